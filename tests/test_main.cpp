@@ -1,0 +1,47 @@
+#include "test_kit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <memory>
+
+namespace testkit {
+std::vector<Entry>& registry() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+QString outputDir() {
+    QString dir = QDir::currentPath() + "/test-output";
+    QDir().mkpath(dir);
+    return dir;
+}
+} // namespace testkit
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    app.setApplicationName("mivora-tests");
+    app.setOrganizationName("mivora-tests");
+
+    // "-class Name" runs one class only; every other argument goes to Qt Test.
+    QString only;
+    QStringList args;
+    const QStringList in = app.arguments();
+    for (int i = 0; i < in.size(); ++i) {
+        if (in[i] == "-class" && i + 1 < in.size()) {
+            only = in[++i];
+            continue;
+        }
+        args << in[i];
+    }
+    int failures = 0;
+    for (const auto& e : testkit::registry()) {
+        if (!only.isEmpty() && only != QLatin1String(e.name))
+            continue;
+        std::unique_ptr<QObject> obj(e.make());
+        failures += QTest::qExec(obj.get(), args);
+    }
+    return failures == 0 ? 0 : 1;
+}
