@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the stand-in service and opens the app.
+# Stopping the app stops the service.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build="${MIVORA_BUILD_DIR:-$root/build}"
+
+port="${MIVORA_SERVICE_PORT:-8787}"
+service="$build/service/mivora-service"
+service_pid=""
+if [ -x "$service" ]; then
+  data="$root/run/service-data"
+  mkdir -p "$data"
+  log="$root/run/service.log"
+  "$service" --data "$data" --port "$port" --host 127.0.0.1 >>"$log" 2>&1 &
+  service_pid=$!
+  echo "mivora-service on http://127.0.0.1:$port (log: $log)"
+  export MIVORA_API_HOST="http://127.0.0.1:$port"
+fi
+cleanup() { if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null || true; fi; }
+trap cleanup EXIT INT TERM
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: starting the app under Xvfb."
+  exec_prefix=(xvfb-run -a -s "-screen 0 1920x1200x24")
+else
+  exec_prefix=()
+fi
+"${exec_prefix[@]}" "$build/src/app/mivora" "$@"
