@@ -1,10 +1,55 @@
+#include "common/app_start.h"
+#include "common/global/global.h"
+#include "common/my_app.h"
+#include "res/strings.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QLocale>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+namespace {
+// Errors thrown from event handlers are printed, never shown.
+class App : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "frameworkErrorHook: %s\n", ex.what());
+        } catch (...) {
+            std::fprintf(stderr, "frameworkErrorHook: unknown error\n");
+        }
+        return false;
+    }
+};
+
+QPointer<MyApp> g_window;
+
+// Exceptions left in detached tasks stay in their promises and are dropped silently.
+QCoro::Task<void> startUp() {
+    try {
+        co_await AppStart::init();
+        g_window = new MyApp;
+        g_window->setAttribute(Qt::WA_DeleteOnClose);
+        g_window->show();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "guardedZone: %s\nStack trace: (not available)\n", ex.what());
+    }
+}
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle("Mivora");
-    w.show();
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    App app(argc, argv);
+    app.setApplicationName(QStringLiteral("Mivora"));
+    app.setOrganizationName(QStringLiteral("Mivora"));
+    app.setApplicationVersion(QStringLiteral(MIVORA_VERSION));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    Strings::setCurrentLocale(QStringLiteral("zh_CN"));
+
+    QTimer::singleShot(0, [] { startUp(); });
     return app.exec();
 }

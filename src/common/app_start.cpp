@@ -1,0 +1,25 @@
+#include "common/app_start.h"
+
+#include "common/app_theme_util.h"
+#include "common/base/get.h"
+#include "common/global/global.h"
+#include "common/global/global_bloc.h"
+#include "common/service/sp_service.h"
+
+QCoro::Task<void> AppStart::init() {
+    auto sp = std::make_unique<SpService>();
+    co_await sp->init();
+    Get::put<SpService>(std::move(sp));
+
+    auto bloc = std::make_unique<GlobalBloc>(std::make_unique<GlobalState>());
+    co_await bloc->init();
+    Get::put<GlobalBloc>(std::move(bloc));
+
+    co_await setAppConfig();
+}
+
+QCoro::Task<void> AppStart::setAppConfig() {
+    Global::readPackageInfo();
+    AppThemeUtil::loadThemeFont(); // not awaited
+    co_return;
+}

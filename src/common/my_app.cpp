@@ -1,0 +1,83 @@
+#include "common/my_app.h"
+
+#include "common/base/overlay_host.h"
+#include "common/global/global.h"
+#include "common/router/app_pages.h"
+#include "common/router/app_routes.h"
+#include "common/router/router.h"
+#include "res/screen_util.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <cmath>
+
+MyApp::MyApp(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Mivora"));
+    setMinimumSize(640, 406);
+    resize(kDesignWidth, kDesignHeight);
+    m_lastSize = size();
+    ScreenUtil::instance().setLogicalSize(QSizeF(size()));
+
+    m_router = new Router(AppPages::pages(), this);
+    m_router->setGeometry(rect());
+    m_overlays = new OverlayHost(this);
+    m_router->offAllNamed(AppRoutes::tabBarPage.path);
+
+    qApp->installEventFilter(this);
+}
+
+QSize MyApp::correctedSize(const QSize& from, const QSize& to) {
+    const int dw = std::abs(to.width() - from.width());
+    const int dh = std::abs(to.height() - from.height());
+    QSize out;
+    if (dw * kDesignHeight >= dh * kDesignWidth)
+        out = QSize(to.width(), qRound(to.width() / kAspectRatio));
+    else
+        out = QSize(qRound(to.height() * kAspectRatio), to.height());
+    if (out.width() < 640 || out.height() < 406)
+        out = QSize(640, 406);
+    return out;
+}
+
+void MyApp::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QSize now = e->size();
+    if (m_router)
+        m_router->setGeometry(rect());
+    ScreenUtil::instance().setLogicalSize(QSizeF(now));
+
+    if (!m_correcting && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QSize want = correctedSize(m_lastSize, now);
+        if (std::abs(want.width() - now.width()) > 1 || std::abs(want.height() - now.height()) > 1) {
+            // Qt has no aspect lock: fix the size once the window manager is done with this one
+            QTimer::singleShot(0, this, [this, want] {
+                m_correcting = true;
+                resize(want);
+                m_correcting = false;
+                m_lastSize = size();
+            });
+            return;
+        }
+    }
+    m_lastSize = now;
+}
+
+bool MyApp::eventFilter(QObject* watched, QEvent* e) {
+    // a tap outside a text field takes the keyboard focus away
+    if (e->type() == QEvent::MouseButtonPress) {
+        QWidget* focus = QApplication::focusWidget();
+        auto* target = qobject_cast<QWidget*>(watched);
+        const bool isText = focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                                      qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus));
+        if (isText && target && target != focus && !focus->isAncestorOf(target) && !target->isAncestorOf(focus) &&
+            isAncestorOf(target))
+            focus->clearFocus();
+    }
+    return QWidget::eventFilter(watched, e);
+}

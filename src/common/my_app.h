@@ -1,0 +1,35 @@
+#pragma once
+// The application window: the route host with the overlay host above it, kept at the design
+// aspect ratio 1280/812 and never smaller than 640 × 406.
+#include <QPointer>
+#include <QWidget>
+
+#include "common/router/router.h"
+#include "common/base/overlay_host.h"
+
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1280;
+    static constexpr int kDesignHeight = 812;
+    static constexpr double kAspectRatio = 1280.0 / 812.0;
+
+    explicit MyApp(QWidget* parent = nullptr);
+
+    Router* router() const { return m_router; }
+    OverlayHost* overlays() const { return m_overlays; }
+
+    // The size that keeps the aspect ratio after a resize from `from` to `to`: the dimension the
+    // user changed more is kept.
+    static QSize correctedSize(const QSize& from, const QSize& to);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QPointer<Router> m_router;
+    QPointer<OverlayHost> m_overlays;
+    QSize m_lastSize;
+    bool m_correcting = false;
+};

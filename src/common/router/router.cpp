@@ -1,0 +1,192 @@
+#include "common/router/router.h"
+
+#include "common/base/overlay_host.h"
+
+#include <QDebug>
+#include <QPropertyAnimation>
+
+namespace {
+Router* g_router = nullptr;
+}
+
+Router::Router(std::vector<GetPage> table, QWidget* parent) : QWidget(parent), m_table(std::move(table)) {
+    g_router = this;
+}
+
+Router::~Router() {
+    while (!m_stack.empty()) {
+        dispose(m_stack.back());
+        m_stack.pop_back();
+    }
+    if (g_router == this)
+        g_router = nullptr;
+}
+
+Router* Router::instance() { return g_router; }
+
+const GetPage* Router::lookup(const QString& name) const {
+    for (const auto& r : m_table) // the first entry of a name wins
+        if (r.name == name)
+            return &r;
+    return nullptr;
+}
+
+std::optional<Router::Entry> Router::resolve(const QString& name, const QVariant& arguments) {
+    const GetPage* route = lookup(name);
+    if (!route) {
+        qWarning().noquote() << "no route entry for" << name;
+        return std::nullopt;
+    }
+    QVariant args = arguments;
+    for (const auto& m : route->middlewares) {
+        if (auto target = m->redirect(name)) {
+            const GetPage* redirected = lookup(target->name);
+            if (!redirected) {
+                qWarning().noquote() << "redirect to missing route" << target->name;
+                return std::nullopt;
+            }
+            route = redirected;
+            args = target->arguments;
+            break;
+        }
+    }
+    Entry e;
+    e.route = *route;
+    e.arguments = args;
+    return e;
+}
+
+void Router::push(Entry entry, bool animate) {
+    // the binding runs before the page is built, and its controllers belong to this route
+    {
+        Get::Scope scope;
+        if (entry.route.binding)
+            entry.route.binding();
+        entry.keys = scope.keys();
+    }
+    // arguments are visible to the page while it is built
+    m_stack.push_back(std::move(entry));
+    Entry& e = m_stack.back();
+    QWidget* page = e.route.page ? e.route.page() : new QWidget;
+    page->setParent(this);
+    page->setGeometry(rect());
+    e.page = page;
+    page->show();
+    page->raise();
+    if (animate && m_animate && m_stack.size() > 1)
+        slideIn(page, e.route.transition);
+    for (size_t i = 0; i + 1 < m_stack.size(); ++i)
+        if (m_stack[i].page && !(animate && m_animate))
+            m_stack[i].page->hide();
+    Q_EMIT routeChanged(currentRoute());
+}
+
+void Router::slideIn(QWidget* page, Transition t) {
+    if (t == Transition::none)
+        return;
+    auto* anim = new QPropertyAnimation(page, "pos", page);
+    anim->setDuration(kTransitionMs);
+    anim->setEndValue(QPoint(0, 0));
+    anim->setStartValue(t == Transition::downToUp ? QPoint(0, height()) : QPoint(width(), 0));
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<Router> self(this);
+    connect(anim, &QPropertyAnimation::finished, this, [this, page] {
+        for (auto& e : m_stack)
+            if (e.page && e.page != page && e.page != currentPage())
+                e.page->hide();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Router::dispose(Entry& entry) {
+    if (entry.page) {
+        entry.page->hide();
+        entry.page->deleteLater();
+    }
+    for (auto it = entry.keys.rbegin(); it != entry.keys.rend(); ++it)
+        Get::removeKey(*it);
+    entry.keys.clear();
+}
+
+bool Router::toNamed(const QString& name, const QVariant& arguments, ResultCallback onResult) {
+    auto e = resolve(name, arguments);
+    if (!e)
+        return false;
+    e->onResult = std::move(onResult);
+    push(std::move(*e), true);
+    return true;
+}
+
+bool Router::offNamed(const QString& name, const QVariant& arguments) {
+    auto e = resolve(name, arguments);
+    if (!e)
+        return false;
+    if (!m_stack.empty()) {
+        Entry old = std::move(m_stack.back());
+        m_stack.pop_back();
+        dispose(old);
+    }
+    push(std::move(*e), true);
+    return true;
+}
+
+bool Router::offAllNamed(const QString& name, const QVariant& arguments) {
+    auto e = resolve(name, arguments);
+    if (!e)
+        return false;
+    while (!m_stack.empty()) {
+        Entry old = std::move(m_stack.back());
+        m_stack.pop_back();
+        dispose(old);
+    }
+    push(std::move(*e), false);
+    return true;
+}
+
+bool Router::pop(const QVariant& result) {
+    if (m_stack.size() <= 1)
+        return false;
+    Entry top = std::move(m_stack.back());
+    m_stack.pop_back();
+    if (Entry* below = m_stack.empty() ? nullptr : &m_stack.back(); below && below->page) {
+        below->page->setGeometry(rect());
+        below->page->show();
+    }
+    ResultCallback cb = std::move(top.onResult);
+    dispose(top);
+    Q_EMIT routeChanged(currentRoute());
+    if (cb)
+        cb(result);
+    return true;
+}
+
+void Router::back(const QVariant& result) {
+    if (auto* host = OverlayHost::instance(); host && host->hasOverlay()) {
+        host->dismissTop();
+        return;
+    }
+    pop(result);
+}
+
+void Router::until(const std::function<bool(const QString&)>& predicate) {
+    while (m_stack.size() > 1 && !predicate(currentRoute()))
+        pop();
+}
+
+QString Router::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route.name; }
+QVariant Router::arguments() const { return m_stack.empty() ? QVariant() : m_stack.back().arguments; }
+QWidget* Router::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back().page.data(); }
+
+QStringList Router::stackNames() const {
+    QStringList out;
+    for (const auto& e : m_stack)
+        out << e.route.name;
+    return out;
+}
+
+void Router::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    for (auto& entry : m_stack)
+        if (entry.page)
+            entry.page->setGeometry(rect());
+}

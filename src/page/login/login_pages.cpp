@@ -1,0 +1,3 @@
+#include "page/login/login_routes.h"
+
+std::vector<GetPage> LoginPages::pages() { return {}; }

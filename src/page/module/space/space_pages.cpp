@@ -1,0 +1,3 @@
+#include "page/module/space/space_routes.h"
+
+std::vector<GetPage> SpacePages::pages() { return {}; }

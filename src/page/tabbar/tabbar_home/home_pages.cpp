@@ -1,0 +1,3 @@
+#include "page/tabbar/tabbar_home/home_routes.h"
+
+std::vector<GetPage> HomePages::pages() { return {}; }
