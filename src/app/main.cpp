@@ -43,6 +43,8 @@ QCoro::Task<void> startUp() {
 
 int main(int argc, char** argv) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // text follows the design scale only, never the system's text-size setting
+    QApplication::setAttribute(Qt::AA_Use96Dpi);
     App app(argc, argv);
     app.setApplicationName(QStringLiteral("Mivora"));
     app.setOrganizationName(QStringLiteral("Mivora"));
