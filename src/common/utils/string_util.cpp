@@ -1,4 +1,5 @@
 #include "common/utils/string_util.h"
+#include "common/global/global.h"
 #include "common/utils/date_util.h"
 #include "common/utils/timeline_util.h"
 #include <QGuiApplication>
@@ -44,11 +45,11 @@ void StringUtil::setPrimaryColorSource(std::function<QColor()> s) { sources().pr
 void StringUtil::setPixelRatioSource(std::function<double()> s) { sources().pixelRatio = std::move(s); }
 
 QString StringUtil::oss(const QString& path) {
-    return (sources().cdnDomain ? sources().cdnDomain() : QString()) + path;
+    return (sources().cdnDomain ? sources().cdnDomain() : Global::cdnDomain) + path;
 }
 
 QString StringUtil::ossApp(const QString& path) {
-    return (sources().assetHost ? sources().assetHost() : QString()) + path;
+    return (sources().assetHost ? sources().assetHost() : Global::assetHost()) + path;
 }
 
 QString StringUtil::thumbnail(const QString& url) { return url + QStringLiteral("?imageView2/format/webp/q/80!"); }

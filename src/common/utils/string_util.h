@@ -6,8 +6,9 @@
 // Object-storage and thumbnail addresses, colour texts and date texts built from stored values.
 class StringUtil {
 public:
-    // Where the base addresses, the theme colour and the pixel ratio come from. The app points these
-    // at its globals and theme at start; unset, they give "", "", 0xFF1965E5 and the screen's ratio.
+    // Where the base addresses, the theme colour and the pixel ratio come from. Unset, they are
+    // Global::cdnDomain, Global::assetHost(), 0xFF1965E5 and the screen's ratio; the app points the
+    // colour at the session's theme colour, tests pin all four.
     static void setCdnDomainSource(std::function<QString()> source);
     static void setAssetHostSource(std::function<QString()> source);
     static void setPrimaryColorSource(std::function<QColor()> source);

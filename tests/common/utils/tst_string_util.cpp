@@ -1,3 +1,4 @@
+#include "common/global/global.h"
 #include "common/utils/color_util.h"
 #include "common/utils/string_util.h"
 #include "test_kit.h"
@@ -40,8 +41,11 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
-    void ossWithoutDomainIsThePath() {
+    void ossReadsGlobalByDefault() {
         StringUtil::setCdnDomainSource({});
+        Global::cdnDomain = QStringLiteral("https://cdn.test/");
+        QCOMPARE(StringUtil::oss("img/a.png"), QString("https://cdn.test/img/a.png"));
+        Global::cdnDomain.clear();
         QCOMPARE(StringUtil::oss("img/a.png"), QString("img/a.png"));
     }
 
