@@ -5,6 +5,7 @@
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
 #include "common/service/sp_service.h"
+#include "common/utils/string_util.h"
 
 QCoro::Task<void> AppStart::init() {
     auto sp = std::make_unique<SpService>();
@@ -14,6 +15,8 @@ QCoro::Task<void> AppStart::init() {
     auto bloc = std::make_unique<GlobalBloc>(std::make_unique<GlobalState>());
     co_await bloc->init();
     Get::put<GlobalBloc>(std::move(bloc));
+    // colours that fail to parse fall back to the session's theme colour
+    StringUtil::setPrimaryColorSource([] { return GlobalBloc::to().themeColor().primary; });
 
     co_await setAppConfig();
 }
