@@ -1,0 +1,92 @@
+#include "service/account_store.h"
+
+#include "service/crypto_util.h"
+#include "service/service_app.h"
+
+#include <QDateTime>
+
+namespace mivora::service {
+
+std::string AccountStore::timeText(int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+Json AccountStore::userJson(int64_t userId, bool own) {
+    auto q = m_app.db().query("SELECT id, nickname, avatar_url, phone, status, wechat, invite_code, intro, role, "
+                              "signature, background_url FROM users WHERE id = ?");
+    q.bind(1, userId);
+    if (!q.next())
+        return nullptr;
+    Json u = Json::object();
+    u["id"] = q.integer(0);
+    u["nickname"] = q.text(1);
+    u["avatarUrl"] = q.text(2);
+    u["phone"] = own && !q.isNull(3) ? Json(q.text(3)) : Json(nullptr);
+    u["status"] = q.text(4);
+    u["wechat"] = q.text(5);
+    u["inviteCode"] = own ? Json(q.text(6)) : Json(nullptr);
+    u["intro"] = q.text(7);
+    u["role"] = q.text(8);
+    u["signature"] = q.text(9);
+    u["backgroundUrl"] = q.text(10);
+    return u;
+}
+
+Json AccountStore::shortUser(int64_t userId) {
+    auto q = m_app.db().query("SELECT id, nickname, avatar_url FROM users WHERE id = ?");
+    q.bind(1, userId);
+    if (!q.next())
+        return nullptr;
+    return Json{{"id", q.integer(0)}, {"nickname", q.text(1)}, {"avatarUrl", q.text(2)}};
+}
+
+std::optional<int64_t> AccountStore::findByPhone(const std::string& phone) {
+    auto q = m_app.db().query("SELECT id FROM users WHERE phone = ?");
+    q.bind(1, phone);
+    if (!q.next())
+        return std::nullopt;
+    return q.integer(0);
+}
+
+std::optional<std::string> AccountStore::phoneOf(int64_t userId) {
+    auto q = m_app.db().query("SELECT phone FROM users WHERE id = ?");
+    q.bind(1, userId);
+    if (!q.next() || q.isNull(0) || q.text(0).empty())
+        return std::nullopt;
+    return q.text(0);
+}
+
+int64_t AccountStore::create(const std::optional<std::string>& phone, const std::string& nickname, int64_t now) {
+    static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string code;
+    for (;;) {
+        code = CryptoUtil::randomFromAlphabet(8, alphabet);
+        auto q = m_app.db().query("SELECT 1 FROM users WHERE invite_code = ?");
+        q.bind(1, code);
+        if (!q.next())
+            break;
+    }
+    const bool admin = phone && !m_app.config().adminPhone.empty() && *phone == m_app.config().adminPhone;
+    auto ins = m_app.db().query("INSERT INTO users (phone, nickname, invite_code, role, created_at, updated_at) "
+                                "VALUES (?, ?, ?, ?, ?, ?)");
+    ins.bind(1, phone).bind(2, nickname).bind(3, code).bind(4, admin ? "admin" : "user").bind(5, now).bind(6, now);
+    ins.run();
+    return m_app.db().lastInsertId();
+}
+
+void AccountStore::setPhone(int64_t userId, const std::string& phone, int64_t now) {
+    auto q = m_app.db().query("UPDATE users SET phone = ?, updated_at = ? WHERE id = ?");
+    q.bind(1, phone).bind(2, now).bind(3, userId);
+    q.run();
+    applyAdminRole(userId);
+}
+
+void AccountStore::applyAdminRole(int64_t userId) {
+    if (m_app.config().adminPhone.empty())
+        return;
+    auto q = m_app.db().query("UPDATE users SET role = 'admin' WHERE id = ? AND phone = ?");
+    q.bind(1, userId).bind(2, m_app.config().adminPhone);
+    q.run();
+}
+
+} // namespace mivora::service

@@ -1,0 +1,80 @@
+#include "service/api_context.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace mivora::service {
+
+size_t utf8Length(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors) {
+    Json out = Json::object();
+    out["code"] = code;
+    out["message"] = message;
+    out["data"] = data;
+    out["errors"] = errors;
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void sendEnvelope(httplib::Response& res, int status, int code, const std::string& message, const Json& data,
+                  const Json& errors) {
+    res.status = status;
+    res.set_content(envelopeText(code, message, data, errors), "application/json; charset=utf-8");
+}
+
+static ApiError missing(const char* key) {
+    return ApiError::badRequest(std::string("缺少参数 ") + key, Json{{key, "必填"}});
+}
+static ApiError wrongType(const char* key, const char* what) {
+    return ApiError::badRequest(std::string("参数 ") + key + " 格式不正确", Json{{key, what}});
+}
+
+std::string ApiContext::requireString(const char* key, size_t maxChars) const {
+    auto v = optionalString(key, maxChars);
+    if (!v)
+        throw missing(key);
+    return *v;
+}
+
+std::optional<std::string> ApiContext::optionalString(const char* key, size_t maxChars) const {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw wrongType(key, "应为文本");
+    std::string v = it->get<std::string>();
+    if (utf8Length(v) > maxChars)
+        throw ApiError::badRequest(std::string("参数 ") + key + " 过长", Json{{key, "最多 " + std::to_string(maxChars) + " 个字符"}});
+    return v;
+}
+
+int64_t ApiContext::requireInt(const char* key) const {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        throw missing(key);
+    if (it->is_number_integer())
+        return it->get<int64_t>();
+    if (it->is_number_float()) {
+        const double d = it->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return int64_t(d);
+    }
+    throw wrongType(key, "应为整数");
+}
+
+int64_t ApiContext::pathInt(size_t matchIndex) const {
+    const std::string text = matchIndex < req.matches.size() ? req.matches[matchIndex].str() : std::string();
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size() || v <= 0)
+        throw ApiError::notFound("记录不存在");
+    return v;
+}
+
+} // namespace mivora::service

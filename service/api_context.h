@@ -1,0 +1,41 @@
+#pragma once
+#include "service/api_error.h"
+#include "service/query_params.h"
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mivora::service {
+
+// Everything one REST handler sees: the request, its JSON body (an object; {} when empty), the
+// query, the caller (0 on public routes without a login) and the current time.
+struct ApiContext {
+    const httplib::Request& req;
+    httplib::Response& res;
+    Json body = Json::object();
+    QueryParams query;
+    int64_t userId = 0;
+    std::string role;
+    int64_t now = 0;
+
+    bool isAdmin() const { return role == "admin"; }
+
+    // Body fields. Missing or wrong-typed fields throw a 400 envelope naming the field.
+    std::string requireString(const char* key, size_t maxChars = 2000) const;
+    std::optional<std::string> optionalString(const char* key, size_t maxChars = 2000) const;
+    int64_t requireInt(const char* key) const;
+    // An integer from a path segment ("/bind/{id}").
+    int64_t pathInt(size_t matchIndex) const;
+};
+
+// Counts UTF-8 code points (what a user would call characters).
+size_t utf8Length(const std::string& text);
+
+std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors);
+void sendEnvelope(httplib::Response& res, int status, int code, const std::string& message, const Json& data = nullptr,
+                  const Json& errors = nullptr);
+
+} // namespace mivora::service

@@ -1,0 +1,45 @@
+// mivora-service: the stand-in REST and object-storage service.
+#include "service/service_app.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv) {
+    // SIGINT/SIGTERM are taken by one thread that stops the server, so the database closes cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication qtApp(argc, argv); // image plugins and standard paths
+    QCoreApplication::setApplicationName("mivora-service");
+
+    std::vector<std::string> args(argv, argv + argc);
+    mivora::service::ServiceConfig config;
+    std::string message;
+    if (!config.parse(args, message)) {
+        std::fputs(message.c_str(), stderr);
+        return message == mivora::service::ServiceConfig::usage() ? 0 : 2;
+    }
+    mivora::service::ServiceApp app(config);
+    if (!app.start(message)) {
+        std::fprintf(stderr, "mivora-service 启动失败: %s\n", message.c_str());
+        return 1;
+    }
+    std::thread stopper([&app, stopSignals] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        app.log().line("收到停止信号，正在停止");
+        app.stop();
+    });
+    stopper.detach();
+    app.run();
+    app.log().line("mivora-service 已停止");
+    return 0;
+}

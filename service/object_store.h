@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mivora::service {
+
+class Database;
+
+// Stored objects: bytes in files named by the SHA-256 of their key (so no key can reach a path
+// outside the store), metadata in the database. Callers hold the database lock for the
+// metadata calls.
+class ObjectStore {
+public:
+    explicit ObjectStore(std::string root) : m_root(std::move(root)) {}
+    bool init(std::string& error);
+
+    struct Meta {
+        std::string contentType;
+        int64_t size = 0;
+        std::string path;
+    };
+    std::optional<Meta> find(Database& db, const std::string& key);
+    bool exists(Database& db, const std::string& key) { return find(db, key).has_value(); }
+
+    // A fresh temporary file path inside the store (same file system, so commit is a rename).
+    std::string newTempPath() const;
+    // Moves a finished temporary file into place and records it.
+    void commit(Database& db, const std::string& tempPath, const std::string& key, const std::string& contentType,
+                int64_t size, int64_t userId, int64_t now);
+    void putBytes(Database& db, const std::string& key, const std::string& bytes, const std::string& contentType,
+                  int64_t userId, int64_t now);
+
+    std::string filePath(const std::string& key) const;
+    // MIME type from the key's extension; "application/octet-stream" when unknown.
+    static std::string contentTypeFor(const std::string& key);
+    // A plain "type/subtype" (parameters allowed) that is safe to send back as a header.
+    static bool isAcceptableContentType(const std::string& value);
+
+private:
+    std::string m_root;
+};
+
+} // namespace mivora::service

@@ -1,0 +1,203 @@
+#include "service/qr_login.h"
+
+#include "service/crypto_util.h"
+#include "service/qr_image.h"
+#include "service/service_app.h"
+
+#include <QUrl>
+
+#include <regex>
+
+namespace mivora::service {
+
+namespace {
+const char* kPage = R"html(<!DOCTYPE html>
+<html lang="zh-CN">
+<head>
+<meta charset="utf-8">
+<title>微信登录</title>
+<style>
+body { font-family: sans-serif; text-align: center; margin: 32px 0; color: #333; }
+.web_qrcode_img { width: 280px; height: 280px; }
+.status { margin-top: 12px; font-size: 14px; color: #666; }
+</style>
+</head>
+<body>
+<div class="title">微信登录</div>
+<img class="js_qrcode_img web_qrcode_img" src="/connect/qrcode/@TICKET@">
+<div class="status" id="status">请使用微信扫描二维码登录</div>
+<script>
+(function () {
+  var ticket = "@TICKET@";
+  function show(text) { document.getElementById("status").textContent = text; }
+  function poll() {
+    var x = new XMLHttpRequest();
+    x.open("GET", "/connect/qrconnect/poll?ticket=" + ticket);
+    x.onload = function () {
+      var data = {};
+      try { data = JSON.parse(x.responseText).data || {}; } catch (e) {}
+      if (data.redirect) { window.location.href = data.redirect; return; }
+      if (data.status === "expired") { show("二维码已过期，请刷新"); return; }
+      if (data.status === "done") { show("已完成登录"); return; }
+      setTimeout(poll, 1000);
+    };
+    x.onerror = function () { setTimeout(poll, 2000); };
+    x.send();
+  }
+  setTimeout(poll, 1000);
+})();
+</script>
+</body>
+</html>
+)html";
+
+bool isTicket(const std::string& text) {
+    static const std::regex re("^[0-9a-f]{32}$");
+    return std::regex_match(text, re);
+}
+
+// Runs one page handler under the database lock; failures answer the envelope.
+template <typename Fn>
+void guarded(ServiceApp& app, httplib::Response& res, Fn fn) {
+    auto lock = app.db().lock();
+    try {
+        app.db().begin();
+        fn();
+        app.db().commit();
+    } catch (const ApiError& e) {
+        app.db().rollback();
+        res.body.clear();
+        sendEnvelope(res, e.status, e.code, e.what(), nullptr, e.errors);
+    }
+}
+} // namespace
+
+bool QrLogin::isAllowedRedirect(const std::string& uri) {
+    const QUrl url(QString::fromStdString(uri), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") || !url.userInfo().isEmpty())
+        return false;
+    const QString host = url.host().toLower();
+    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+std::string QrLogin::confirmAddress(const std::string& ticket) const {
+    return m_app.origin() + "/connect/confirm?ticket=" + ticket;
+}
+
+QrLogin::QrLogin(ServiceApp& app) : m_app(app) {
+    auto& server = app.server();
+
+    server.Get("/connect/qrconnect", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto query = QueryParams::fromTarget(req.target);
+        guarded(m_app, res, [&] {
+            const auto appid = query.value("appid");
+            const auto redirect = query.value("redirect_uri");
+            const auto responseType = query.value("response_type");
+            const std::string state = query.value("state").value_or("");
+            if (!appid || appid->empty())
+                throw ApiError::badRequest("缺少参数 appid", Json{{"appid", "必填"}});
+            if (!redirect || !isAllowedRedirect(*redirect))
+                throw ApiError::badRequest("redirect_uri 无效", Json{{"redirect_uri", "应为本机的 http(s) 地址"}});
+            if (responseType != "code")
+                throw ApiError::badRequest("response_type 应为 code");
+            if (state.size() > 256)
+                throw ApiError::badRequest("state 过长");
+            const int64_t now = ServiceApp::nowSeconds();
+            const std::string ticket = CryptoUtil::randomHex(16);
+            auto q = m_app.db().query(
+                "INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at) VALUES (?, ?, ?, ?)");
+            q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + m_app.config().codeLifetime);
+            q.run();
+            auto prune = m_app.db().query("DELETE FROM qr_tickets WHERE expires_at < ?");
+            prune.bind(1, now - 3600);
+            prune.run();
+            std::string page = kPage;
+            for (size_t at; (at = page.find("@TICKET@")) != std::string::npos;)
+                page.replace(at, 8, ticket);
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(page, "text/html; charset=utf-8");
+            m_app.log().line("[微信扫码] 二维码已生成；模拟手机扫码确认请打开: " + confirmAddress(ticket));
+        });
+    });
+
+    server.Get(R"(/connect/qrcode/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string ticket = req.matches[1].str();
+        guarded(m_app, res, [&] {
+            auto q = m_app.db().query("SELECT expires_at FROM qr_tickets WHERE ticket = ?");
+            q.bind(1, ticket);
+            if (!isTicket(ticket) || !q.next())
+                throw ApiError::notFound("二维码不存在");
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(QrImage::png(confirmAddress(ticket), 6), "image/png");
+        });
+    });
+
+    server.Get("/connect/qrconnect/poll", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string ticket = QueryParams::fromTarget(req.target).value("ticket").value_or("");
+        guarded(m_app, res, [&] {
+            auto q = m_app.db().query("SELECT status, redirect, expires_at FROM qr_tickets WHERE ticket = ?");
+            q.bind(1, ticket);
+            if (!isTicket(ticket) || !q.next())
+                throw ApiError::notFound("二维码不存在");
+            std::string status = q.text(0);
+            const std::string redirect = q.isNull(1) ? std::string() : q.text(1);
+            if (status == "waiting" && ServiceApp::nowSeconds() >= q.integer(2))
+                status = "expired";
+            Json data = Json{{"status", status}};
+            if (status == "confirmed") {
+                // The page receives the address once; the code in it is single-use anyway.
+                data["redirect"] = redirect;
+                auto done = m_app.db().query("UPDATE qr_tickets SET status = 'done', redirect = NULL WHERE ticket = ?");
+                done.bind(1, ticket);
+                done.run();
+            }
+            sendEnvelope(res, 200, kCodeOk, "成功", data);
+        });
+    });
+
+    server.Get("/connect/confirm", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto query = QueryParams::fromTarget(req.target);
+        const std::string ticket = query.value("ticket").value_or("");
+        guarded(m_app, res, [&] {
+            static const std::regex openIdForm("^[A-Za-z0-9_-]{1,64}$");
+            const std::string openId = query.value("openid").value_or("wx_dev_user");
+            if (!std::regex_match(openId, openIdForm))
+                throw ApiError::badRequest("openid 格式不正确");
+            const int64_t now = ServiceApp::nowSeconds();
+            auto q = m_app.db().query("SELECT status, state, redirect_uri, expires_at FROM qr_tickets WHERE ticket = ?");
+            q.bind(1, ticket);
+            if (!isTicket(ticket) || !q.next())
+                throw ApiError::notFound("二维码不存在");
+            if (q.text(0) != "waiting")
+                throw ApiError::badRequest("二维码已使用");
+            if (now >= q.integer(3))
+                throw ApiError::badRequest("二维码已过期");
+            const std::string state = q.text(1);
+            const std::string redirectUri = q.text(2);
+            const std::string code = CryptoUtil::randomHex(16);
+            const std::string nickname = "微信用户" + openId.substr(0, 8);
+            auto ins = m_app.db().query("INSERT INTO open_codes (code_hash, platform, open_id, nickname, expires_at) "
+                                        "VALUES (?, 'wechat', ?, ?, ?)");
+            ins.bind(1, CryptoUtil::sha256Hex(code)).bind(2, openId).bind(3, nickname).bind(4, now + m_app.config().codeLifetime);
+            ins.run();
+            const std::string redirect = redirectUri + (redirectUri.find('?') == std::string::npos ? "?" : "&") +
+                                         "code=" + code + "&state=" + percentEncode(state);
+            auto up = m_app.db().query("UPDATE qr_tickets SET status = 'confirmed', redirect = ? WHERE ticket = ?");
+            up.bind(1, redirect).bind(2, ticket);
+            up.run();
+            auto prune = m_app.db().query("DELETE FROM open_codes WHERE expires_at < ?");
+            prune.bind(1, now - 3600);
+            prune.run();
+            sendEnvelope(res, 200, kCodeOk, "已确认登录，请回到应用");
+        });
+    });
+
+    // Where the page sends the browser after a confirm; the app reads the code from the address.
+    auto callback = [](const httplib::Request&, httplib::Response& res) {
+        sendEnvelope(res, 200, kCodeOk, "授权成功，请回到应用");
+    };
+    server.Get("/api/v1//auth/wechat/web_login_callback", callback);
+    server.Get("/api/v1/auth/wechat/web_login_callback", callback);
+}
+
+} // namespace mivora::service

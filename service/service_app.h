@@ -1,0 +1,93 @@
+#pragma once
+#include "service/api_context.h"
+#include "service/database.h"
+#include "service/jwt.h"
+#include "service/service_config.h"
+#include "service/service_log.h"
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mivora::service {
+
+class AccountStore;
+class SmsCodes;
+class ObjectStore;
+class CommonApi;
+class UserApi;
+class AuthApi;
+class QrLogin;
+class StorageApi;
+
+// The stand-in service: data folder, database, secret, HTTP server and every route.
+class ServiceApp {
+public:
+    enum class Access {
+        Public,        // no token needed; a sent token is ignored
+        User,          // a valid token is required (code 1 otherwise)
+        OptionalUser,  // a sent token must be valid; none means caller 0
+    };
+    using Handler = std::function<Json(ApiContext&)>;
+
+    explicit ServiceApp(ServiceConfig config);
+    ~ServiceApp();
+
+    // Prepares the data folder, database and secret, installs the routes and binds the socket.
+    bool start(std::string& error);
+    void run();   // serves until stop()
+    void stop();
+
+    // REST routes below "/api"; the handler's result is the envelope's data.
+    void get(const std::string& path, Access access, Handler handler);
+    void post(const std::string& path, Access access, Handler handler);
+    void patch(const std::string& path, Access access, Handler handler);
+    void del(const std::string& path, Access access, Handler handler);
+
+    httplib::Server& server() { return m_server; }
+    Database& db() { return m_db; }
+    ServiceLog& log() { return m_log; }
+    const ServiceConfig& config() const { return m_config; }
+    AccountStore& accounts() { return *m_accounts; }
+    SmsCodes& sms() { return *m_sms; }
+    ObjectStore& store() { return *m_store; }
+
+    int port() const { return m_config.port; }
+    std::string hostPort() const;   // "127.0.0.1:8787"
+    std::string origin() const;     // "http://127.0.0.1:8787"
+    const std::string& dataDir() const { return m_dataDir; }
+
+    // A key for one purpose, derived from the service's secret.
+    std::string subKey(const std::string& purpose) const;
+    struct Token {
+        std::string accessToken;
+        int64_t expiresAt;
+    };
+    Token issueToken(int64_t userId, int64_t now) const;
+    static int64_t nowSeconds();
+
+private:
+    httplib::Server::Handler adapt(Access access, Handler handler);
+    void installServerHooks();
+    bool loadSecret(std::string& error);
+
+    ServiceConfig m_config;
+    std::string m_dataDir;
+    std::string m_secret;
+    ServiceLog m_log;
+    Database m_db;
+    std::unique_ptr<Jwt> m_jwt;
+    httplib::Server m_server;
+    std::unique_ptr<AccountStore> m_accounts;
+    std::unique_ptr<SmsCodes> m_sms;
+    std::unique_ptr<ObjectStore> m_store;
+    std::unique_ptr<CommonApi> m_commonApi;
+    std::unique_ptr<UserApi> m_userApi;
+    std::unique_ptr<AuthApi> m_authApi;
+    std::unique_ptr<QrLogin> m_qrLogin;
+    std::unique_ptr<StorageApi> m_storageApi;
+};
+
+} // namespace mivora::service

@@ -1,0 +1,72 @@
+#include "service/service_config.h"
+
+#include <charconv>
+
+namespace mivora::service {
+
+namespace {
+bool toInt64(const std::string& text, int64_t& out, int64_t min, int64_t max) {
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+std::string ServiceConfig::usage() {
+    return "用法: mivora-service [--data 目录] [--port 端口] [--host 地址]\n"
+           "  --data DIR              数据目录（默认在用户数据目录下）\n"
+           "  --port N                端口，默认 8787；0 表示任选空闲端口\n"
+           "  --host ADDR             监听地址，默认 127.0.0.1\n"
+           "  --admin-phone PHONE     该手机号的账号获得 admin 角色\n"
+           "  --token-lifetime SEC    登录令牌有效期（秒），默认 604800\n"
+           "  --sms-interval SEC      同一手机号发送验证码的最小间隔（秒），默认 60\n"
+           "  --code-lifetime SEC     验证码、换绑凭证、二维码的有效期（秒），默认 300\n"
+           "  --sign-lifetime SEC     上传签名有效期（秒），默认 300\n"
+           "  --max-body BYTES        JSON 请求体上限，默认 1048576\n"
+           "  --max-upload BYTES      上传文件上限，默认 2147483648\n"
+           "  --latest-version V      版本检查返回的最新版本\n"
+           "  --threads N             工作线程数，默认 64\n";
+}
+
+bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            message = usage();
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            message = "参数 " + a + " 缺少取值或无法识别\n" + usage();
+            return false;
+        }
+        const std::string& v = args[++i];
+        int64_t n = 0;
+        bool ok = true;
+        if (a == "--data") dataDir = v;
+        else if (a == "--host") host = v;
+        else if (a == "--admin-phone") adminPhone = v;
+        else if (a == "--latest-version") latestVersion = v;
+        else if (a == "--port") { ok = toInt64(v, n, 0, 65535); port = int(n); }
+        else if (a == "--token-lifetime") ok = toInt64(v, tokenLifetime, 1, int64_t(10) * 365 * 24 * 3600);
+        else if (a == "--sms-interval") ok = toInt64(v, smsInterval, 0, 24 * 3600);
+        else if (a == "--code-lifetime") ok = toInt64(v, codeLifetime, 1, 24 * 3600);
+        else if (a == "--sign-lifetime") ok = toInt64(v, signLifetime, 1, 24 * 3600);
+        else if (a == "--max-body") ok = toInt64(v, maxBodyBytes, 1024, int64_t(1) << 30);
+        else if (a == "--max-upload") ok = toInt64(v, maxUploadBytes, 1024, int64_t(1) << 40);
+        else if (a == "--threads") { ok = toInt64(v, n, 1, 1024); threads = int(n); }
+        else {
+            message = "无法识别的参数 " + a + "\n" + usage();
+            return false;
+        }
+        if (!ok || v.empty()) {
+            message = "参数 " + a + " 的取值无效: " + v + "\n" + usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace mivora::service

@@ -1,0 +1,17 @@
+#pragma once
+#include <mutex>
+#include <string>
+
+namespace mivora::service {
+
+// One line per event on standard output, flushed at once so a reader of the log (a developer
+// waiting for an SMS code, a test) sees it immediately. Never give it tokens or bodies.
+class ServiceLog {
+public:
+    void line(const std::string& text);
+
+private:
+    std::mutex m_mutex;
+};
+
+} // namespace mivora::service

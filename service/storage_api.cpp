@@ -1,0 +1,264 @@
+#include "service/storage_api.h"
+
+#include "service/crypto_util.h"
+#include "service/image_view.h"
+#include "service/object_store.h"
+#include "service/service_app.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <fcntl.h>
+#include <regex>
+#include <unistd.h>
+
+namespace mivora::service {
+
+namespace {
+const char* kStoragePattern = R"(/(users|space|moment|system)/.+)";
+
+struct FileHandle {
+    int fd = -1;
+    ~FileHandle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::string authorizationValue(int64_t expiresAt, const std::string& signature) {
+    return "MIVORA-HMAC-SHA256 Expires=" + std::to_string(expiresAt) + ", Signature=" + signature;
+}
+} // namespace
+
+bool StorageApi::isUploadKey(const std::string& key) {
+    static const std::regex re(
+        R"(^/((users|space|moment)/[0-9a-f]{32}|system/template)/[0-9]{1,19}[0-9a-f]{32}(\.[A-Za-z0-9]{1,8})?$)");
+    return key.size() < 256 && std::regex_match(key, re);
+}
+
+bool StorageApi::mayWrite(const std::string& key, int64_t userId, bool admin, std::string& reason) {
+    if (userId <= 0) {
+        reason = "请先登录";
+        return false;
+    }
+    if (!isUploadKey(key)) {
+        reason = "存储路径格式不正确";
+        return false;
+    }
+    const std::string uid = std::to_string(userId);
+    static const std::regex tail(R"(^[0-9a-f]{32}(\.[A-Za-z0-9]{1,8})?$)");
+    const std::string system = "/system/template/";
+    if (key.rfind(system, 0) == 0) {
+        const std::string rest = key.substr(system.size());
+        if (rest.rfind(uid, 0) != 0 || !std::regex_match(rest.substr(uid.size()), tail)) {
+            reason = "无权上传到该路径";
+            return false;
+        }
+        if (!admin) {
+            reason = "仅管理员可上传模板素材";
+            return false;
+        }
+        return true;
+    }
+    const std::string u = CryptoUtil::md5Hex(uid);
+    for (const char* area : {"/users/", "/space/", "/moment/"}) {
+        const std::string prefix = std::string(area) + u + "/" + uid;
+        if (key.rfind(prefix, 0) == 0 && std::regex_match(key.substr(prefix.size()), tail))
+            return true;
+    }
+    reason = "无权上传到该路径";
+    return false;
+}
+
+std::string StorageApi::signatureOf(const std::string& key, int64_t expiresAt, const std::string& securityToken) const {
+    return CryptoUtil::hmacSha256Hex(m_app.subKey("storage"),
+                                     "PUT\n" + key + "\n" + std::to_string(expiresAt) + "\n" + securityToken);
+}
+
+StorageApi::StorageApi(ServiceApp& app) : m_app(app) {
+    using Access = ServiceApp::Access;
+
+    app.post("/v1/access/cos/direct_sign", Access::User, [this](ApiContext& ctx) {
+        const std::string key = ctx.requireString("resourcePath", 512);
+        std::string reason;
+        if (!mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
+            throw ApiError::forbidden(reason);
+        const int64_t expiresAt = ctx.now + m_app.config().signLifetime;
+        const std::string securityToken = CryptoUtil::randomHex(24);
+        auto q = m_app.db().query(
+            "INSERT INTO storage_signs (token_hash, user_id, object_key, expires_at) VALUES (?, ?, ?, ?)");
+        q.bind(1, CryptoUtil::sha256Hex(securityToken)).bind(2, ctx.userId).bind(3, key).bind(4, expiresAt);
+        q.run();
+        auto prune = m_app.db().query("DELETE FROM storage_signs WHERE expires_at < ?");
+        prune.bind(1, ctx.now - 3600);
+        prune.run();
+        return Json{{"cosHost", m_app.hostPort()},
+                    {"authorization", authorizationValue(expiresAt, signatureOf(key, expiresAt, securityToken))},
+                    {"securityToken", securityToken}};
+    });
+
+    app.server().Put(kStoragePattern, [this](const httplib::Request& req, httplib::Response& res,
+                                             const httplib::ContentReader& reader) {
+        const std::string key = req.path;
+        const std::string token = req.get_header_value("x-cos-security-token");
+        const std::string authorization = req.get_header_value("Authorization");
+        const int64_t now = ServiceApp::nowSeconds();
+        // Refused before the body was read: the connection cannot carry another request.
+        auto refuse = [&res](const std::string& message) {
+            sendEnvelope(res, 403, kCodeForbidden, message);
+            res.set_header("Connection", "close");
+        };
+        if (!isUploadKey(key)) {
+            refuse("存储路径格式不正确");
+            return;
+        }
+        if (token.empty() || authorization.empty()) {
+            refuse("缺少上传签名");
+            return;
+        }
+        int64_t userId = 0;
+        {
+            auto lock = m_app.db().lock();
+            auto q = m_app.db().query(
+                "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
+            q.bind(1, CryptoUtil::sha256Hex(token));
+            if (!q.next()) {
+                refuse("上传签名无效");
+                return;
+            }
+            userId = q.integer(0);
+            const std::string signedKey = q.text(1);
+            const int64_t expiresAt = q.integer(2);
+            const bool used = q.integer(3) != 0;
+            if (signedKey != key ||
+                !CryptoUtil::equalsConstantTime(authorization,
+                                                authorizationValue(expiresAt, signatureOf(key, expiresAt, token)))) {
+                refuse("上传签名无效");
+                return;
+            }
+            if (now >= expiresAt) {
+                refuse("上传签名已过期");
+                return;
+            }
+            if (used) {
+                refuse("上传签名已使用");
+                return;
+            }
+            auto mark = m_app.db().query("UPDATE storage_signs SET used = 1 WHERE token_hash = ?");
+            mark.bind(1, CryptoUtil::sha256Hex(token));
+            mark.run();
+        }
+
+        // Stream the body to a temporary file; it replaces the object only when complete.
+        const std::string temp = m_app.store().newTempPath();
+        QFile file(QString::fromStdString(temp));
+        if (!file.open(QIODevice::WriteOnly)) {
+            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+            return;
+        }
+        int64_t size = 0;
+        bool writeOk = true;
+        const bool readOk = reader([&](const char* data, size_t length) {
+            size += int64_t(length);
+            if (file.write(data, qint64(length)) != qint64(length))
+                writeOk = false;
+            return writeOk;
+        });
+        file.close();
+        if (!readOk || !writeOk) {
+            QFile::remove(QString::fromStdString(temp));
+            if (res.status == 413) // over the upload limit: the error handler answers
+                return;
+            sendEnvelope(res, 400, kCodeFailed, writeOk ? "上传内容不完整" : "服务暂时无法保存文件");
+            return;
+        }
+        std::string contentType = req.get_header_value("Content-Type");
+        if (!ObjectStore::isAcceptableContentType(contentType))
+            contentType = ObjectStore::contentTypeFor(key);
+        try {
+            auto lock = m_app.db().lock();
+            m_app.store().commit(m_app.db(), temp, key, contentType, size, userId, now);
+        } catch (const std::exception&) {
+            QFile::remove(QString::fromStdString(temp));
+            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+            return;
+        }
+        sendEnvelope(res, 200, kCodeOk, "成功");
+    });
+
+    app.server().Get(kStoragePattern, [this](const httplib::Request& req, httplib::Response& res) {
+        // Ranges are answered here; the library must not cut the reply a second time.
+        std::vector<std::pair<ssize_t, ssize_t>> ranges = req.ranges;
+        const_cast<httplib::Request&>(req).ranges.clear();
+
+        std::optional<ObjectStore::Meta> meta;
+        {
+            auto lock = m_app.db().lock();
+            meta = m_app.store().find(m_app.db(), req.path);
+        }
+        if (!meta) {
+            sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
+            return;
+        }
+        const auto query = QueryParams::fromTarget(req.target).rawQuery();
+        if (ImageView::isImageViewQuery(query)) {
+            ImageView view;
+            std::string error, bytes, type;
+            if (!ImageView::parse(query, view, error) || !view.render(meta->path, bytes, type, error)) {
+                sendEnvelope(res, 400, kCodeBadRequest, error);
+                return;
+            }
+            res.status = 200;
+            res.set_content(std::move(bytes), type);
+            return;
+        }
+
+        auto file = std::make_shared<FileHandle>();
+        file->fd = ::open(meta->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file->fd < 0) {
+            sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
+            return;
+        }
+        const int64_t total = meta->size;
+        int64_t begin = 0;
+        int64_t length = total;
+        res.set_header("Accept-Ranges", "bytes");
+        if (ranges.size() == 1) {
+            // (first, last) with -1 for an open side: "a-b", "a-", "-n"
+            int64_t first = ranges[0].first, last = ranges[0].second;
+            if (first < 0 && last >= 0) {
+                first = std::max<int64_t>(0, total - last);
+                last = total - 1;
+            } else if (last < 0 || last >= total) {
+                last = total - 1;
+            }
+            if (first < 0 || first >= total || first > last) {
+                res.set_header("Content-Range", "bytes */" + std::to_string(total));
+                sendEnvelope(res, 416, 416, "请求的范围无效");
+                return;
+            }
+            begin = first;
+            length = last - first + 1;
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                                std::to_string(total));
+        } else {
+            res.status = 200; // several ranges: the whole object is a valid answer too
+        }
+        if (length == 0) {
+            res.set_content(std::string(), meta->contentType);
+            return;
+        }
+        res.set_content_provider(size_t(length), meta->contentType,
+                                 [file, begin](size_t offset, size_t want, httplib::DataSink& sink) {
+                                     char buf[64 * 1024];
+                                     const size_t n = std::min(want, sizeof buf);
+                                     const ssize_t got = ::pread(file->fd, buf, n, off_t(begin + int64_t(offset)));
+                                     if (got <= 0)
+                                         return false;
+                                     return sink.write(buf, size_t(got));
+                                 });
+    });
+}
+
+} // namespace mivora::service

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace mivora::service {
+
+class ServiceApp;
+
+// Object storage: upload signatures, signed PUT, GET with thumbnails and byte ranges.
+class StorageApi {
+public:
+    explicit StorageApi(ServiceApp& app);
+
+    // True when the caller may write this key: "/users|space|moment/{md5(uid)}/{uid}{md5}{.ext}"
+    // for the caller's own id, "/system/template/{uid}{md5}{.ext}" for admins.
+    static bool mayWrite(const std::string& key, int64_t userId, bool admin, std::string& reason);
+    // The form of every uploadable key, whoever owns it.
+    static bool isUploadKey(const std::string& key);
+
+private:
+    std::string signatureOf(const std::string& key, int64_t expiresAt, const std::string& securityToken) const;
+
+    ServiceApp& m_app;
+};
+
+} // namespace mivora::service
