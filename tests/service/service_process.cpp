@@ -1,0 +1,127 @@
+#include "service_process.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace testkit {
+
+std::string Reply::header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+bool Reply::isEnvelope() const {
+    return status > 0 && status < 500 && body.is_object() && body.contains("code") && body.contains("message") &&
+           body.contains("data") && body.contains("errors") && !message().empty();
+}
+
+ServiceProcess::~ServiceProcess() { stop(); }
+
+bool ServiceProcess::start(const QStringList& extraArgs) {
+    if (!m_dir) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        if (!m_dir->isValid())
+            return false;
+    }
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_log.clear();
+    QStringList args = {"--data", m_dir->path() + "/data", "--port", "0", "--host", "127.0.0.1", "--threads", "16"};
+    args += extraArgs;
+    m_process->start(QStringLiteral(MIVORA_SERVICE_BIN), args);
+    if (!m_process->waitForStarted(5000))
+        return false;
+    const QString port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))"), 10000);
+    m_port = port.toInt();
+    return m_port > 0;
+}
+
+void ServiceProcess::stop() {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        }
+    }
+}
+
+QString ServiceProcess::log() {
+    if (m_process)
+        m_log += QString::fromUtf8(m_process->readAll());
+    return m_log;
+}
+
+QString ServiceProcess::waitForLog(const QRegularExpression& re, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    // Lines written before the last answer may still sit in the pipe.
+    if (m_process)
+        m_process->waitForReadyRead(20);
+    for (;;) {
+        QString found;
+        auto it = re.globalMatch(log());
+        while (it.hasNext())
+            found = it.next().captured(1);
+        if (!found.isEmpty() || deadline.hasExpired())
+            return found;
+        if (m_process->state() == QProcess::NotRunning)
+            return found;
+        m_process->waitForReadyRead(50);
+    }
+}
+
+Reply ServiceProcess::request(const std::string& method, const std::string& path, const std::string& body,
+                              const std::string& token, httplib::Headers headers) {
+    httplib::Client client("127.0.0.1", m_port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    if (!token.empty())
+        headers.emplace("Authorization", "Bearer " + token);
+    const char* type = "application/json";
+    httplib::Result r = method == "GET"      ? client.Get(path.c_str(), headers)
+                        : method == "POST"   ? client.Post(path.c_str(), headers, body, type)
+                        : method == "PATCH"  ? client.Patch(path.c_str(), headers, body, type)
+                        : method == "PUT"    ? client.Put(path.c_str(), headers, body, type)
+                        : method == "DELETE" ? client.Delete(path.c_str(), headers, body, type)
+                                             : client.Options(path.c_str(), headers);
+    Reply reply;
+    if (!r)
+        return reply;
+    reply.status = r->status;
+    reply.raw = r->body;
+    reply.headers = r->headers;
+    reply.body = Json::parse(r->body, nullptr, false);
+    return reply;
+}
+
+Reply ServiceProcess::api(const std::string& method, const std::string& path, const Json& body,
+                          const std::string& token) {
+    return request(method, "/api" + path, body.is_null() ? std::string() : body.dump(), token);
+}
+
+std::string ServiceProcess::sendCode(const std::string& phone, const std::string& action, const std::string& token) {
+    const Reply r = api("POST", "/v1/auth/phone/code", Json{{"phone", phone}, {"action", action}}, token);
+    if (r.code() != 0)
+        return {};
+    const QString pattern = QString("发送至 %1 \\(%2\\) 验证码: (\\d{4})")
+                                .arg(QString::fromStdString(phone), QString::fromStdString(action));
+    return waitForLog(QRegularExpression(pattern)).toStdString();
+}
+
+std::string ServiceProcess::login(const std::string& phone) {
+    const std::string code = sendCode(phone, "login_or_register");
+    const Reply r = api("POST", "/v1/auth/phone/login", Json{{"phone", phone}, {"code", code}});
+    return r.code() == 0 ? r.data().value("accessToken", std::string()) : std::string();
+}
+
+Json jwtPayload(const std::string& token) {
+    const auto a = token.find('.');
+    const auto b = token.find('.', a + 1);
+    if (a == std::string::npos || b == std::string::npos)
+        return nullptr;
+    const QByteArray part = QByteArray::fromStdString(token.substr(a + 1, b - a - 1));
+    const QByteArray decoded = QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding);
+    return Json::parse(decoded.toStdString(), nullptr, false);
+}
+
+} // namespace testkit
