@@ -16,7 +16,17 @@ if [ -x "$service" ]; then
   log="$root/run/service.log"
   "$service" --data "$data" --port "$port" --host 127.0.0.1 >>"$log" 2>&1 &
   service_pid=$!
-  echo "mivora-service on http://127.0.0.1:$port (log: $log)"
+  # Wait until it answers, so the app's first requests find it.
+  for _ in $(seq 1 50); do
+    if curl -sf -o /dev/null "http://127.0.0.1:$port/api/v1/settings"; then break; fi
+    if ! kill -0 "$service_pid" 2>/dev/null; then
+      echo "mivora-service did not start (port $port in use?); see $log" >&2
+      tail -n 5 "$log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "mivora-service on http://127.0.0.1:$port (log: $log; SMS codes and QR confirm addresses appear there)"
   export MIVORA_API_HOST="http://127.0.0.1:$port"
 fi
 cleanup() { if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null || true; fi; }

@@ -152,6 +152,7 @@ void ServiceApp::stop() { m_server.stop(); }
 void ServiceApp::installServerHooks() {
     const int threads = m_config.threads;
     m_server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    m_server.set_tcp_nodelay(true);
     m_server.set_keep_alive_max_count(1000);
     m_server.set_keep_alive_timeout(5);
     m_server.set_read_timeout(60);
