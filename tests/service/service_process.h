@@ -26,7 +26,8 @@ struct Reply {
 
     int code() const { return body.is_object() && body.contains("code") && body["code"].is_number_integer() ? body["code"].get<int>() : -1; }
     std::string message() const { return body.is_object() && body.value("message", Json()).is_string() ? body["message"].get<std::string>() : std::string(); }
-    const Json& data() const { static const Json null; return body.is_object() && body.contains("data") ? body["data"] : null; }
+    // A copy, so that reading a missing key gives null instead of undefined behaviour.
+    Json data() const { return body.is_object() && body.contains("data") ? body["data"] : Json(); }
     std::string header(const std::string& name) const;
     // Status below 500 and a full envelope with a non-empty message.
     bool isEnvelope() const;

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(QUrlQuery(redirect).queryItemValue("state").toStdString(), state);
         const std::string code = QUrlQuery(redirect).queryItemValue("code").toStdString();
         QVERIFY(!code.empty());
-        QVERIFY(m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket).data()["redirect"].is_null());
+        QVERIFY(!m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket).data().contains("redirect"));
 
         Reply login = m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}});
         QCOMPARE(login.code(), 0);

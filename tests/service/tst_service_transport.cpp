@@ -58,8 +58,12 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, code);
         httplib::Headers headers;
-        if (auth == "tampered")
-            headers.emplace("Authorization", "Bearer " + m_token.substr(0, m_token.size() - 2) + "AA");
+        if (auth == "tampered") {
+            std::string forged = m_token;
+            char& c = forged[forged.size() - 10]; // inside the signature
+            c = c == 'A' ? 'B' : 'A';
+            headers.emplace("Authorization", "Bearer " + forged);
+        }
         else if (auth == "basic")
             headers.emplace("Authorization", "Basic dXNlcjpwdw==");
         const Reply r = m_service.request(method.toStdString(), path.toStdString(), body.toStdString(),
