@@ -1,0 +1,47 @@
+#pragma once
+#include "common/utils/json_util.h"
+#include "page/module/vuvorozo/enum/template_type.h"
+#include "page/module/vuvorozo/model/card_template_entity.h"
+#include <QString>
+#include <optional>
+
+// One item of the user's template space with its card. Every key optional, no defaults.
+struct SpaceDetailEntity {
+    std::optional<CardTemplateEntity> structureData;
+    std::optional<qint64> id;
+    std::optional<qint64> userId;
+    std::optional<TemplateType> type;
+    std::optional<qint64> collectionId;
+    std::optional<QString> title;
+    std::optional<QString> thumbnailUrl;
+    std::optional<QString> status;
+    std::optional<QString> createdAt;
+    std::optional<QString> updatedAt;
+
+    template <class V>
+    void visit(V& v) {
+        v("structureData", structureData);
+        v("id", id);
+        v("userId", userId);
+        v("type", type);
+        v("collectionId", collectionId);
+        v("title", title);
+        v("thumbnailUrl", thumbnailUrl);
+        v("status", status);
+        v("createdAt", createdAt);
+        v("updatedAt", updatedAt);
+    }
+
+    static std::optional<SpaceDetailEntity> fromJson(const Json& j, QString* error = nullptr);
+    Json toJson() const;
+
+    struct Changes {
+        std::optional<qint64> id;
+        std::optional<CardTemplateEntity> structureData;
+        std::optional<QString> thumbnailUrl;
+        std::optional<QString> title;
+        std::optional<TemplateType> type;
+        std::optional<qint64> userId;
+    };
+    SpaceDetailEntity copyWith(const Changes& changes = {}) const;
+};

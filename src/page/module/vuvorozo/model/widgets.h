@@ -1,0 +1,86 @@
+#pragma once
+#include "common/utils/json_util.h"
+#include "page/module/vuvorozo/enum/widget_type.h"
+#include "page/module/vuvorozo/model/image_widget.h"
+#include "page/module/vuvorozo/model/shape_widget.h"
+#include "page/module/vuvorozo/model/text_widget.h"
+#include "page/module/vuvorozo/model/video_widget.h"
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One element of the canvas. Exactly the payload that matches type is set. x, y, width and height
+// are the unrotated box; rotationAngle turns it clockwise about its centre (radians).
+struct Widgets {
+    qint64 id = 0;
+    WidgetType type = WidgetType::image;
+    std::optional<TextWidget> textWidget;
+    std::optional<ImageWidget> imageWidget;
+    std::optional<ShapeWidget> shapeWidget;
+    std::optional<VideoWidget> videoWidget;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    double rotationAngle = 0;
+    bool flipX = false;
+    bool flipY = false;
+    bool fixedSize = true;
+    // Rotated corners top-left, top-right, bottom-right, bottom-left, then the centre.
+    std::optional<std::vector<std::vector<double>>> cornerPoint;
+    double opacity = 1;
+    bool isQuickEdit = false;
+    bool isLock = false;
+    bool isEnable = true;
+    std::optional<std::vector<QString>> clipPath; // SVG path data; the mask is their union
+    std::optional<qint64> clipPathId;
+
+    // In memory only, never read or written.
+    bool isBatchEditSelect = false;
+    bool isMoveSelect = false;
+    bool isHandleResizing = false;
+    bool isVisible = true; // the layer list can hide an element while editing
+
+    Widgets() = default;
+    Widgets(qint64 id, WidgetType type) : id(id), type(type) {}
+
+    template <class V>
+    void visit(V& v) {
+        v.required("id", id);
+        v("type", type);
+        v("textWidget", textWidget);
+        v("imageWidget", imageWidget);
+        v("shapeWidget", shapeWidget);
+        v("videoWidget", videoWidget);
+        v("x", x);
+        v("y", y);
+        v("width", width);
+        v("height", height);
+        v("rotationAngle", rotationAngle);
+        v("flipX", flipX);
+        v("flipY", flipY);
+        v("fixedSize", fixedSize);
+        v("cornerPoint", cornerPoint);
+        v("opacity", opacity);
+        v("isQuickEdit", isQuickEdit);
+        v("isLock", isLock);
+        v("isEnable", isEnable);
+        v("clipPath", clipPath);
+        v("clipPathId", clipPathId);
+    }
+
+    static std::optional<Widgets> fromJson(const Json& j, QString* error = nullptr);
+    Json toJson() const;
+
+    struct Changes {
+        std::optional<double> x;
+        std::optional<double> y;
+        std::optional<TextWidget> textWidget;
+        std::optional<bool> isBatchEditSelect;
+        std::optional<bool> isMoveSelect;
+    };
+    // A copy under the given id and type: the text payload is the given one or a copy of this
+    // one's (TextWidget::copyWith), the other payloads are copies; isHandleResizing starts false.
+    // The copy shares nothing with this element, so undo snapshots stay private.
+    Widgets copyWith(qint64 newId, WidgetType newType, const Changes& changes = {}) const;
+};
