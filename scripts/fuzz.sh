@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in a build dir of their own and runs each for a bounded
+# time (MIVORA_FUZZ_SECONDS, 60 by default). A crash or a failed round trip stops with an error and
+# leaves the input under build-fuzz/findings/. Without clang it only says so.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found, fuzzers not run"
+  exit 0
+fi
+build="${MIVORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${MIVORA_FUZZ_SECONDS:-60}"
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMIVORA_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+fi
+cmake --build "$build" --target fuzz_card_document fuzz_svg_path
+
+mkdir -p "$build/findings"
+run() {
+  local name="$1" seeds="$2" dict="$3" max_len="$4"
+  local corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  echo "fuzz: $name for ${seconds}s"
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len="$max_len" -dict="$dict" -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$name-" "$corpus" "$seeds" 2>"$build/fuzz_$name.log" \
+    || { tail -n 40 "$build/fuzz_$name.log"; echo "fuzz: $name found a fault"; return 1; }
+  grep -E "stat::number_of_executed_units|Done" "$build/fuzz_$name.log" | tail -n 2 || true
+}
+run card_document "$root/tests/data/card" "$root/fuzz/card_document.dict" 16384
+run svg_path "$root/fuzz/seeds/svg_path" "$root/fuzz/svg_path.dict" 4096
