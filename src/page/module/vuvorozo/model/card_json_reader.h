@@ -13,6 +13,12 @@
 #include <type_traits>
 #include <vector>
 
+// Records of other families that read strictly through tryFromJson(j).
+template <class T, class = void>
+struct HasTryReader : std::false_type {};
+template <class T>
+struct HasTryReader<T, std::void_t<decltype(T::tryFromJson(std::declval<const Json&>()))>> : std::true_type {};
+
 template <class T, class = void>
 struct HasCardReader : std::false_type {};
 template <class T>
@@ -144,6 +150,15 @@ public:
             auto rec = T::fromJson(v, &inner);
             if (!rec)
                 err = QLatin1Char('.') + inner;
+            return rec;
+        } else if constexpr (HasTryReader<T>::value) {
+            if (!v.is_object()) {
+                err = QStringLiteral(": expected an object");
+                return std::nullopt;
+            }
+            std::optional<T> rec = T::tryFromJson(v);
+            if (!rec)
+                err = QStringLiteral(": wrong value inside");
             return rec;
         } else {
             static_assert(sizeof(T) == 0, "unsupported field type");

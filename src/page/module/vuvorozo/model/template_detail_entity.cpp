@@ -1,28 +1,8 @@
 #include "page/module/vuvorozo/model/template_detail_entity.h"
 #include "page/module/vuvorozo/model/card_json_reader.h"
 
-namespace {
-// Tags arrive as objects; anything else in a tag list is a wrong type.
-bool tagsAreObjects(const std::optional<std::vector<Json>>& tags, const char* key, QString* error) {
-    if (!tags)
-        return true;
-    for (std::size_t i = 0; i < tags->size(); ++i) {
-        if (!(*tags)[i].is_object()) {
-            if (error)
-                *error = QStringLiteral("%1[%2]: expected an object").arg(QLatin1String(key)).arg(i);
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
-
 std::optional<TemplateDetailEntity> TemplateDetailEntity::fromJson(const Json& j, QString* error) {
-    auto r = CardJsonReader::readRecord<TemplateDetailEntity>(j, error);
-    if (r && !(tagsAreObjects(r->colors, "colors", error) && tagsAreObjects(r->styles, "styles", error) &&
-               tagsAreObjects(r->ratios, "ratios", error) && tagsAreObjects(r->labels, "labels", error)))
-        return std::nullopt;
-    return r;
+    return CardJsonReader::readRecord<TemplateDetailEntity>(j, error);
 }
 
 Json TemplateDetailEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }

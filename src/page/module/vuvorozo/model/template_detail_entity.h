@@ -1,25 +1,25 @@
 #pragma once
 #include "common/utils/json_util.h"
 #include "page/module/vuvorozo/enum/template_type.h"
+#include "model/asset/tag_entity.h"
 #include "page/module/vuvorozo/model/card_template_entity.h"
 #include <QString>
 #include <optional>
 #include <vector>
 
-// One catalogue template with its card. Every key is optional and has no default. The tag lists
-// (colors, styles, ratios, labels) hold the service's tag objects as they come.
+// One catalogue template with its card. Every key is optional and has no default.
 struct TemplateDetailEntity {
     std::optional<qint64> id;
     std::optional<qint64> userId;
     std::optional<TemplateType> type;
     std::optional<std::vector<qint64>> colorIds;
-    std::optional<std::vector<Json>> colors;
+    std::optional<std::vector<TagEntity>> colors;
     std::optional<std::vector<qint64>> styleIds;
-    std::optional<std::vector<Json>> styles;
+    std::optional<std::vector<TagEntity>> styles;
     std::optional<std::vector<qint64>> ratioIds;
-    std::optional<std::vector<Json>> ratios;
+    std::optional<std::vector<TagEntity>> ratios;
     std::optional<std::vector<qint64>> labelIds;
-    std::optional<std::vector<Json>> labels;
+    std::optional<std::vector<TagEntity>> labels;
     std::optional<QString> title;
     std::optional<QString> thumbnailUrl;
     std::optional<QString> status;

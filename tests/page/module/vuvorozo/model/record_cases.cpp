@@ -58,6 +58,8 @@ std::vector<RecordCase> canonicalWritesCases() {
 
 std::vector<RecordCase> readingRulesCases() {
     return {
+        {"detail tags are tag records", "TemplateDetailEntity", QByteArray(R"({"labels":[{"id":3.0,"name":"a"}]})"), "labels",
+         QByteArray(R"([{"id":3,"resource":null,"parentId":null,"name":"a","value":null,"coverUrl":null,"createdAt":null,"updatedAt":null}])")},
         {"null colour reads white", "CardTemplateEntity", QByteArray(R"({"width":1,"height":1,"backgroundColor":null,"gradient":["#000000","#ffffff"]})"), "backgroundColor", QByteArray(R"("#ffffff")")},
         {"id truncated", "Widgets", QByteArray(R"({"id":12.7})"), "id", QByteArray("12")},
         {"no type is image", "Widgets", QByteArray(R"({"id":1})"), "type", QByteArray(R"("image")")},
@@ -95,6 +97,7 @@ std::vector<RecordCase> strictFailuresCases() {
         {"detail card without width", "TemplateDetailEntity", QByteArray(R"({"structureData":{"height":1}})"), "structureData.width"},
         {"template type video", "TemplateDetailEntity", QByteArray(R"({"type":"video"})"), "type"},
         {"tag not an object", "TemplateDetailEntity", QByteArray(R"({"colors":[1]})"), "colors[0]"},
+        {"tag of wrong type", "TemplateDetailEntity", QByteArray(R"({"labels":[{"id":"x"}]})"), "labels[0]"},
         {"list item type", "TemplateEntity", QByteArray(R"({"type":"video"})"), "type"},
         {"list item ids text", "TemplateEntity", QByteArray(R"({"colorIds":"1"})"), "colorIds"},
         {"space item type", "SpaceEntity", QByteArray(R"({"type":"Card"})"), "type"},

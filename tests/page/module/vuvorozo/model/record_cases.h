@@ -8,7 +8,7 @@ struct RecordCase {
     const char* record;
     QByteArray input;
     QByteArray third;  // expected text, the key, or where the read fails
-    QByteArray fourth; // written value of the key (reading rules only)
+    QByteArray fourth = {}; // written value of the key (reading rules only)
 };
 
 std::vector<RecordCase> canonicalWritesCases();
