@@ -164,7 +164,7 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
                                      std::function<void(qint64, qint64)> onSendProgress) {
     QNetworkRequest req(o.uri());
     for (const auto& [k, v] : o.headers.items())
-        req.setRawHeader(k.toUtf8(), v.toUtf8());
+        req.setRawHeader(k.toUtf8(), v.isEmpty() ? QByteArray("") : v.toUtf8()); // empty values stay
     QByteArray body;
     if (o.data) {
         body = json::dump(*o.data);
