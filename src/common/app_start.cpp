@@ -4,6 +4,9 @@
 #include "common/base/get.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
+#include "common/global/third_party_util.h"
+#include "common/api/api_service.h"
+#include "common/http/dio_util.h"
 #include "common/service/sp_service.h"
 #include "common/utils/string_util.h"
 
@@ -12,6 +15,17 @@ QCoro::Task<void> AppStart::init() {
     co_await sp->init();
     Get::put<SpService>(std::move(sp));
 
+    auto dio = std::make_unique<DioUtil>();
+    co_await dio->init();
+    Get::put<DioUtil>(std::move(dio));
+
+    auto api = std::make_unique<ApiService>();
+    co_await api->init();
+    Get::put<ApiService>(std::move(api));
+
+    GlobalBloc::deleteTokenInterceptors = [] { DioUtil::to().deleteTokenInterceptors(); };
+    GlobalState::requestSettings = [] { ApiService::to().commonProvider().getSettings(); }; // not awaited
+
     auto bloc = std::make_unique<GlobalBloc>(std::make_unique<GlobalState>());
     co_await bloc->init();
     Get::put<GlobalBloc>(std::move(bloc));
@@ -19,10 +33,18 @@ QCoro::Task<void> AppStart::init() {
     StringUtil::setPrimaryColorSource([] { return GlobalBloc::to().themeColor().primary; });
 
     co_await setAppConfig();
+    ThirdPartyUtil::initThirdSdk(); // not awaited
 }
 
 QCoro::Task<void> AppStart::setAppConfig() {
     Global::readPackageInfo();
+    RequestOptions options = DioUtil::getDefOptions();
+    GlobalState& state = GlobalBloc::to().state();
+    if (!state.cookie.isEmpty())
+        options.headers.set(QStringLiteral("Cookie"), state.cookie);
+    DioUtil::to().setConfig(HttpConfig{options});
+    if (!state.accessToken.isEmpty())
+        DioUtil::to().setTokenInterceptors();
     AppThemeUtil::loadThemeFont(); // not awaited
     co_return;
 }

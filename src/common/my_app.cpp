@@ -2,6 +2,7 @@
 
 #include "common/base/overlay_host.h"
 #include "common/global/global.h"
+#include "common/http/ui_hooks.h"
 #include "common/router/app_pages.h"
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
@@ -28,6 +29,28 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     m_router->setGeometry(rect());
     m_overlays = new OverlayHost(this);
     m_router->offAllNamed(AppRoutes::tabBarPage.path);
+
+    // The network layer reaches toasts, the loading overlay and navigation through these.
+    QPointer<MyApp> self(this);
+    UiHooks::currentRoute = [self] { return self ? self->m_router->currentRoute() : QString(); };
+    UiHooks::showToast = [self](const QString& text) {
+        if (self)
+            self->m_overlays->showToast(text);
+    };
+    UiHooks::showLoading = [self] {
+        if (self)
+            self->m_overlays->showLoading();
+    };
+    UiHooks::dismissLoading = [self] {
+        if (self)
+            self->m_overlays->dismissLoading();
+    };
+    UiHooks::offNamedUntil = [self](const QString& name, const QString& untilName) {
+        if (!self)
+            return;
+        self->m_router->until([untilName](const QString& route) { return route == untilName; });
+        self->m_router->toNamed(name);
+    };
 
     qApp->installEventFilter(this);
 }

@@ -1,0 +1,330 @@
+#include "common/http/dio_util.h"
+
+#include "common/base/get.h"
+#include "res/strings.h"
+#include "common/global/global_bloc.h"
+#include "common/http/request_interceptor.h"
+#include "common/http/response_interceptor.h"
+#include "common/http/token_interceptors.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr int kDefaultTimeoutMs = 60 * 1000;
+
+// The diagnostic logger: switched off, it passes everything through unchanged.
+class LogInterceptor : public Interceptor {};
+
+bool hasCredentials(const RequestOptions& o) {
+    return o.headers.contains(QStringLiteral("Authorization")) || o.headers.contains(QStringLiteral("Cookie"));
+}
+
+bool isSocketFailure(QNetworkReply::NetworkError e) {
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+DioUtil::DioUtil(QObject* parent) : QObject(parent), m_options(getDefOptions()) {}
+DioUtil::~DioUtil() = default;
+
+DioUtil& DioUtil::to() { return Get::require<DioUtil>(); }
+
+QCoro::Task<DioUtil*> DioUtil::init() {
+    if (!m_nam) {
+        m_nam = new QNetworkAccessManager(this);
+        m_interceptors.push_back(std::make_shared<RequestInterceptor>());
+        m_interceptors.push_back(std::make_shared<LogInterceptor>());
+        m_interceptors.push_back(std::make_shared<ResponseInterceptor>());
+    }
+    co_return this;
+}
+
+RequestOptions DioUtil::getDefOptions() {
+    RequestOptions o;
+    o.connectTimeoutMs = kDefaultTimeoutMs;
+    o.receiveTimeoutMs = kDefaultTimeoutMs;
+    o.sendTimeoutMs = kDefaultTimeoutMs;
+    return o;
+}
+
+void DioUtil::setConfig(const HttpConfig& config) { mergeOption(config.options); }
+
+void DioUtil::mergeOption(const RequestOptions& o) {
+    m_options.method = o.method;
+    m_options.headers.mergeFrom(o.headers);
+    m_options.baseUrl = o.baseUrl;
+    m_options.connectTimeoutMs = o.connectTimeoutMs;
+    m_options.receiveTimeoutMs = o.receiveTimeoutMs;
+    m_options.responseType = o.responseType;
+    m_options.queryParameters = o.queryParameters.is_object() ? o.queryParameters : Json::object();
+    if (o.extra.is_object())
+        for (auto it = o.extra.begin(); it != o.extra.end(); ++it)
+            m_options.extra[it.key()] = *it;
+    const QString ct = o.headers.value(QStringLiteral("content-type"));
+    m_options.contentType = !ct.isEmpty() ? ct : m_options.headers.value(QStringLiteral("content-type"));
+    m_options.validateStatus = [](int status) { return status < 500; };
+    m_options.followRedirects = true;
+}
+
+RequestOptions DioUtil::compose(const RequestOptions& r) const {
+    RequestOptions o = r;
+    o.headers = m_options.headers;
+    o.headers.mergeFrom(r.headers);
+    o.extra = m_options.extra.is_object() ? m_options.extra : Json::object();
+    if (r.extra.is_object())
+        for (auto it = r.extra.begin(); it != r.extra.end(); ++it)
+            o.extra[it.key()] = *it;
+    o.queryParameters = m_options.queryParameters.is_object() ? m_options.queryParameters : Json::object();
+    if (r.queryParameters.is_object())
+        for (auto it = r.queryParameters.begin(); it != r.queryParameters.end(); ++it)
+            o.queryParameters[it.key()] = *it;
+    if (o.baseUrl.isEmpty())
+        o.baseUrl = m_options.baseUrl;
+    if (o.connectTimeoutMs <= 0)
+        o.connectTimeoutMs = m_options.connectTimeoutMs;
+    if (o.receiveTimeoutMs <= 0)
+        o.receiveTimeoutMs = m_options.receiveTimeoutMs;
+    if (o.sendTimeoutMs <= 0)
+        o.sendTimeoutMs = m_options.sendTimeoutMs;
+    if (o.contentType.isEmpty())
+        o.contentType = m_options.contentType;
+    if (!o.validateStatus)
+        o.validateStatus = m_options.validateStatus ? m_options.validateStatus : [](int s) { return s < 500; };
+    return o;
+}
+
+void DioUtil::setTokenInterceptors() {
+    deleteTokenInterceptors();
+    m_tokenInterceptors = std::make_shared<TokenInterceptors>();
+    m_interceptors.push_back(m_tokenInterceptors);
+}
+
+void DioUtil::deleteTokenInterceptors() {
+    if (!m_tokenInterceptors)
+        return;
+    std::erase(m_interceptors, m_tokenInterceptors);
+    m_tokenInterceptors.reset();
+}
+
+QCoro::Task<DioResult> DioUtil::request(RequestOptions request) {
+    if (!m_nam)
+        co_await init();
+    RequestOptions o = compose(request);
+    // A snapshot: a token interceptor removed while this request runs still finishes its turn.
+    const auto chain = m_interceptors;
+    QPointer<DioUtil> self(this);
+
+    auto runErrors = [chain](DioError err) -> QCoro::Task<DioResult> {
+        for (const auto& i : chain)
+            if (!co_await i->onError(err))
+                break;
+        co_return DioResult{std::nullopt, std::move(err)};
+    };
+
+    for (const auto& i : chain) {
+        if (auto rejected = co_await i->onRequest(o)) {
+            if (!rejected->requestOptions.path.size())
+                rejected->requestOptions = o;
+            co_return co_await runErrors(std::move(*rejected));
+        }
+    }
+    if (!self)
+        co_return DioResult{std::nullopt, DioError{DioErrorType::cancel, o, std::nullopt, {}, {}, false}};
+
+    DioResult sent = co_await sendOnManager(m_nam, o);
+    if (!sent.ok())
+        co_return co_await runErrors(std::move(*sent.error));
+
+    Response resp = std::move(*sent.response);
+    for (const auto& i : chain) {
+        if (auto rejected = co_await i->onResponse(resp))
+            co_return co_await runErrors(std::move(*rejected));
+    }
+    co_return DioResult{std::move(resp), std::nullopt};
+}
+
+QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions o, QIODevice* bodyDevice,
+                                     std::function<void(qint64, qint64)> onSendProgress) {
+    QNetworkRequest req(o.uri());
+    for (const auto& [k, v] : o.headers.items())
+        req.setRawHeader(k.toUtf8(), v.isEmpty() ? QByteArray("") : v.toUtf8()); // empty values stay
+    QByteArray body;
+    if (o.data) {
+        body = json::dump(*o.data);
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      o.contentType.isEmpty() ? QStringLiteral("application/json; charset=utf-8") : o.contentType);
+    } else if (!o.contentType.isEmpty() || o.headers.contains(QStringLiteral("Content-Type"))) {
+        req.setHeader(QNetworkRequest::ContentTypeHeader, o.contentType);
+    }
+    // Credentials must not travel to another origin through a redirect.
+    if (!o.followRedirects)
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    else
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         hasCredentials(o) ? QNetworkRequest::SameOriginRedirectPolicy
+                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkReply* reply = bodyDevice ? nam->sendCustomRequest(req, o.method, bodyDevice)
+                                      : nam->sendCustomRequest(req, o.method, body);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // Time-outs by phase: sending the body, waiting for the reply. The network manager does not
+    // report when the connection stands, so the wait before the first sign of the peer counts as
+    // waiting for the reply; a refused or unreachable peer fails at once as a connection error.
+    enum class Phase { connect, send, receive };
+    auto phase = std::make_shared<Phase>(Phase::receive);
+    auto timedOut = std::make_shared<std::optional<Phase>>();
+    QTimer timer;
+    timer.setSingleShot(true);
+    auto arm = [&timer, &o, phase] {
+        const int ms = *phase == Phase::connect ? o.connectTimeoutMs
+                       : *phase == Phase::send  ? o.sendTimeoutMs
+                                                : o.receiveTimeoutMs;
+        if (ms > 0)
+            timer.start(ms);
+        else
+            timer.stop();
+    };
+    QObject::connect(&timer, &QTimer::timeout, reply, [reply, phase, timedOut] {
+        *timedOut = *phase;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&, phase](qint64 sent, qint64 total) {
+        if (onSendProgress && (sent > 0 || total > 0))
+            onSendProgress(sent, total);
+        // Progress reports come once the connection stands; a finished body means waiting.
+        if (*phase != Phase::receive) {
+            *phase = sent >= total ? Phase::receive : Phase::send;
+            arm();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, phase] {
+        *phase = Phase::receive;
+        arm();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] { arm(); });
+    arm();
+
+    if (!reply->isFinished())
+        co_await reply;
+    timer.stop();
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+
+    DioError err;
+    err.requestOptions = o;
+    if (*timedOut) {
+        err.type = **timedOut == Phase::connect ? DioErrorType::connectionTimeout
+                   : **timedOut == Phase::send  ? DioErrorType::sendTimeout
+                                                : DioErrorType::receiveTimeout;
+        err.error = err.message = QStringLiteral("time-out");
+        co_return DioResult{std::nullopt, std::move(err)};
+    }
+    const QNetworkReply::NetworkError netError = reply->error();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool redirectRefused =
+        netError == QNetworkReply::InsecureRedirectError || netError == QNetworkReply::TooManyRedirectsError;
+    if (!statusAttr.isValid() || redirectRefused) {
+        err.error = err.message = reply->errorString();
+        if (netError == QNetworkReply::OperationCanceledError)
+            err.type = DioErrorType::cancel;
+        else if (netError == QNetworkReply::SslHandshakeFailedError)
+            err.type = DioErrorType::badCertificate;
+        else if (isSocketFailure(netError)) {
+            err.type = DioErrorType::connectionError;
+            err.socketError = true;
+        } else
+            err.type = DioErrorType::unknown;
+        co_return DioResult{std::nullopt, std::move(err)};
+    }
+
+    Response resp;
+    resp.statusCode = statusAttr.toInt();
+    resp.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    resp.body = reply->readAll();
+    resp.requestOptions = o;
+    if (resp.body.isEmpty()) {
+        resp.data = nullptr;
+    } else if (o.responseType == ResponseType::json) {
+        json::ParseResult parsed = json::parse(resp.body);
+        resp.data = parsed.ok() ? std::move(*parsed.value) : Json(resp.body.toStdString());
+    } else if (o.responseType == ResponseType::plain) {
+        resp.data = resp.body.toStdString();
+    }
+    const bool valid = o.validateStatus ? o.validateStatus(resp.statusCode)
+                                        : (resp.statusCode >= 200 && resp.statusCode < 300);
+    if (!valid) {
+        const QString text = QStringLiteral("HTTP status %1").arg(resp.statusCode);
+        co_return DioResult{std::nullopt, DioError::badResponse(o, std::move(resp), text)};
+    }
+    co_return DioResult{std::move(resp), std::nullopt};
+}
+
+Json DioUtil::decodeData(const Response& response) {
+    const Json& d = response.data;
+    if (d.is_null())
+        return Json::object();
+    const QByteArray text = d.is_string() ? QByteArray::fromStdString(d.get<std::string>()) : json::dump(d);
+    if (text.isEmpty())
+        return Json::object();
+    json::ParseResult parsed = json::parse(text);
+    if (!parsed.ok())
+        return Json(); // not JSON: the caller fails with the parsing text
+    return std::move(*parsed.value);
+}
+
+std::optional<DioError> DioUtil::handleResponse(Response& response) {
+    if (response.statusCode > 499)
+        return std::nullopt;
+    const Json map = response.data.is_object() ? response.data : decodeData(response);
+    auto fail = [&response] {
+        Response copy = response;
+        return DioError::badResponse(response.requestOptions, std::move(copy), Strings::tr(QStringLiteral("dataParsingException")));
+    };
+    if (!map.is_object())
+        return fail();
+    Json code = nullptr;
+    if (const Json* c = json::find(map, "code"); c && !c->is_null()) {
+        if (c->is_number_integer() || c->is_number_unsigned()) {
+            code = *c;
+        } else if (c->is_string()) {
+            bool ok = false;
+            const qint64 v = QString::fromStdString(c->get<std::string>()).trimmed().toLongLong(&ok, 10);
+            if (ok)
+                code = v;
+        } else {
+            return fail();
+        }
+    }
+    Json msg = nullptr;
+    if (const Json* m = json::find(map, "message"); m && !m->is_null()) {
+        if (!m->is_string())
+            return fail();
+        msg = *m;
+    }
+    const Json* data = json::find(map, "data");
+    const Json* errors = json::find(map, "errors");
+    Json out = Json::object();
+    out["code"] = code;
+    out["msg"] = msg;
+    out["data"] = data ? *data : Json(nullptr);
+    out["errors"] = errors ? *errors : Json(nullptr);
+    response.data = std::move(out);
+    return std::nullopt;
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "common/http/request_options.h"
+
+// Options handed to DioUtil::setConfig.
+struct HttpConfig {
+    RequestOptions options;
+};

@@ -1,0 +1,236 @@
+#include "net_fixture.h"
+#include "test_kit.h"
+
+#include "common/http/response_interceptor.h"
+#include "common/http/token_interceptors.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+class TstDioUtil : public QObject {
+    Q_OBJECT
+
+    static RequestOptions get(const QString& base, const QString& path = QStringLiteral("/api/v1/x")) {
+        RequestOptions o;
+        o.baseUrl = base;
+        o.path = path;
+        return o;
+    }
+
+private Q_SLOTS:
+    void replyIsNormalisedOrRejected_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("movedAway");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text"); // failure text, or the normalised data on success
+        QTest::addColumn<bool>("toast");
+
+        const QByteArray js = "application/json", txt = "text/plain";
+        QTest::newRow("code as text") << 200 << QByteArray(R"({"code":"0","message":"好","data":{"a":[1]}})") << js
+                                      << false << false << true
+                                      << R"({"code":0,"msg":"好","data":{"a":[1]},"errors":null})" << false;
+        QTest::newRow("JSON text body") << 200 << QByteArray(R"({"code":0,"data":3,"errors":{"e":1}})") << txt << false
+                                        << false << true << R"({"code":0,"msg":null,"data":3,"errors":{"e":1}})"
+                                        << false;
+        QTest::newRow("non-zero code") << 200 << QByteArray(R"({"code":3,"message":"名称已存在"})") << js << false
+                                       << false << false << "名称已存在" << true;
+        QTest::newRow("non-zero, empty message") << 200 << QByteArray(R"({"code":3,"message":""})") << js << false
+                                                 << false << false << "未知错误" << true;
+        QTest::newRow("no code") << 200 << QByteArray(R"({"message":"缺少参数"})") << js << false << false << false
+                                 << "缺少参数" << true;
+        QTest::newRow("code text not a number") << 200 << QByteArray(R"({"code":"x"})") << js << false << false
+                                                << false << "未知错误" << true;
+        QTest::newRow("empty body") << 200 << QByteArray() << js << false << false << false << "未知错误" << true;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QByteArray("text/html") << false << false << false
+                                  << "数据解析异常..." << true;
+        QTest::newRow("JSON list") << 200 << QByteArray("[1,2]") << js << false << false << false << "数据解析异常..."
+                                   << true;
+        QTest::newRow("code of another type") << 200 << QByteArray(R"({"code":true})") << js << false << false
+                                              << false << "数据解析异常..." << true;
+        QTest::newRow("message not text") << 200 << QByteArray(R"({"code":0,"message":7})") << js << false << false
+                                          << false << "数据解析异常..." << true;
+        QTest::newRow("404 with code 0") << 404 << QByteArray(R"({"code":0,"data":null})") << js << false << false
+                                         << true << R"({"code":0,"msg":null,"data":null,"errors":null})" << false;
+        QTest::newRow("404 with code 2") << 404 << QByteArray(R"({"code":2,"message":"不存在"})") << js << false
+                                         << false << false << "不存在" << true;
+        QTest::newRow("409 shows reason") << 409 << QByteArray(R"({"code":2,"message":"冲突"})") << js << false
+                                          << false << false << "Conflict" << true;
+        QTest::newRow("500") << 500 << QByteArray(R"({"code":0})") << js << false << false << false << "服务器内部错误"
+                             << true;
+        QTest::newRow("502") << 502 << QByteArray() << js << false << false << false << "无效的请求" << true;
+        QTest::newRow("503") << 503 << QByteArray() << js << false << false << false << "服务器异常" << true;
+        QTest::newRow("505") << 505 << QByteArray() << js << false << false << false << "不支持HTTP协议请求" << true;
+        QTest::newRow("504 reason phrase") << 504 << QByteArray() << js << false << false << false << "Gateway Timeout"
+                                           << true;
+        QTest::newRow("silent request") << 200 << QByteArray(R"({"code":3,"message":"失败"})") << js << true << false
+                                        << false << "失败" << false;
+        QTest::newRow("user moved to another page") << 200 << QByteArray(R"({"code":3,"message":"失败"})") << js
+                                                    << false << true << false << "失败" << false;
+    }
+    void replyIsNormalisedOrRejected() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, silent);
+        QFETCH(bool, movedAway);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        QFETCH(bool, toast);
+
+        NetEnv env;
+        TestServer server([&](const httplib::Request&, httplib::Response& res) {
+            reply(res, status, body.toStdString(), contentType.constData());
+        });
+        RequestOptions o = get(server.url());
+        if (silent)
+            o.extra["showLoading"] = false;
+        int routeCalls = 0;
+        if (movedAway)
+            UiHooks::currentRoute = [&] { return routeCalls++ == 0 ? QStringLiteral("/a") : QStringLiteral("/b"); };
+
+        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        QCOMPARE(r.ok(), ok);
+        if (ok) {
+            QCOMPARE(json::dumpString(r.response->data), text);
+            QVERIFY(env.toasts.isEmpty());
+        } else {
+            QCOMPARE(ResponseInterceptor::fromDioError(*r.error), text);
+            QCOMPARE(env.toasts, toast ? QStringList{text} : QStringList{});
+        }
+    }
+
+    void commonHeadersCookieAndTokenGoOutInOrder() {
+        const QString token = makeJwt(QDateTime::currentSecsSinceEpoch() + 3600);
+        NetEnv env(token);
+        HttpConfig config{DioUtil::getDefOptions()};
+        config.options.headers.set(QStringLiteral("Cookie"), QStringLiteral("sid=1"));
+        DioUtil::to().setConfig(config);
+        TestServer server([](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+
+        RequestOptions o = get(server.url());
+        o.queryParameters = Json{{"a", 1}, {"b", nullptr}, {"c", "x y&"}, {"d", true}};
+        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        QVERIFY(r.ok());
+        QCOMPARE(r.response->requestOptions.extraString("requestTag"), QStringLiteral("/tabBarPage"));
+
+        const auto seen = server.seen();
+        QCOMPARE(seen.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(seen[0].target), QStringLiteral("/api/v1/x?a=1&b&c=x%20y%26&d=true"));
+        const auto& h = seen[0].headers;
+        auto header = [&](const char* k) { return QString::fromStdString(h.count(k) ? h.find(k)->second : "-"); };
+        QCOMPARE(header("appId"), QStringLiteral("1"));
+        QCOMPARE(header("sessionKey").size(), 10);
+        QVERIFY(QRegularExpression("^\\d{14}$").match(header("timestamp")).hasMatch());
+        QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(header("sign")).hasMatch());
+        QCOMPARE(header("channel"), QStringLiteral("official_website"));
+        QCOMPARE(header("Cookie"), QStringLiteral("sid=1"));
+        QCOMPARE(header("Authorization"), QStringLiteral("Bearer ") + token);
+        // The chain: request, logger, response, then the token interceptor while logged in.
+        QCOMPARE(DioUtil::to().interceptors().size(), size_t(4));
+        QCOMPARE(DioUtil::to().options().receiveTimeoutMs, 60000);
+    }
+
+    void expiredTokenEndsTheLoginOnceAndNeverGoesOut_data() {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("expired JWT") << makeJwt(QDateTime::currentSecsSinceEpoch() - 10);
+        QTest::newRow("not a JWT") << QStringLiteral("opaque-token");
+        QTest::newRow("payload not JSON") << QStringLiteral("a.bm90IGpzb24.c");
+    }
+    void expiredTokenEndsTheLoginOnceAndNeverGoesOut() {
+        QFETCH(QString, token);
+        NetEnv env(token);
+        TestServer server([](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+
+        // Two requests race the expired token.
+        auto first = DioUtil::to().request(get(server.url()));
+        auto second = DioUtil::to().request(get(server.url()));
+        const DioResult r1 = QCoro::waitFor(std::move(first));
+        const DioResult r2 = QCoro::waitFor(std::move(second));
+
+        QVERIFY(!r1.ok());
+        QCOMPARE(r1.error->message, QStringLiteral("登录已过期，请重新登录！"));
+        QVERIFY(r2.ok());
+        QCOMPARE(env.toasts, QStringList{QStringLiteral("登录已过期，请重新登录！")});
+        QCOMPARE(env.navigations, QStringList{QStringLiteral("/tabBarPage > /loginPage")});
+        QVERIFY(!GlobalBloc::to().isLogin());
+        QVERIFY(GlobalBloc::to().state().accessToken.isEmpty());
+        QVERIFY(!DioUtil::to().hasTokenInterceptors());
+        const auto seen = server.seen();
+        QCOMPARE(seen.size(), size_t(1));
+        QVERIFY(!seen[0].headers.count("Authorization"));
+    }
+
+    void tokenExpiry_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("expired");
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("valid") << makeJwt(now + 60) << false;
+        QTest::newRow("past") << makeJwt(now - 1) << true;
+        QTest::newRow("padded payload") << QString(makeJwt(now + 60)).replace(".eyJ", ".eyJ") << false;
+        QTest::newRow("two parts") << QStringLiteral("a.b") << true;
+        QTest::newRow("no exp") << QStringLiteral("eyJhIjoxfQ.eyJzdWIiOjF9.c") << true;
+    }
+    void tokenExpiry() {
+        QFETCH(QString, token);
+        QFETCH(bool, expired);
+        QCOMPARE(TokenInterceptors::isExpired(token), expired);
+    }
+
+    void failuresWithoutReplyGiveTheirTexts() {
+        NetEnv env;
+        TestServer server([](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            reply(res, 200, R"({"code":0})");
+        });
+        RequestOptions slow = get(server.url());
+        slow.receiveTimeoutMs = 150;
+        DioResult r = QCoro::waitFor(DioUtil::to().request(slow));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->type, DioErrorType::receiveTimeout);
+        QCOMPARE(env.toasts.value(0), QStringLiteral("响应超时"));
+
+        // A port nobody listens on.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const int freePort = probe.serverPort();
+        probe.close();
+        r = QCoro::waitFor(DioUtil::to().request(get(QStringLiteral("http://127.0.0.1:%1").arg(freePort))));
+        QVERIFY(!r.ok());
+        QCOMPARE(ResponseInterceptor::fromDioError(*r.error), QStringLiteral("网络连接异常,请检查网络！"));
+    }
+
+    void credentialsFollowOnlySameOriginRedirects_data() {
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("crossOrigin");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("plain, other origin") << false << true << true;
+        QTest::newRow("token, same origin") << true << false << true;
+        QTest::newRow("token, other origin") << true << true << false;
+    }
+    void credentialsFollowOnlySameOriginRedirects() {
+        QFETCH(bool, withToken);
+        QFETCH(bool, crossOrigin);
+        QFETCH(bool, followed);
+        NetEnv env(withToken ? makeJwt(QDateTime::currentSecsSinceEpoch() + 3600) : QString());
+        TestServer target([](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+        TestServer origin([&](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/start")
+                res.set_redirect(QString((crossOrigin ? target.url() : QString()) + "/end").toStdString());
+            else
+                reply(res, 200, R"({"code":0})");
+        });
+        const DioResult r = QCoro::waitFor(DioUtil::to().request(get(origin.url(), QStringLiteral("/start"))));
+        QCOMPARE(r.ok(), followed);
+        QCOMPARE(target.seen().size(), size_t(crossOrigin && followed ? 1 : 0));
+        if (followed && !crossOrigin)
+            QCOMPARE(origin.seen().size(), size_t(2));
+    }
+};
+
+MIVORA_TEST(TstDioUtil)
+#include "tst_dio_util.moc"
