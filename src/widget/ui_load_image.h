@@ -5,6 +5,7 @@
 #include "widget/load_type.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
