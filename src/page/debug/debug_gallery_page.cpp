@@ -110,7 +110,7 @@ void DebugGalleryPage::build() {
         }
         texts << l;
     }
-    col->addWidget(section(QStringLiteral("UiTextStyles"), flow(texts, 4), content));
+    col->addWidget(section(QStringLiteral("UiTextStyles"), flow(texts, 3), content));
 
     // buttons
     QList<QWidget*> buttons;
@@ -123,7 +123,7 @@ void DebugGalleryPage::build() {
         b->setFixedSize(Wi(200), Wi(34));
         buttons << b;
     }
-    col->addWidget(section(QStringLiteral("UiButtonStyle"), flow(buttons, 4), content));
+    col->addWidget(section(QStringLiteral("UiButtonStyle"), flow(buttons, 3), content));
 
     // decorations
     QList<QWidget*> boxes;
@@ -137,7 +137,7 @@ void DebugGalleryPage::build() {
         l->addWidget(label, 0, Qt::AlignCenter);
         boxes << b;
     }
-    col->addWidget(section(QStringLiteral("UiDecorations"), flow(boxes, 4), content));
+    col->addWidget(section(QStringLiteral("UiDecorations"), flow(boxes, 3), content));
 
     // small controls and painters
     QList<QWidget*> controls;
@@ -203,4 +203,5 @@ void DebugGalleryPage::build() {
     col->addWidget(section(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
     col->addStretch(1);
     scroll->setWidget(content);
+    scroll->show();
 }

@@ -60,8 +60,8 @@ void DesktopDialog::build() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         message = label;
     }
-    message->setAutoFillBackground(false);
     scroll->setWidget(message);
+    message->setAutoFillBackground(false); // the scroll area turns it on
     const int contentWidth = Wi(389) - 2 * Wi(24);
     const int windowHeight = OverlayHost::instance() ? OverlayHost::instance()->height()
                                                      : qRound(ScreenUtil::instance().logicalSize().height());
@@ -89,6 +89,7 @@ void DesktopDialog::build() {
     buttons->addWidget(m_confirm);
     col->addLayout(buttons);
 
+    box->show(); // a rebuilt child of a showing dialog is hidden until shown
     setFixedSize(outer->sizeHint());
     if (parentWidget())
         move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);

@@ -28,9 +28,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double L = std::min(width(), height());
         if (m_phase == SaverProgressLogic::Phase::percentage) {
-            SaverProgressPainter(m_progress).paint(p, L);
+            // the stroke is centred on the square's edge: half of it lies outside the square
+            const double m = W(3);
+            p.save();
+            p.translate(m, m);
+            SaverProgressPainter(m_progress).paint(p, std::min(width(), height()) - 2 * m);
+            p.restore();
             const TextStyle st = UiTextStyles::textBlack16MediumStyle();
             p.setFont(st.toFont(font()));
             p.setPen(st.color);
@@ -109,7 +113,7 @@ void SaverProgressDialog::build() {
     col->addWidget(new UiLabel(shownTitle(), UiTextStyles::textBlack16MediumStyle(), box), 0, Qt::AlignHCenter);
     col->addSpacing(Wi(5));
     col->addWidget(new UiLabel(shownSubtitle(), UiTextStyles::hint12Style(), box), 0, Qt::AlignHCenter);
-    col->addSpacing(Wi(38));
+    col->addSpacing(Wi(38) - Wi(3)); // the indicator box keeps room for its stroke
     const auto phase = m_logic->phase();
     QWidget* indicator = nullptr;
     if (phase == SaverProgressLogic::Phase::spinner) {
@@ -123,7 +127,7 @@ void SaverProgressDialog::build() {
     } else {
         indicator = new SaverProgressFigure(phase, m_logic->progress(), box);
     }
-    indicator->setFixedSize(Wi(70), Wi(70));
+    indicator->setFixedSize(Wi(70) + 2 * Wi(3), Wi(70) + 2 * Wi(3));
     col->addWidget(indicator, 0, Qt::AlignHCenter);
     col->addStretch(1);
 
@@ -141,6 +145,7 @@ void SaverProgressDialog::build() {
     close->move(box->width() - close->width(), 0);
     connect(close, &QAbstractButton::clicked, this, [] { DialogRoute::back(); });
 
+    box->show(); // a rebuilt child of a showing dialog is hidden until shown
     setFixedSize(outer->sizeHint());
     if (parentWidget())
         move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);

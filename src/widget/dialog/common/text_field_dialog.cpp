@@ -102,6 +102,7 @@ void TextFieldDialog::build() {
     buttons->addWidget(m_confirm);
     col->addLayout(buttons);
 
+    box->show(); // a rebuilt child of a showing dialog is hidden until shown
     setFixedSize(outer->sizeHint());
     if (parentWidget())
         move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
