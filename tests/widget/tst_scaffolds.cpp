@@ -2,6 +2,7 @@
 
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
+#include "common/utils/flash_click.h"
 #include "res/screen_util.h"
 #include "widget/page_back.h"
 #include "widget/ui_scaffold.h"
@@ -34,7 +35,7 @@ private Q_SLOTS:
         m_window->show();
         m_router->offAllNamed("/a");
         m_router->toNamed("/b");
-        QTest::qWait(600); // past any earlier guarded tap
+        FlashClick::reset(); // no earlier guarded tap
     }
     void cleanup() { m_window.reset(); }
 
@@ -46,7 +47,7 @@ private Q_SLOTS:
         page.pressBack();
         QVERIFY(!m_host->isLoading());
         QCOMPARE(m_router->currentRoute(), QStringLiteral("/b"));
-        QTest::qWait(600);
+        FlashClick::reset();
         page.pressBack();
         QCOMPARE(m_router->currentRoute(), QStringLiteral("/a"));
     }

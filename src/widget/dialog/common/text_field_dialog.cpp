@@ -126,6 +126,14 @@ void TextFieldDialog::onEdited(const QString& edited) {
     m_state.cursor = m_field ? m_field->cursorPosition() : static_cast<int>(next.size());
 }
 
+TextInputFormatter TextFieldDialog::formatterFrom(std::shared_ptr<QValidator> validator) {
+    return [validator](const QString& oldText, const QString& newText) {
+        QString s = newText;
+        int pos = static_cast<int>(s.size());
+        return validator->validate(s, pos) == QValidator::Invalid ? oldText : s;
+    };
+}
+
 void TextFieldDialog::pressCancel() { DialogRoute::back(); }
 
 void TextFieldDialog::pressConfirm() {

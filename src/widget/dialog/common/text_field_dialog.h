@@ -4,6 +4,8 @@
 #include "common/base/page.h"
 
 #include <QLineEdit>
+#include <QValidator>
+#include <memory>
 #include <QPointer>
 #include "widget/ui_button.h"
 #include <functional>
@@ -44,6 +46,10 @@ public:
     };
 
     static constexpr int kMaxLength = 20;
+
+    // An input filter from a validator (such as the decimal-number one): input it calls invalid is
+    // not taken, and its fix-ups (a bound in place of an out-of-range number) are kept.
+    static TextInputFormatter formatterFrom(std::shared_ptr<QValidator> validator);
 
     explicit TextFieldDialog(Values values, QWidget* parent = nullptr);
     static TextFieldDialog* show(Values values);

@@ -2,6 +2,7 @@
 
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
+#include "common/utils/regex_util.h"
 #include "page/debug/debug_gallery_page.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/dialog_common_title.h"
@@ -308,6 +309,18 @@ private Q_SLOTS:
         QTest::keyClick(d->field(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(d->text(), QString(20, 'p'));
         QCOMPARE(d->field()->text(), QString(20, 'p'));
+    }
+
+    void durationPromptTakesTheDecimalFilter() {
+        auto* d = TextFieldDialog::show({QStringLiteral("请输入视频时长"), QStringLiteral("12"), QStringLiteral("最长60秒"),
+                                         Qt::ImhFormattedNumbersOnly, [](const QString&) {},
+                                         {TextFieldDialog::formatterFrom(std::shared_ptr<QValidator>(
+                                             RegexUtil::validatorFormatter(1, 60)))}});
+        QTest::keyClicks(d->field(), "5");
+        QCOMPARE(d->text(), QStringLiteral("60.0")); // 125 is past the bound
+        QTest::keyClicks(d->field(), "x");
+        QCOMPARE(d->text(), QStringLiteral("60.0"));
+        QCOMPARE(d->field()->text(), QStringLiteral("60.0"));
     }
 
     void cancelNeverCallsBack() {
