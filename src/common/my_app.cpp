@@ -7,6 +7,12 @@
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
 #include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "widget/app_style.h"
+#ifndef NDEBUG
+#include "page/debug/debug_gallery_page.h"
+#include <QShortcut>
+#endif
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,6 +30,14 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     resize(kDesignWidth, kDesignHeight);
     m_lastSize = size();
     ScreenUtil::instance().setLogicalSize(QSizeF(size()));
+
+    // the theme follows the system's light or dark look and is rebuilt with the views
+    static const bool platformDark = ThemeConfig::platformIsDark(QGuiApplication::palette());
+    ThemeConfig::install(ThemeConfig::themeData(platformDark));
+    if (!qobject_cast<AppStyle*>(QApplication::style()))
+        QApplication::setStyle(new AppStyle);
+    connect(&ScreenUtil::instance(), &ScreenUtil::metricsChanged, this,
+            [] { ThemeConfig::install(ThemeConfig::themeData(platformDark)); });
 
     m_router = new Router(AppPages::pages(), this);
     m_router->setGeometry(rect());
@@ -53,6 +67,11 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     };
 
     qApp->installEventFilter(this);
+#ifndef NDEBUG
+    // the style and control gallery, for comparing the looks by eye
+    auto* gallery = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")), this);
+    connect(gallery, &QShortcut::activated, this, [] { DebugGalleryPage::open(); });
+#endif
 }
 
 QSize MyApp::correctedSize(const QSize& from, const QSize& to) {

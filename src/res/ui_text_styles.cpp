@@ -1,0 +1,41 @@
+#include "res/ui_text_styles.h"
+
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+
+#include <algorithm>
+#include <cmath>
+
+QFont TextStyle::toFont(const QFont& base) const {
+    QFont f = base;
+    f.setFamilies({fontFamily});
+    // Qt takes whole pixel sizes; the exact size stays in fontSize
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize))));
+    if (fontWeight)
+        f.setWeight(static_cast<QFont::Weight>(*fontWeight));
+    return f;
+}
+
+namespace {
+TextStyle make(int kind, QRgb argb, double size, int weight, const QString& family) {
+    TextStyle t;
+    t.color = kind == 1 ? ThemeConfig::primaryColor() : QColor::fromRgba(argb);
+    t.fontSize = sp(size);
+    if (weight > 0)
+        t.fontWeight = weight;
+    t.fontFamily = family;
+    return t;
+}
+} // namespace
+
+#define MIVORA_DEFINE_TEXT_STYLE(name, kind, argb, size, weight, family) \
+    TextStyle UiTextStyles::name() { return make(kind, argb, size, weight, FontFamilies::family); }
+MIVORA_TEXT_STYLES(MIVORA_DEFINE_TEXT_STYLE)
+#undef MIVORA_DEFINE_TEXT_STYLE
+
+const std::vector<UiTextStyles::Named>& UiTextStyles::all() {
+#define MIVORA_LIST_TEXT_STYLE(name, kind, argb, size, weight, family) {#name, &UiTextStyles::name},
+    static const std::vector<Named> list{MIVORA_TEXT_STYLES(MIVORA_LIST_TEXT_STYLE)};
+#undef MIVORA_LIST_TEXT_STYLE
+    return list;
+}

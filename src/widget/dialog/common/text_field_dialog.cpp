@@ -1,0 +1,150 @@
+#include "widget/dialog/common/text_field_dialog.h"
+
+#include "common/base/overlay_host.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "res/ui_button_style.h"
+#include "res/ui_decorations.h"
+#include "res/ui_text_styles.h"
+#include "widget/dialog/common/text_input_limit.h"
+#include "widget/dialog_route.h"
+#include "widget/ui_box.h"
+#include "widget/ui_button.h"
+#include "widget/ui_label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void TextFieldDialogInput::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = W(0.5);
+    const QColor c = hasFocus() ? ThemeConfig::primaryColor() : QColor(0x64, 0x64, 0x64);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), W(6), W(6));
+    p.setPen(QPen(c, std::max(w, 0.5)));
+    p.drawPath(path);
+}
+
+void TextFieldDialogInput::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    update();
+}
+
+void TextFieldDialogInput::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    update();
+}
+
+TextFieldDialog::TextFieldDialog(Values values, QWidget* parent) : Page(parent), m_values(std::move(values)) {
+    m_state.controller = TextInputLimit::truncate(m_values.initialText.value_or(QString()), kMaxLength);
+    m_state.cursor = static_cast<int>(m_state.controller.size());
+    rebuild();
+}
+
+TextFieldDialog* TextFieldDialog::show(Values values) {
+    auto* d = new TextFieldDialog(std::move(values));
+    QPointer<TextFieldDialog> guard(d);
+    DialogRoute::show(d);
+    if (guard && guard->m_field)
+        guard->m_field->setFocus();
+    return guard;
+}
+
+void TextFieldDialog::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* box = new UiBox(UiDecorations::whiteRound8(), this);
+    box->setFixedWidth(Wi(322));
+    box->setMinimumHeight(Wi(182));
+    outer->addWidget(box);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(Wi(24), Wi(20), Wi(24), Wi(20));
+    col->setSpacing(0);
+    col->addWidget(new UiLabel(m_values.title, UiTextStyles::textBlack14MediumStyle(), box));
+    col->addSpacing(Wi(20));
+
+    auto* field = new TextFieldDialogInput(box);
+    field->setFrame(false);
+    UiLabel::apply(field, UiTextStyles::textBlack12Style());
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(0xFF99999A));
+    pal.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(pal);
+    field->setPlaceholderText(m_values.hintText);
+    field->setTextMargins(Wi(8), Wi(14) - Wi(3), Wi(8), Wi(14) - Wi(3));
+    if (m_values.keyboardType)
+        field->setInputMethodHints(*m_values.keyboardType);
+    field->setText(m_state.controller);
+    field->setCursorPosition(m_state.cursor);
+    connect(field, &QLineEdit::textEdited, this, &TextFieldDialog::onEdited);
+    connect(field, &QLineEdit::returnPressed, this, &TextFieldDialog::pressConfirm);
+    m_field = field;
+    col->addWidget(field);
+    col->addSpacing(Wi(32));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addStretch(1);
+    m_cancel = new UiButton(QStringLiteral("取消"), UiButtonStyle::outlinedButtonD5d5daR6(),
+                            UiTextStyles::textBlack12Style(), box);
+    m_cancel->setFixedSize(Wi(74), Wi(33));
+    connect(m_cancel, &QAbstractButton::clicked, this, &TextFieldDialog::pressCancel);
+    buttons->addWidget(m_cancel);
+    buttons->addSpacing(Wi(12));
+    m_confirm = new UiButton(QStringLiteral("确定"), UiButtonStyle::themeButtonStyle(),
+                             UiTextStyles::textWhite12MediumStyle(), box);
+    m_confirm->setFixedSize(Wi(74), Wi(33));
+    connect(m_confirm, &QAbstractButton::clicked, this, &TextFieldDialog::pressConfirm);
+    buttons->addWidget(m_confirm);
+    col->addLayout(buttons);
+
+    box->show(); // a rebuilt child of a showing dialog is hidden until shown
+    setFixedSize(outer->sizeHint());
+    if (parentWidget())
+        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+    if (isVisible())
+        QTimer::singleShot(0, field, [field] { field->setFocus(); });
+}
+
+void TextFieldDialog::onEdited(const QString& edited) {
+    QString next = edited;
+    for (const auto& f : m_values.inputFormatters)
+        if (f)
+            next = f(m_state.controller, next);
+    next = TextInputLimit::apply(m_state.controller, next, kMaxLength);
+    if (next != edited && m_field) {
+        const int cursor = next == m_state.controller ? m_state.cursor : static_cast<int>(next.size());
+        QSignalBlocker block(m_field);
+        m_field->setText(next);
+        m_field->setCursorPosition(std::min(cursor, static_cast<int>(next.size())));
+    }
+    m_state.controller = next;
+    m_state.cursor = m_field ? m_field->cursorPosition() : static_cast<int>(next.size());
+}
+
+TextInputFormatter TextFieldDialog::formatterFrom(std::shared_ptr<QValidator> validator) {
+    return [validator](const QString& oldText, const QString& newText) {
+        QString s = newText;
+        int pos = static_cast<int>(s.size());
+        return validator->validate(s, pos) == QValidator::Invalid ? oldText : s;
+    };
+}
+
+void TextFieldDialog::pressCancel() { DialogRoute::back(); }
+
+void TextFieldDialog::pressConfirm() {
+    if (TextInputLimit::isBlank(m_state.controller)) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showToast(QStringLiteral("请输入内容!"));
+        return;
+    }
+    const QString text = m_state.controller; // exactly as entered
+    const auto cb = m_values.onConfirm;
+    DialogRoute::back();
+    if (cb)
+        cb(text);
+}
