@@ -39,6 +39,11 @@ void Page::rebuild() {
     ++m_buildCount;
     build();
     m_built = true;
+    // new children of a page on screen show now, not a queued event later, so they can be measured
+    if (isVisible())
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
 }
 
 void Page::showEvent(QShowEvent* e) {

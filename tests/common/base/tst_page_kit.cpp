@@ -81,6 +81,7 @@ private slots:
         logic.update({"count"});
         QCOMPARE(page.partial, QStringList({"count"}));
         QCOMPARE(page.label->text(), QString("3"));
+        QVERIFY(page.label->isVisible()); // measurable right after the rebuild
     }
 
     void aWidthChangeRebuildsLivePages() {
