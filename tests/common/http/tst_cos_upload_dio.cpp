@@ -5,7 +5,10 @@
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/encrypt_util.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -286,5 +289,84 @@ private Q_SLOTS:
     }
 };
 
+// The whole path against the real stand-in service: sign, PUT, read the object back.
+class TstCosUploadService : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    QProcess m_service;
+    int m_port = 0;
+
+    QString waitForLog(const QRegularExpression& re) {
+        QString log;
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && m_service.state() != QProcess::NotRunning) {
+            m_service.waitForReadyRead(50);
+            log += QString::fromUtf8(m_service.readAll());
+            if (const auto m = re.match(log); m.hasMatch())
+                return m.captured(1);
+        }
+        return {};
+    }
+    Json post(const std::string& path, const Json& body) {
+        httplib::Client client("127.0.0.1", m_port);
+        const auto r = client.Post(("/api" + path).c_str(), body.dump(), "application/json");
+        return r ? Json::parse(r->body, nullptr, false) : Json();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_service.setProcessChannelMode(QProcess::MergedChannels);
+        m_service.start(QStringLiteral(MIVORA_SERVICE_BIN),
+                        {"--data", m_data.filePath("data"), "--port", "0", "--host", "127.0.0.1"});
+        QVERIFY(m_service.waitForStarted(5000));
+        m_port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))")).toInt();
+        QVERIFY(m_port > 0);
+    }
+    void cleanupTestCase() {
+        m_service.terminate();
+        if (!m_service.waitForFinished(5000))
+            m_service.kill();
+    }
+
+    void uploadedFileCanBeReadBack() {
+        const std::string phone = "13600000031";
+        QCOMPARE(post("/v1/auth/phone/code", Json{{"phone", phone}, {"action", "login_or_register"}})["code"], 0);
+        const QString code = waitForLog(QRegularExpression(QStringLiteral("发送至 13600000031 \\(login_or_register\\) 验证码: (\\d{4})")));
+        const Json login = post("/v1/auth/phone/login", Json{{"phone", phone}, {"code", code.toStdString()}});
+        const QString token = QString::fromStdString(login["data"].value("accessToken", std::string()));
+        QVERIFY(!token.isEmpty());
+
+        NetEnv env(token);
+        qputenv("MIVORA_API_HOST", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
+        Get::put<ApiService>(std::make_unique<ApiService>());
+        const auto me = QCoro::waitFor(ApiService::to().userProvider().getUserInfo());
+        qunsetenv("MIVORA_API_HOST");
+        QVERIFY(me);
+        const UserModelEntity user = UserModelEntity::fromJson(*me);
+        QVERIFY(user.id);
+        GlobalBloc::to().state().userInfo = user;
+
+        const QString path = cacheDir() + QStringLiteral("/photo.png");
+        const QByteArray bytes = writeFile(path, 200 * 1024);
+        qint64 lastSent = 0;
+        qputenv("MIVORA_API_HOST", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
+        const CosUploadResult r = QCoro::waitFor(
+            CosUploadDio::upload(path, ResourceType::asset_image, [&](qint64 sent, qint64) { lastSent = sent; }));
+        qunsetenv("MIVORA_API_HOST");
+        QDir(cacheDir()).removeRecursively();
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(*r.key, CosUploadDio::getResourcePath(path, ResourceType::asset_image));
+        QCOMPARE(lastSent, qint64(bytes.size()));
+
+        httplib::Client client("127.0.0.1", m_port);
+        const auto back = client.Get(r.key->toStdString().c_str());
+        QVERIFY(back);
+        QCOMPARE(back->status, 200);
+        QVERIFY(back->body == bytes.toStdString());
+    }
+};
+
 MIVORA_TEST(TstCosUploadDio)
+MIVORA_TEST(TstCosUploadService)
 #include "tst_cos_upload_dio.moc"
