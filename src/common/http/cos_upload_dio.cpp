@@ -124,7 +124,7 @@ QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceTyp
     o.headers.set(QStringLiteral("Authorization"), authorization);
     o.headers.set(QStringLiteral("x-cos-security-token"), securityToken);
     o.headers.set(QStringLiteral("Host"), cosHost);
-    // The network stack cannot send an empty type; an unknown kind goes as plain bytes.
+    // An empty type cannot be sent; an unknown kind keeps the plain-bytes type set above.
     o.contentType = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
     o.responseType = ResponseType::bytes;
     o.connectTimeoutMs = kTimeoutMs;
