@@ -5,7 +5,10 @@
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/encrypt_util.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -289,6 +292,55 @@ private Q_SLOTS:
     }
 };
 
+// A body that takes longer to send than the reply time-out is not cut while it moves; the send
+// time-out counts from the last progress report.
+class TstSlowUpload : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void longTransferOutlivesTheTimeOuts() {
+        httplib::Server server;
+        server.Put("/slow", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
+            size_t got = 0, sinceNap = 0;
+            read([&](const char*, size_t n) {
+                got += n;
+                sinceNap += n;
+                if (sinceNap >= 256 * 1024) { // about 1.3 s for the whole body
+                    sinceNap = 0;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                return true;
+            });
+            res.set_content(std::to_string(got), "text/plain");
+        });
+        server.set_keep_alive_max_count(1);
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread thread([&] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        QByteArray bytes(32 * 1024 * 1024, 'x');
+        QBuffer body(&bytes);
+        body.open(QIODevice::ReadOnly);
+        RequestOptions o;
+        o.method = "PUT";
+        o.path = QStringLiteral("http://127.0.0.1:%1/slow").arg(port);
+        o.contentType = QStringLiteral("application/octet-stream");
+        o.responseType = ResponseType::plain;
+        o.connectTimeoutMs = o.receiveTimeoutMs = o.sendTimeoutMs = 400;
+        QNetworkAccessManager nam;
+        QElapsedTimer clock;
+        clock.start();
+        const DioResult r = QCoro::waitFor(sendOnManager(&nam, o, &body));
+        const qint64 took = clock.elapsed();
+        server.stop();
+        thread.join();
+        QVERIFY2(r.ok(), qPrintable(r.error ? r.error->message : QString()));
+        QCOMPARE(r.response->body, QByteArray::number(bytes.size()));
+        if (took < 800)
+            QSKIP("the transfer was too quick to show the time-out");
+    }
+};
+
 // The whole path against the real stand-in service: sign, PUT, read the object back.
 class TstCosUploadService : public QObject {
     Q_OBJECT
@@ -368,5 +420,6 @@ private Q_SLOTS:
 };
 
 MIVORA_TEST(TstCosUploadDio)
+MIVORA_TEST(TstSlowUpload)
 MIVORA_TEST(TstCosUploadService)
 #include "tst_cos_upload_dio.moc"
