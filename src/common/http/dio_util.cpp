@@ -209,9 +209,11 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&, phase](qint64 sent, qint64 total) {
         if (onSendProgress && (sent > 0 || total > 0))
             onSendProgress(sent, total);
-        // Progress reports come once the connection stands; a finished body means waiting.
-        if (*phase != Phase::receive) {
-            *phase = sent >= total ? Phase::receive : Phase::send;
+        // Progress reports come once the connection stands. While the body goes out, the send
+        // limit counts from the last report; a finished body means waiting for the reply.
+        const Phase next = sent >= total ? Phase::receive : Phase::send;
+        if (next == Phase::send || *phase != next) {
+            *phase = next;
             arm();
         }
     });
