@@ -14,7 +14,7 @@
 //
 // Reading is lenient by default: a key whose value has the wrong type reads as absent. A reader
 // made with strict = true marks the read as failed instead (JsonReader::ok), for records whose
-// rules say a wrong type fails the whole read. Records nest (a field whose type has fromJson/toJson),
+// rules say a wrong type fails the whole read (nested records too, through their tryFromJson). Records nest (a field whose type has fromJson/toJson),
 // lists nest (std::vector<T>), raw JSON passes through (std::optional<Json>).
 #include <QByteArray>
 #include <QString>
@@ -107,6 +107,11 @@ template <class T>
 struct IsRecord<T, std::void_t<decltype(T::fromJson(std::declval<const Json&>())),
                                decltype(std::declval<const T&>().toJson())>> : std::true_type {};
 
+template <class T, class = void>
+struct HasTryFromJson : std::false_type {};
+template <class T>
+struct HasTryFromJson<T, std::void_t<decltype(T::tryFromJson(std::declval<const Json&>()))>> : std::true_type {};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -195,8 +200,14 @@ public:
             out = std::move(list);
             return out;
         } else if constexpr (IsRecord<T>::value) {
-            if (v.is_object())
-                out = T::fromJson(v);
+            // a strict read stays strict inside nested records that have a strict reader
+            if (v.is_object()) {
+                if constexpr (HasTryFromJson<T>::value) {
+                    out = m_strict ? T::tryFromJson(v) : std::optional<T>(T::fromJson(v));
+                } else {
+                    out = T::fromJson(v);
+                }
+            }
         } else {
             static_assert(sizeof(T) == 0, "unsupported field type");
         }

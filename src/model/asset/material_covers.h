@@ -7,8 +7,17 @@ struct MaterialCovers {
     std::optional<SourceEntity> main;
     std::optional<SourceEntity> element;
 
-    static MaterialCovers fromJson(const Json& j);
+    template <class V>
+    void visit(V& v) {
+        v("background", background);
+        v("main", main);
+        v("element", element);
+    }
+
+    static MaterialCovers fromJson(const Json& j) { return json::readRecord<MaterialCovers>(j); }
     // Strict: fails when a cover is neither null nor a material that reads.
-    static std::optional<MaterialCovers> tryFromJson(const Json& j);
-    Json toJson() const;
+    static std::optional<MaterialCovers> tryFromJson(const Json& j) {
+        return json::readRecordStrict<MaterialCovers>(j);
+    }
+    Json toJson() const { return json::writeRecord(*this); }
 };
