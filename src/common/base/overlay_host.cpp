@@ -49,6 +49,11 @@ OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent) {
 }
 
 OverlayHost::~OverlayHost() {
+    // panels die with the host's children, after this body: they must not call back into it
+    for (const Entry& e : m_overlays)
+        if (e.panel)
+            disconnect(e.panel, &QObject::destroyed, this, nullptr);
+    m_overlays.clear();
     if (g_host == this)
         g_host = nullptr;
 }

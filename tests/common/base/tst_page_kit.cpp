@@ -137,6 +137,16 @@ private slots:
         host->dismissLoading();
         QVERIFY(!host->isLoading());
     }
+
+    void closingTheWindowWithAnOpenDialogIsSafe() {
+        int dismissed = 0;
+        {
+            QWidget window;
+            auto* host = new OverlayHost(&window);
+            host->show(new QLabel("open"), {.onDismissed = [&] { ++dismissed; }});
+        }
+        QCOMPARE(dismissed, 0); // the host is gone: nothing calls back into it
+    }
 };
 MIVORA_TEST(TstPageKit)
 #include "tst_page_kit.moc"
