@@ -1,4 +1,5 @@
 #include "common/app_start.h"
+#include "common/base/get.h"
 #include "common/global/global.h"
 #include "common/my_app.h"
 #include "res/strings.h"
@@ -53,5 +54,8 @@ int main(int argc, char** argv) {
     Strings::setCurrentLocale(QStringLiteral("zh_CN"));
 
     QTimer::singleShot(0, [] { startUp(); });
-    return app.exec();
+    const int rc = app.exec();
+    delete g_window;
+    Get::removeAll(); // services go before the application object
+    return rc;
 }
