@@ -77,6 +77,8 @@ int OverlayHost::show(QWidget* panel, OverlayOptions options) {
     m_overlays.push_back(e);
     // a panel that closes itself (deleteLater) ends its overlay too
     connect(panel, &QObject::destroyed, this, [this, id] { dismiss(id); });
+    // a panel that changes size (a rebuild at a new scale) stays where its options place it
+    panel->installEventFilter(this);
     layoutEntry(m_overlays.back());
     barrier->show();
     panel->show();
@@ -184,6 +186,10 @@ void OverlayHost::updateVisibility() {
 bool OverlayHost::eventFilter(QObject* watched, QEvent* e) {
     if (watched == parentWidget() && e->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    else if (e->type() == QEvent::Resize)
+        for (const auto& entry : m_overlays)
+            if (entry.panel == watched)
+                layoutEntry(entry);
     return QWidget::eventFilter(watched, e);
 }
 

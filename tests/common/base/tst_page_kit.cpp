@@ -138,6 +138,19 @@ private slots:
         QVERIFY(!host->isLoading());
     }
 
+    void aResizedPanelStaysCentred() {
+        QWidget window;
+        window.resize(800, 500);
+        auto* host = new OverlayHost(&window);
+        window.show();
+        auto* panel = new QLabel("dialog");
+        panel->resize(200, 100);
+        host->show(panel);
+        QCOMPARE(panel->geometry(), QRect(300, 200, 200, 100));
+        panel->resize(400, 300); // a rebuild at a new scale
+        QCOMPARE(panel->geometry(), QRect(200, 100, 400, 300));
+    }
+
     void closingTheWindowWithAnOpenDialogIsSafe() {
         int dismissed = 0;
         {

@@ -91,8 +91,6 @@ void DesktopDialog::build() {
 
     box->show(); // a rebuilt child of a showing dialog is hidden until shown
     setFixedSize(outer->sizeHint());
-    if (parentWidget())
-        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
 }
 
 void DesktopDialog::pressClose() { DialogRoute::back(); }

@@ -147,6 +147,4 @@ void SaverProgressDialog::build() {
 
     box->show(); // a rebuilt child of a showing dialog is hidden until shown
     setFixedSize(outer->sizeHint());
-    if (parentWidget())
-        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
 }

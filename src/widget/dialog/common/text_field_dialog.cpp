@@ -104,8 +104,6 @@ void TextFieldDialog::build() {
 
     box->show(); // a rebuilt child of a showing dialog is hidden until shown
     setFixedSize(outer->sizeHint());
-    if (parentWidget())
-        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
     if (isVisible())
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
 }
