@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const Json& j = *parsed.value;
     auto page = BaseResp<PagingData<AssetsEntity>>::fromJson(
-        j, PagingData<AssetsEntity>::reader([](const Json& item) { return AssetsEntity::tryFromJson(item); }));
+        j,
+        PagingData<AssetsEntity>::reader([](const Json& item) { return AssetsEntity::tryFromJson(item); }));
     if (page.ok() && page.data && page.data->list) {
         for (const AssetsEntity& a : *page.data->list) {
             const Json once = a.toJson();
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         }
     }
-    auto user = BaseResp<UserModelEntity>::fromJson(j, [](const Json& d) { return UserModelEntity::fromJson(d); });
+    auto user =
+        BaseResp<UserModelEntity>::fromJson(j, [](const Json& d) { return UserModelEntity::fromJson(d); });
     if (user.ok() && user.data) {
         const Json once = user.data->toJson();
         if (UserModelEntity::fromJson(once).toJson() != once)

@@ -9,7 +9,7 @@ PACKAGES=(
   ffmpeg fonts-noto-cjk
   libcpp-httplib-dev libsqlite3-dev libssl-dev libqrencode-dev libpotrace-dev
   curl xvfb xauth
-  clang libclang-common-14-dev
+  clang clang-format libclang-common-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 build="${MIVORA_BUILD_DIR:-$root/build}"
 if [ -x "$root/scripts/fuzz.sh" ]; then

@@ -12,8 +12,9 @@ std::string AccountStore::timeText(int64_t seconds) {
 }
 
 Json AccountStore::userJson(int64_t userId, bool own) {
-    auto q = m_app.db().query("SELECT id, nickname, avatar_url, phone, status, wechat, invite_code, intro, role, "
-                              "signature, background_url FROM users WHERE id = ?");
+    auto q =
+        m_app.db().query("SELECT id, nickname, avatar_url, phone, status, wechat, invite_code, intro, role, "
+                         "signature, background_url FROM users WHERE id = ?");
     q.bind(1, userId);
     if (!q.next())
         return nullptr;
@@ -56,7 +57,8 @@ std::optional<std::string> AccountStore::phoneOf(int64_t userId) {
     return q.text(0);
 }
 
-int64_t AccountStore::create(const std::optional<std::string>& phone, const std::string& nickname, int64_t now) {
+int64_t AccountStore::create(const std::optional<std::string>& phone, const std::string& nickname,
+                             int64_t now) {
     static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::string code;
     for (;;) {
@@ -67,9 +69,15 @@ int64_t AccountStore::create(const std::optional<std::string>& phone, const std:
             break;
     }
     const bool admin = phone && !m_app.config().adminPhone.empty() && *phone == m_app.config().adminPhone;
-    auto ins = m_app.db().query("INSERT INTO users (phone, nickname, invite_code, role, created_at, updated_at) "
-                                "VALUES (?, ?, ?, ?, ?, ?)");
-    ins.bind(1, phone).bind(2, nickname).bind(3, code).bind(4, admin ? "admin" : "user").bind(5, now).bind(6, now);
+    auto ins =
+        m_app.db().query("INSERT INTO users (phone, nickname, invite_code, role, created_at, updated_at) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+    ins.bind(1, phone)
+        .bind(2, nickname)
+        .bind(3, code)
+        .bind(4, admin ? "admin" : "user")
+        .bind(5, now)
+        .bind(6, now);
     ins.run();
     return m_app.db().lastInsertId();
 }

@@ -12,7 +12,8 @@ class ServiceApp;
 // Users and their records. Callers hold the database lock.
 class AccountStore {
 public:
-    explicit AccountStore(ServiceApp& app) : m_app(app) {}
+    explicit AccountStore(ServiceApp& app)
+        : m_app(app) {}
 
     // The user record; another user's record leaves out the phone number. Null when unknown.
     Json userJson(int64_t userId, bool own);

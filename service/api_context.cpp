@@ -50,7 +50,8 @@ std::optional<std::string> ApiContext::optionalString(const char* key, size_t ma
         throw wrongType(key, "应为文本");
     std::string v = it->get<std::string>();
     if (utf8Length(v) > maxChars)
-        throw ApiError::badRequest(std::string("参数 ") + key + " 过长", Json{{key, "最多 " + std::to_string(maxChars) + " 个字符"}});
+        throw ApiError::badRequest(std::string("参数 ") + key + " 过长",
+                                   Json{{key, "最多 " + std::to_string(maxChars) + " 个字符"}});
     return v;
 }
 

@@ -35,7 +35,7 @@ struct ApiContext {
 size_t utf8Length(const std::string& text);
 
 std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors);
-void sendEnvelope(httplib::Response& res, int status, int code, const std::string& message, const Json& data = nullptr,
-                  const Json& errors = nullptr);
+void sendEnvelope(httplib::Response& res, int status, int code, const std::string& message,
+                  const Json& data = nullptr, const Json& errors = nullptr);
 
 } // namespace mivora::service

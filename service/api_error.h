@@ -29,7 +29,10 @@ struct ApiError : std::runtime_error {
     bool keepWrites = false;
 
     ApiError(int httpStatus, int envelopeCode, const std::string& message, Json fieldErrors = nullptr)
-        : std::runtime_error(message), status(httpStatus), code(envelopeCode), errors(std::move(fieldErrors)) {}
+        : std::runtime_error(message)
+        , status(httpStatus)
+        , code(envelopeCode)
+        , errors(std::move(fieldErrors)) {}
 
     static ApiError badRequest(const std::string& message, Json fieldErrors = nullptr) {
         return ApiError(400, kCodeBadRequest, message, std::move(fieldErrors));

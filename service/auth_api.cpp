@@ -30,7 +30,8 @@ AuthApi::OpenIdentity AuthApi::exchangeOpenCode(ApiContext& ctx) {
         throw ApiError::badRequest("不支持的登录方式", Json{{"type", "wechat_web、wechat_app 或 apple_app"}});
     auto& db = m_app.db();
     const std::string hash = CryptoUtil::sha256Hex(code);
-    auto q = db.query("SELECT platform, open_id, nickname, expires_at, used FROM open_codes WHERE code_hash = ?");
+    auto q =
+        db.query("SELECT platform, open_id, nickname, expires_at, used FROM open_codes WHERE code_hash = ?");
     q.bind(1, hash);
     if (!q.next() || q.text(0) != platform || q.integer(4) != 0 || ctx.now >= q.integer(3))
         throw ApiError::badRequest("授权码无效或已过期，请重新扫码");
@@ -41,7 +42,8 @@ AuthApi::OpenIdentity AuthApi::exchangeOpenCode(ApiContext& ctx) {
     return id;
 }
 
-AuthApi::AuthApi(ServiceApp& app) : m_app(app) {
+AuthApi::AuthApi(ServiceApp& app)
+    : m_app(app) {
     using Access = ServiceApp::Access;
 
     app.post("/v1/auth/phone/code", Access::OptionalUser, [this](ApiContext& ctx) {
@@ -95,8 +97,11 @@ AuthApi::AuthApi(ServiceApp& app) : m_app(app) {
             throw ApiError::badRequest("请输入当前绑定的手机号");
         m_app.sms().verify(phone, "verify_old_phone", code, ctx.now);
         const std::string token = CryptoUtil::randomHex(24);
-        auto q = m_app.db().query("INSERT INTO phone_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)");
-        q.bind(1, CryptoUtil::sha256Hex(token)).bind(2, ctx.userId).bind(3, ctx.now + m_app.config().codeLifetime);
+        auto q =
+            m_app.db().query("INSERT INTO phone_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)");
+        q.bind(1, CryptoUtil::sha256Hex(token))
+            .bind(2, ctx.userId)
+            .bind(3, ctx.now + m_app.config().codeLifetime);
         q.run();
         return Json{{"token", token}};
     });
@@ -137,7 +142,8 @@ AuthApi::AuthApi(ServiceApp& app) : m_app(app) {
         m_app.sms().verify(phone, "bind_auth_phone", code, ctx.now);
         accounts.setPhone(ctx.userId, phone, ctx.now);
         const auto token = m_app.issueToken(ctx.userId, ctx.now);
-        return Json{{"accessToken", token.accessToken}, {"expiresAt", AccountStore::timeText(token.expiresAt)}};
+        return Json{{"accessToken", token.accessToken},
+                    {"expiresAt", AccountStore::timeText(token.expiresAt)}};
     });
 
     app.post("/v1/auth/open/login", Access::Public, [this](ApiContext& ctx) {
@@ -154,9 +160,15 @@ AuthApi::AuthApi(ServiceApp& app) : m_app(app) {
         if (userId == 0) {
             userId = m_app.accounts().create(std::nullopt, id.nickname, ctx.now);
             registered = true;
-            auto ins = db.query("INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, "
-                                "updated_at) VALUES (?, ?, ?, ?, ?, ?)");
-            ins.bind(1, userId).bind(2, id.platform).bind(3, id.openId).bind(4, id.nickname).bind(5, ctx.now).bind(6, ctx.now);
+            auto ins =
+                db.query("INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, "
+                         "updated_at) VALUES (?, ?, ?, ?, ?, ?)");
+            ins.bind(1, userId)
+                .bind(2, id.platform)
+                .bind(3, id.openId)
+                .bind(4, id.nickname)
+                .bind(5, ctx.now)
+                .bind(6, ctx.now);
             ins.run();
         }
         const auto token = m_app.issueToken(userId, ctx.now);
@@ -171,18 +183,21 @@ AuthApi::AuthApi(ServiceApp& app) : m_app(app) {
     app.get("/v1/auth/open/stats", Access::User, [this](ApiContext& ctx) {
         Json data = Json::object();
         for (const char* platform : {"wechat", "apple"}) {
-            auto q = m_app.db().query("SELECT nickname, avatar_url FROM open_bindings WHERE user_id = ? AND platform = ? "
-                                      "ORDER BY id LIMIT 1");
+            auto q = m_app.db().query(
+                "SELECT nickname, avatar_url FROM open_bindings WHERE user_id = ? AND platform = ? "
+                "ORDER BY id LIMIT 1");
             q.bind(1, ctx.userId).bind(2, std::string(platform));
-            data[platform] = q.next() ? Json{{"nickname", q.text(0)}, {"avatarUrl", q.text(1)}} : Json::object();
+            data[platform] =
+                q.next() ? Json{{"nickname", q.text(0)}, {"avatarUrl", q.text(1)}} : Json::object();
         }
         return data;
     });
 
     app.get("/v1/auth/open/bind", Access::User, [this](ApiContext& ctx) {
         const auto platform = ctx.query.value("platform");
-        auto q = m_app.db().query("SELECT id, user_id, platform, nickname, avatar_url, created_at, updated_at "
-                                  "FROM open_bindings WHERE user_id = ? AND (? IS NULL OR platform = ?) ORDER BY id");
+        auto q = m_app.db().query(
+            "SELECT id, user_id, platform, nickname, avatar_url, created_at, updated_at "
+            "FROM open_bindings WHERE user_id = ? AND (? IS NULL OR platform = ?) ORDER BY id");
         q.bind(1, ctx.userId).bind(2, platform).bind(3, platform);
         Json list = Json::array();
         while (q.next()) {
@@ -206,11 +221,18 @@ AuthApi::AuthApi(ServiceApp& app) : m_app(app) {
             auto q = db.query("SELECT user_id FROM open_bindings WHERE platform = ? AND open_id = ?");
             q.bind(1, id.platform).bind(2, id.openId);
             if (q.next())
-                throw ApiError::conflict(q.integer(0) == ctx.userId ? "该账号已绑定" : "该第三方账号已绑定其他用户");
+                throw ApiError::conflict(q.integer(0) == ctx.userId ? "该账号已绑定"
+                                                                    : "该第三方账号已绑定其他用户");
         }
-        auto ins = db.query("INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, updated_at) "
-                            "VALUES (?, ?, ?, ?, ?, ?)");
-        ins.bind(1, ctx.userId).bind(2, id.platform).bind(3, id.openId).bind(4, id.nickname).bind(5, ctx.now).bind(6, ctx.now);
+        auto ins = db.query(
+            "INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, updated_at) "
+            "VALUES (?, ?, ?, ?, ?, ?)");
+        ins.bind(1, ctx.userId)
+            .bind(2, id.platform)
+            .bind(3, id.openId)
+            .bind(4, id.nickname)
+            .bind(5, ctx.now)
+            .bind(6, ctx.now);
         ins.run();
         return Json(nullptr);
     });

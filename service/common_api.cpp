@@ -8,12 +8,14 @@
 
 namespace mivora::service {
 
-CommonApi::CommonApi(ServiceApp& app) : m_app(app) {
+CommonApi::CommonApi(ServiceApp& app)
+    : m_app(app) {
     using Access = ServiceApp::Access;
 
     app.get("/v1/settings", Access::Public, [this](ApiContext&) {
         Json data = Json::object();
-        data["official_group"] = Json{{"name", "Mivora官方交流群"}, {"qr_url", m_app.origin() + kOfficialGroupKey}};
+        data["official_group"] =
+            Json{{"name", "Mivora官方交流群"}, {"qr_url", m_app.origin() + kOfficialGroupKey}};
         data["cdn_domain"] = m_app.origin();
         return data;
     });
@@ -23,7 +25,8 @@ CommonApi::CommonApi(ServiceApp& app) : m_app(app) {
         if (!current || current->empty())
             throw ApiError::badRequest("缺少参数 versionNumber", Json{{"versionNumber", "必填"}});
         const QVersionNumber have = QVersionNumber::fromString(QString::fromStdString(*current));
-        const QVersionNumber latest = QVersionNumber::fromString(QString::fromStdString(m_app.config().latestVersion));
+        const QVersionNumber latest =
+            QVersionNumber::fromString(QString::fromStdString(m_app.config().latestVersion));
         if (have.isNull())
             throw ApiError::badRequest("版本号格式不正确", Json{{"versionNumber", "形如 1.0.0"}});
         Json data = Json::object();

@@ -15,7 +15,9 @@ std::string CryptoUtil::randomBytes(size_t count) {
     return out;
 }
 
-std::string CryptoUtil::randomHex(size_t byteCount) { return hex(randomBytes(byteCount)); }
+std::string CryptoUtil::randomHex(size_t byteCount) {
+    return hex(randomBytes(byteCount));
+}
 
 std::string CryptoUtil::randomFromAlphabet(int count, std::string_view alphabet) {
     std::string out;
@@ -29,7 +31,9 @@ std::string CryptoUtil::randomFromAlphabet(int count, std::string_view alphabet)
     return out;
 }
 
-std::string CryptoUtil::randomDigits(int count) { return randomFromAlphabet(count, "0123456789"); }
+std::string CryptoUtil::randomDigits(int count) {
+    return randomFromAlphabet(count, "0123456789");
+}
 
 std::string CryptoUtil::hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";
@@ -50,8 +54,12 @@ static std::string digest(const EVP_MD* md, std::string_view data) {
     return std::string(reinterpret_cast<char*>(buf), len);
 }
 
-std::string CryptoUtil::sha256Hex(std::string_view data) { return hex(digest(EVP_sha256(), data)); }
-std::string CryptoUtil::md5Hex(std::string_view data) { return hex(digest(EVP_md5(), data)); }
+std::string CryptoUtil::sha256Hex(std::string_view data) {
+    return hex(digest(EVP_sha256(), data));
+}
+std::string CryptoUtil::md5Hex(std::string_view data) {
+    return hex(digest(EVP_md5(), data));
+}
 
 std::string CryptoUtil::hmacSha256(std::string_view key, std::string_view data) {
     unsigned char buf[EVP_MAX_MD_SIZE];
@@ -104,12 +112,18 @@ bool CryptoUtil::base64UrlDecode(std::string_view text, std::string& out) {
     int bits = 0;
     for (char c : text) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '-') v = 62;
-        else if (c == '_') v = 63;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '-')
+            v = 62;
+        else if (c == '_')
+            v = 63;
+        else
+            return false;
         acc = (acc << 6) | uint32_t(v);
         bits += 6;
         if (bits >= 8) {

@@ -50,12 +50,16 @@ void Query::run() {
     }
 }
 
-int64_t Query::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+int64_t Query::integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
 std::string Query::text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return p ? std::string(p, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string();
 }
-bool Query::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool Query::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
 Database::~Database() {
     for (auto& [sql, stmt] : m_cache)
@@ -131,13 +135,21 @@ Query Database::query(const char* sql) {
     return Query(it->second);
 }
 
-void Database::begin() { query("BEGIN").run(); }
-void Database::commit() { query("COMMIT").run(); }
+void Database::begin() {
+    query("BEGIN").run();
+}
+void Database::commit() {
+    query("COMMIT").run();
+}
 void Database::rollback() {
     if (!sqlite3_get_autocommit(m_db))
         query("ROLLBACK").run();
 }
-int64_t Database::lastInsertId() { return sqlite3_last_insert_rowid(m_db); }
-int Database::changes() { return sqlite3_changes(m_db); }
+int64_t Database::lastInsertId() {
+    return sqlite3_last_insert_rowid(m_db);
+}
+int Database::changes() {
+    return sqlite3_changes(m_db);
+}
 
 } // namespace mivora::service

@@ -20,8 +20,12 @@ struct DbError : std::runtime_error {
 // reset when the query goes out of scope, so the cached statement can be used again.
 class Query {
 public:
-    explicit Query(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    Query(Query&& other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+    explicit Query(sqlite3_stmt* stmt)
+        : m_stmt(stmt) {}
+    Query(Query&& other) noexcept
+        : m_stmt(other.m_stmt) {
+        other.m_stmt = nullptr;
+    }
     Query(const Query&) = delete;
     ~Query();
 
@@ -32,8 +36,8 @@ public:
     Query& bind(int index, const std::optional<std::string>& value);
     Query& bind(int index, int value) { return bind(index, int64_t(value)); }
 
-    bool next();       // true while a row is available
-    void run();        // runs a statement that returns no rows
+    bool next(); // true while a row is available
+    void run();  // runs a statement that returns no rows
 
     int64_t integer(int column) const;
     std::string text(int column) const;
@@ -51,8 +55,8 @@ public:
     ~Database();
     Database(const Database&) = delete;
 
-    void open(const std::string& path);                      // throws DbError
-    void migrate(const std::string& schemaSql);              // applies "-- version N" sections
+    void open(const std::string& path);         // throws DbError
+    void migrate(const std::string& schemaSql); // applies "-- version N" sections
     int schemaVersion();
 
     std::unique_lock<std::mutex> lock() { return std::unique_lock(m_mutex); }

@@ -52,11 +52,14 @@ bool ImageView::parse(const std::string& query, ImageView& out, std::string& err
         const std::string& key = parts[i];
         const std::string& value = parts[i + 1];
         if (key == "w") {
-            if (!toInt(value, v.width, 1, kMaxSide)) return false;
+            if (!toInt(value, v.width, 1, kMaxSide))
+                return false;
         } else if (key == "h") {
-            if (!toInt(value, v.height, 1, kMaxSide)) return false;
+            if (!toInt(value, v.height, 1, kMaxSide))
+                return false;
         } else if (key == "q") {
-            if (!toInt(value, v.quality, 1, 100)) return false;
+            if (!toInt(value, v.quality, 1, 100))
+                return false;
         } else if (key == "format") {
             if (value != "webp" && value != "png" && value != "jpg" && value != "jpeg") {
                 error = "不支持的缩略图格式";
@@ -84,7 +87,8 @@ bool ImageView::render(const std::string& path, std::string& bytes, std::string&
         return false;
     }
     if (mode == 1) {
-        const QImage filled = image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage filled =
+            image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         image = filled.copy((filled.width() - width) / 2, (filled.height() - height) / 2, width, height);
     } else if (width > 0 || height > 0) {
         const int boxW = width > 0 ? width : image.width();

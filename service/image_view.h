@@ -19,7 +19,8 @@ struct ImageView {
     // False with a Chinese message for a query it cannot honour.
     static bool parse(const std::string& query, ImageView& out, std::string& error);
     // Renders the picture at path; false with a message when it is not a readable image.
-    bool render(const std::string& path, std::string& bytes, std::string& contentType, std::string& error) const;
+    bool render(const std::string& path, std::string& bytes, std::string& contentType,
+                std::string& error) const;
 };
 
 } // namespace mivora::service

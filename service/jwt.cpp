@@ -10,7 +10,8 @@ std::string Jwt::issue(int64_t userId, int64_t issuedAt, int64_t expiresAt) cons
     nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
     nlohmann::ordered_json payload = {
         {"sub", std::to_string(userId)}, {"uid", userId}, {"iat", issuedAt}, {"exp", expiresAt}};
-    std::string input = CryptoUtil::base64UrlEncode(header.dump()) + "." + CryptoUtil::base64UrlEncode(payload.dump());
+    std::string input =
+        CryptoUtil::base64UrlEncode(header.dump()) + "." + CryptoUtil::base64UrlEncode(payload.dump());
     return input + "." + CryptoUtil::base64UrlEncode(CryptoUtil::hmacSha256(m_secret, input));
 }
 
@@ -38,7 +39,8 @@ std::optional<int64_t> Jwt::verify(const std::string& token, int64_t now) const 
         return std::nullopt;
     const auto exp = payload.find("exp");
     const auto uid = payload.find("uid");
-    if (exp == payload.end() || !exp->is_number_integer() || uid == payload.end() || !uid->is_number_integer())
+    if (exp == payload.end() || !exp->is_number_integer() || uid == payload.end() ||
+        !uid->is_number_integer())
         return std::nullopt;
     if (now >= exp->get<int64_t>() || uid->get<int64_t>() <= 0)
         return std::nullopt;

@@ -31,7 +31,9 @@ std::string ObjectStore::filePath(const std::string& key) const {
     return m_root + "/" + h.substr(0, 2) + "/" + h;
 }
 
-std::string ObjectStore::newTempPath() const { return m_root + "/tmp/" + CryptoUtil::randomHex(16); }
+std::string ObjectStore::newTempPath() const {
+    return m_root + "/tmp/" + CryptoUtil::randomHex(16);
+}
 
 std::optional<ObjectStore::Meta> ObjectStore::find(Database& db, const std::string& key) {
     auto q = db.query("SELECT content_type, size FROM objects WHERE object_key = ?");
@@ -49,9 +51,10 @@ void ObjectStore::commit(Database& db, const std::string& tempPath, const std::s
         std::remove(tempPath.c_str());
         throw std::runtime_error("storing the object failed");
     }
-    auto q = db.query("INSERT INTO objects (object_key, content_type, size, user_id, updated_at) VALUES (?, ?, ?, ?, ?) "
-                      "ON CONFLICT(object_key) DO UPDATE SET content_type = excluded.content_type, "
-                      "size = excluded.size, user_id = excluded.user_id, updated_at = excluded.updated_at");
+    auto q = db.query(
+        "INSERT INTO objects (object_key, content_type, size, user_id, updated_at) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT(object_key) DO UPDATE SET content_type = excluded.content_type, "
+        "size = excluded.size, user_id = excluded.user_id, updated_at = excluded.updated_at");
     q.bind(1, key).bind(2, contentType).bind(3, size).bind(4, userId).bind(5, now);
     q.run();
 }
@@ -68,25 +71,27 @@ void ObjectStore::putBytes(Database& db, const std::string& key, const std::stri
 
 std::string ObjectStore::contentTypeFor(const std::string& key) {
     static const std::map<std::string, std::string> types = {
-        {"png", "image/png"},        {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},        {"webp", "image/webp"},      {"bmp", "image/bmp"},
-        {"svg", "image/svg+xml"},    {"mp4", "video/mp4"},        {"mov", "video/quicktime"},
-        {"webm", "video/webm"},      {"mkv", "video/x-matroska"}, {"avi", "video/x-msvideo"},
-        {"mp3", "audio/mpeg"},       {"wav", "audio/wav"},        {"m4a", "audio/mp4"},
-        {"aac", "audio/aac"},        {"zip", "application/zip"},  {"ttf", "font/ttf"},
-        {"otf", "font/otf"},         {"json", "application/json"}};
+        {"png", "image/png"},     {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},     {"webp", "image/webp"},      {"bmp", "image/bmp"},
+        {"svg", "image/svg+xml"}, {"mp4", "video/mp4"},        {"mov", "video/quicktime"},
+        {"webm", "video/webm"},   {"mkv", "video/x-matroska"}, {"avi", "video/x-msvideo"},
+        {"mp3", "audio/mpeg"},    {"wav", "audio/wav"},        {"m4a", "audio/mp4"},
+        {"aac", "audio/aac"},     {"zip", "application/zip"},  {"ttf", "font/ttf"},
+        {"otf", "font/otf"},      {"json", "application/json"}};
     const auto slash = key.rfind('/');
     const auto dot = key.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return "application/octet-stream";
     std::string ext = key.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     auto it = types.find(ext);
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
 bool ObjectStore::isAcceptableContentType(const std::string& value) {
-    static const std::regex re(R"(^[A-Za-z0-9!#$&^_.+-]{1,64}/[A-Za-z0-9!#$&^_.+-]{1,64}(\s*;\s*[A-Za-z0-9_.+-]+=[A-Za-z0-9_.+"-]+){0,3}$)");
+    static const std::regex re(
+        R"(^[A-Za-z0-9!#$&^_.+-]{1,64}/[A-Za-z0-9!#$&^_.+-]{1,64}(\s*;\s*[A-Za-z0-9_.+-]+=[A-Za-z0-9_.+"-]+){0,3}$)");
     return value.size() <= 200 && std::regex_match(value, re);
 }
 

@@ -12,7 +12,8 @@ class Database;
 // metadata calls.
 class ObjectStore {
 public:
-    explicit ObjectStore(std::string root) : m_root(std::move(root)) {}
+    explicit ObjectStore(std::string root)
+        : m_root(std::move(root)) {}
     bool init(std::string& error);
 
     struct Meta {
@@ -26,10 +27,10 @@ public:
     // A fresh temporary file path inside the store (same file system, so commit is a rename).
     std::string newTempPath() const;
     // Moves a finished temporary file into place and records it.
-    void commit(Database& db, const std::string& tempPath, const std::string& key, const std::string& contentType,
-                int64_t size, int64_t userId, int64_t now);
-    void putBytes(Database& db, const std::string& key, const std::string& bytes, const std::string& contentType,
-                  int64_t userId, int64_t now);
+    void commit(Database& db, const std::string& tempPath, const std::string& key,
+                const std::string& contentType, int64_t size, int64_t userId, int64_t now);
+    void putBytes(Database& db, const std::string& key, const std::string& bytes,
+                  const std::string& contentType, int64_t userId, int64_t now);
 
     std::string filePath(const std::string& key) const;
     // MIME type from the key's extension; "application/octet-stream" when unknown.

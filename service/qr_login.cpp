@@ -57,8 +57,7 @@ bool isTicket(const std::string& text) {
 }
 
 // Runs one page handler under the database lock; failures answer the envelope.
-template <typename Fn>
-void guarded(ServiceApp& app, httplib::Response& res, Fn fn) {
+template <typename Fn> void guarded(ServiceApp& app, httplib::Response& res, Fn fn) {
     auto lock = app.db().lock();
     try {
         app.db().begin();
@@ -84,7 +83,8 @@ std::string QrLogin::confirmAddress(const std::string& ticket) const {
     return m_app.origin() + "/connect/confirm?ticket=" + ticket;
 }
 
-QrLogin::QrLogin(ServiceApp& app) : m_app(app) {
+QrLogin::QrLogin(ServiceApp& app)
+    : m_app(app) {
     auto& server = app.server();
 
     server.Get("/connect/qrconnect", [this](const httplib::Request& req, httplib::Response& res) {
@@ -97,7 +97,8 @@ QrLogin::QrLogin(ServiceApp& app) : m_app(app) {
             if (!appid || appid->empty())
                 throw ApiError::badRequest("缺少参数 appid", Json{{"appid", "必填"}});
             if (!redirect || !isAllowedRedirect(*redirect))
-                throw ApiError::badRequest("redirect_uri 无效", Json{{"redirect_uri", "应为本机的 http(s) 地址"}});
+                throw ApiError::badRequest("redirect_uri 无效",
+                                           Json{{"redirect_uri", "应为本机的 http(s) 地址"}});
             if (responseType != "code")
                 throw ApiError::badRequest("response_type 应为 code");
             if (state.size() > 256)
@@ -147,7 +148,8 @@ QrLogin::QrLogin(ServiceApp& app) : m_app(app) {
             if (status == "confirmed") {
                 // The page receives the address once; the code in it is single-use anyway.
                 data["redirect"] = redirect;
-                auto done = m_app.db().query("UPDATE qr_tickets SET status = 'done', redirect = NULL WHERE ticket = ?");
+                auto done = m_app.db().query(
+                    "UPDATE qr_tickets SET status = 'done', redirect = NULL WHERE ticket = ?");
                 done.bind(1, ticket);
                 done.run();
             }
@@ -164,7 +166,8 @@ QrLogin::QrLogin(ServiceApp& app) : m_app(app) {
             if (!std::regex_match(openId, openIdForm))
                 throw ApiError::badRequest("openid 格式不正确");
             const int64_t now = ServiceApp::nowSeconds();
-            auto q = m_app.db().query("SELECT status, state, redirect_uri, expires_at FROM qr_tickets WHERE ticket = ?");
+            auto q = m_app.db().query(
+                "SELECT status, state, redirect_uri, expires_at FROM qr_tickets WHERE ticket = ?");
             q.bind(1, ticket);
             if (!isTicket(ticket) || !q.next())
                 throw ApiError::notFound("二维码不存在");
@@ -176,13 +179,19 @@ QrLogin::QrLogin(ServiceApp& app) : m_app(app) {
             const std::string redirectUri = q.text(2);
             const std::string code = CryptoUtil::randomHex(16);
             const std::string nickname = "微信用户" + openId.substr(0, 8);
-            auto ins = m_app.db().query("INSERT INTO open_codes (code_hash, platform, open_id, nickname, expires_at) "
-                                        "VALUES (?, 'wechat', ?, ?, ?)");
-            ins.bind(1, CryptoUtil::sha256Hex(code)).bind(2, openId).bind(3, nickname).bind(4, now + m_app.config().codeLifetime);
+            auto ins = m_app.db().query(
+                "INSERT INTO open_codes (code_hash, platform, open_id, nickname, expires_at) "
+                "VALUES (?, 'wechat', ?, ?, ?)");
+            ins.bind(1, CryptoUtil::sha256Hex(code))
+                .bind(2, openId)
+                .bind(3, nickname)
+                .bind(4, now + m_app.config().codeLifetime);
             ins.run();
-            const std::string redirect = redirectUri + (redirectUri.find('?') == std::string::npos ? "?" : "&") +
+            const std::string redirect = redirectUri +
+                                         (redirectUri.find('?') == std::string::npos ? "?" : "&") +
                                          "code=" + code + "&state=" + percentEncode(state);
-            auto up = m_app.db().query("UPDATE qr_tickets SET status = 'confirmed', redirect = ? WHERE ticket = ?");
+            auto up =
+                m_app.db().query("UPDATE qr_tickets SET status = 'confirmed', redirect = ? WHERE ticket = ?");
             up.bind(1, redirect).bind(2, ticket);
             up.run();
             auto prune = m_app.db().query("DELETE FROM open_codes WHERE expires_at < ?");

@@ -3,9 +3,12 @@
 namespace mivora::service {
 
 static int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -31,8 +34,8 @@ std::string percentEncode(const std::string& text) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out.push_back(char(c));
         } else {
             out.push_back('%');
@@ -60,7 +63,8 @@ QueryParams QueryParams::fromTarget(const std::string& target) {
             if (eq == std::string::npos)
                 q.m_values[percentDecode(part, true)] = std::nullopt;
             else
-                q.m_values[percentDecode(part.substr(0, eq), true)] = percentDecode(part.substr(eq + 1), true);
+                q.m_values[percentDecode(part.substr(0, eq), true)] =
+                    percentDecode(part.substr(eq + 1), true);
         }
         start = end + 1;
     }

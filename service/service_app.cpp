@@ -31,12 +31,14 @@ bool isStoragePath(const std::string& path) {
 }
 } // namespace
 
-ServiceApp::ServiceApp(ServiceConfig config) : m_config(std::move(config)) {}
+ServiceApp::ServiceApp(ServiceConfig config)
+    : m_config(std::move(config)) {}
 
 ServiceApp::~ServiceApp() = default;
 
 int64_t ServiceApp::nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -45,7 +47,9 @@ std::string ServiceApp::hostPort() const {
     return (v6 ? "[" + m_config.host + "]" : m_config.host) + ":" + std::to_string(m_config.port);
 }
 
-std::string ServiceApp::origin() const { return "http://" + hostPort(); }
+std::string ServiceApp::origin() const {
+    return "http://" + hostPort();
+}
 
 std::string ServiceApp::subKey(const std::string& purpose) const {
     return CryptoUtil::hmacSha256(m_secret, "mivora-service/" + purpose);
@@ -93,8 +97,9 @@ bool ServiceApp::loadSecret(std::string& error) {
 bool ServiceApp::start(std::string& error) {
     m_dataDir = m_config.dataDir;
     if (m_dataDir.empty())
-        m_dataDir = QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/mivora/service")
-                        .toStdString();
+        m_dataDir =
+            QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/mivora/service")
+                .toStdString();
     if (!QDir().mkpath(QString::fromStdString(m_dataDir))) {
         error = "无法创建数据目录 " + m_dataDir;
         return false;
@@ -145,9 +150,13 @@ bool ServiceApp::start(std::string& error) {
     return true;
 }
 
-void ServiceApp::run() { m_server.listen_after_bind(); }
+void ServiceApp::run() {
+    m_server.listen_after_bind();
+}
 
-void ServiceApp::stop() { m_server.stop(); }
+void ServiceApp::stop() {
+    m_server.stop();
+}
 
 void ServiceApp::installServerHooks() {
     const int threads = m_config.threads;
@@ -175,48 +184,64 @@ void ServiceApp::installServerHooks() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    m_server.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req,
-                                                                          httplib::Response& res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        int status = res.status;
-        int code = status;
-        std::string message;
-        switch (status) {
-        case 404: message = isStoragePath(req.path) ? "文件不存在" : "接口不存在"; break;
-        case 413: status = 400; code = kCodeTooLarge; message = "请求内容过大"; break;
-        case 414: status = 400; code = kCodeBadRequest; message = "请求地址过长"; break;
-        case 416: message = "请求的范围无效"; break;
-        case 400: message = "请求格式错误"; break;
-        default:
-            if (status >= 500) {
+    m_server.set_error_handler(
+        httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            int status = res.status;
+            int code = status;
+            std::string message;
+            switch (status) {
+            case 404:
+                message = isStoragePath(req.path) ? "文件不存在" : "接口不存在";
+                break;
+            case 413:
                 status = 400;
-                code = kCodeFailed;
-                message = "服务暂时无法处理该请求";
-            } else {
-                message = "请求无效";
+                code = kCodeTooLarge;
+                message = "请求内容过大";
+                break;
+            case 414:
+                status = 400;
+                code = kCodeBadRequest;
+                message = "请求地址过长";
+                break;
+            case 416:
+                message = "请求的范围无效";
+                break;
+            case 400:
+                message = "请求格式错误";
+                break;
+            default:
+                if (status >= 500) {
+                    status = 400;
+                    code = kCodeFailed;
+                    message = "服务暂时无法处理该请求";
+                } else {
+                    message = "请求无效";
+                }
             }
-        }
-        sendEnvelope(res, status, code, message);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+            sendEnvelope(res, status, code, message);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
 
-    m_server.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown";
-        try {
-            if (ep)
-                std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        m_log.line("[错误] " + req.method + " " + req.path + ": " + what);
-        sendEnvelope(res, 400, kCodeFailed, "服务暂时无法处理该请求");
-    });
+    m_server.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+            std::string what = "unknown";
+            try {
+                if (ep)
+                    std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            m_log.line("[错误] " + req.method + " " + req.path + ": " + what);
+            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法处理该请求");
+        });
 
     m_server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart)
+                .count();
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.1fms", ms);
         m_log.line(req.method + " " + req.path + " " + std::to_string(res.status) + " " + timing);

@@ -26,9 +26,9 @@ class StorageApi;
 class ServiceApp {
 public:
     enum class Access {
-        Public,        // no token needed; a sent token is ignored
-        User,          // a valid token is required (code 1 otherwise)
-        OptionalUser,  // a sent token must be valid; none means caller 0
+        Public,       // no token needed; a sent token is ignored
+        User,         // a valid token is required (code 1 otherwise)
+        OptionalUser, // a sent token must be valid; none means caller 0
     };
     using Handler = std::function<Json(ApiContext&)>;
 
@@ -37,7 +37,7 @@ public:
 
     // Prepares the data folder, database and secret, installs the routes and binds the socket.
     bool start(std::string& error);
-    void run();   // serves until stop()
+    void run(); // serves until stop()
     void stop();
 
     // REST routes below "/api"; the handler's result is the envelope's data.
@@ -55,8 +55,8 @@ public:
     ObjectStore& store() { return *m_store; }
 
     int port() const { return m_config.port; }
-    std::string hostPort() const;   // "127.0.0.1:8787"
-    std::string origin() const;     // "http://127.0.0.1:8787"
+    std::string hostPort() const; // "127.0.0.1:8787"
+    std::string origin() const;   // "http://127.0.0.1:8787"
     const std::string& dataDir() const { return m_dataDir; }
 
     // A key for one purpose, derived from the service's secret.

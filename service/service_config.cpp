@@ -45,19 +45,33 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         const std::string& v = args[++i];
         int64_t n = 0;
         bool ok = true;
-        if (a == "--data") dataDir = v;
-        else if (a == "--host") host = v;
-        else if (a == "--admin-phone") adminPhone = v;
-        else if (a == "--latest-version") latestVersion = v;
-        else if (a == "--port") { ok = toInt64(v, n, 0, 65535); port = int(n); }
-        else if (a == "--token-lifetime") ok = toInt64(v, tokenLifetime, 1, int64_t(10) * 365 * 24 * 3600);
-        else if (a == "--sms-interval") ok = toInt64(v, smsInterval, 0, 24 * 3600);
-        else if (a == "--code-lifetime") ok = toInt64(v, codeLifetime, 1, 24 * 3600);
-        else if (a == "--sign-lifetime") ok = toInt64(v, signLifetime, 1, 24 * 3600);
-        else if (a == "--max-body") ok = toInt64(v, maxBodyBytes, 1024, int64_t(1) << 30);
-        else if (a == "--max-upload") ok = toInt64(v, maxUploadBytes, 1024, int64_t(1) << 40);
-        else if (a == "--threads") { ok = toInt64(v, n, 1, 1024); threads = int(n); }
-        else {
+        if (a == "--data")
+            dataDir = v;
+        else if (a == "--host")
+            host = v;
+        else if (a == "--admin-phone")
+            adminPhone = v;
+        else if (a == "--latest-version")
+            latestVersion = v;
+        else if (a == "--port") {
+            ok = toInt64(v, n, 0, 65535);
+            port = int(n);
+        } else if (a == "--token-lifetime")
+            ok = toInt64(v, tokenLifetime, 1, int64_t(10) * 365 * 24 * 3600);
+        else if (a == "--sms-interval")
+            ok = toInt64(v, smsInterval, 0, 24 * 3600);
+        else if (a == "--code-lifetime")
+            ok = toInt64(v, codeLifetime, 1, 24 * 3600);
+        else if (a == "--sign-lifetime")
+            ok = toInt64(v, signLifetime, 1, 24 * 3600);
+        else if (a == "--max-body")
+            ok = toInt64(v, maxBodyBytes, 1024, int64_t(1) << 30);
+        else if (a == "--max-upload")
+            ok = toInt64(v, maxUploadBytes, 1024, int64_t(1) << 40);
+        else if (a == "--threads") {
+            ok = toInt64(v, n, 1, 1024);
+            threads = int(n);
+        } else {
             message = "无法识别的参数 " + a + "\n" + usage();
             return false;
         }

@@ -7,14 +7,14 @@ namespace mivora::service {
 
 // Command-line settings. Every lifetime is a flag so tests can shorten them.
 struct ServiceConfig {
-    std::string dataDir;            // empty: a folder under the user's data location
+    std::string dataDir; // empty: a folder under the user's data location
     std::string host = "127.0.0.1";
-    int port = 8787;                // 0: any free port (printed at start)
+    int port = 8787; // 0: any free port (printed at start)
     int64_t tokenLifetime = 7 * 24 * 3600;
-    int64_t smsInterval = 60;       // at most one code per phone in this many seconds
-    int64_t codeLifetime = 5 * 60;  // SMS codes, phone-change tokens, QR tickets and codes
+    int64_t smsInterval = 60;      // at most one code per phone in this many seconds
+    int64_t codeLifetime = 5 * 60; // SMS codes, phone-change tokens, QR tickets and codes
     int smsMaxTries = 5;
-    int64_t signLifetime = 5 * 60;  // upload signatures
+    int64_t signLifetime = 5 * 60; // upload signatures
     std::string adminPhone;
     int64_t maxBodyBytes = 1 << 20;            // JSON request bodies
     int64_t maxUploadBytes = int64_t(2) << 30; // object uploads

@@ -9,7 +9,8 @@
 namespace mivora::service {
 
 bool SmsCodes::isValidPhone(const std::string& phone) {
-    return phone.size() == 11 && std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return phone.size() == 11 &&
+           std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool SmsCodes::isValidAction(const std::string& action) {
@@ -17,7 +18,8 @@ bool SmsCodes::isValidAction(const std::string& action) {
            action == "bind_new_phone";
 }
 
-std::string SmsCodes::hashOf(const std::string& phone, const std::string& action, const std::string& code) const {
+std::string SmsCodes::hashOf(const std::string& phone, const std::string& action,
+                             const std::string& code) const {
     return CryptoUtil::hmacSha256Hex(m_app.subKey("sms"), phone + "\n" + action + "\n" + code);
 }
 
@@ -38,18 +40,26 @@ void SmsCodes::send(const std::string& phone, const std::string& action, int64_t
                        "VALUES (?, ?, ?, 0, ?, ?) ON CONFLICT(phone, action) DO UPDATE SET "
                        "code_hash = excluded.code_hash, tries = 0, sent_at = excluded.sent_at, "
                        "expires_at = excluded.expires_at");
-    up.bind(1, phone).bind(2, action).bind(3, hashOf(phone, action, code)).bind(4, now).bind(5, now + lifetime);
+    up.bind(1, phone)
+        .bind(2, action)
+        .bind(3, hashOf(phone, action, code))
+        .bind(4, now)
+        .bind(5, now + lifetime);
     up.run();
     auto sent = db.query("INSERT INTO sms_sends (phone, sent_at) VALUES (?, ?) "
                          "ON CONFLICT(phone) DO UPDATE SET sent_at = excluded.sent_at");
     sent.bind(1, phone).bind(2, now);
     sent.run();
-    const std::string minutes = lifetime % 60 == 0 ? std::to_string(lifetime / 60) + "分钟" : std::to_string(lifetime) + "秒";
-    m_app.log().line("[短信] 发送至 " + phone + " (" + action + ") 验证码: " + code + "，" + minutes + "内有效");
+    const std::string minutes =
+        lifetime % 60 == 0 ? std::to_string(lifetime / 60) + "分钟" : std::to_string(lifetime) + "秒";
+    m_app.log().line("[短信] 发送至 " + phone + " (" + action + ") 验证码: " + code + "，" + minutes +
+                     "内有效");
 }
 
-void SmsCodes::verify(const std::string& phone, const std::string& action, const std::string& code, int64_t now) {
-    if (code.size() != 4 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+void SmsCodes::verify(const std::string& phone, const std::string& action, const std::string& code,
+                      int64_t now) {
+    if (code.size() != 4 ||
+        !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw ApiError::badRequest("验证码格式不正确", Json{{"code", "应为4位数字"}});
     auto& db = m_app.db();
     auto q = db.query("SELECT code_hash, tries, expires_at FROM sms_codes WHERE phone = ? AND action = ?");

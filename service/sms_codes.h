@@ -10,7 +10,8 @@ class ServiceApp;
 // database keeps only a keyed hash. Callers hold the database lock.
 class SmsCodes {
 public:
-    explicit SmsCodes(ServiceApp& app) : m_app(app) {}
+    explicit SmsCodes(ServiceApp& app)
+        : m_app(app) {}
 
     static bool isValidPhone(const std::string& phone);
     static bool isValidAction(const std::string& action);

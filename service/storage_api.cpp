@@ -70,12 +70,14 @@ bool StorageApi::mayWrite(const std::string& key, int64_t userId, bool admin, st
     return false;
 }
 
-std::string StorageApi::signatureOf(const std::string& key, int64_t expiresAt, const std::string& securityToken) const {
+std::string StorageApi::signatureOf(const std::string& key, int64_t expiresAt,
+                                    const std::string& securityToken) const {
     return CryptoUtil::hmacSha256Hex(m_app.subKey("storage"),
                                      "PUT\n" + key + "\n" + std::to_string(expiresAt) + "\n" + securityToken);
 }
 
-StorageApi::StorageApi(ServiceApp& app) : m_app(app) {
+StorageApi::StorageApi(ServiceApp& app)
+    : m_app(app) {
     using Access = ServiceApp::Access;
 
     app.post("/v1/access/cos/direct_sign", Access::User, [this](ApiContext& ctx) {
@@ -92,9 +94,10 @@ StorageApi::StorageApi(ServiceApp& app) : m_app(app) {
         auto prune = m_app.db().query("DELETE FROM storage_signs WHERE expires_at < ?");
         prune.bind(1, ctx.now - 3600);
         prune.run();
-        return Json{{"cosHost", m_app.hostPort()},
-                    {"authorization", authorizationValue(expiresAt, signatureOf(key, expiresAt, securityToken))},
-                    {"securityToken", securityToken}};
+        return Json{
+            {"cosHost", m_app.hostPort()},
+            {"authorization", authorizationValue(expiresAt, signatureOf(key, expiresAt, securityToken))},
+            {"securityToken", securityToken}};
     });
 
     app.server().Put(kStoragePattern, [this](const httplib::Request& req, httplib::Response& res,
@@ -131,8 +134,8 @@ StorageApi::StorageApi(ServiceApp& app) : m_app(app) {
             const int64_t expiresAt = q.integer(2);
             const bool used = q.integer(3) != 0;
             if (signedKey != key ||
-                !CryptoUtil::equalsConstantTime(authorization,
-                                                authorizationValue(expiresAt, signatureOf(key, expiresAt, token)))) {
+                !CryptoUtil::equalsConstantTime(
+                    authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token)))) {
                 refuse("上传签名无效");
                 return;
             }
@@ -240,8 +243,8 @@ StorageApi::StorageApi(ServiceApp& app) : m_app(app) {
             begin = first;
             length = last - first + 1;
             res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                                                std::to_string(total));
+            res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                "/" + std::to_string(total));
         } else {
             res.status = 200; // several ranges: the whole object is a valid answer too
         }
@@ -253,7 +256,8 @@ StorageApi::StorageApi(ServiceApp& app) : m_app(app) {
                                  [file, begin](size_t offset, size_t want, httplib::DataSink& sink) {
                                      char buf[64 * 1024];
                                      const size_t n = std::min(want, sizeof buf);
-                                     const ssize_t got = ::pread(file->fd, buf, n, off_t(begin + int64_t(offset)));
+                                     const ssize_t got =
+                                         ::pread(file->fd, buf, n, off_t(begin + int64_t(offset)));
                                      if (got <= 0)
                                          return false;
                                      return sink.write(buf, size_t(got));

@@ -18,7 +18,8 @@ public:
     static bool isUploadKey(const std::string& key);
 
 private:
-    std::string signatureOf(const std::string& key, int64_t expiresAt, const std::string& securityToken) const;
+    std::string signatureOf(const std::string& key, int64_t expiresAt,
+                            const std::string& securityToken) const;
 
     ServiceApp& m_app;
 };

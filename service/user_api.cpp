@@ -16,19 +16,23 @@ struct ProfileField {
 };
 
 const ProfileField kProfileFields[] = {
-    {"avatar", "avatarUrl", "UPDATE users SET avatar_url = ?, updated_at = ? WHERE id = ?", 512, true, "头像"},
+    {"avatar", "avatarUrl", "UPDATE users SET avatar_url = ?, updated_at = ? WHERE id = ?", 512, true,
+     "头像"},
     {"nickname", "nickname", "UPDATE users SET nickname = ?, updated_at = ? WHERE id = ?", 20, false, "昵称"},
-    {"signature", "signature", "UPDATE users SET signature = ?, updated_at = ? WHERE id = ?", 100, true, "个性签名"},
+    {"signature", "signature", "UPDATE users SET signature = ?, updated_at = ? WHERE id = ?", 100, true,
+     "个性签名"},
     {"wechat", "wechat", "UPDATE users SET wechat = ?, updated_at = ? WHERE id = ?", 50, true, "微信号"},
-    {"background", "backgroundUrl", "UPDATE users SET background_url = ?, updated_at = ? WHERE id = ?", 512, true,
-     "背景图"},
+    {"background", "backgroundUrl", "UPDATE users SET background_url = ?, updated_at = ? WHERE id = ?", 512,
+     true, "背景图"},
 };
 } // namespace
 
-UserApi::UserApi(ServiceApp& app) : m_app(app) {
+UserApi::UserApi(ServiceApp& app)
+    : m_app(app) {
     using Access = ServiceApp::Access;
 
-    app.get("/v1/users/me", Access::User, [this](ApiContext& ctx) { return m_app.accounts().userJson(ctx.userId, true); });
+    app.get("/v1/users/me", Access::User,
+            [this](ApiContext& ctx) { return m_app.accounts().userJson(ctx.userId, true); });
 
     app.get(R"(/v1/users/(-?\d+))", Access::User, [this](ApiContext& ctx) {
         const int64_t id = ctx.pathInt(1);

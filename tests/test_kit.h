@@ -13,11 +13,14 @@ struct Entry {
 };
 std::vector<Entry>& registry();
 struct Registrar {
-    Registrar(const char* name, std::function<QObject*()> make) { registry().push_back({name, std::move(make)}); }
+    Registrar(const char* name, std::function<QObject*()> make) {
+        registry().push_back({name, std::move(make)});
+    }
 };
 // Folder under the build tree where a test may save grabs or files for review.
 QString outputDir();
 } // namespace testkit
 
-#define MIVORA_TEST(Class) \
-    static testkit::Registrar mivora_registrar_##Class(#Class, [] { return static_cast<QObject*>(new Class); });
+#define MIVORA_TEST(Class)                                                                                   \
+    static testkit::Registrar mivora_registrar_##Class(#Class,                                               \
+                                                       [] { return static_cast<QObject*>(new Class); });

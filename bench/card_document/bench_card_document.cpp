@@ -16,7 +16,8 @@ Widgets element(int i) {
     switch (i % 4) {
     case 0: {
         w = Widgets(id, WidgetType::text);
-        TextWidget t(QStringLiteral("第%1行歌词\n第二行 lyric line %1 with some words\n").arg(i).repeated(30), TextAxis::horizontal, 48);
+        TextWidget t(QStringLiteral("第%1行歌词\n第二行 lyric line %1 with some words\n").arg(i).repeated(30),
+                     TextAxis::horizontal, 48);
         t.fontColor = QStringLiteral("#223344");
         t.fontFamily = QStringLiteral("NotoSansCJK");
         t.fontUrl = QStringLiteral("font/noto-sans-cjk-sc-regular-%1.ttf").arg(i % 7);
@@ -73,8 +74,11 @@ Widgets element(int i) {
     w.width = 320.5;
     w.height = 180.25;
     w.rotationAngle = 0.0123 * i;
-    w.cornerPoint = std::vector<std::vector<double>>{
-        {w.x, w.y}, {w.x + 320.5, w.y}, {w.x + 320.5, w.y + 180.3}, {w.x, w.y + 180.3}, {w.x + 160.25, w.y + 90.125}};
+    w.cornerPoint = std::vector<std::vector<double>>{{w.x, w.y},
+                                                     {w.x + 320.5, w.y},
+                                                     {w.x + 320.5, w.y + 180.3},
+                                                     {w.x, w.y + 180.3},
+                                                     {w.x + 160.25, w.y + 90.125}};
     return w;
 }
 

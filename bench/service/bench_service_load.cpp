@@ -34,7 +34,9 @@ static QString waitFor(const QString& logPath, const QRegularExpression& re) {
 }
 
 static std::string md5(const std::string& s) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(s), QCryptographicHash::Md5).toHex().toStdString();
+    return QCryptographicHash::hash(QByteArray::fromStdString(s), QCryptographicHash::Md5)
+        .toHex()
+        .toStdString();
 }
 
 int main(int argc, char** argv) {
@@ -56,19 +58,25 @@ int main(int argc, char** argv) {
 
     httplib::Client setup("127.0.0.1", port);
     const std::string phone = "13000000001";
-    setup.Post("/api/v1/auth/phone/code", Json{{"phone", phone}, {"action", "login_or_register"}}.dump(), "application/json");
+    setup.Post("/api/v1/auth/phone/code", Json{{"phone", phone}, {"action", "login_or_register"}}.dump(),
+               "application/json");
     const std::string code = waitFor(logPath, QRegularExpression("验证码: (\\d{4})")).toStdString();
-    auto login = setup.Post("/api/v1/auth/phone/login", Json{{"phone", phone}, {"code", code}}.dump(), "application/json");
-    const std::string token = login ? Json::parse(login->body, nullptr, false)["data"].value("accessToken", "") : "";
+    auto login = setup.Post("/api/v1/auth/phone/login", Json{{"phone", phone}, {"code", code}}.dump(),
+                            "application/json");
+    const std::string token =
+        login ? Json::parse(login->body, nullptr, false)["data"].value("accessToken", "") : "";
     const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
     auto me = setup.Get("/api/v1/users/me", auth);
     const int64_t uid = me ? Json::parse(me->body, nullptr, false)["data"].value("id", int64_t(0)) : 0;
-    const std::string key = "/space/" + md5(std::to_string(uid)) + "/" + std::to_string(uid) + md5("/bench.bin") + ".bin";
-    auto sign = setup.Post("/api/v1/access/cos/direct_sign", auth, Json{{"resourcePath", key}}.dump(), "application/json");
+    const std::string key =
+        "/space/" + md5(std::to_string(uid)) + "/" + std::to_string(uid) + md5("/bench.bin") + ".bin";
+    auto sign = setup.Post("/api/v1/access/cos/direct_sign", auth, Json{{"resourcePath", key}}.dump(),
+                           "application/json");
     const Json s = sign ? Json::parse(sign->body, nullptr, false)["data"] : Json();
     const std::string object(64 * 1024, 'x');
     auto put = setup.Put(key.c_str(),
-                         {{"Authorization", s.value("authorization", "")}, {"x-cos-security-token", s.value("securityToken", "")}},
+                         {{"Authorization", s.value("authorization", "")},
+                          {"x-cos-security-token", s.value("securityToken", "")}},
                          object, "application/octet-stream");
     if (token.empty() || uid <= 0 || !put || put->status != 200) {
         std::fprintf(stderr, "set-up failed (login or upload)\n");
@@ -88,8 +96,9 @@ int main(int argc, char** argv) {
                 auto r = odd ? client.Get("/api/v1/users/me", auth) : client.Get(key.c_str());
                 ++requests;
                 (odd ? meCount : getCount)++;
-                const bool ok = r && r->status == 200 &&
-                                (odd ? r->body.find("\"code\":0") != std::string::npos : r->body.size() == object.size());
+                const bool ok =
+                    r && r->status == 200 &&
+                    (odd ? r->body.find("\"code\":0") != std::string::npos : r->body.size() == object.size());
                 if (!ok)
                     ++errors;
             }
@@ -101,7 +110,8 @@ int main(int argc, char** argv) {
     service.waitForFinished(5000);
 
     std::printf("mivora-service load: %d clients x %d s\n", clients, seconds);
-    std::printf("  requests: %ld (users/me %ld, storage GET of 64 KiB %ld)\n", requests.load(), meCount.load(), getCount.load());
+    std::printf("  requests: %ld (users/me %ld, storage GET of 64 KiB %ld)\n", requests.load(),
+                meCount.load(), getCount.load());
     std::printf("  requests per second: %.0f\n", double(requests.load()) / seconds);
     std::printf("  errors: %ld\n", errors.load());
     return errors.load() == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
-#include "common/app_start.h"
+#include "app/app_start.h"
+#include "app/my_app.h"
 #include "common/base/get.h"
 #include "common/global/global.h"
-#include "common/my_app.h"
 #include "res/strings.h"
 
 #include <QApplication>

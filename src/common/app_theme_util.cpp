@@ -18,8 +18,8 @@ std::vector<ThemeFont> AppThemeUtil::themeFonts() {
 }
 
 QString AppThemeUtil::themeFontDir() {
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/app_theme_font/");
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                        QStringLiteral("/app_theme_font/");
     QDir().mkpath(dir);
     return dir;
 }

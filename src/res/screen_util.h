@@ -29,7 +29,13 @@ private:
     bool m_hasMetrics = false;
 };
 
-inline double W(double x) { return x * ScreenUtil::instance().factor(); }
-inline double sp(double x) { return x * ScreenUtil::instance().factor(); }
+inline double W(double x) {
+    return x * ScreenUtil::instance().factor();
+}
+inline double sp(double x) {
+    return x * ScreenUtil::instance().factor();
+}
 // Integer pixel forms for widget geometry.
-inline int Wi(double x) { return qRound(W(x)); }
+inline int Wi(double x) {
+    return qRound(W(x));
+}

@@ -11,8 +11,12 @@ const QString* findIn(const Strings::Table& t, const QString& key) {
 }
 } // namespace
 
-QString Strings::currentLocale() { return g_locale; }
-void Strings::setCurrentLocale(const QString& locale) { g_locale = locale; }
+QString Strings::currentLocale() {
+    return g_locale;
+}
+void Strings::setCurrentLocale(const QString& locale) {
+    g_locale = locale;
+}
 
 const std::map<QString, Strings::Table>& Strings::keys() {
     static const std::map<QString, Table> k{
@@ -23,9 +27,10 @@ const std::map<QString, Strings::Table>& Strings::keys() {
              {"agreement_content2", "《用户协议》"},
              {"agreement_content3", "与"},
              {"agreement_content4", "《隐私协议》"},
-             {"agreement_content5",
-              "我们非常尊重并保护用户的合法权益与个人数据。本协议（文末附隐私政策）是您与本产品提供方之间的完整协议，"
-              "约束您对本产品的使用。未成年人请在监护人陪同下阅读。若您不接受本协议的全部条款，请勿使用本产品。"},
+             {"agreement_content5", "我们非常尊重并保护用户的合法权益与个人数据。本协议（文末附隐私政策）是您"
+                                    "与本产品提供方之间的完整协议，"
+                                    "约束您对本产品的使用。未成年人请在监护人陪同下阅读。若您不接受本协议的全"
+                                    "部条款，请勿使用本产品。"},
              {"disagree", "不同意"},
              {"agree", "同意"},
              {"jump_count", "跳过 "},
@@ -78,11 +83,13 @@ const std::map<QString, Strings::Table>& Strings::keys() {
              {"agreement_content2", "《user agreement》"},
              {"agreement_content3", "And"},
              {"agreement_content4", "《Privacy agreement》"},
-             {"agreement_content5",
-              "We respect and protect the lawful rights and personal data of our users. This agreement (with the "
-              "privacy policy at its end) is the complete agreement between you and the provider of this product "
-              "and governs your use of it. Minors should read it together with a guardian. If you do not accept "
-              "every term of this agreement, please do not use this product."},
+             {"agreement_content5", "We respect and protect the lawful rights and personal data of our "
+                                    "users. This agreement (with the "
+                                    "privacy policy at its end) is the complete agreement between you and "
+                                    "the provider of this product "
+                                    "and governs your use of it. Minors should read it together with a "
+                                    "guardian. If you do not accept "
+                                    "every term of this agreement, please do not use this product."},
              {"disagree", "Disagree"},
              {"agree", "Agree"},
              {"jump_count", "Jump "},
@@ -128,7 +135,9 @@ const std::map<QString, Strings::Table>& Strings::keys() {
     return k;
 }
 
-QString Strings::tr(const QString& key) { return tr(key, g_locale); }
+QString Strings::tr(const QString& key) {
+    return tr(key, g_locale);
+}
 
 QString Strings::tr(const QString& key, const QString& locale) {
     const auto& all = keys();

@@ -20,4 +20,6 @@ public:
 };
 
 // Shorthand used by callers: "unknownError".tr in the original naming.
-inline QString trKey(const QString& key) { return Strings::tr(key); }
+inline QString trKey(const QString& key) {
+    return Strings::tr(key);
+}

@@ -24,7 +24,9 @@ ColorSwatch ThemeConfig::currentSwatch() {
     return UiColors::themeColorSupport().front().swatch;
 }
 
-QColor ThemeConfig::primaryColor() { return currentSwatch().primary; }
+QColor ThemeConfig::primaryColor() {
+    return currentSwatch().primary;
+}
 
 ThemeData ThemeConfig::themeData(bool platformDarkMode) {
     ThemeData t;
@@ -67,7 +69,9 @@ bool ThemeConfig::platformIsDark(const QPalette& platform) {
     return platform.color(QPalette::Window).lightness() < platform.color(QPalette::WindowText).lightness();
 }
 
-const ThemeData& ThemeConfig::inForce() { return current(); }
+const ThemeData& ThemeConfig::inForce() {
+    return current();
+}
 
 void ThemeConfig::install(const ThemeData& theme) {
     current() = theme;

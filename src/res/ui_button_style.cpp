@@ -13,7 +13,9 @@ QColor ButtonStyle::overlayColor(State state) const {
         return Qt::transparent;
     if (kind == Kind::desktop)
         return highlight.value_or(QColor(Qt::transparent));
-    const double p = state == State::hovered ? kHoverOpacity : state == State::focused ? kFocusOpacity : kPressOpacity;
+    const double p = state == State::hovered   ? kHoverOpacity
+                     : state == State::focused ? kFocusOpacity
+                                               : kPressOpacity;
     return ThemeConfig::withAlpha(effectiveForeground(), alphaOf(p));
 }
 
@@ -48,12 +50,20 @@ ButtonStyle desktopKind(QRgb highlight, double r, std::optional<BorderSide> bord
     s.border = border;
     return s;
 }
-BorderSide d5d5da(double width) { return {QColor::fromRgba(UiColors::border), W(width), BorderSide::Align::inside}; }
+BorderSide d5d5da(double width) {
+    return {QColor::fromRgba(UiColors::border), W(width), BorderSide::Align::inside};
+}
 } // namespace
 
-ButtonStyle UiButtonStyle::themeButtonStyle() { return textKind(ThemeConfig::primaryColor(), 0xFFFFFFFF, 6); }
-ButtonStyle UiButtonStyle::themeButtonStyleR5() { return textKind(ThemeConfig::primaryColor(), 0xFFFFFFFF, 5); }
-ButtonStyle UiButtonStyle::themeButtonStyleR8() { return textKind(ThemeConfig::primaryColor(), 0xFFFFFFFF, 8); }
+ButtonStyle UiButtonStyle::themeButtonStyle() {
+    return textKind(ThemeConfig::primaryColor(), 0xFFFFFFFF, 6);
+}
+ButtonStyle UiButtonStyle::themeButtonStyleR5() {
+    return textKind(ThemeConfig::primaryColor(), 0xFFFFFFFF, 5);
+}
+ButtonStyle UiButtonStyle::themeButtonStyleR8() {
+    return textKind(ThemeConfig::primaryColor(), 0xFFFFFFFF, 8);
+}
 ButtonStyle UiButtonStyle::themeLightButtonStyle() {
     return textKind(QColor::fromRgba(UiColors::themeLightTint), 0xFFFFFFFF, 6);
 }
@@ -62,27 +72,59 @@ ButtonStyle UiButtonStyle::outlinedButtonThemeLight() {
     s.border = BorderSide{ThemeConfig::primaryColor(), W(2), BorderSide::Align::inside};
     return s;
 }
-ButtonStyle UiButtonStyle::whiteButtonStyle() { return textKind(Qt::white, 0xFF333333, 8); }
-ButtonStyle UiButtonStyle::whiteButtonStyleR4() { return textKind(Qt::white, 0xFF333333, 4); }
+ButtonStyle UiButtonStyle::whiteButtonStyle() {
+    return textKind(Qt::white, 0xFF333333, 8);
+}
+ButtonStyle UiButtonStyle::whiteButtonStyleR4() {
+    return textKind(Qt::white, 0xFF333333, 4);
+}
 ButtonStyle UiButtonStyle::whiteAndBlackTextButtonStyle() {
     ButtonStyle s = textKind(Qt::white, 0xFF333333, 8);
     s.padding = QMarginsF(W(10), W(9), W(10), W(9));
     return s;
 }
-ButtonStyle UiButtonStyle::buttonF1f2f4R4Style() { return textKind(QColor::fromRgba(0xFFF1F2F4), 0xFF333333, 4); }
-ButtonStyle UiButtonStyle::buttonF1f2f4R6Style() { return textKind(QColor::fromRgba(0xFFF1F2F4), 0xFF333333, 6); }
-ButtonStyle UiButtonStyle::buttonF1f2f4R8Style() { return textKind(QColor::fromRgba(0xFFF1F2F4), 0xFF333333, 8); }
-ButtonStyle UiButtonStyle::buttonF8f8faStyle() { return textKind(QColor::fromRgba(0xFFF8F8FA), 0xFF50505A, 6); }
-ButtonStyle UiButtonStyle::outlinedButtonD5d5daR6() { return outlinedKind(0xFFFFFFFF, 0xFF333333, d5d5da(0.5), 6); }
-ButtonStyle UiButtonStyle::outlinedButtonD5d5daR8() { return outlinedKind(0xFFFFFFFF, 0xFF333333, d5d5da(0.5), 8); }
-ButtonStyle UiButtonStyle::outlinedButtonD5d5daR10W1() { return outlinedKind(0xFFFFFFFF, 0xFF333333, d5d5da(1), 10); }
-ButtonStyle UiButtonStyle::buttonD5d5daR6() { return outlinedKind(0xFFFFFFFF, 0xFF333333, std::nullopt, 6); }
-ButtonStyle UiButtonStyle::desktopButtonF2F4F8() { return desktopKind(0xFFF2F4F8, 6); }
-ButtonStyle UiButtonStyle::desktopButtonF2F4F8R4() { return desktopKind(0xFFF2F4F8, 4); }
-ButtonStyle UiButtonStyle::desktopButtonF4F6FB() { return desktopKind(0xFFF4F6FB, 6); }
-ButtonStyle UiButtonStyle::desktopButtonF4F6FBR8() { return desktopKind(0xFFF4F6FB, 8); }
-ButtonStyle UiButtonStyle::desktopButtonE1E1E6R4() { return desktopKind(0xFFE1E1E6, 4); }
-ButtonStyle UiButtonStyle::desktopButtonD5D5DAR8() { return desktopKind(0xFFF8F8FA, 8, d5d5da(0.7)); }
+ButtonStyle UiButtonStyle::buttonF1f2f4R4Style() {
+    return textKind(QColor::fromRgba(0xFFF1F2F4), 0xFF333333, 4);
+}
+ButtonStyle UiButtonStyle::buttonF1f2f4R6Style() {
+    return textKind(QColor::fromRgba(0xFFF1F2F4), 0xFF333333, 6);
+}
+ButtonStyle UiButtonStyle::buttonF1f2f4R8Style() {
+    return textKind(QColor::fromRgba(0xFFF1F2F4), 0xFF333333, 8);
+}
+ButtonStyle UiButtonStyle::buttonF8f8faStyle() {
+    return textKind(QColor::fromRgba(0xFFF8F8FA), 0xFF50505A, 6);
+}
+ButtonStyle UiButtonStyle::outlinedButtonD5d5daR6() {
+    return outlinedKind(0xFFFFFFFF, 0xFF333333, d5d5da(0.5), 6);
+}
+ButtonStyle UiButtonStyle::outlinedButtonD5d5daR8() {
+    return outlinedKind(0xFFFFFFFF, 0xFF333333, d5d5da(0.5), 8);
+}
+ButtonStyle UiButtonStyle::outlinedButtonD5d5daR10W1() {
+    return outlinedKind(0xFFFFFFFF, 0xFF333333, d5d5da(1), 10);
+}
+ButtonStyle UiButtonStyle::buttonD5d5daR6() {
+    return outlinedKind(0xFFFFFFFF, 0xFF333333, std::nullopt, 6);
+}
+ButtonStyle UiButtonStyle::desktopButtonF2F4F8() {
+    return desktopKind(0xFFF2F4F8, 6);
+}
+ButtonStyle UiButtonStyle::desktopButtonF2F4F8R4() {
+    return desktopKind(0xFFF2F4F8, 4);
+}
+ButtonStyle UiButtonStyle::desktopButtonF4F6FB() {
+    return desktopKind(0xFFF4F6FB, 6);
+}
+ButtonStyle UiButtonStyle::desktopButtonF4F6FBR8() {
+    return desktopKind(0xFFF4F6FB, 8);
+}
+ButtonStyle UiButtonStyle::desktopButtonE1E1E6R4() {
+    return desktopKind(0xFFE1E1E6, 4);
+}
+ButtonStyle UiButtonStyle::desktopButtonD5D5DAR8() {
+    return desktopKind(0xFFF8F8FA, 8, d5d5da(0.7));
+}
 
 const std::vector<UiButtonStyle::Named>& UiButtonStyle::all() {
 #define MIVORA_LIST_BUTTON_STYLE(name) {#name, &UiButtonStyle::name},

@@ -33,28 +33,28 @@ struct ButtonStyle {
     static constexpr double kPressOpacity = 0.1;
 };
 
-#define MIVORA_BUTTON_STYLES(X)   \
-    X(themeButtonStyle)           \
-    X(themeButtonStyleR5)         \
-    X(themeButtonStyleR8)         \
-    X(themeLightButtonStyle)      \
-    X(outlinedButtonThemeLight)   \
-    X(whiteButtonStyle)           \
-    X(whiteButtonStyleR4)         \
-    X(whiteAndBlackTextButtonStyle) \
-    X(buttonF1f2f4R4Style)        \
-    X(buttonF1f2f4R6Style)        \
-    X(buttonF1f2f4R8Style)        \
-    X(buttonF8f8faStyle)          \
-    X(outlinedButtonD5d5daR6)     \
-    X(outlinedButtonD5d5daR8)     \
-    X(outlinedButtonD5d5daR10W1)  \
-    X(buttonD5d5daR6)             \
-    X(desktopButtonF2F4F8)        \
-    X(desktopButtonF2F4F8R4)      \
-    X(desktopButtonF4F6FB)        \
-    X(desktopButtonF4F6FBR8)      \
-    X(desktopButtonE1E1E6R4)      \
+#define MIVORA_BUTTON_STYLES(X)                                                                              \
+    X(themeButtonStyle)                                                                                      \
+    X(themeButtonStyleR5)                                                                                    \
+    X(themeButtonStyleR8)                                                                                    \
+    X(themeLightButtonStyle)                                                                                 \
+    X(outlinedButtonThemeLight)                                                                              \
+    X(whiteButtonStyle)                                                                                      \
+    X(whiteButtonStyleR4)                                                                                    \
+    X(whiteAndBlackTextButtonStyle)                                                                          \
+    X(buttonF1f2f4R4Style)                                                                                   \
+    X(buttonF1f2f4R6Style)                                                                                   \
+    X(buttonF1f2f4R8Style)                                                                                   \
+    X(buttonF8f8faStyle)                                                                                     \
+    X(outlinedButtonD5d5daR6)                                                                                \
+    X(outlinedButtonD5d5daR8)                                                                                \
+    X(outlinedButtonD5d5daR10W1)                                                                             \
+    X(buttonD5d5daR6)                                                                                        \
+    X(desktopButtonF2F4F8)                                                                                   \
+    X(desktopButtonF2F4F8R4)                                                                                 \
+    X(desktopButtonF4F6FB)                                                                                   \
+    X(desktopButtonF4F6FBR8)                                                                                 \
+    X(desktopButtonE1E1E6R4)                                                                                 \
     X(desktopButtonD5D5DAR8)
 
 struct UiButtonStyle {

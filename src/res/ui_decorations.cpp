@@ -33,7 +33,8 @@ QRectF BoxDecoration::borderLine(const QRectF& rect) const {
     if (!border)
         return rect;
     const double h = border->width / 2;
-    return border->align == BorderSide::Align::inside ? rect.adjusted(h, h, -h, -h) : rect.adjusted(-h, -h, h, h);
+    return border->align == BorderSide::Align::inside ? rect.adjusted(h, h, -h, -h)
+                                                      : rect.adjusted(-h, -h, h, h);
 }
 
 void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
@@ -41,14 +42,15 @@ void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
     p.setRenderHint(QPainter::Antialiasing);
     // soft shadows: layered translucent rounded rectangles approximate the blur
     for (const BoxShadow& s : shadows) {
-        const QRectF base = rect.translated(s.offset).adjusted(-s.spreadRadius, -s.spreadRadius, s.spreadRadius,
-                                                                 s.spreadRadius);
+        const QRectF base = rect.translated(s.offset).adjusted(-s.spreadRadius, -s.spreadRadius,
+                                                               s.spreadRadius, s.spreadRadius);
         const int steps = std::max(1, static_cast<int>(s.blurRadius));
         for (int i = steps; i >= 1; --i) {
             const double grow = s.blurRadius * i / steps / 2;
             QColor c = s.color;
             c.setAlphaF(s.color.alphaF() / steps);
-            CornerRadii r{radii.topLeft + grow, radii.topRight + grow, radii.bottomRight + grow, radii.bottomLeft + grow};
+            CornerRadii r{radii.topLeft + grow, radii.topRight + grow, radii.bottomRight + grow,
+                          radii.bottomLeft + grow};
             p.fillPath(roundedPath(base.adjusted(-grow, -grow, grow, grow), r), c);
         }
     }
@@ -68,8 +70,12 @@ void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
 }
 
 namespace {
-BoxDecoration fill(QColor c, CornerRadii r) { return BoxDecoration{c, r, std::nullopt, {}}; }
-BoxDecoration fillR(QRgb c, double r) { return fill(QColor::fromRgba(c), CornerRadii::all(W(r))); }
+BoxDecoration fill(QColor c, CornerRadii r) {
+    return BoxDecoration{c, r, std::nullopt, {}};
+}
+BoxDecoration fillR(QRgb c, double r) {
+    return fill(QColor::fromRgba(c), CornerRadii::all(W(r)));
+}
 BoxDecoration dialog(double r) {
     BoxDecoration d = fillR(0xFFFFFFFF, r);
     d.border = BorderSide{QColor::fromRgba(UiColors::border), W(0.3), BorderSide::Align::inside};
@@ -78,28 +84,60 @@ BoxDecoration dialog(double r) {
 }
 } // namespace
 
-BoxDecoration UiDecorations::whiteRound8() { return fillR(0xFFFFFFFF, 8); }
-BoxDecoration UiDecorations::whiteRound10() { return fillR(0xFFFFFFFF, 10); }
-BoxDecoration UiDecorations::whiteRoundedDesktop() { return fillR(0xFFFFFFFF, 12); }
-BoxDecoration UiDecorations::whiteRoundTop14() { return fill(Qt::white, CornerRadii::top(W(14))); }
-BoxDecoration UiDecorations::whiteRoundTop16() { return fill(Qt::white, CornerRadii::top(W(16))); }
-BoxDecoration UiDecorations::primaryRound8() { return fill(ThemeConfig::primaryColor(), CornerRadii::all(W(8))); }
-BoxDecoration UiDecorations::f1f2f4Round6() { return fillR(0xFFF1F2F4, 6); }
-BoxDecoration UiDecorations::f1f2f4Round8() { return fillR(0xFFF1F2F4, 8); }
-BoxDecoration UiDecorations::f1f2f6Round8() { return fillR(0xFFF2F2F6, 8); }
-BoxDecoration UiDecorations::colorF8F8FARound6() { return fillR(0xFFF8F8FA, 6); }
-BoxDecoration UiDecorations::colorF8F8FARound8() { return fillR(0xFFF8F8FA, 8); }
-BoxDecoration UiDecorations::colorF8F8FARound14() { return fillR(0xFFF8F8FA, 14); }
+BoxDecoration UiDecorations::whiteRound8() {
+    return fillR(0xFFFFFFFF, 8);
+}
+BoxDecoration UiDecorations::whiteRound10() {
+    return fillR(0xFFFFFFFF, 10);
+}
+BoxDecoration UiDecorations::whiteRoundedDesktop() {
+    return fillR(0xFFFFFFFF, 12);
+}
+BoxDecoration UiDecorations::whiteRoundTop14() {
+    return fill(Qt::white, CornerRadii::top(W(14)));
+}
+BoxDecoration UiDecorations::whiteRoundTop16() {
+    return fill(Qt::white, CornerRadii::top(W(16)));
+}
+BoxDecoration UiDecorations::primaryRound8() {
+    return fill(ThemeConfig::primaryColor(), CornerRadii::all(W(8)));
+}
+BoxDecoration UiDecorations::f1f2f4Round6() {
+    return fillR(0xFFF1F2F4, 6);
+}
+BoxDecoration UiDecorations::f1f2f4Round8() {
+    return fillR(0xFFF1F2F4, 8);
+}
+BoxDecoration UiDecorations::f1f2f6Round8() {
+    return fillR(0xFFF2F2F6, 8);
+}
+BoxDecoration UiDecorations::colorF8F8FARound6() {
+    return fillR(0xFFF8F8FA, 6);
+}
+BoxDecoration UiDecorations::colorF8F8FARound8() {
+    return fillR(0xFFF8F8FA, 8);
+}
+BoxDecoration UiDecorations::colorF8F8FARound14() {
+    return fillR(0xFFF8F8FA, 14);
+}
 BoxDecoration UiDecorations::d5d5daOutLineBorder() {
-    return BoxDecoration{std::nullopt, CornerRadii::all(W(6)),
-                         BorderSide{QColor::fromRgba(UiColors::border), W(0.5), BorderSide::Align::outside}, {}};
+    return BoxDecoration{std::nullopt,
+                         CornerRadii::all(W(6)),
+                         BorderSide{QColor::fromRgba(UiColors::border), W(0.5), BorderSide::Align::outside},
+                         {}};
 }
 BoxDecoration UiDecorations::d5d5daOutLineBorderR12() {
-    return BoxDecoration{std::nullopt, CornerRadii::all(W(12)),
-                         BorderSide{QColor::fromRgba(UiColors::border), W(0.5), BorderSide::Align::inside}, {}};
+    return BoxDecoration{std::nullopt,
+                         CornerRadii::all(W(12)),
+                         BorderSide{QColor::fromRgba(UiColors::border), W(0.5), BorderSide::Align::inside},
+                         {}};
 }
-BoxDecoration UiDecorations::desktopDialogBoxDecoration() { return dialog(6); }
-BoxDecoration UiDecorations::desktopDialogBoxDecorationR12() { return dialog(12); }
+BoxDecoration UiDecorations::desktopDialogBoxDecoration() {
+    return dialog(6);
+}
+BoxDecoration UiDecorations::desktopDialogBoxDecorationR12() {
+    return dialog(12);
+}
 
 const std::vector<UiDecorations::Named>& UiDecorations::all() {
 #define MIVORA_LIST_DECORATION(name) {#name, &UiDecorations::name},

@@ -40,22 +40,22 @@ struct BoxDecoration {
     bool operator==(const BoxDecoration&) const = default;
 };
 
-#define MIVORA_DECORATIONS(X)         \
-    X(whiteRound8)                    \
-    X(whiteRound10)                   \
-    X(whiteRoundedDesktop)            \
-    X(whiteRoundTop14)                \
-    X(whiteRoundTop16)                \
-    X(primaryRound8)                  \
-    X(f1f2f4Round6)                   \
-    X(f1f2f4Round8)                   \
-    X(f1f2f6Round8)                   \
-    X(colorF8F8FARound6)              \
-    X(colorF8F8FARound8)              \
-    X(colorF8F8FARound14)             \
-    X(d5d5daOutLineBorder)            \
-    X(d5d5daOutLineBorderR12)         \
-    X(desktopDialogBoxDecoration)     \
+#define MIVORA_DECORATIONS(X)                                                                                \
+    X(whiteRound8)                                                                                           \
+    X(whiteRound10)                                                                                          \
+    X(whiteRoundedDesktop)                                                                                   \
+    X(whiteRoundTop14)                                                                                       \
+    X(whiteRoundTop16)                                                                                       \
+    X(primaryRound8)                                                                                         \
+    X(f1f2f4Round6)                                                                                          \
+    X(f1f2f4Round8)                                                                                          \
+    X(f1f2f6Round8)                                                                                          \
+    X(colorF8F8FARound6)                                                                                     \
+    X(colorF8F8FARound8)                                                                                     \
+    X(colorF8F8FARound14)                                                                                    \
+    X(d5d5daOutLineBorder)                                                                                   \
+    X(d5d5daOutLineBorderR12)                                                                                \
+    X(desktopDialogBoxDecoration)                                                                            \
     X(desktopDialogBoxDecorationR12)
 
 struct UiDecorations {

@@ -28,8 +28,10 @@ TextStyle make(int kind, QRgb argb, double size, int weight, const QString& fami
 }
 } // namespace
 
-#define MIVORA_DEFINE_TEXT_STYLE(name, kind, argb, size, weight, family) \
-    TextStyle UiTextStyles::name() { return make(kind, argb, size, weight, FontFamilies::family); }
+#define MIVORA_DEFINE_TEXT_STYLE(name, kind, argb, size, weight, family)                                     \
+    TextStyle UiTextStyles::name() {                                                                         \
+        return make(kind, argb, size, weight, FontFamilies::family);                                         \
+    }
 MIVORA_TEXT_STYLES(MIVORA_DEFINE_TEXT_STYLE)
 #undef MIVORA_DEFINE_TEXT_STYLE
 

@@ -6,7 +6,8 @@
 #include <QPainterPath>
 #include <QStyleOption>
 
-void AppStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const {
+void AppStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                             const QWidget* w) const {
     const ThemeData& theme = ThemeConfig::inForce();
     if (pe == PE_FrameLineEdit && !theme.inputBorders)
         return;

@@ -13,7 +13,9 @@ AsperctRaioImage* AsperctRaioImage::network(const QString& url, Builder builder,
 }
 
 AsperctRaioImage::AsperctRaioImage(QString url, Builder builder, QWidget* parent)
-    : QWidget(parent), m_url(std::move(url)), m_builder(std::move(builder)) {
+    : QWidget(parent)
+    , m_url(std::move(url))
+    , m_builder(std::move(builder)) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto* spin = new UiSpinner(ThemeConfig::primaryColor(), W(2), this);

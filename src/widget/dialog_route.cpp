@@ -27,7 +27,8 @@ int DialogRoute::show(QWidget* panel, OverlayOptions options, int fadeMs) {
         anim->setDuration(fadeMs);
         anim->setStartValue(0.0);
         anim->setEndValue(1.0);
-        QObject::connect(anim, &QPropertyAnimation::finished, panel, [panel] { panel->setGraphicsEffect(nullptr); });
+        QObject::connect(anim, &QPropertyAnimation::finished, panel,
+                         [panel] { panel->setGraphicsEffect(nullptr); });
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
     return id;

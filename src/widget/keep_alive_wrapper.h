@@ -7,7 +7,9 @@ class KeepAliveWrapper : public QWidget {
     Q_OBJECT
 public:
     KeepAliveWrapper(QWidget* child, bool keepAlive = true, QWidget* parent = nullptr)
-        : QWidget(parent), m_keepAlive(keepAlive), m_child(child) {
+        : QWidget(parent)
+        , m_keepAlive(keepAlive)
+        , m_child(child) {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         if (child)

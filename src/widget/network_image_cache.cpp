@@ -10,22 +10,32 @@ NetworkImageCache& NetworkImageCache::instance() {
     return *c;
 }
 
-NetworkImageCache::NetworkImageCache() : m_nam(new QNetworkAccessManager(this)) {
-    m_dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network_images");
+NetworkImageCache::NetworkImageCache()
+    : m_nam(new QNetworkAccessManager(this)) {
+    m_dir =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network_images");
     auto* disk = new QNetworkDiskCache(m_nam);
     disk->setCacheDirectory(m_dir);
     disk->setMaximumCacheSize(200LL * 1024 * 1024);
     m_nam->setCache(disk);
 }
 
-QString NetworkImageCache::diskCacheDir() const { return m_dir; }
+QString NetworkImageCache::diskCacheDir() const {
+    return m_dir;
+}
 
-void NetworkImageCache::fetch(const QUrl& url, QObject* receiver, std::function<void(const QByteArray&)> done) {
+void NetworkImageCache::fetch(const QUrl& url, QObject* receiver,
+                              std::function<void(const QByteArray&)> done) {
     QPointer<QObject> guard(receiver);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         QMetaObject::invokeMethod(
-            this, [guard, done] { if (guard) done({}); }, Qt::QueuedConnection);
+            this,
+            [guard, done] {
+                if (guard)
+                    done({});
+            },
+            Qt::QueuedConnection);
         return;
     }
     QNetworkRequest req(url);
@@ -35,7 +45,8 @@ void NetworkImageCache::fetch(const QUrl& url, QObject* receiver, std::function<
     connect(reply, &QNetworkReply::finished, this, [reply, guard, done] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
+        const bool ok =
+            reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
         const QByteArray bytes = ok ? reply->readAll() : QByteArray();
         if (guard)
             done(bytes);
@@ -52,7 +63,12 @@ void NetworkImageCache::load(const QUrl& url, QObject* receiver, std::function<v
     if (QImage hit = cached(url); !hit.isNull()) {
         QPointer<QObject> guard(receiver);
         QMetaObject::invokeMethod(
-            this, [guard, done, hit] { if (guard) done(hit); }, Qt::QueuedConnection);
+            this,
+            [guard, done, hit] {
+                if (guard)
+                    done(hit);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const QString key = url.toString();

@@ -6,7 +6,9 @@
 #include "common/utils/flash_click.h"
 
 namespace {
-bool tooSoon() { return FlashClick::isFlashClick(); }
+bool tooSoon() {
+    return FlashClick::isFlashClick();
+}
 } // namespace
 
 void PageBack::run() {

@@ -35,13 +35,27 @@ QRectF fittedRect(const QSizeF& src, const QRectF& box, BoxFit fit, double ax, d
     double scale = 1;
     QSizeF out;
     switch (fit) {
-    case BoxFit::fill: out = box.size(); break;
-    case BoxFit::contain: scale = std::min(sx, sy); break;
-    case BoxFit::cover: scale = std::max(sx, sy); break;
-    case BoxFit::fitWidth: scale = sx; break;
-    case BoxFit::fitHeight: scale = sy; break;
-    case BoxFit::none: scale = 1; break;
-    case BoxFit::scaleDown: scale = std::min(1.0, std::min(sx, sy)); break;
+    case BoxFit::fill:
+        out = box.size();
+        break;
+    case BoxFit::contain:
+        scale = std::min(sx, sy);
+        break;
+    case BoxFit::cover:
+        scale = std::max(sx, sy);
+        break;
+    case BoxFit::fitWidth:
+        scale = sx;
+        break;
+    case BoxFit::fitHeight:
+        scale = sy;
+        break;
+    case BoxFit::none:
+        scale = 1;
+        break;
+    case BoxFit::scaleDown:
+        scale = std::min(1.0, std::min(sx, sy));
+        break;
     }
     if (fit != BoxFit::fill)
         out = src * scale;

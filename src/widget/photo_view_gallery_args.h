@@ -14,7 +14,8 @@ struct PhotoViewGalleryArgs {
     int initialIndex = 0;
 
     // The gallery opens on the given index, or on the first picture when none is given.
-    static PhotoViewGalleryArgs forPreview(const ImageSource& url, const QString& placeholder, LoadType loadType,
+    static PhotoViewGalleryArgs forPreview(const ImageSource& url, const QString& placeholder,
+                                           LoadType loadType,
                                            const std::optional<QList<ImageSource>>& previewList,
                                            const std::optional<QList<ImageSource>>& thumbnailList,
                                            std::optional<int> initialIndex);

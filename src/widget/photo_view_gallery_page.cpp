@@ -10,7 +10,8 @@
 #include <QWheelEvent>
 
 PhotoViewGalleryPage::PhotoViewGalleryPage(PhotoViewGalleryArgs args, QWidget* parent)
-    : QWidget(parent), m_args(std::move(args)) {
+    : QWidget(parent)
+    , m_args(std::move(args)) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     const size_t n = static_cast<size_t>(m_args.images.size());
@@ -59,24 +60,32 @@ void PhotoViewGalleryPage::loadPage(int i) {
     const size_t k = static_cast<size_t>(i);
     if (m_images[k].isNull()) {
         QPointer<PhotoViewGalleryPage> self(this);
-        UiLoadImage::resolve(m_args.loadType, m_args.images[i], this, [self, k](const QImage& img) {
-            if (self) {
-                self->m_images[k] = img;
-                self->update();
-            }
-        }, QSize(1024, 1024));
-        // thumbnails stand in while a network picture arrives
-        if (m_images[k].isNull() && i < m_args.thumbnails.size())
-            UiLoadImage::resolve(m_args.loadType, m_args.thumbnails[i], this, [self, k](const QImage& img) {
+        UiLoadImage::resolve(
+            m_args.loadType, m_args.images[i], this,
+            [self, k](const QImage& img) {
                 if (self) {
-                    self->m_thumbs[k] = img;
+                    self->m_images[k] = img;
                     self->update();
                 }
-            }, QSize(512, 512));
+            },
+            QSize(1024, 1024));
+        // thumbnails stand in while a network picture arrives
+        if (m_images[k].isNull() && i < m_args.thumbnails.size())
+            UiLoadImage::resolve(
+                m_args.loadType, m_args.thumbnails[i], this,
+                [self, k](const QImage& img) {
+                    if (self) {
+                        self->m_thumbs[k] = img;
+                        self->update();
+                    }
+                },
+                QSize(512, 512));
     }
 }
 
-QRect PhotoViewGalleryPage::counterBarRect() const { return QRect(0, 0, width(), Wi(44)); }
+QRect PhotoViewGalleryPage::counterBarRect() const {
+    return QRect(0, 0, width(), Wi(44));
+}
 
 void PhotoViewGalleryPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -86,7 +95,8 @@ void PhotoViewGalleryPage::paintEvent(QPaintEvent*) {
     if (k < m_images.size()) {
         const QImage& img = !m_images[k].isNull() ? m_images[k] : m_thumbs[k];
         if (!img.isNull()) {
-            QRectF dst = fittedRect(QSizeF(img.size()) / img.devicePixelRatio(), QRectF(rect()), BoxFit::contain);
+            QRectF dst =
+                fittedRect(QSizeF(img.size()) / img.devicePixelRatio(), QRectF(rect()), BoxFit::contain);
             const QPointF c = dst.center();
             dst = QRectF(0, 0, dst.width() * m_scale, dst.height() * m_scale);
             dst.moveCenter(c + m_pan);

@@ -18,7 +18,9 @@ public:
     void setCurrentIndex(int index);
     const PhotoViewGalleryArgs& args() const { return m_args; }
     bool hasCounter() const { return m_args.images.size() > 1; }
-    QString counterText() const { return PhotoViewGalleryArgs::counterText(m_currentIndex, m_args.images.size()); }
+    QString counterText() const {
+        return PhotoViewGalleryArgs::counterText(m_currentIndex, m_args.images.size());
+    }
     double scale() const { return m_scale; }
     QRect counterBarRect() const;
 

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-UiBox::UiBox(const BoxDecoration& decoration, QWidget* parent) : QWidget(parent), m_decoration(decoration) {}
+UiBox::UiBox(const BoxDecoration& decoration, QWidget* parent)
+    : QWidget(parent)
+    , m_decoration(decoration) {}
 
 void UiBox::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -7,8 +7,11 @@
 #include <QPainterPath>
 #include <cmath>
 
-UiButton::UiButton(const QString& text, const ButtonStyle& style, std::optional<TextStyle> textStyle, QWidget* parent)
-    : QAbstractButton(parent), m_style(style), m_textStyle(std::move(textStyle)) {
+UiButton::UiButton(const QString& text, const ButtonStyle& style, std::optional<TextStyle> textStyle,
+                   QWidget* parent)
+    : QAbstractButton(parent)
+    , m_style(style)
+    , m_textStyle(std::move(textStyle)) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -29,7 +32,8 @@ ButtonStyle::State UiButton::visualState() const {
 QSize UiButton::sizeHint() const {
     const QFontMetrics fm(font());
     const QMarginsF pad = m_style.padding;
-    QSize s(fm.horizontalAdvance(text()) + qCeil(pad.left() + pad.right()), fm.height() + qCeil(pad.top() + pad.bottom()));
+    QSize s(fm.horizontalAdvance(text()) + qCeil(pad.left() + pad.right()),
+            fm.height() + qCeil(pad.top() + pad.bottom()));
     if (!m_icon.isNull())
         s.rwidth() += qRound(m_icon.width() / m_icon.devicePixelRatio());
     return s.expandedTo(m_style.minimumSize.toSize());
@@ -99,7 +103,8 @@ void UiButton::paintEvent(QPaintEvent*) {
     const QRectF content = r.marginsRemoved(m_style.padding);
     if (!m_icon.isNull() && text().isEmpty()) {
         const QSizeF is = QSizeF(m_icon.size()) / m_icon.devicePixelRatio();
-        p.drawPixmap(QRectF(content.center() - QPointF(is.width() / 2, is.height() / 2), is), m_icon, QRectF(m_icon.rect()));
+        p.drawPixmap(QRectF(content.center() - QPointF(is.width() / 2, is.height() / 2), is), m_icon,
+                     QRectF(m_icon.rect()));
         return;
     }
     p.setPen(fg);

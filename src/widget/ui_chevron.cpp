@@ -4,7 +4,10 @@
 #include <QPainterPath>
 #include <cmath>
 
-UiChevron::UiChevron(QColor color, double size, QWidget* parent) : QWidget(parent), m_color(color), m_size(size) {
+UiChevron::UiChevron(QColor color, double size, QWidget* parent)
+    : QWidget(parent)
+    , m_color(color)
+    , m_size(size) {
     const int s = std::max(1, static_cast<int>(std::lround(size)));
     setFixedSize(s, s);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,8 +5,13 @@
 
 UiCustomDashedPainter::UiCustomDashedPainter(QColor c, std::vector<double> pattern, double width, bool enable,
                                              bool dish, bool line, QMarginsF pad)
-    : strokeWidth(width), dashPattern(std::move(pattern)), color(c), padding(pad), enableBorder(enable), isDish(dish),
-      isLine(line) {}
+    : strokeWidth(width)
+    , dashPattern(std::move(pattern))
+    , color(c)
+    , padding(pad)
+    , enableBorder(enable)
+    , isDish(dish)
+    , isLine(line) {}
 
 QPainterPath UiCustomDashedPainter::outlinePath(const QSizeF& size) const {
     QRectF r;

@@ -10,8 +10,9 @@ class QPainter;
 
 class UiCustomDashedPainter {
 public:
-    UiCustomDashedPainter(QColor color, std::vector<double> dashPattern, double strokeWidth, bool enableBorder = true,
-                          bool isDish = true, bool isLine = false, QMarginsF padding = {});
+    UiCustomDashedPainter(QColor color, std::vector<double> dashPattern, double strokeWidth,
+                          bool enableBorder = true, bool isDish = true, bool isLine = false,
+                          QMarginsF padding = {});
 
     double strokeWidth;
     std::vector<double> dashPattern;

@@ -7,8 +7,8 @@
 class UiCustomLinearProgressIndicator : public QWidget {
     Q_OBJECT
 public:
-    UiCustomLinearProgressIndicator(double value, QColor backgroundColor, QList<QColor> colors, double borderRadius,
-                                    QWidget* parent = nullptr);
+    UiCustomLinearProgressIndicator(double value, QColor backgroundColor, QList<QColor> colors,
+                                    double borderRadius, QWidget* parent = nullptr);
     void setValue(double v);
     double value() const { return m_painter.value; }
     const UiCustomLinearProgressPainter& painter() const { return m_painter; }

@@ -6,7 +6,8 @@
 #include <QPainterPath>
 
 UiIconButton::UiIconButton(UiLoadImage::Args icon, QMarginsF padding, QWidget* parent)
-    : QAbstractButton(parent), m_padding(padding) {
+    : QAbstractButton(parent)
+    , m_padding(padding) {
     icon.isPreview = false;
     m_image = new UiLoadImage(std::move(icon), this);
     setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "widget/ui_label.h"
 
-UiLabel::UiLabel(const QString& text, const TextStyle& style, QWidget* parent) : QLabel(text, parent) {
+UiLabel::UiLabel(const QString& text, const TextStyle& style, QWidget* parent)
+    : QLabel(text, parent) {
     setTextStyle(style);
 }
 

@@ -13,10 +13,14 @@
 #include <qdrawutil.h>
 
 namespace {
-bool finite(const std::optional<double>& v) { return v && std::isfinite(*v); }
+bool finite(const std::optional<double>& v) {
+    return v && std::isfinite(*v);
+}
 } // namespace
 
-UiLoadImage::UiLoadImage(Args args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+UiLoadImage::UiLoadImage(Args args, QWidget* parent)
+    : QWidget(parent)
+    , m_args(std::move(args)) {
     if (finite(m_args.width))
         setFixedWidth(qRound(*m_args.width));
     if (finite(m_args.height))
@@ -91,8 +95,8 @@ void UiLoadImage::resolve(LoadType type, const ImageSource& src, QObject* receiv
         NetworkImageCache::instance().load(QUrl(text), receiver, std::move(done));
         return;
     case LoadType::svgNetwork:
-        NetworkImageCache::instance().fetch(QUrl(text), receiver,
-                                            [done, svgSize](const QByteArray& b) { done(renderSvg(b, svgSize)); });
+        NetworkImageCache::instance().fetch(
+            QUrl(text), receiver, [done, svgSize](const QByteArray& b) { done(renderSvg(b, svgSize)); });
         return;
     }
 }
@@ -106,17 +110,20 @@ void UiLoadImage::start() {
     switch (m_args.loadType) {
     case LoadType::file:
         m_image = QImage(text);
-        setPhase(m_image.isNull() ? (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed) : Phase::loaded);
+        setPhase(m_image.isNull() ? (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed)
+                                  : Phase::loaded);
         return;
     case LoadType::asset:
     case LoadType::memory:
         resolve(m_args.loadType, m_args.url, this, [this](const QImage& img) { m_image = img; });
-        setPhase(m_image.isNull() ? (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed) : Phase::loaded);
+        setPhase(m_image.isNull() ? (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed)
+                                  : Phase::loaded);
         return;
     case LoadType::svg:
         m_svg = UiAssets::bytes(text);
-        setPhase(QSvgRenderer(m_svg).isValid() ? Phase::loaded
-                                                : (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed));
+        setPhase(QSvgRenderer(m_svg).isValid()
+                     ? Phase::loaded
+                     : (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed));
         return;
     case LoadType::network:
     case LoadType::svgNetwork: {
@@ -150,11 +157,11 @@ void UiLoadImage::start() {
             }
         };
         if (svg)
-            NetworkImageCache::instance().fetch(QUrl(text), this, [finish](const QByteArray& b) {
-                finish(renderSvg(b, {}), b);
-            });
+            NetworkImageCache::instance().fetch(
+                QUrl(text), this, [finish](const QByteArray& b) { finish(renderSvg(b, {}), b); });
         else
-            NetworkImageCache::instance().load(QUrl(text), this, [finish](const QImage& img) { finish(img, {}); });
+            NetworkImageCache::instance().load(QUrl(text), this,
+                                               [finish](const QImage& img) { finish(img, {}); });
         return;
     }
     }
@@ -246,7 +253,9 @@ void UiLoadImage::paintEvent(QPaintEvent*) {
     p.drawImage(fittedRect(QSizeF(img.size()) / img.devicePixelRatio(), box, m_args.fit, ax, ay), img);
 }
 
-void UiLoadImage::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void UiLoadImage::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+}
 
 void UiLoadImage::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
@@ -255,8 +264,8 @@ void UiLoadImage::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void UiLoadImage::openPreview() {
-    const PhotoViewGalleryArgs a = PhotoViewGalleryArgs::forPreview(m_args.url, m_args.placeholder, m_args.loadType,
-                                                                    m_args.previewList, m_args.thumbnailList,
-                                                                    m_args.initialIndex);
+    const PhotoViewGalleryArgs a =
+        PhotoViewGalleryArgs::forPreview(m_args.url, m_args.placeholder, m_args.loadType, m_args.previewList,
+                                         m_args.thumbnailList, m_args.initialIndex);
     PhotoViewGalleryPage::open(a);
 }

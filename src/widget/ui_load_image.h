@@ -5,8 +5,8 @@
 #include "widget/load_type.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QList>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <cmath>

@@ -12,7 +12,8 @@
 namespace {
 class BackButton : public QAbstractButton {
 public:
-    BackButton(QColor color, QWidget* parent) : QAbstractButton(parent) {
+    BackButton(QColor color, QWidget* parent)
+        : QAbstractButton(parent) {
         setFixedSize(30, 30); // not scaled
         setCursor(Qt::PointingHandCursor);
         auto* l = new QHBoxLayout(this);
@@ -26,7 +27,9 @@ protected:
 };
 } // namespace
 
-UiScaffold::UiScaffold(Args args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+UiScaffold::UiScaffold(Args args, QWidget* parent)
+    : QWidget(parent)
+    , m_args(std::move(args)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -53,7 +56,8 @@ UiScaffold::UiScaffold(Args args, QWidget* parent) : QWidget(parent), m_args(std
         }
         row->addWidget(leading);
         row->addStretch(1);
-        auto* title = new UiLabel(m_args.title, m_args.titleStyle.value_or(UiTextStyles::navigationTitleTextStyle()), bar);
+        auto* title = new UiLabel(m_args.title,
+                                  m_args.titleStyle.value_or(UiTextStyles::navigationTitleTextStyle()), bar);
         row->addWidget(title);
         row->addStretch(1);
         for (QWidget* a : m_args.actions) {

@@ -13,14 +13,19 @@
 namespace {
 class BackRow : public QAbstractButton {
 public:
-    explicit BackRow(QWidget* parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
+    explicit BackRow(QWidget* parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {} // no splash, no hover colour
 };
 } // namespace
 
-UiScaffoldDeskTop::UiScaffoldDeskTop(Args args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+UiScaffoldDeskTop::UiScaffoldDeskTop(Args args, QWidget* parent)
+    : QWidget(parent)
+    , m_args(std::move(args)) {
     setFocusPolicy(Qt::ClickFocus);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -62,8 +67,8 @@ UiScaffoldDeskTop::UiScaffoldDeskTop(Args args, QWidget* parent) : QWidget(paren
         ll->addStretch(1);
         row->addWidget(leading);
         row->addStretch(1);
-        row->addWidget(new UiLabel(m_args.title,
-                                   m_args.titleStyle.value_or(UiTextStyles::navigationTitleTextDeskTopStyle()), bar));
+        row->addWidget(new UiLabel(
+            m_args.title, m_args.titleStyle.value_or(UiTextStyles::navigationTitleTextDeskTopStyle()), bar));
         row->addStretch(1);
         auto* trailing = new QWidget(bar);
         trailing->setMinimumWidth(Wi(100));

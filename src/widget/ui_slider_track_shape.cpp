@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QRectF UiSliderTrackShape::preferredRect(const QSizeF& box, const SliderThemeData& theme, QPointF offset) const {
+QRectF UiSliderTrackShape::preferredRect(const QSizeF& box, const SliderThemeData& theme,
+                                         QPointF offset) const {
     const double h = theme.trackHeight.value_or(1);
     return QRectF(offset.x(), offset.y() + (box.height() - h) / 2, box.width(), h);
 }
@@ -30,12 +31,14 @@ void UiSliderTrackShape::paint(QPainter& p, const QRectF& box, const SliderTheme
         path = rounded.united(square);
         p.fillPath(path, c);
     };
-    part(QRectF(t.left(), t.top(), x - t.left(), t.height()), true, theme.activeTrackColor.value_or(Qt::white));
+    part(QRectF(t.left(), t.top(), x - t.left(), t.height()), true,
+         theme.activeTrackColor.value_or(Qt::white));
     part(QRectF(x, t.top(), t.right() - x, t.height()), false, theme.inactiveTrackColor);
     p.restore();
 }
 
-void UiRoundSliderThumbShape::paint(QPainter& p, const QPointF& c, const SliderThemeData& theme, double enableT) const {
+void UiRoundSliderThumbShape::paint(QPainter& p, const QPointF& c, const SliderThemeData& theme,
+                                    double enableT) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -43,9 +46,9 @@ void UiRoundSliderThumbShape::paint(QPainter& p, const QPointF& c, const SliderT
     p.drawEllipse(c, thumbRadius, thumbRadius);
     const QColor a = theme.disabledThumbColor, b = theme.thumbColor;
     const double t = std::clamp(enableT, 0.0, 1.0);
-    const QColor inner = QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                                          a.blueF() + (b.blueF() - a.blueF()) * t,
-                                          a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    const QColor inner =
+        QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                         a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
     p.setBrush(inner);
     const double ir = std::max(0.0, thumbRadius - W(1));
     p.drawEllipse(c, ir, ir);

@@ -19,12 +19,14 @@ struct SliderThemeData {
 class UiSliderTrackShape {
 public:
     QRectF preferredRect(const QSizeF& sliderBox, const SliderThemeData& theme, QPointF offset = {}) const;
-    void paint(QPainter& p, const QRectF& sliderBox, const SliderThemeData& theme, const QPointF& thumbCenter) const;
+    void paint(QPainter& p, const QRectF& sliderBox, const SliderThemeData& theme,
+               const QPointF& thumbCenter) const;
 };
 
 class UiRoundSliderThumbShape {
 public:
-    explicit UiRoundSliderThumbShape(double thumbRadius) : thumbRadius(thumbRadius) {}
+    explicit UiRoundSliderThumbShape(double thumbRadius)
+        : thumbRadius(thumbRadius) {}
     double thumbRadius;
     QSizeF preferredSize() const { return {2 * thumbRadius, 2 * thumbRadius}; }
     // enableT: 0 disabled .. 1 enabled.

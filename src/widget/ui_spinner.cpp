@@ -4,7 +4,10 @@
 #include <QVariantAnimation>
 
 UiSpinner::UiSpinner(QColor color, double strokeWidth, QWidget* parent)
-    : QWidget(parent), m_color(color), m_stroke(strokeWidth), m_anim(new QVariantAnimation(this)) {
+    : QWidget(parent)
+    , m_color(color)
+    , m_stroke(strokeWidth)
+    , m_anim(new QVariantAnimation(this)) {
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(360.0);
     m_anim->setDuration(1000);

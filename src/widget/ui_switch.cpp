@@ -8,7 +8,10 @@
 #include <QPainterPath>
 
 UISwitch::UISwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : QWidget(parent), m_value(value), m_pos(value ? 1 : 0), m_onChanged(std::move(onChanged)) {
+    : QWidget(parent)
+    , m_value(value)
+    , m_pos(value ? 1 : 0)
+    , m_onChanged(std::move(onChanged)) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     m_anim.setDuration(kAnimationMs);
@@ -19,12 +22,15 @@ UISwitch::UISwitch(bool value, std::function<void(bool)> onChanged, QWidget* par
     });
 }
 
-QSize UISwitch::sizeHint() const { return QSize(Wi(48), Wi(22)); }
+QSize UISwitch::sizeHint() const {
+    return QSize(Wi(48), Wi(22));
+}
 
 QColor UISwitch::trackColor() const {
     const QColor off = QColor::fromRgba(UiColors::switchTrackOff), on = ThemeConfig::primaryColor();
     const double t = m_pos;
-    return QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t, off.greenF() + (on.greenF() - off.greenF()) * t,
+    return QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
+                            off.greenF() + (on.greenF() - off.greenF()) * t,
                             off.blueF() + (on.blueF() - off.blueF()) * t);
 }
 
@@ -46,7 +52,9 @@ void UISwitch::toggle() {
         m_onChanged(m_value);
 }
 
-void UISwitch::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void UISwitch::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+}
 
 void UISwitch::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();

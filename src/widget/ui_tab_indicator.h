@@ -9,7 +9,9 @@ class QPainter;
 class UiTabIndicator {
 public:
     UiTabIndicator(BorderSide borderSide, double bottomOffset, double width)
-        : borderSide(borderSide), bottomOffset(bottomOffset), width(width) {}
+        : borderSide(borderSide)
+        , bottomOffset(bottomOffset)
+        , width(width) {}
 
     BorderSide borderSide;
     double bottomOffset;

@@ -81,12 +81,24 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zh") << "zh_CN" << "unknownError" << "未知错误";
-        QTest::newRow("en") << "en_US" << "unknownError" << "unknown error";
-        QTest::newRow("en lacks key") << "en_US" << "inputHint" << "inputHint";
-        QTest::newRow("same language") << "zh_TW" << "inputHint" << "请输入";
-        QTest::newRow("unknown locale falls back to en") << "fr_FR" << "cancel" << "cancel";
-        QTest::newRow("unknown key") << "zh_CN" << "nope" << "nope";
+        QTest::newRow("zh") << "zh_CN"
+                            << "unknownError"
+                            << "未知错误";
+        QTest::newRow("en") << "en_US"
+                            << "unknownError"
+                            << "unknown error";
+        QTest::newRow("en lacks key") << "en_US"
+                                      << "inputHint"
+                                      << "inputHint";
+        QTest::newRow("same language") << "zh_TW"
+                                       << "inputHint"
+                                       << "请输入";
+        QTest::newRow("unknown locale falls back to en") << "fr_FR"
+                                                         << "cancel"
+                                                         << "cancel";
+        QTest::newRow("unknown key") << "zh_CN"
+                                     << "nope"
+                                     << "nope";
     }
     void lookupOrder() {
         QFETCH(QString, locale);

@@ -33,7 +33,9 @@ BoxDecoration decoration(const QString& name) {
             return s.get();
     qFatal("no decoration %s", qPrintable(name));
 }
-void setWidth(double w) { ScreenUtil::instance().setLogicalSize(QSizeF(w, w * 812 / 1280)); }
+void setWidth(double w) {
+    ScreenUtil::instance().setLogicalSize(QSizeF(w, w * 812 / 1280));
+}
 } // namespace
 
 class TestUiStyles : public QObject {
@@ -42,7 +44,8 @@ class TestUiStyles : public QObject {
 
     // a session whose theme colour the test can change
     void startSession() {
-        auto sp = std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), m_dir.filePath("prefs.ini"));
+        auto sp =
+            std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), m_dir.filePath("prefs.ini"));
         QCoro::waitFor(sp->init());
         Get::put<SpService>(std::move(sp));
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
@@ -69,27 +72,48 @@ private Q_SLOTS:
         QTest::addColumn<int>("weight"); // 0: not set
         QTest::addColumn<QString>("family");
         const QString R = FontFamilies::regular, M = FontFamilies::medium, B = FontFamilies::bold;
-        struct Row { const char* n; QRgb c; double s; int w; QString f; };
+        struct Row {
+            const char* n;
+            QRgb c;
+            double s;
+            int w;
+            QString f;
+        };
         const Row rows[] = {
-            {"textBlack9Style", 0xFF333333, 9, 0, R},        {"desktopTextStyle", 0xFF333333, 17, 0, R},
-            {"textBlack18Style", 0xFF333333, 18, 0, R},      {"textBlack14MediumStyle", 0xFF333333, 14, 500, M},
+            {"textBlack9Style", 0xFF333333, 9, 0, R},
+            {"desktopTextStyle", 0xFF333333, 17, 0, R},
+            {"textBlack18Style", 0xFF333333, 18, 0, R},
+            {"textBlack14MediumStyle", 0xFF333333, 14, 500, M},
             {"navigationTitleTextStyle", 0xFF333333, 17, 500, M},
             {"navigationTitleTextDeskTopStyle", 0xFF333333, 17, 500, M},
-            {"textBlack28MediumStyle", 0xFF333333, 28, 500, M}, {"textBlack11MediumStyle", 0xFF333333, 11, 0, M},
-            {"textBlack13MediumStyle", 0xFF333333, 13, 0, M}, {"textBlack24MediumStyle", 0xFF333333, 24, 0, M},
-            {"textBlack16BoldStyle", 0xFF333333, 16, 700, B}, {"textBlack28BoldStyle", 0xFF333333, 28, 700, B},
-            {"textWhite15Style", 0xFFFFFFFF, 15, 0, R},      {"textWhite10StyleMedium", 0xFFFFFFFF, 10, 500, M},
-            {"textWhite11StyleMedium", 0xFFFFFFFF, 11, 500, M}, {"textWhite20MediumStyle", 0xFFFFFFFF, 20, 500, M},
-            {"textWhite12MediumStyle", 0xFFFFFFFF, 12, 0, M}, {"textWhite24StyleBold", 0xFFFFFFFF, 24, 700, B},
-            {"textTheme10Style", 0, 10, 0, R},               {"textTheme16MediumStyle", 0, 16, 500, M},
-            {"textTheme24BoldStyle", 0, 24, 700, B},         {"hint9Style", 0xFF99999A, 9, 0, R},
-            {"text959595And12Style", 0xFF99999A, 12, 0, R},  {"text959595And15Style", 0xFF99999A, 15, 0, R},
-            {"desktopPlaceHolderStyle", 0xFF99999A, 17, 0, R}, {"hint22Style", 0xFF99999A, 22, 0, R},
-            {"hint11Style", 0xFF99999A, 11, 400, R},         {"text66666aAnd15Style", 0xFF66666A, 15, 0, R},
+            {"textBlack28MediumStyle", 0xFF333333, 28, 500, M},
+            {"textBlack11MediumStyle", 0xFF333333, 11, 0, M},
+            {"textBlack13MediumStyle", 0xFF333333, 13, 0, M},
+            {"textBlack24MediumStyle", 0xFF333333, 24, 0, M},
+            {"textBlack16BoldStyle", 0xFF333333, 16, 700, B},
+            {"textBlack28BoldStyle", 0xFF333333, 28, 700, B},
+            {"textWhite15Style", 0xFFFFFFFF, 15, 0, R},
+            {"textWhite10StyleMedium", 0xFFFFFFFF, 10, 500, M},
+            {"textWhite11StyleMedium", 0xFFFFFFFF, 11, 500, M},
+            {"textWhite20MediumStyle", 0xFFFFFFFF, 20, 500, M},
+            {"textWhite12MediumStyle", 0xFFFFFFFF, 12, 0, M},
+            {"textWhite24StyleBold", 0xFFFFFFFF, 24, 700, B},
+            {"textTheme10Style", 0, 10, 0, R},
+            {"textTheme16MediumStyle", 0, 16, 500, M},
+            {"textTheme24BoldStyle", 0, 24, 700, B},
+            {"hint9Style", 0xFF99999A, 9, 0, R},
+            {"text959595And12Style", 0xFF99999A, 12, 0, R},
+            {"text959595And15Style", 0xFF99999A, 15, 0, R},
+            {"desktopPlaceHolderStyle", 0xFF99999A, 17, 0, R},
+            {"hint22Style", 0xFF99999A, 22, 0, R},
+            {"hint11Style", 0xFF99999A, 11, 400, R},
+            {"text66666aAnd15Style", 0xFF66666A, 15, 0, R},
             {"text66666aAnd13MediumStyle", 0xFF66666A, 13, 500, M},
             {"text66666aAnd12MediumStyle", 0xFF66666A, 12, 0, M},
-            {"textColor50505aAnd10Style", 0xFF50505A, 10, 0, R}, {"text646464And14Style", 0xFF646464, 14, 0, R},
-            {"text6a6a6aAnd12Style", 0xFF6A6A6A, 12, 0, R},  {"textB2b2b2And11Style", 0xFFB2B2B2, 11, 0, R},
+            {"textColor50505aAnd10Style", 0xFF50505A, 10, 0, R},
+            {"text646464And14Style", 0xFF646464, 14, 0, R},
+            {"text6a6a6aAnd12Style", 0xFF6A6A6A, 12, 0, R},
+            {"textB2b2b2And11Style", 0xFFB2B2B2, 11, 0, R},
         };
         for (const Row& r : rows)
             QTest::newRow(r.n) << QString(r.n) << r.c << r.s << r.w << r.f;
@@ -109,7 +133,9 @@ private Q_SLOTS:
         QCOMPARE(textStyle(name).fontSize, size / 2);
     }
 
-    void sameStyleUnderTwoNames() { QCOMPARE(UiTextStyles::text959595And14Style(), UiTextStyles::hint14Style()); }
+    void sameStyleUnderTwoNames() {
+        QCOMPARE(UiTextStyles::text959595And14Style(), UiTextStyles::hint14Style());
+    }
 
     void buttonStyles_data() {
         QTest::addColumn<QString>("name");
@@ -121,7 +147,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("radius");
         QTest::addColumn<QRgb>("highlight"); // 0: from the foreground
         using K = ButtonStyle::Kind;
-        struct Row { const char* n; K k; QRgb bg, fg, b; double bw, r; QRgb h; };
+        struct Row {
+            const char* n;
+            K k;
+            QRgb bg, fg, b;
+            double bw, r;
+            QRgb h;
+        };
         const Row rows[] = {
             {"themeButtonStyle", K::text, 0, 0xFFFFFFFF, 0, 0, 6, 0},
             {"themeButtonStyleR5", K::text, 0, 0xFFFFFFFF, 0, 0, 5, 0},
@@ -173,7 +205,8 @@ private Q_SLOTS:
         }
         QCOMPARE(s.radius, radius * 2);
         QCOMPARE(s.minimumSize, QSizeF(0, 0));
-        const QMarginsF pad = name == "whiteAndBlackTextButtonStyle" ? QMarginsF(20, 18, 20, 18) : QMarginsF();
+        const QMarginsF pad =
+            name == "whiteAndBlackTextButtonStyle" ? QMarginsF(20, 18, 20, 18) : QMarginsF();
         QCOMPARE(s.padding, pad);
         using St = ButtonStyle::State;
         if (highlight) {
@@ -198,16 +231,28 @@ private Q_SLOTS:
         QTest::addColumn<double>("borderWidth"); // 0: none
         QTest::addColumn<int>("align");          // 0 inside, 1 outside
         QTest::addColumn<bool>("shadow");
-        struct Row { const char* n; QRgb f; double t, b, bw; int a; bool s; };
+        struct Row {
+            const char* n;
+            QRgb f;
+            double t, b, bw;
+            int a;
+            bool s;
+        };
         const Row rows[] = {
-            {"whiteRound8", 0xFFFFFFFF, 8, 8, 0, 0, false},     {"whiteRound10", 0xFFFFFFFF, 10, 10, 0, 0, false},
+            {"whiteRound8", 0xFFFFFFFF, 8, 8, 0, 0, false},
+            {"whiteRound10", 0xFFFFFFFF, 10, 10, 0, 0, false},
             {"whiteRoundedDesktop", 0xFFFFFFFF, 12, 12, 0, 0, false},
-            {"whiteRoundTop14", 0xFFFFFFFF, 14, 0, 0, 0, false}, {"whiteRoundTop16", 0xFFFFFFFF, 16, 0, 0, 0, false},
-            {"primaryRound8", 1, 8, 8, 0, 0, false},            {"f1f2f4Round6", 0xFFF1F2F4, 6, 6, 0, 0, false},
-            {"f1f2f4Round8", 0xFFF1F2F4, 8, 8, 0, 0, false},    {"f1f2f6Round8", 0xFFF2F2F6, 8, 8, 0, 0, false},
-            {"colorF8F8FARound6", 0xFFF8F8FA, 6, 6, 0, 0, false}, {"colorF8F8FARound8", 0xFFF8F8FA, 8, 8, 0, 0, false},
+            {"whiteRoundTop14", 0xFFFFFFFF, 14, 0, 0, 0, false},
+            {"whiteRoundTop16", 0xFFFFFFFF, 16, 0, 0, 0, false},
+            {"primaryRound8", 1, 8, 8, 0, 0, false},
+            {"f1f2f4Round6", 0xFFF1F2F4, 6, 6, 0, 0, false},
+            {"f1f2f4Round8", 0xFFF1F2F4, 8, 8, 0, 0, false},
+            {"f1f2f6Round8", 0xFFF2F2F6, 8, 8, 0, 0, false},
+            {"colorF8F8FARound6", 0xFFF8F8FA, 6, 6, 0, 0, false},
+            {"colorF8F8FARound8", 0xFFF8F8FA, 8, 8, 0, 0, false},
             {"colorF8F8FARound14", 0xFFF8F8FA, 14, 14, 0, 0, false},
-            {"d5d5daOutLineBorder", 0, 6, 6, 0.5, 1, false},    {"d5d5daOutLineBorderR12", 0, 12, 12, 0.5, 0, false},
+            {"d5d5daOutLineBorder", 0, 6, 6, 0.5, 1, false},
+            {"d5d5daOutLineBorderR12", 0, 12, 12, 0.5, 0, false},
             {"desktopDialogBoxDecoration", 0xFFFFFFFF, 6, 6, 0.3, 0, true},
             {"desktopDialogBoxDecorationR12", 0xFFFFFFFF, 12, 12, 0.3, 0, true},
         };

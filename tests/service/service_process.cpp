@@ -11,11 +11,13 @@ std::string Reply::header(const std::string& name) const {
 }
 
 bool Reply::isEnvelope() const {
-    return status > 0 && status < 500 && body.is_object() && body.contains("code") && body.contains("message") &&
-           body.contains("data") && body.contains("errors") && !message().empty();
+    return status > 0 && status < 500 && body.is_object() && body.contains("code") &&
+           body.contains("message") && body.contains("data") && body.contains("errors") && !message().empty();
 }
 
-ServiceProcess::~ServiceProcess() { stop(); }
+ServiceProcess::~ServiceProcess() {
+    stop();
+}
 
 bool ServiceProcess::start(const QStringList& extraArgs) {
     if (!m_dir) {
@@ -26,7 +28,8 @@ bool ServiceProcess::start(const QStringList& extraArgs) {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_log.clear();
-    QStringList args = {"--data", m_dir->path() + "/data", "--port", "0", "--host", "127.0.0.1", "--threads", "16"};
+    QStringList args = {"--data", m_dir->path() + "/data", "--port", "0", "--host", "127.0.0.1", "--threads",
+                        "16"};
     args += extraArgs;
     m_process->start(QStringLiteral(MIVORA_SERVICE_BIN), args);
     if (!m_process->waitForStarted(5000))
@@ -99,7 +102,8 @@ Reply ServiceProcess::api(const std::string& method, const std::string& path, co
     return request(method, "/api" + path, body.is_null() ? std::string() : body.dump(), token);
 }
 
-std::string ServiceProcess::sendCode(const std::string& phone, const std::string& action, const std::string& token) {
+std::string ServiceProcess::sendCode(const std::string& phone, const std::string& action,
+                                     const std::string& token) {
     const Reply r = api("POST", "/v1/auth/phone/code", Json{{"phone", phone}, {"action", action}}, token);
     if (r.code() != 0)
         return {};

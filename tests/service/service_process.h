@@ -19,13 +19,21 @@ namespace testkit {
 using Json = nlohmann::ordered_json;
 
 struct Reply {
-    int status = 0;              // 0 when no answer came
-    Json body;                   // parsed body (discarded when not JSON)
+    int status = 0; // 0 when no answer came
+    Json body;      // parsed body (discarded when not JSON)
     std::string raw;
     httplib::Headers headers;
 
-    int code() const { return body.is_object() && body.contains("code") && body["code"].is_number_integer() ? body["code"].get<int>() : -1; }
-    std::string message() const { return body.is_object() && body.value("message", Json()).is_string() ? body["message"].get<std::string>() : std::string(); }
+    int code() const {
+        return body.is_object() && body.contains("code") && body["code"].is_number_integer()
+                   ? body["code"].get<int>()
+                   : -1;
+    }
+    std::string message() const {
+        return body.is_object() && body.value("message", Json()).is_string()
+                   ? body["message"].get<std::string>()
+                   : std::string();
+    }
     // A copy, so that reading a missing key gives null instead of undefined behaviour.
     Json data() const { return body.is_object() && body.contains("data") ? body["data"] : Json(); }
     std::string header(const std::string& name) const;

@@ -15,7 +15,9 @@ class ServiceAuthTest : public QObject {
     ServiceProcess m_service;
     ServiceProcess m_short; // short token and code lifetimes, the usual SMS interval
 
-    int64_t userId(const std::string& token) { return m_service.api("GET", "/v1/users/me", nullptr, token).data().value("id", int64_t(0)); }
+    int64_t userId(const std::string& token) {
+        return m_service.api("GET", "/v1/users/me", nullptr, token).data().value("id", int64_t(0));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -26,7 +28,8 @@ private Q_SLOTS:
     void smsLoginRegistersOnceAndGivesAFutureExp() {
         const std::string code = m_service.sendCode("13900000001", "login_or_register");
         QCOMPARE(int(code.size()), 4);
-        Reply r = m_service.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000001"}, {"code", code}});
+        Reply r =
+            m_service.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000001"}, {"code", code}});
         QCOMPARE(r.code(), 0);
         QCOMPARE(r.data()["register"].get<bool>(), true);
         const std::string token = r.data()["accessToken"];
@@ -47,33 +50,49 @@ private Q_SLOTS:
 
     void smsCodeRules() {
         // Unknown action and malformed phone are refused before anything is sent.
-        QCOMPARE(m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000002"}, {"action", "steal"}}).code(), 400);
-        QCOMPARE(m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "1390000"}, {"action", "login_or_register"}}).code(), 400);
+        QCOMPARE(
+            m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000002"}, {"action", "steal"}})
+                .code(),
+            400);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/phone/code",
+                          Json{{"phone", "1390000"}, {"action", "login_or_register"}})
+                     .code(),
+                 400);
         // Actions other than login need a login.
-        QCOMPARE(m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000002"}, {"action", "bind_new_phone"}}).code(), 1);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/phone/code",
+                          Json{{"phone", "13900000002"}, {"action", "bind_new_phone"}})
+                     .code(),
+                 1);
 
         const std::string code = m_service.sendCode("13900000002", "login_or_register");
         QVERIFY(!code.empty());
         const std::string wrong = code == "0000" ? "1111" : "0000";
         for (int i = 0; i < 5; ++i) {
-            const Reply r = m_service.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000002"}, {"code", wrong}});
+            const Reply r = m_service.api("POST", "/v1/auth/phone/login",
+                                          Json{{"phone", "13900000002"}, {"code", wrong}});
             QCOMPARE(r.message(), std::string("验证码错误"));
         }
         // After five wrong tries even the right code is refused.
-        const Reply r = m_service.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000002"}, {"code", code}});
+        const Reply r =
+            m_service.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000002"}, {"code", code}});
         QCOMPARE(r.code(), 400);
         QCOMPARE(r.message(), std::string("验证码错误次数过多，请重新获取"));
     }
 
     void smsCodeExpiresAndIsThrottled() {
         const std::string code = m_short.sendCode("13900000003", "login_or_register");
-        const Reply again = m_short.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000003"}, {"action", "verify_old_phone"}});
+        const Reply again = m_short.api("POST", "/v1/auth/phone/code",
+                                        Json{{"phone", "13900000003"}, {"action", "verify_old_phone"}});
         QCOMPARE(again.code(), 1); // other actions need a login first
-        const Reply throttled = m_short.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000003"}, {"action", "login_or_register"}});
+        const Reply throttled = m_short.api("POST", "/v1/auth/phone/code",
+                                            Json{{"phone", "13900000003"}, {"action", "login_or_register"}});
         QCOMPARE(throttled.code(), 429);
         QVERIFY(throttled.isEnvelope());
         QThread::msleep(1100);
-        const Reply r = m_short.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000003"}, {"code", code}});
+        const Reply r =
+            m_short.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000003"}, {"code", code}});
         QCOMPARE(r.message(), std::string("验证码已过期，请重新获取"));
     }
 
@@ -86,11 +105,16 @@ private Q_SLOTS:
         const auto a = token.find('.'), b = token.rfind('.');
         Json payload = testkit::jwtPayload(token);
         payload["uid"] = payload["uid"].get<int64_t>() + 1;
-        const std::string forged = token.substr(0, a + 1) +
-                                   QByteArray::fromStdString(payload.dump()).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString() +
-                                   token.substr(b);
+        const std::string forged =
+            token.substr(0, a + 1) +
+            QByteArray::fromStdString(payload.dump())
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                .toStdString() +
+            token.substr(b);
         // "alg": "none" with no signature: refused.
-        const std::string none = QByteArray(R"({"alg":"none","typ":"JWT"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString() +
+        const std::string none = QByteArray(R"({"alg":"none","typ":"JWT"})")
+                                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                                     .toStdString() +
                                  token.substr(a, b - a) + ".";
         for (const std::string& bad : {forged, none, token + "x", std::string("abc")}) {
             const Reply r = m_short.api("GET", "/v1/users/me", nullptr, bad);
@@ -108,26 +132,39 @@ private Q_SLOTS:
         const std::string alice = m_service.login("13900000011");
         const std::string bob = m_service.login("13900000012");
         // Only the caller's own number can be verified.
-        QCOMPARE(m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000012"}, {"action", "verify_old_phone"}}, alice).code(), 400);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/phone/code",
+                          Json{{"phone", "13900000012"}, {"action", "verify_old_phone"}}, alice)
+                     .code(),
+                 400);
         const std::string oldCode = m_service.sendCode("13900000011", "verify_old_phone", alice);
         QVERIFY(!oldCode.empty());
-        Reply r = m_service.api("POST", "/v1/auth/phone/verify_old", Json{{"phone", "13900000011"}, {"code", oldCode}}, alice);
+        Reply r = m_service.api("POST", "/v1/auth/phone/verify_old",
+                                Json{{"phone", "13900000011"}, {"code", oldCode}}, alice);
         QCOMPARE(r.code(), 0);
         const std::string oneTime = r.data()["token"];
 
         // The new number must be free.
-        QCOMPARE(m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "13900000012"}, {"action", "bind_new_phone"}}, alice).code(), 409);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/phone/code",
+                          Json{{"phone", "13900000012"}, {"action", "bind_new_phone"}}, alice)
+                     .code(),
+                 409);
         const std::string newCode = m_service.sendCode("13900000013", "bind_new_phone", alice);
         // The token belongs to alice: bob cannot spend it.
-        r = m_service.api("POST", "/v1/auth/phone/bind_new", Json{{"phone", "13900000013"}, {"code", newCode}, {"token", oneTime}}, bob);
+        r = m_service.api("POST", "/v1/auth/phone/bind_new",
+                          Json{{"phone", "13900000013"}, {"code", newCode}, {"token", oneTime}}, bob);
         QCOMPARE(r.code(), 400);
-        r = m_service.api("POST", "/v1/auth/phone/bind_new", Json{{"phone", "13900000013"}, {"code", newCode}, {"token", oneTime}}, alice);
+        r = m_service.api("POST", "/v1/auth/phone/bind_new",
+                          Json{{"phone", "13900000013"}, {"code", newCode}, {"token", oneTime}}, alice);
         QCOMPARE(r.code(), 0);
         QCOMPARE(r.data()["phone"].get<std::string>(), std::string("13900000013"));
         // Replaying the one-time token fails and changes nothing.
-        r = m_service.api("POST", "/v1/auth/phone/bind_new", Json{{"phone", "13900000014"}, {"code", newCode}, {"token", oneTime}}, alice);
+        r = m_service.api("POST", "/v1/auth/phone/bind_new",
+                          Json{{"phone", "13900000014"}, {"code", newCode}, {"token", oneTime}}, alice);
         QCOMPARE(r.code(), 400);
-        QCOMPARE(m_service.api("GET", "/v1/users/me", nullptr, alice).data()["phone"].get<std::string>(), std::string("13900000013"));
+        QCOMPARE(m_service.api("GET", "/v1/users/me", nullptr, alice).data()["phone"].get<std::string>(),
+                 std::string("13900000013"));
     }
 
     void profileSettingsAndOtherUsers() {
@@ -136,17 +173,29 @@ private Q_SLOTS:
         Reply r = m_service.api("PATCH", "/v1/users/me/nickname", Json{{"nickname", "小明"}}, token);
         QCOMPARE(r.code(), 0);
         QCOMPARE(r.data()["nickname"].get<std::string>(), std::string("小明"));
-        QCOMPARE(m_service.api("PATCH", "/v1/users/me/nickname", Json{{"nickname", "   "}}, token).code(), 400);
-        QCOMPARE(m_service.api("PATCH", "/v1/users/me/nickname", Json{{"nickname", std::string(21, 'a')}}, token).code(), 400);
+        QCOMPARE(m_service.api("PATCH", "/v1/users/me/nickname", Json{{"nickname", "   "}}, token).code(),
+                 400);
+        QCOMPARE(
+            m_service.api("PATCH", "/v1/users/me/nickname", Json{{"nickname", std::string(21, 'a')}}, token)
+                .code(),
+            400);
         QCOMPARE(m_service.api("PATCH", "/v1/users/me/signature", Json{{"signature", 5}}, token).code(), 400);
         r = m_service.api("PATCH", "/v1/users/me/avatar", Json{{"avatarUrl", "/users/abc/1.png"}}, token);
         QCOMPARE(r.data()["avatarUrl"].get<std::string>(), std::string("/users/abc/1.png"));
 
-        QCOMPARE(m_service.api("GET", "/v1/user_settings", nullptr, token).data()["kMessageSwitch"].get<std::string>(), std::string("true"));
+        QCOMPARE(m_service.api("GET", "/v1/user_settings", nullptr, token)
+                     .data()["kMessageSwitch"]
+                     .get<std::string>(),
+                 std::string("true"));
         r = m_service.api("PATCH", "/v1/user_settings/kMessageSwitch", Json{{"value", "false"}}, token);
         QCOMPARE(r.data(), (Json{{"key", "kMessageSwitch"}, {"value", "false"}}));
-        QCOMPARE(m_service.api("GET", "/v1/user_settings", nullptr, token).data()["kMessageSwitch"].get<std::string>(), std::string("false"));
-        QCOMPARE(m_service.api("PATCH", "/v1/user_settings/kMessageSwitch", Json{{"value", "maybe"}}, token).code(), 400);
+        QCOMPARE(m_service.api("GET", "/v1/user_settings", nullptr, token)
+                     .data()["kMessageSwitch"]
+                     .get<std::string>(),
+                 std::string("false"));
+        QCOMPARE(m_service.api("PATCH", "/v1/user_settings/kMessageSwitch", Json{{"value", "maybe"}}, token)
+                     .code(),
+                 400);
 
         // Another user's record leaves out private fields.
         r = m_service.api("GET", "/v1/users/" + std::to_string(userId(token)), nullptr, other);
@@ -166,30 +215,49 @@ private Q_SLOTS:
         QCOMPARE(r.data()["inviterUser"]["id"].get<int64_t>(), userId(inviter));
         QCOMPARE(r.data()["inviteeId"].get<int64_t>(), userId(invitee));
         QCOMPARE(m_service.api("POST", "/v1/invites", Json{{"inviteCode", code}}, invitee).code(), 409);
-        QCOMPARE(m_service.api("GET", "/v1/invites/invite_count", nullptr, inviter).data()["inviteCount"].get<int>(), 1);
-        QCOMPARE(m_service.api("GET", "/v1/invites/inviter", nullptr, invitee).data()["inviterUser"]["id"].get<int64_t>(), userId(inviter));
-        QVERIFY(m_service.api("GET", "/v1/invites/inviter", nullptr, inviter).data()["inviterUser"].is_null());
+        QCOMPARE(m_service.api("GET", "/v1/invites/invite_count", nullptr, inviter)
+                     .data()["inviteCount"]
+                     .get<int>(),
+                 1);
+        QCOMPARE(m_service.api("GET", "/v1/invites/inviter", nullptr, invitee)
+                     .data()["inviterUser"]["id"]
+                     .get<int64_t>(),
+                 userId(inviter));
+        QVERIFY(
+            m_service.api("GET", "/v1/invites/inviter", nullptr, inviter).data()["inviterUser"].is_null());
     }
 
     void adminPhoneGetsTheAdminRole() {
         const std::string token = m_service.login("13900000009");
-        QCOMPARE(m_service.api("GET", "/v1/users/me", nullptr, token).data()["role"].get<std::string>(), std::string("admin"));
+        QCOMPARE(m_service.api("GET", "/v1/users/me", nullptr, token).data()["role"].get<std::string>(),
+                 std::string("admin"));
     }
 
     void feedbackTakesTheCallerFromTheToken() {
-        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", 5}, {"content", "x"}, {"contact", "1"}}).code(), 1);
+        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", 5}, {"content", "x"}, {"contact", "1"}})
+                     .code(),
+                 1);
         const std::string token = m_service.login("13900000041");
-        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", 5}, {"content", "很好用"}, {"contact", "userId:1"}}, token).code(), 0);
-        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", "5"}, {"content", "x"}}, token).code(), 400);
-        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", 5}, {"content", ""}}, token).code(), 400);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/feedback",
+                          Json{{"type", 5}, {"content", "很好用"}, {"contact", "userId:1"}}, token)
+                     .code(),
+                 0);
+        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", "5"}, {"content", "x"}}, token).code(),
+                 400);
+        QCOMPARE(m_service.api("POST", "/v1/feedback", Json{{"type", 5}, {"content", ""}}, token).code(),
+                 400);
     }
 
     void versionCheckComparesVersions() {
-        Reply r = m_service.request("GET", "/api/v1/versions/check?platform=windows&channel=official_website&versionNumber=0.0.1");
+        Reply r = m_service.request(
+            "GET", "/api/v1/versions/check?platform=windows&channel=official_website&versionNumber=0.0.1");
         QCOMPARE(r.data()["isUpdate"].get<bool>(), true);
-        r = m_service.request("GET", "/api/v1/versions/check?platform=windows&channel=official_website&versionNumber=99.0.0");
+        r = m_service.request(
+            "GET", "/api/v1/versions/check?platform=windows&channel=official_website&versionNumber=99.0.0");
         QCOMPARE(r.data()["isUpdate"].get<bool>(), false);
-        QCOMPARE(m_service.request("GET", "/api/v1/versions/check?platform=windows&versionNumber").code(), 400);
+        QCOMPARE(m_service.request("GET", "/api/v1/versions/check?platform=windows&versionNumber").code(),
+                 400);
     }
 };
 

@@ -20,10 +20,12 @@ class ServiceQrLoginTest : public QObject {
     // Opens the QR page, confirms as that WeChat user and gives the code from the redirect.
     std::string scan(const std::string& openId) {
         const std::string state = "s" + openId;
-        const Reply page = m_service.request("GET", "/connect/qrconnect?appid=wx1&redirect_uri=" +
-                                                        QUrl::toPercentEncoding(QString::fromStdString(callback())).toStdString() +
-                                                        "&response_type=code&scope=snsapi_login&state=" + state);
-        const auto m = QRegularExpression("/connect/qrcode/([0-9a-f]{32})").match(QString::fromStdString(page.raw));
+        const Reply page = m_service.request(
+            "GET", "/connect/qrconnect?appid=wx1&redirect_uri=" +
+                       QUrl::toPercentEncoding(QString::fromStdString(callback())).toStdString() +
+                       "&response_type=code&scope=snsapi_login&state=" + state);
+        const auto m =
+            QRegularExpression("/connect/qrcode/([0-9a-f]{32})").match(QString::fromStdString(page.raw));
         if (page.status != 200 || !m.hasMatch())
             return {};
         const std::string ticket = m.captured(1).toStdString();
@@ -39,11 +41,13 @@ private Q_SLOTS:
 
     void qrPageConfirmRedirectAndOneTimeCode() {
         const std::string state = "Ab12Cd34";
-        const Reply page = m_service.request("GET", "/connect/qrconnect?appid=wx1&redirect_uri=" +
-                                                        QUrl::toPercentEncoding(QString::fromStdString(callback())).toStdString() +
-                                                        "&response_type=code&scope=snsapi_login&state=" + state);
+        const Reply page = m_service.request(
+            "GET", "/connect/qrconnect?appid=wx1&redirect_uri=" +
+                       QUrl::toPercentEncoding(QString::fromStdString(callback())).toStdString() +
+                       "&response_type=code&scope=snsapi_login&state=" + state);
         QCOMPARE(page.status, 200);
-        const QRegularExpression img(R"re(<img class="js_qrcode_img web_qrcode_img" src="(/connect/qrcode/([0-9a-f]{32}))">)re");
+        const QRegularExpression img(
+            R"re(<img class="js_qrcode_img web_qrcode_img" src="(/connect/qrcode/([0-9a-f]{32}))">)re");
         const auto m = img.match(QString::fromStdString(page.raw));
         QVERIFY(m.hasMatch());
         const std::string ticket = m.captured(2).toStdString();
@@ -53,9 +57,12 @@ private Q_SLOTS:
         QCOMPARE(png.header("Content-Type"), std::string("image/png"));
         QVERIFY(!QImage::fromData(QByteArray::fromStdString(png.raw)).isNull());
 
-        QCOMPARE(m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket).data()["status"].get<std::string>(),
+        QCOMPARE(m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket)
+                     .data()["status"]
+                     .get<std::string>(),
                  std::string("waiting"));
-        const QString confirm = m_service.waitForLog(QRegularExpression("请打开: (http://\\S+ticket=" + QString::fromStdString(ticket) + ")"));
+        const QString confirm = m_service.waitForLog(
+            QRegularExpression("请打开: (http://\\S+ticket=" + QString::fromStdString(ticket) + ")"));
         QVERIFY(!confirm.isEmpty());
         QCOMPARE(m_service.request("GET", "/connect/confirm?ticket=" + ticket).code(), 0);
         QCOMPARE(m_service.request("GET", "/connect/confirm?ticket=" + ticket).code(), 400); // scanned once
@@ -66,14 +73,21 @@ private Q_SLOTS:
         QCOMPARE(QUrlQuery(redirect).queryItemValue("state").toStdString(), state);
         const std::string code = QUrlQuery(redirect).queryItemValue("code").toStdString();
         QVERIFY(!code.empty());
-        QVERIFY(!m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket).data().contains("redirect"));
+        QVERIFY(!m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket)
+                     .data()
+                     .contains("redirect"));
 
-        Reply login = m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}});
+        Reply login =
+            m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}});
         QCOMPARE(login.code(), 0);
         QCOMPARE(login.data()["register"].get<bool>(), true);
         const std::string token = login.data()["accessToken"];
         QVERIFY(m_service.api("GET", "/v1/users/me", nullptr, token).data()["phone"].is_null());
-        QCOMPARE(m_service.api("GET", "/v1/auth/open/stats", nullptr, token).data()["wechat"]["nickname"].get<std::string>().empty(), false);
+        QCOMPARE(m_service.api("GET", "/v1/auth/open/stats", nullptr, token)
+                     .data()["wechat"]["nickname"]
+                     .get<std::string>()
+                     .empty(),
+                 false);
 
         // The code is spent.
         login = m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}});
@@ -89,49 +103,78 @@ private Q_SLOTS:
     }
     void qrPageRefusesForeignRedirects() {
         QFETCH(QString, redirect);
-        const Reply r = m_service.request("GET", "/connect/qrconnect?appid=wx1&response_type=code&redirect_uri=" +
-                                                     QUrl::toPercentEncoding(redirect).toStdString());
+        const Reply r =
+            m_service.request("GET", "/connect/qrconnect?appid=wx1&response_type=code&redirect_uri=" +
+                                         QUrl::toPercentEncoding(redirect).toStdString());
         QCOMPARE(r.status, 400);
         QVERIFY(r.isEnvelope());
     }
 
     void phoneBindAfterOpenLogin() {
         const std::string code = scan("wx_bind_phone");
-        const std::string token = m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}}).data()["accessToken"];
+        const std::string token =
+            m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}})
+                .data()["accessToken"];
         QVERIFY(!token.empty());
         const std::string smsCode = m_service.sendCode("13700000001", "bind_auth_phone", token);
-        Reply r = m_service.api("POST", "/v1/auth/phone/bind", Json{{"phone", "13700000001"}, {"code", smsCode}}, token);
+        Reply r = m_service.api("POST", "/v1/auth/phone/bind",
+                                Json{{"phone", "13700000001"}, {"code", smsCode}}, token);
         QCOMPARE(r.code(), 0);
         QVERIFY(testkit::jwtPayload(r.data()["accessToken"]).is_object());
-        QCOMPARE(m_service.api("GET", "/v1/users/me", nullptr, token).data()["phone"].get<std::string>(), std::string("13700000001"));
+        QCOMPARE(m_service.api("GET", "/v1/users/me", nullptr, token).data()["phone"].get<std::string>(),
+                 std::string("13700000001"));
         // A second binding is refused: the account has a phone now.
-        QCOMPARE(m_service.api("POST", "/v1/auth/phone/code", Json{{"phone", "13700000002"}, {"action", "bind_auth_phone"}}, token).code(), 400);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/phone/code",
+                          Json{{"phone", "13700000002"}, {"action", "bind_auth_phone"}}, token)
+                     .code(),
+                 400);
     }
 
     void bindListAndUnbindBelongToTheCaller() {
         const std::string alice = m_service.login("13700000011");
         const std::string bob = m_service.login("13700000012");
-        QCOMPARE(m_service.api("POST", "/v1/auth/open/bind", Json{{"type", "wechat_app"}, {"code", scan("wx_alice")}}, alice).code(), 0);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/open/bind",
+                          Json{{"type", "wechat_app"}, {"code", scan("wx_alice")}}, alice)
+                     .code(),
+                 0);
         // The same WeChat account cannot go to a second user.
-        QCOMPARE(m_service.api("POST", "/v1/auth/open/bind", Json{{"type", "wechat_app"}, {"code", scan("wx_alice")}}, bob).code(), 409);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/open/bind",
+                          Json{{"type", "wechat_app"}, {"code", scan("wx_alice")}}, bob)
+                     .code(),
+                 409);
         // A WeChat code does not pass for Apple.
-        QCOMPARE(m_service.api("POST", "/v1/auth/open/bind", Json{{"type", "apple_app"}, {"code", scan("wx_other")}}, bob).code(), 400);
+        QCOMPARE(m_service
+                     .api("POST", "/v1/auth/open/bind",
+                          Json{{"type", "apple_app"}, {"code", scan("wx_other")}}, bob)
+                     .code(),
+                 400);
 
         Reply list = m_service.request("GET", "/api/v1/auth/open/bind?platform=wechat", {}, alice);
         QCOMPARE(int(list.data().size()), 1);
         const int64_t id = list.data()[0]["id"];
         QVERIFY(m_service.request("GET", "/api/v1/auth/open/bind?platform=apple", {}, alice).data().empty());
-        QCOMPARE(int(m_service.request("GET", "/api/v1/auth/open/bind?platform", {}, alice).data().size()), 1); // bare key: all
+        QCOMPARE(int(m_service.request("GET", "/api/v1/auth/open/bind?platform", {}, alice).data().size()),
+                 1); // bare key: all
 
-        QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, bob).code(), 404);
-        QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, alice).code(), 0);
+        QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, bob).code(),
+                 404);
+        QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, alice).code(),
+                 0);
         QVERIFY(m_service.request("GET", "/api/v1/auth/open/bind?platform=wechat", {}, alice).data().empty());
     }
 
     void lastBindingOfAnAccountWithoutPhoneStays() {
-        const std::string token = m_service.api("POST", "/v1/auth/open/login", Json{{"code", scan("wx_only")}, {"type", "wechat_web"}}).data()["accessToken"];
-        const int64_t id = m_service.request("GET", "/api/v1/auth/open/bind?platform=wechat", {}, token).data()[0]["id"];
-        QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, token).code(), 400);
+        const std::string token =
+            m_service
+                .api("POST", "/v1/auth/open/login", Json{{"code", scan("wx_only")}, {"type", "wechat_web"}})
+                .data()["accessToken"];
+        const int64_t id =
+            m_service.request("GET", "/api/v1/auth/open/bind?platform=wechat", {}, token).data()[0]["id"];
+        QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, token).code(),
+                 400);
     }
 };
 

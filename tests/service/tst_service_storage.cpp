@@ -13,10 +13,13 @@ using testkit::ServiceProcess;
 
 namespace {
 std::string md5(const std::string& text) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5).toHex().toStdString();
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5)
+        .toHex()
+        .toStdString();
 }
 // The client's key: prefix + uid + md5(local path) + extension.
-std::string keyFor(const std::string& area, int64_t uid, const std::string& localPath, const std::string& ext) {
+std::string keyFor(const std::string& area, int64_t uid, const std::string& localPath,
+                   const std::string& ext) {
     const std::string u = std::to_string(uid);
     const std::string prefix = area == "system" ? "/system/template/" : "/" + area + "/" + md5(u) + "/";
     return prefix + u + md5(localPath) + ext;
@@ -39,13 +42,17 @@ class ServiceStorageTest : public QObject {
     std::string m_token, m_adminToken, m_otherToken;
     int64_t m_uid = 0, m_adminUid = 0, m_otherUid = 0;
 
-    int64_t uidOf(const std::string& token) { return m_service.api("GET", "/v1/users/me", nullptr, token).data()["id"]; }
+    int64_t uidOf(const std::string& token) {
+        return m_service.api("GET", "/v1/users/me", nullptr, token).data()["id"];
+    }
     Reply sign(const std::string& key, const std::string& token) {
         return m_service.api("POST", "/v1/access/cos/direct_sign", Json{{"resourcePath", key}}, token);
     }
-    Reply put(const std::string& key, const Json& signature, const std::string& bytes, const std::string& type) {
-        httplib::Headers headers = {{"Authorization", signature.value("authorization", std::string())},
-                                    {"x-cos-security-token", signature.value("securityToken", std::string())}};
+    Reply put(const std::string& key, const Json& signature, const std::string& bytes,
+              const std::string& type) {
+        httplib::Headers headers = {
+            {"Authorization", signature.value("authorization", std::string())},
+            {"x-cos-security-token", signature.value("securityToken", std::string())}};
         httplib::Client client("127.0.0.1", m_service.port());
         auto r = client.Put(key.c_str(), headers, bytes, type.c_str());
         Reply reply;
@@ -97,7 +104,8 @@ private Q_SLOTS:
         QFETCH(QString, who);
         QFETCH(QString, key);
         QFETCH(int, code);
-        const std::map<std::string, int64_t> ids = {{"me", m_uid}, {"other", m_otherUid}, {"admin", m_adminUid}, {"zero", 0}};
+        const std::map<std::string, int64_t> ids = {
+            {"me", m_uid}, {"other", m_otherUid}, {"admin", m_adminUid}, {"zero", 0}};
         std::string k;
         if (key == "climb") {
             k = "/space/" + md5(std::to_string(m_uid)) + "/../../etc/passwd";
@@ -126,7 +134,8 @@ private Q_SLOTS:
 
         // Headers missing or for another key: refused, nothing stored.
         QCOMPARE(put(key, Json::object(), bytes, "image/png").status, 403);
-        QCOMPARE(put(keyFor("space", m_uid, "/home/u/else.png", ".png"), s.data(), bytes, "image/png").status, 403);
+        QCOMPARE(put(keyFor("space", m_uid, "/home/u/else.png", ".png"), s.data(), bytes, "image/png").status,
+                 403);
         Json forged = s.data();
         forged["authorization"] = forged["authorization"].get<std::string>() + "0";
         QCOMPARE(put(key, forged, bytes, "image/png").status, 403);
@@ -153,15 +162,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("webp q80") << "imageView2/format/webp/q/80!" << "image/webp" << QSize(400, 300);
-        QTest::newRow("fit width") << "imageView2/2/w/100/format/webp" << "image/webp" << QSize(100, 75);
-        QTest::newRow("fit height") << "imageView2/2/h/150/format/webp" << "image/webp" << QSize(200, 150);
-        QTest::newRow("crop") << "imageView2/1/w/50/h/80/format/webp/q/80!" << "image/webp" << QSize(50, 80);
-        QTest::newRow("no enlarging") << "imageView2/2/w/1000/format/png" << "image/png" << QSize(400, 300);
-        QTest::newRow("jpeg") << "imageView2/2/w/40/format/jpg" << "image/jpeg" << QSize(40, 30);
-        QTest::newRow("bad width") << "imageView2/2/w/abc/format/webp" << "" << QSize();
-        QTest::newRow("too large") << "imageView2/2/w/99999/format/webp" << "" << QSize();
-        QTest::newRow("unknown format") << "imageView2/2/w/10/format/tiff" << "" << QSize();
+        QTest::newRow("webp q80") << "imageView2/format/webp/q/80!"
+                                  << "image/webp" << QSize(400, 300);
+        QTest::newRow("fit width") << "imageView2/2/w/100/format/webp"
+                                   << "image/webp" << QSize(100, 75);
+        QTest::newRow("fit height") << "imageView2/2/h/150/format/webp"
+                                    << "image/webp" << QSize(200, 150);
+        QTest::newRow("crop") << "imageView2/1/w/50/h/80/format/webp/q/80!"
+                              << "image/webp" << QSize(50, 80);
+        QTest::newRow("no enlarging") << "imageView2/2/w/1000/format/png"
+                                      << "image/png" << QSize(400, 300);
+        QTest::newRow("jpeg") << "imageView2/2/w/40/format/jpg"
+                              << "image/jpeg" << QSize(40, 30);
+        QTest::newRow("bad width") << "imageView2/2/w/abc/format/webp"
+                                   << "" << QSize();
+        QTest::newRow("too large") << "imageView2/2/w/99999/format/webp"
+                                   << "" << QSize();
+        QTest::newRow("unknown format") << "imageView2/2/w/10/format/tiff"
+                                        << "" << QSize();
     }
     void thumbnails() {
         QFETCH(QString, query);
@@ -242,7 +260,8 @@ private Q_SLOTS:
         const std::string token = shortLived.login("13600000021");
         const int64_t uid = shortLived.api("GET", "/v1/users/me", nullptr, token).data()["id"];
         const std::string key = keyFor("space", uid, "/a.png", ".png");
-        const Reply s = shortLived.api("POST", "/v1/access/cos/direct_sign", Json{{"resourcePath", key}}, token);
+        const Reply s =
+            shortLived.api("POST", "/v1/access/cos/direct_sign", Json{{"resourcePath", key}}, token);
         QThread::msleep(1100);
         httplib::Client client("127.0.0.1", shortLived.port());
         auto r = client.Put(key.c_str(),

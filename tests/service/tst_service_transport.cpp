@@ -32,23 +32,74 @@ private Q_SLOTS:
         QTest::addColumn<QString>("auth"); // "user", "none", "tampered", "basic"
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("code");
-        QTest::newRow("unknown path") << "GET" << "/api/v1/nothing" << "" << "user" << 404 << 404;
-        QTest::newRow("wrong method") << "PUT" << "/api/v1/settings" << "{}" << "user" << 404 << 404;
-        QTest::newRow("malformed json") << "POST" << "/api/v1/auth/phone/code" << "{bad" << "none" << 400 << 400;
-        QTest::newRow("json array") << "POST" << "/api/v1/auth/phone/code" << "[1]" << "none" << 400 << 400;
-        QTest::newRow("missing field") << "POST" << "/api/v1/auth/phone/login" << R"({"code":"1234"})" << "none" << 400 << 400;
-        QTest::newRow("wrong type") << "POST" << "/api/v1/auth/phone/login" << R"({"phone":13500000001,"code":"1234"})" << "none" << 400 << 400;
-        QTest::newRow("no token") << "GET" << "/api/v1/users/me" << "" << "none" << 401 << 1;
-        QTest::newRow("tampered token") << "GET" << "/api/v1/users/me" << "" << "tampered" << 401 << 1;
-        QTest::newRow("not a bearer") << "GET" << "/api/v1/user_settings" << "" << "basic" << 401 << 1;
-        QTest::newRow("unknown user") << "GET" << "/api/v1/users/424242" << "" << "user" << 404 << 404;
-        QTest::newRow("unknown setting") << "PATCH" << "/api/v1/user_settings/theme" << R"({"value":"true"})" << "user" << 404 << 404;
-        QTest::newRow("unknown binding") << "DELETE" << "/api/v1/auth/open/bind/77" << "" << "user" << 404 << 404;
-        QTest::newRow("unknown object") << "GET" << "/space/abc/1.png" << "" << "none" << 404 << 404;
-        QTest::newRow("unknown qr ticket") << "GET" << "/connect/qrcode/zz" << "" << "none" << 404 << 404;
-        QTest::newRow("bad open code") << "POST" << "/api/v1/auth/open/login" << R"({"code":"x","type":"wechat_web"})" << "none" << 400 << 400;
-        QTest::newRow("bad open type") << "POST" << "/api/v1/auth/open/login" << R"({"code":"x","type":"qq"})" << "none" << 400 << 400;
-        QTest::newRow("bad paging-free key") << "POST" << "/api/v1/access/cos/direct_sign" << R"({"resourcePath":"/etc/passwd"})" << "user" << 403 << 403;
+        QTest::newRow("unknown path") << "GET"
+                                      << "/api/v1/nothing"
+                                      << ""
+                                      << "user" << 404 << 404;
+        QTest::newRow("wrong method") << "PUT"
+                                      << "/api/v1/settings"
+                                      << "{}"
+                                      << "user" << 404 << 404;
+        QTest::newRow("malformed json") << "POST"
+                                        << "/api/v1/auth/phone/code"
+                                        << "{bad"
+                                        << "none" << 400 << 400;
+        QTest::newRow("json array") << "POST"
+                                    << "/api/v1/auth/phone/code"
+                                    << "[1]"
+                                    << "none" << 400 << 400;
+        QTest::newRow("missing field") << "POST"
+                                       << "/api/v1/auth/phone/login"
+                                       << R"({"code":"1234"})"
+                                       << "none" << 400 << 400;
+        QTest::newRow("wrong type") << "POST"
+                                    << "/api/v1/auth/phone/login"
+                                    << R"({"phone":13500000001,"code":"1234"})"
+                                    << "none" << 400 << 400;
+        QTest::newRow("no token") << "GET"
+                                  << "/api/v1/users/me"
+                                  << ""
+                                  << "none" << 401 << 1;
+        QTest::newRow("tampered token") << "GET"
+                                        << "/api/v1/users/me"
+                                        << ""
+                                        << "tampered" << 401 << 1;
+        QTest::newRow("not a bearer") << "GET"
+                                      << "/api/v1/user_settings"
+                                      << ""
+                                      << "basic" << 401 << 1;
+        QTest::newRow("unknown user") << "GET"
+                                      << "/api/v1/users/424242"
+                                      << ""
+                                      << "user" << 404 << 404;
+        QTest::newRow("unknown setting") << "PATCH"
+                                         << "/api/v1/user_settings/theme"
+                                         << R"({"value":"true"})"
+                                         << "user" << 404 << 404;
+        QTest::newRow("unknown binding") << "DELETE"
+                                         << "/api/v1/auth/open/bind/77"
+                                         << ""
+                                         << "user" << 404 << 404;
+        QTest::newRow("unknown object") << "GET"
+                                        << "/space/abc/1.png"
+                                        << ""
+                                        << "none" << 404 << 404;
+        QTest::newRow("unknown qr ticket") << "GET"
+                                           << "/connect/qrcode/zz"
+                                           << ""
+                                           << "none" << 404 << 404;
+        QTest::newRow("bad open code") << "POST"
+                                       << "/api/v1/auth/open/login"
+                                       << R"({"code":"x","type":"wechat_web"})"
+                                       << "none" << 400 << 400;
+        QTest::newRow("bad open type") << "POST"
+                                       << "/api/v1/auth/open/login"
+                                       << R"({"code":"x","type":"qq"})"
+                                       << "none" << 400 << 400;
+        QTest::newRow("bad paging-free key") << "POST"
+                                             << "/api/v1/access/cos/direct_sign"
+                                             << R"({"resourcePath":"/etc/passwd"})"
+                                             << "user" << 403 << 403;
     }
     void envelopeOnEveryErrorPath() {
         QFETCH(QString, method);
@@ -63,8 +114,7 @@ private Q_SLOTS:
             char& c = forged[forged.size() - 10]; // inside the signature
             c = c == 'A' ? 'B' : 'A';
             headers.emplace("Authorization", "Bearer " + forged);
-        }
-        else if (auth == "basic")
+        } else if (auth == "basic")
             headers.emplace("Authorization", "Basic dXNlcjpwdw==");
         const Reply r = m_service.request(method.toStdString(), path.toStdString(), body.toStdString(),
                                           auth == "user" ? m_token : std::string(), headers);
@@ -118,12 +168,14 @@ private Q_SLOTS:
         const Json result = p.result(Json::array({1, 2}), 25);
         QCOMPARE(result.dump(), std::string(R"({"offset":1,"limit":10,"list":[1,2],"total":25})"));
         for (const char* bad : {"/x?offset=0", "/x?limit=1001", "/x?offset=abc", "/x?limit=-5"})
-            QVERIFY_THROWS_EXCEPTION(mivora::service::ApiError, Paging::fromQuery(QueryParams::fromTarget(bad)));
+            QVERIFY_THROWS_EXCEPTION(mivora::service::ApiError,
+                                     Paging::fromQuery(QueryParams::fromTarget(bad)));
     }
 
     void requestLogKeepsSecretsOut() {
         m_service.api("PATCH", "/v1/users/me/signature", Json{{"signature", "secret-body-text"}}, m_token);
-        QVERIFY(!m_service.waitForLog(QRegularExpression("(PATCH /api/v1/users/me/signature 200)")).isEmpty());
+        QVERIFY(
+            !m_service.waitForLog(QRegularExpression("(PATCH /api/v1/users/me/signature 200)")).isEmpty());
         const QString log = m_service.log();
         QVERIFY(!log.contains(QString::fromStdString(m_token)));
         QVERIFY(!log.contains("secret-body-text"));

@@ -32,7 +32,9 @@ public:
             }
         });
     }
-    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
 
     static QByteArray png(QSize size, QColor color) {
         QImage img(size, QImage::Format_ARGB32);

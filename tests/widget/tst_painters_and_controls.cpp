@@ -116,7 +116,8 @@ private Q_SLOTS:
         const QRectF r = UiSliderTrackShape().preferredRect(QSizeF(200, 20), t);
         QCOMPARE(r, QRectF(0, 9.5, 200, 1));
         t.trackHeight = 4;
-        QCOMPARE(UiSliderTrackShape().preferredRect(QSizeF(200, 20), t, QPointF(10, 5)), QRectF(10, 13, 200, 4));
+        QCOMPARE(UiSliderTrackShape().preferredRect(QSizeF(200, 20), t, QPointF(10, 5)),
+                 QRectF(10, 13, 200, 4));
         QCOMPARE(UiRoundSliderThumbShape(W(6.5)).preferredSize(), QSizeF(13, 13));
     }
 

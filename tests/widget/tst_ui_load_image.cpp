@@ -12,7 +12,8 @@
 
 namespace {
 using Phase = UiLoadImage::Phase;
-UiLoadImage::Args args(LoadType type, ImageSource url, QString placeholder = UiLoadImage::kDefaultPlaceholder) {
+UiLoadImage::Args args(LoadType type, ImageSource url,
+                       QString placeholder = UiLoadImage::kDefaultPlaceholder) {
     UiLoadImage::Args a;
     a.loadType = type;
     a.url = std::move(url);
@@ -36,7 +37,8 @@ private Q_SLOTS:
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
         m_server.files["/ok.png"] = LocalHttpServer::png(QSize(8, 4), Qt::red);
         m_server.files["/broken.png"] = "this is no picture";
-        m_server.files["/icon.svg"] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#000"/></svg>)";
+        m_server.files["/icon.svg"] =
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#000"/></svg>)";
         QImage(6, 6, QImage::Format_RGB32).save(m_dir.filePath("ok.png"));
         QFile f(m_dir.filePath("broken.png"));
         f.open(QIODevice::WriteOnly);
@@ -50,23 +52,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("phase");
         const QString ph = UiLoadImage::kDefaultPlaceholder;
         auto t = [](LoadType l) { return int(l); };
-        QTest::newRow("absent network") << t(LoadType::network) << QVariant() << ph << int(Phase::placeholder);
-        QTest::newRow("empty network") << t(LoadType::network) << QVariant(QString()) << ph << int(Phase::placeholder);
-        QTest::newRow("file") << t(LoadType::file) << QVariant(m_dir.filePath("ok.png")) << ph << int(Phase::loaded);
+        QTest::newRow("absent network")
+            << t(LoadType::network) << QVariant() << ph << int(Phase::placeholder);
+        QTest::newRow("empty network")
+            << t(LoadType::network) << QVariant(QString()) << ph << int(Phase::placeholder);
+        QTest::newRow("file") << t(LoadType::file) << QVariant(m_dir.filePath("ok.png")) << ph
+                              << int(Phase::loaded);
         QTest::newRow("broken file") << t(LoadType::file) << QVariant(m_dir.filePath("broken.png")) << ph
                                      << int(Phase::failed);
-        QTest::newRow("broken file, no placeholder") << t(LoadType::file) << QVariant(m_dir.filePath("broken.png"))
-                                                     << QString() << int(Phase::empty);
-        QTest::newRow("missing file") << t(LoadType::file) << QVariant(m_dir.filePath("nope.png")) << ph
-                                      << int(Phase::failed);
+        QTest::newRow("broken file, no placeholder")
+            << t(LoadType::file) << QVariant(m_dir.filePath("broken.png")) << QString() << int(Phase::empty);
+        QTest::newRow("missing file")
+            << t(LoadType::file) << QVariant(m_dir.filePath("nope.png")) << ph << int(Phase::failed);
         QTest::newRow("asset") << t(LoadType::asset) << QVariant(ph) << ph << int(Phase::loaded);
-        QTest::newRow("missing asset") << t(LoadType::asset) << QVariant(QStringLiteral("assets/nope.png")) << ph
-                                       << int(Phase::failed);
-        QTest::newRow("memory") << t(LoadType::memory) << QVariant(LocalHttpServer::png(QSize(2, 2), Qt::blue)) << ph
+        QTest::newRow("missing asset")
+            << t(LoadType::asset) << QVariant(QStringLiteral("assets/nope.png")) << ph << int(Phase::failed);
+        QTest::newRow("memory") << t(LoadType::memory)
+                                << QVariant(LocalHttpServer::png(QSize(2, 2), Qt::blue)) << ph
                                 << int(Phase::loaded);
-        QTest::newRow("bad memory") << t(LoadType::memory) << QVariant(QByteArray("xx")) << ph << int(Phase::failed);
-        QTest::newRow("svg") << t(LoadType::svg) << QVariant(QStringLiteral("assets/images/svg/card/icon_close.svg"))
-                             << ph << int(Phase::loaded);
+        QTest::newRow("bad memory") << t(LoadType::memory) << QVariant(QByteArray("xx")) << ph
+                                    << int(Phase::failed);
+        QTest::newRow("svg") << t(LoadType::svg)
+                             << QVariant(QStringLiteral("assets/images/svg/card/icon_close.svg")) << ph
+                             << int(Phase::loaded);
         QTest::newRow("network") << t(LoadType::network) << QVariant(m_server.url("/ok.png")) << ph
                                  << int(Phase::loaded);
         QTest::newRow("network 404") << t(LoadType::network) << QVariant(m_server.url("/missing.png")) << ph
@@ -117,8 +125,9 @@ private Q_SLOTS:
     }
 
     void svgIsRecolouredAssetIsNot() {
-        const QImage svg = UiLoadImage::renderSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#ff0000"/></svg>)",
-                                                  QSize(8, 8), QColor(0x33, 0x33, 0x33));
+        const QImage svg = UiLoadImage::renderSvg(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#ff0000"/></svg>)",
+            QSize(8, 8), QColor(0x33, 0x33, 0x33));
         QCOMPARE(svg.pixel(4, 4), 0xFF333333u);
         auto a = args(LoadType::memory, LocalHttpServer::png(QSize(40, 80), Qt::red));
         a.color = QColor(0x33, 0x33, 0x33);
@@ -136,17 +145,22 @@ private Q_SLOTS:
     }
 
     void galleryArgs_data() {
-        QTest::addColumn<int>("previews"); // -1: no list
+        QTest::addColumn<int>("previews");     // -1: no list
         QTest::addColumn<int>("initialIndex"); // -1: none
         QTest::addColumn<bool>("absentUrl");
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("loadType");
-        QTest::newRow("no list, no url") << -1 << -1 << true << int(PhotoViewType::single) << 0 << int(LoadType::asset);
-        QTest::newRow("one entry") << 1 << 3 << false << int(PhotoViewType::single) << 0 << int(LoadType::network);
-        QTest::newRow("four, index 2") << 4 << 2 << false << int(PhotoViewType::gallery) << 2 << int(LoadType::network);
-        QTest::newRow("four, no index") << 4 << -1 << false << int(PhotoViewType::gallery) << 0 << int(LoadType::network);
-        QTest::newRow("index past the end") << 3 << 9 << false << int(PhotoViewType::gallery) << 2 << int(LoadType::network);
+        QTest::newRow("no list, no url")
+            << -1 << -1 << true << int(PhotoViewType::single) << 0 << int(LoadType::asset);
+        QTest::newRow("one entry") << 1 << 3 << false << int(PhotoViewType::single) << 0
+                                   << int(LoadType::network);
+        QTest::newRow("four, index 2")
+            << 4 << 2 << false << int(PhotoViewType::gallery) << 2 << int(LoadType::network);
+        QTest::newRow("four, no index")
+            << 4 << -1 << false << int(PhotoViewType::gallery) << 0 << int(LoadType::network);
+        QTest::newRow("index past the end")
+            << 3 << 9 << false << int(PhotoViewType::gallery) << 2 << int(LoadType::network);
     }
     void galleryArgs() {
         QFETCH(int, previews);
@@ -162,9 +176,9 @@ private Q_SLOTS:
                 list->append(QStringLiteral("http://127.0.0.1/%1.png").arg(i));
         }
         ImageSource url = absentUrl ? ImageSource() : ImageSource(QStringLiteral("http://127.0.0.1/t.png"));
-        const auto a = PhotoViewGalleryArgs::forPreview(url, UiLoadImage::kDefaultPlaceholder, LoadType::network, list,
-                                                        std::nullopt,
-                                                        initialIndex < 0 ? std::nullopt : std::optional<int>(initialIndex));
+        const auto a = PhotoViewGalleryArgs::forPreview(
+            url, UiLoadImage::kDefaultPlaceholder, LoadType::network, list, std::nullopt,
+            initialIndex < 0 ? std::nullopt : std::optional<int>(initialIndex));
         QCOMPARE(int(a.photoViewType), mode);
         QCOMPARE(a.initialIndex, start);
         QCOMPARE(int(a.loadType), loadType);
@@ -205,8 +219,9 @@ private Q_SLOTS:
     }
 
     void singlePictureHasNoCounter() {
-        PhotoViewGalleryPage page(PhotoViewGalleryArgs::forPreview(ImageSource(), UiLoadImage::kDefaultPlaceholder,
-                                                                   LoadType::network, std::nullopt, std::nullopt, 1));
+        PhotoViewGalleryPage page(
+            PhotoViewGalleryArgs::forPreview(ImageSource(), UiLoadImage::kDefaultPlaceholder,
+                                             LoadType::network, std::nullopt, std::nullopt, 1));
         QCOMPARE(page.currentIndex(), 0);
         QVERIFY(!page.hasCounter());
         QCOMPARE(page.args().loadType, LoadType::asset);

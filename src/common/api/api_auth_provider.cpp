@@ -46,7 +46,8 @@ QCoro::Task<std::optional<Json>> ApiAuthProvider::getPlatformsBindingStatus() {
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> ApiAuthProvider::getUserBindList(QString platform) {
+QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>>
+ApiAuthProvider::getUserBindList(QString platform) {
     Json query = Json::object();
     query["platform"] = platform;
     auto r = co_await authRequest().getUserBindPlatforms(std::move(query));

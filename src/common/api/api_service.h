@@ -23,22 +23,16 @@ public:
     QCoro::Task<ApiService*> init() { co_return this; }
 
     ApiCommonProvider& commonProvider() { return *m_common; }
-    template <class P = ApiAssetProvider>
-    P& assetProvider() { return slot<P>(m_asset); }
+    template <class P = ApiAssetProvider> P& assetProvider() { return slot<P>(m_asset); }
     ApiAuthProvider& authProvider() { return *m_auth; }
     ApiUserProvider& userProvider() { return *m_user; }
-    template <class P = ApiCardProvider>
-    P& cardProvider() { return slot<P>(m_card); }
-    template <class P = ApiToolProvider>
-    P& toolProvider() { return slot<P>(m_tool); }
-    template <class P = ApiCommunityProvider>
-    P& communityProvider() { return slot<P>(m_community); }
-    template <class P = ApiSpaceProvider>
-    P& spaceProvider() { return slot<P>(m_space); }
+    template <class P = ApiCardProvider> P& cardProvider() { return slot<P>(m_card); }
+    template <class P = ApiToolProvider> P& toolProvider() { return slot<P>(m_tool); }
+    template <class P = ApiCommunityProvider> P& communityProvider() { return slot<P>(m_community); }
+    template <class P = ApiSpaceProvider> P& spaceProvider() { return slot<P>(m_space); }
 
 private:
-    template <class P>
-    P& slot(std::shared_ptr<void>& s) {
+    template <class P> P& slot(std::shared_ptr<void>& s) {
         if (!s)
             s = std::make_shared<P>();
         return *static_cast<P*>(s.get());

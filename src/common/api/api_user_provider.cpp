@@ -74,7 +74,8 @@ QCoro::Task<std::optional<Json>> ApiUserProvider::getUserSetting() {
         co_return std::nullopt;
     if (r.resp->data) {
         if (auto* sp = Get::find<SpService>())
-            co_await sp->setBool(SpKeys::kMessageSwitch, switchValue(json::find(*r.resp->data, "kMessageSwitch")));
+            co_await sp->setBool(SpKeys::kMessageSwitch,
+                                 switchValue(json::find(*r.resp->data, "kMessageSwitch")));
     }
     co_return r.resp->data;
 }

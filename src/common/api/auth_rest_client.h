@@ -8,11 +8,19 @@ class AuthRestClient : public RestClient {
 public:
     using RestClient::RestClient;
 
-    QCoro::Task<RestResult<Json>> getLoginCode(Json body) { return post("/v1/auth/phone/code", std::move(body)); }
+    QCoro::Task<RestResult<Json>> getLoginCode(Json body) {
+        return post("/v1/auth/phone/code", std::move(body));
+    }
     QCoro::Task<RestResult<Json>> login(Json body) { return post("/v1/auth/phone/login", std::move(body)); }
-    QCoro::Task<RestResult<Json>> verifyPhone(Json body) { return post("/v1/auth/phone/verify_old", std::move(body)); }
-    QCoro::Task<RestResult<Json>> setNewPhone(Json body) { return post("/v1/auth/phone/bind_new", std::move(body)); }
-    QCoro::Task<RestResult<Json>> authLoginBindPhone(Json body) { return post("/v1/auth/phone/bind", std::move(body)); }
+    QCoro::Task<RestResult<Json>> verifyPhone(Json body) {
+        return post("/v1/auth/phone/verify_old", std::move(body));
+    }
+    QCoro::Task<RestResult<Json>> setNewPhone(Json body) {
+        return post("/v1/auth/phone/bind_new", std::move(body));
+    }
+    QCoro::Task<RestResult<Json>> authLoginBindPhone(Json body) {
+        return post("/v1/auth/phone/bind", std::move(body));
+    }
     QCoro::Task<RestResult<AuthLoginResponseEntity>> authLogin(Json body) {
         return send<AuthLoginResponseEntity>({"POST", "/v1/auth/open/login", {}, std::move(body)},
                                              &rest::record<AuthLoginResponseEntity>);
@@ -27,7 +35,9 @@ public:
                     rest::listOf<AuthPlatformBindingEntity>(j));
             });
     }
-    QCoro::Task<RestResult<Json>> bindNewPlatform(Json body) { return post("/v1/auth/open/bind", std::move(body)); }
+    QCoro::Task<RestResult<Json>> bindNewPlatform(Json body) {
+        return post("/v1/auth/open/bind", std::move(body));
+    }
     QCoro::Task<RestResult<Json>> deletePlatform(const QString& id) {
         return send<Json>({"DELETE", "/v1/auth/open/bind/" + segment(id)}, &rest::raw);
     }
@@ -38,4 +48,6 @@ private:
     }
 };
 
-inline AuthRestClient& authRequest() { return RestClient::area<AuthRestClient>(); }
+inline AuthRestClient& authRequest() {
+    return RestClient::area<AuthRestClient>();
+}

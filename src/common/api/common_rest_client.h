@@ -17,8 +17,9 @@ public:
                                       &rest::record<AppVersionEntity>);
     }
     QCoro::Task<RestResult<Json>> cosDirectSign(const QString& resourcePath) {
-        return send<Json>({"POST", "/v1/access/cos/direct_sign", {}, Json{{"resourcePath", resourcePath}}, silent()},
-                          &rest::raw);
+        return send<Json>(
+            {"POST", "/v1/access/cos/direct_sign", {}, Json{{"resourcePath", resourcePath}}, silent()},
+            &rest::raw);
     }
     QCoro::Task<RestResult<Json>> feedback(Json body) {
         return send<Json>({"POST", "/v1/feedback", {}, std::move(body)}, &rest::raw);
@@ -41,4 +42,6 @@ private:
     static Json silent() { return Json{{"showLoading", false}}; }
 };
 
-inline CommonRestClient& commonRequest() { return RestClient::area<CommonRestClient>(); }
+inline CommonRestClient& commonRequest() {
+    return RestClient::area<CommonRestClient>();
+}

@@ -5,9 +5,12 @@
 #include <QUrl>
 
 RestClient::RestClient(DioUtil* dio, QString baseUrl)
-    : m_dio(dio), m_baseUrl(baseUrl.isEmpty() ? apiBaseUrl() : std::move(baseUrl)) {}
+    : m_dio(dio)
+    , m_baseUrl(baseUrl.isEmpty() ? apiBaseUrl() : std::move(baseUrl)) {}
 
-QString RestClient::apiBaseUrl() { return Global::apiHost() + QStringLiteral("/api"); }
+QString RestClient::apiBaseUrl() {
+    return Global::apiHost() + QStringLiteral("/api");
+}
 
 QString RestClient::combineBaseUrls(const QString& dioBaseUrl, const QString& baseUrl) {
     if (baseUrl.trimmed().isEmpty())
@@ -18,4 +21,6 @@ QString RestClient::combineBaseUrls(const QString& dioBaseUrl, const QString& ba
     return QUrl(dioBaseUrl).resolved(url).toString();
 }
 
-QString RestClient::segment(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+QString RestClient::segment(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}

@@ -8,8 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
-template <class T>
-struct RestResult {
+template <class T> struct RestResult {
     std::optional<BaseResp<T>> resp; // set when an envelope came back (its code is 0)
     std::optional<DioError> error;
     bool ok() const { return resp.has_value(); }
@@ -24,21 +23,21 @@ struct RestResult {
 
 namespace rest {
 // Readers of the envelope's data by kind.
-template <class R>
-std::optional<R> record(const Json& j) {
+template <class R> std::optional<R> record(const Json& j) {
     if (!j.is_object())
         return std::nullopt;
     return R::fromJson(j);
 }
-template <class R>
-std::vector<R> listOf(const Json& j) {
+template <class R> std::vector<R> listOf(const Json& j) {
     std::vector<R> out;
     if (j.is_array())
         for (const Json& e : j)
             out.push_back(R::fromJson(e));
     return out;
 }
-inline std::optional<Json> raw(const Json& j) { return j; }
+inline std::optional<Json> raw(const Json& j) {
+    return j;
+}
 } // namespace rest
 
 class RestClient {
@@ -65,8 +64,7 @@ public:
         HttpHeaders headers;
     };
 
-    template <class T>
-    QCoro::Task<RestResult<T>> send(Call call, typename BaseResp<T>::DataReader reader) {
+    template <class T> QCoro::Task<RestResult<T>> send(Call call, typename BaseResp<T>::DataReader reader) {
         RequestOptions o;
         o.method = call.method;
         o.path = call.path;
@@ -78,7 +76,8 @@ public:
         o.responseType = ResponseType::json;
         RestResult<T> out;
         if (!m_dio) {
-            out.error = DioError{DioErrorType::unknown, o, std::nullopt, QStringLiteral("no client"), {}, false};
+            out.error =
+                DioError{DioErrorType::unknown, o, std::nullopt, QStringLiteral("no client"), {}, false};
             co_return out;
         }
         DioResult r = co_await m_dio->request(std::move(o));
@@ -88,8 +87,12 @@ public:
         }
         BaseResp<T> resp = BaseResp<T>::fromJson(r.response->data, reader);
         if (!resp.ok()) {
-            out.error = DioError{DioErrorType::unknown, r.response->requestOptions, std::nullopt, resp.error,
-                                 resp.error, false};
+            out.error = DioError{DioErrorType::unknown,
+                                 r.response->requestOptions,
+                                 std::nullopt,
+                                 resp.error,
+                                 resp.error,
+                                 false};
             co_return out;
         }
         out.resp = std::move(resp);
@@ -98,8 +101,7 @@ public:
 
     // The one instance of an area client, made on first use; made again when the shared client
     // was replaced (tests).
-    template <class C>
-    static C& area() {
+    template <class C> static C& area() {
         static std::unique_ptr<C> instance;
         DioUtil* dio = Get::find<DioUtil>();
         if (!instance || instance->dio() != dio)

@@ -12,24 +12,37 @@ public:
     QCoro::Task<RestResult<UserModelEntity>> getUserInfoById(qint64 id) {
         return send<UserModelEntity>({"GET", "/v1/users/" + segment(id)}, &rest::record<UserModelEntity>);
     }
-    QCoro::Task<RestResult<Json>> uploadAvatar(Json body) { return patch("/v1/users/me/avatar", std::move(body)); }
-    QCoro::Task<RestResult<Json>> updateNikeName(Json body) { return patch("/v1/users/me/nickname", std::move(body)); }
-    QCoro::Task<RestResult<Json>> updateSignature(Json body) { return patch("/v1/users/me/signature", std::move(body)); }
-    QCoro::Task<RestResult<Json>> updateWechat(Json body) { return patch("/v1/users/me/wechat", std::move(body)); }
+    QCoro::Task<RestResult<Json>> uploadAvatar(Json body) {
+        return patch("/v1/users/me/avatar", std::move(body));
+    }
+    QCoro::Task<RestResult<Json>> updateNikeName(Json body) {
+        return patch("/v1/users/me/nickname", std::move(body));
+    }
+    QCoro::Task<RestResult<Json>> updateSignature(Json body) {
+        return patch("/v1/users/me/signature", std::move(body));
+    }
+    QCoro::Task<RestResult<Json>> updateWechat(Json body) {
+        return patch("/v1/users/me/wechat", std::move(body));
+    }
     QCoro::Task<RestResult<Json>> updateBackground(Json body) {
         return patch("/v1/users/me/background", std::move(body));
     }
-    QCoro::Task<RestResult<Json>> getUserSetting() { return send<Json>({"GET", "/v1/user_settings"}, &rest::raw); }
+    QCoro::Task<RestResult<Json>> getUserSetting() {
+        return send<Json>({"GET", "/v1/user_settings"}, &rest::raw);
+    }
     QCoro::Task<RestResult<Json>> updateUserSetting(const QString& key, Json body) {
         return patch("/v1/user_settings/" + segment(key), std::move(body));
     }
     QCoro::Task<RestResult<InvitesEntity>> submitInvites(Json body) {
-        return send<InvitesEntity>({"POST", "/v1/invites", {}, std::move(body)}, &rest::record<InvitesEntity>);
+        return send<InvitesEntity>({"POST", "/v1/invites", {}, std::move(body)},
+                                   &rest::record<InvitesEntity>);
     }
     QCoro::Task<RestResult<Json>> getInviteCount() {
         return send<Json>({"GET", "/v1/invites/invite_count"}, &rest::raw);
     }
-    QCoro::Task<RestResult<Json>> getInvitesInviter() { return send<Json>({"GET", "/v1/invites/inviter"}, &rest::raw); }
+    QCoro::Task<RestResult<Json>> getInvitesInviter() {
+        return send<Json>({"GET", "/v1/invites/inviter"}, &rest::raw);
+    }
 
 private:
     QCoro::Task<RestResult<Json>> patch(const QString& path, Json body) {
@@ -37,4 +50,6 @@ private:
     }
 };
 
-inline UserRestClient& userClient() { return RestClient::area<UserRestClient>(); }
+inline UserRestClient& userClient() {
+    return RestClient::area<UserRestClient>();
+}

@@ -19,8 +19,13 @@ quint64 g_order = 0;
 Get::Scope* g_scope = nullptr;
 } // namespace
 
-Get::Scope::Scope() : m_outer(g_scope) { g_scope = this; }
-Get::Scope::~Scope() { g_scope = m_outer; }
+Get::Scope::Scope()
+    : m_outer(g_scope) {
+    g_scope = this;
+}
+Get::Scope::~Scope() {
+    g_scope = m_outer;
+}
 
 void Get::insert(const Key& key, void* obj, std::function<void()> deleter, Logic* logic) {
     removeKey(key);

@@ -16,7 +16,9 @@ OverlayHost* g_host = nullptr;
 
 class Barrier : public QWidget {
 public:
-    Barrier(QWidget* parent, QColor color) : QWidget(parent), m_color(color) {}
+    Barrier(QWidget* parent, QColor color)
+        : QWidget(parent)
+        , m_color(color) {}
     std::function<void()> onTap;
 
 protected:
@@ -37,7 +39,8 @@ private:
 };
 } // namespace
 
-OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent) {
+OverlayHost::OverlayHost(QWidget* parent)
+    : QWidget(parent) {
     g_host = this;
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -58,7 +61,9 @@ OverlayHost::~OverlayHost() {
         g_host = nullptr;
 }
 
-OverlayHost* OverlayHost::instance() { return g_host; }
+OverlayHost* OverlayHost::instance() {
+    return g_host;
+}
 
 int OverlayHost::show(QWidget* panel, OverlayOptions options) {
     Entry e;
@@ -136,7 +141,9 @@ void OverlayHost::dismissAll() {
     }
 }
 
-QWidget* OverlayHost::topPanel() const { return m_overlays.empty() ? nullptr : m_overlays.back().panel.data(); }
+QWidget* OverlayHost::topPanel() const {
+    return m_overlays.empty() ? nullptr : m_overlays.back().panel.data();
+}
 
 bool OverlayHost::isShowing(const QString& tag) const {
     for (const auto& e : m_overlays)
@@ -246,14 +253,17 @@ void OverlayHost::showToast(const QString& text, int durationMs) {
     });
 }
 
-QString OverlayHost::currentToast() const { return m_toast ? m_toast->text() : QString(); }
+QString OverlayHost::currentToast() const {
+    return m_toast ? m_toast->text() : QString();
+}
 
 void OverlayHost::showLoading(const QString& status, std::optional<double> progress, QColor maskColor) {
     if (!m_loading) {
         m_loading = new Barrier(this, maskColor);
         auto* box = new QWidget(m_loading);
         box->setObjectName(QStringLiteral("loadingBox"));
-        box->setStyleSheet(QStringLiteral("#loadingBox{background:rgba(0,0,0,0.7);border-radius:%1px;}").arg(Wi(8)));
+        box->setStyleSheet(
+            QStringLiteral("#loadingBox{background:rgba(0,0,0,0.7);border-radius:%1px;}").arg(Wi(8)));
         auto* lay = new QVBoxLayout(box);
         auto* bar = new QProgressBar(box);
         bar->setObjectName(QStringLiteral("loadingProgress"));

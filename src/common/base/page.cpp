@@ -6,7 +6,8 @@
 #include <QLayout>
 #include <QTimer>
 
-Page::Page(QWidget* parent) : QWidget(parent) {
+Page::Page(QWidget* parent)
+    : QWidget(parent) {
     connect(&ScreenUtil::instance(), &ScreenUtil::metricsChanged, this, [this] {
         if (m_built)
             rebuild();

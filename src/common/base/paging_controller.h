@@ -40,8 +40,7 @@ struct RefreshController {
     void loadFailed() { footer = LoadStatus::failed; }
 };
 
-template <class T>
-struct PagingState {
+template <class T> struct PagingState {
     EmptyPageType status = EmptyPageType::none;
     qint64 pageIndex = 1; // the page to load next, from 1
     bool hasMore = true;
@@ -53,8 +52,7 @@ struct PagingState {
     virtual ~PagingState() = default;
 };
 
-template <class T, class S = PagingState<T>>
-class PagingController : public Logic {
+template <class T, class S = PagingState<T>> class PagingController : public Logic {
 public:
     static constexpr int kFirstLoadDelayMs = 150;
     static constexpr double kLoadMoreDistance = 200; // design pixels before the end

@@ -11,11 +11,11 @@ Q_SIGNALS:
     void changed();
 };
 
-template <class T>
-class Rx {
+template <class T> class Rx {
 public:
     Rx() = default;
-    explicit Rx(T v) : m_value(std::move(v)) {}
+    explicit Rx(T v)
+        : m_value(std::move(v)) {}
     Rx(const Rx&) = delete;
     Rx& operator=(const Rx&) = delete;
 
@@ -39,8 +39,7 @@ public:
     void refresh() { Q_EMIT m_notifier.changed(); }
 
     // Calls fn on every change while receiver lives.
-    template <class F>
-    QMetaObject::Connection listen(QObject* receiver, F fn) {
+    template <class F> QMetaObject::Connection listen(QObject* receiver, F fn) {
         return QObject::connect(&m_notifier, &RxNotifier::changed, receiver, std::move(fn));
     }
     RxNotifier* notifier() { return &m_notifier; }

@@ -8,8 +8,7 @@
 struct OfficialGroup {
     std::optional<QString> name;
     std::optional<QString> qrUrl;
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("name", name);
         v("qr_url", qrUrl);
     }
@@ -21,8 +20,7 @@ struct OfficialGroup {
 struct SettingConfig {
     std::optional<OfficialGroup> officialGroup;
     std::optional<QString> cdnDomain;
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("official_group", officialGroup);
         v("cdn_domain", cdnDomain);
     }

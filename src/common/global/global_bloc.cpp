@@ -25,9 +25,12 @@ void GlobalState::getLegalValue() {
         requestSettings();
 }
 
-GlobalBloc::GlobalBloc(std::unique_ptr<GlobalState> state) : m_state(std::move(state)) {}
+GlobalBloc::GlobalBloc(std::unique_ptr<GlobalState> state)
+    : m_state(std::move(state)) {}
 
-GlobalBloc& GlobalBloc::to() { return Get::require<GlobalBloc>(); }
+GlobalBloc& GlobalBloc::to() {
+    return Get::require<GlobalBloc>();
+}
 
 QCoro::Task<void> GlobalBloc::logout() {
     SpService& sp = SpService::to();

@@ -47,7 +47,9 @@ QString stringAt(const Json& map, const char* key) {
     return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
 }
 
-CosUploadResult failed(const QString& text) { return CosUploadResult{std::nullopt, text}; }
+CosUploadResult failed(const QString& text) {
+    return CosUploadResult{std::nullopt, text};
+}
 } // namespace
 
 QString CommonUtils::getResourcePath(ResourceType resourceType) {
@@ -72,7 +74,8 @@ QUrl CosUploadDio::storageUrl(const QString& cosHost, const QString& key) {
     url.setAuthority(cosHost, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || cosHost.contains('/'))
         return {};
-    QString scheme = Global::setting(QStringLiteral("cosScheme"), QStringLiteral("MIVORA_COS_SCHEME"), {}).toLower();
+    QString scheme =
+        Global::setting(QStringLiteral("cosScheme"), QStringLiteral("MIVORA_COS_SCHEME"), {}).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         scheme = isLoopback(url.host()) ? QStringLiteral("http") : QStringLiteral("https");
     url.setScheme(scheme);
@@ -93,13 +96,14 @@ QCoro::Task<std::optional<Json>> CosUploadDio::getStsDirectSign(QString key) {
     co_return co_await ApiService::to().commonProvider().cosDirectSign(std::move(key));
 }
 
-QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceType resourceType, Progress onProgress,
-                                                  Success onSuccess, bool pickedByUser) {
+QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceType resourceType,
+                                                  Progress onProgress, Success onSuccess, bool pickedByUser) {
     if (!mayUpload(localPath, pickedByUser))
         co_return failed(kUploadFail + QStringLiteral("只能上传应用缓存中的文件或本次选择的文件"));
 
     const QMimeDatabase mimes;
-    const QMimeType mime = mimes.mimeTypeForFile(QFileInfo(localPath).fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType mime =
+        mimes.mimeTypeForFile(QFileInfo(localPath).fileName(), QMimeDatabase::MatchExtension);
     const QString key = getResourcePath(localPath, resourceType);
 
     const std::optional<Json> sign = co_await getStsDirectSign(key);

@@ -15,12 +15,12 @@ enum class ResourceType {
     reserved0,
     reserved1,
     reserved2,
-    avatar,             // 3
-    background,         // 4
+    avatar,     // 3
+    background, // 4
     reserved5,
     reserved6,
-    asset_video,        // 7
-    asset_image,        // 8
+    asset_video, // 7
+    asset_image, // 8
     reserved9,
     asset_file,         // 10
     system_asset_video, // 11
@@ -48,8 +48,9 @@ public:
     // Uploads localPath. Only files inside the app's cache folder, or files the user picked in
     // this run (pickedByUser, vouched for by the caller), leave the machine. onSuccess runs once
     // with the key; a failure gives "getStsDirectSign fail" or "上传失败 " and the cause.
-    static QCoro::Task<CosUploadResult> upload(QString localPath, ResourceType resourceType, Progress onProgress = {},
-                                               Success onSuccess = {}, bool pickedByUser = false);
+    static QCoro::Task<CosUploadResult> upload(QString localPath, ResourceType resourceType,
+                                               Progress onProgress = {}, Success onSuccess = {},
+                                               bool pickedByUser = false);
 
     // Prefix + user id + md5 of the path + the path's extension.
     static QString getResourcePath(const QString& localPath, ResourceType resourceType);

@@ -1,11 +1,11 @@
 #include "common/http/dio_util.h"
 
 #include "common/base/get.h"
-#include "res/strings.h"
 #include "common/global/global_bloc.h"
 #include "common/http/request_interceptor.h"
 #include "common/http/response_interceptor.h"
 #include "common/http/token_interceptors.h"
+#include "res/strings.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -20,7 +20,8 @@ constexpr int kDefaultTimeoutMs = 60 * 1000;
 class LogInterceptor : public Interceptor {};
 
 bool hasCredentials(const RequestOptions& o) {
-    return o.headers.contains(QStringLiteral("Authorization")) || o.headers.contains(QStringLiteral("Cookie"));
+    return o.headers.contains(QStringLiteral("Authorization")) ||
+           o.headers.contains(QStringLiteral("Cookie"));
 }
 
 bool isSocketFailure(QNetworkReply::NetworkError e) {
@@ -41,10 +42,14 @@ bool isSocketFailure(QNetworkReply::NetworkError e) {
 }
 } // namespace
 
-DioUtil::DioUtil(QObject* parent) : QObject(parent), m_options(getDefOptions()) {}
+DioUtil::DioUtil(QObject* parent)
+    : QObject(parent)
+    , m_options(getDefOptions()) {}
 DioUtil::~DioUtil() = default;
 
-DioUtil& DioUtil::to() { return Get::require<DioUtil>(); }
+DioUtil& DioUtil::to() {
+    return Get::require<DioUtil>();
+}
 
 QCoro::Task<DioUtil*> DioUtil::init() {
     if (!m_nam) {
@@ -64,7 +69,9 @@ RequestOptions DioUtil::getDefOptions() {
     return o;
 }
 
-void DioUtil::setConfig(const HttpConfig& config) { mergeOption(config.options); }
+void DioUtil::setConfig(const HttpConfig& config) {
+    mergeOption(config.options);
+}
 
 void DioUtil::mergeOption(const RequestOptions& o) {
     m_options.method = o.method;
@@ -106,7 +113,8 @@ RequestOptions DioUtil::compose(const RequestOptions& r) const {
     if (o.contentType.isEmpty())
         o.contentType = m_options.contentType;
     if (!o.validateStatus)
-        o.validateStatus = m_options.validateStatus ? m_options.validateStatus : [](int s) { return s < 500; };
+        o.validateStatus =
+            m_options.validateStatus ? m_options.validateStatus : [](int s) { return s < 500; };
     return o;
 }
 
@@ -169,7 +177,8 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
     if (o.data) {
         body = json::dump(*o.data);
         req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      o.contentType.isEmpty() ? QStringLiteral("application/json; charset=utf-8") : o.contentType);
+                      o.contentType.isEmpty() ? QStringLiteral("application/json; charset=utf-8")
+                                              : o.contentType);
     } else if (!o.contentType.isEmpty() || o.headers.contains(QStringLiteral("Content-Type"))) {
         req.setHeader(QNetworkRequest::ContentTypeHeader, o.contentType);
     }
@@ -183,7 +192,8 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
 
     QNetworkReply* reply = bodyDevice ? nam->sendCustomRequest(req, o.method, bodyDevice)
                                       : nam->sendCustomRequest(req, o.method, body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     // Time-outs by phase: sending the body, waiting for the reply. The network manager does not
     // report when the connection stands, so the wait before the first sign of the peer counts as
@@ -258,7 +268,8 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
 
     Response resp;
     resp.statusCode = statusAttr.toInt();
-    resp.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    resp.statusMessage =
+        QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     resp.body = reply->readAll();
     resp.requestOptions = o;
     if (resp.body.isEmpty()) {
@@ -297,7 +308,8 @@ std::optional<DioError> DioUtil::handleResponse(Response& response) {
     const Json map = response.data.is_object() ? response.data : decodeData(response);
     auto fail = [&response] {
         Response copy = response;
-        return DioError::badResponse(response.requestOptions, std::move(copy), Strings::tr(QStringLiteral("dataParsingException")));
+        return DioError::badResponse(response.requestOptions, std::move(copy),
+                                     Strings::tr(QStringLiteral("dataParsingException")));
     };
     if (!map.is_object())
         return fail();

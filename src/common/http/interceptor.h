@@ -8,7 +8,9 @@
 class Interceptor {
 public:
     virtual ~Interceptor() = default;
-    virtual QCoro::Task<std::optional<DioError>> onRequest(RequestOptions& options) { co_return std::nullopt; }
+    virtual QCoro::Task<std::optional<DioError>> onRequest(RequestOptions& options) {
+        co_return std::nullopt;
+    }
     virtual QCoro::Task<std::optional<DioError>> onResponse(Response& response) { co_return std::nullopt; }
     virtual QCoro::Task<bool> onError(DioError& error) { co_return true; }
 };

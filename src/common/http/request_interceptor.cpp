@@ -21,7 +21,8 @@ QCoro::Task<std::optional<DioError>> RequestInterceptor::onRequest(RequestOption
     o.extra["requestTag"] = UiHooks::route().toStdString();
     o.headers.set(QStringLiteral("appId"), QStringLiteral("1"));
     o.headers.set(QStringLiteral("sessionKey"), sessionKey());
-    o.headers.set(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    o.headers.set(QStringLiteral("timestamp"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     o.headers.set(QStringLiteral("sign"), sign());
     o.headers.set(QStringLiteral("ver"), Global::appVersion);
     o.headers.set(QStringLiteral("channel"), QStringLiteral("official_website"));

@@ -5,8 +5,12 @@
 #include "res/strings.h"
 
 namespace {
-QString unknownError() { return Strings::tr(QStringLiteral("unknownError")); }
-QString orUnknown(const QString& s) { return s.isEmpty() ? unknownError() : s; }
+QString unknownError() {
+    return Strings::tr(QStringLiteral("unknownError"));
+}
+QString orUnknown(const QString& s) {
+    return s.isEmpty() ? unknownError() : s;
+}
 } // namespace
 
 bool ResponseInterceptor::isCheckUrl(const QString& address) {

@@ -9,7 +9,9 @@ namespace {
 Router* g_router = nullptr;
 }
 
-Router::Router(std::vector<GetPage> table, QWidget* parent) : QWidget(parent), m_table(std::move(table)) {
+Router::Router(std::vector<GetPage> table, QWidget* parent)
+    : QWidget(parent)
+    , m_table(std::move(table)) {
     g_router = this;
 }
 
@@ -22,7 +24,9 @@ Router::~Router() {
         g_router = nullptr;
 }
 
-Router* Router::instance() { return g_router; }
+Router* Router::instance() {
+    return g_router;
+}
 
 const GetPage* Router::lookup(const QString& name) const {
     for (const auto& r : m_table) // the first entry of a name wins
@@ -173,9 +177,15 @@ void Router::until(const std::function<bool(const QString&)>& predicate) {
         pop();
 }
 
-QString Router::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route.name; }
-QVariant Router::arguments() const { return m_stack.empty() ? QVariant() : m_stack.back().arguments; }
-QWidget* Router::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back().page.data(); }
+QString Router::currentRoute() const {
+    return m_stack.empty() ? QString() : m_stack.back().route.name;
+}
+QVariant Router::arguments() const {
+    return m_stack.empty() ? QVariant() : m_stack.back().arguments;
+}
+QWidget* Router::currentPage() const {
+    return m_stack.empty() ? nullptr : m_stack.back().page.data();
+}
 
 QStringList Router::stackNames() const {
     QStringList out;

@@ -23,7 +23,8 @@ QCoro::Task<bool> MemorySecretStore::remove(const QString& key) {
 }
 
 KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
-    : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
+    : m_service(std::move(service))
+    , m_timeoutMs(timeoutMs) {}
 
 namespace {
 // Runs a keychain job with a time limit; nullopt when the store gave no answer in time.
@@ -46,7 +47,8 @@ QCoro::Task<bool> KeychainSecretStore::load(const QStringList& keys) {
         job->setKey(key);
         job->setAutoDelete(false);
         job->start();
-        auto finished = co_await qCoro(job, &QKeychain::Job::finished, std::chrono::milliseconds(m_timeoutMs));
+        auto finished =
+            co_await qCoro(job, &QKeychain::Job::finished, std::chrono::milliseconds(m_timeoutMs));
         std::unique_ptr<QKeychain::ReadPasswordJob> owner(job);
         if (!finished) {
             m_available = false;

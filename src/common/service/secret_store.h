@@ -1,10 +1,10 @@
 #pragma once
 // Where secrets (the access token, the cookie) live: the OS credential store through QtKeychain,
 // or memory for this run only when no store answers. Reads are served from memory after load().
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <memory>
 #include <optional>
 

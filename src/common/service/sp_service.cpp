@@ -7,7 +7,8 @@
 #include <QStandardPaths>
 
 SpService::SpService(std::unique_ptr<SecretStore> secrets, QString filePath)
-    : m_secrets(std::move(secrets)), m_filePath(std::move(filePath)) {
+    : m_secrets(std::move(secrets))
+    , m_filePath(std::move(filePath)) {
     if (!m_secrets)
         m_secrets = std::make_unique<KeychainSecretStore>(QCoreApplication::applicationName().isEmpty()
                                                               ? QStringLiteral("Mivora")
@@ -20,9 +21,13 @@ SpService::SpService(std::unique_ptr<SecretStore> secrets, QString filePath)
 
 SpService::~SpService() = default;
 
-SpService& SpService::to() { return Get::require<SpService>(); }
+SpService& SpService::to() {
+    return Get::require<SpService>();
+}
 
-bool SpService::isSecretKey(const QString& key) { return key == SpKeys::kAppToken || key == SpKeys::kAppCookie; }
+bool SpService::isSecretKey(const QString& key) {
+    return key == SpKeys::kAppToken || key == SpKeys::kAppCookie;
+}
 
 QCoro::Task<SpService*> SpService::init() {
     if (m_prefs) {

@@ -12,4 +12,6 @@ qint64 Clock::nowMs() {
     return s ? s() : QDateTime::currentMSecsSinceEpoch();
 }
 
-void Clock::setSource(std::function<qint64()> s) { source() = std::move(s); }
+void Clock::setSource(std::function<qint64()> s) {
+    source() = std::move(s);
+}

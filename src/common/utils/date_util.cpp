@@ -35,7 +35,9 @@ QString DateUtil::formatDate(const std::optional<QDateTime>& date, const QString
     return text;
 }
 
-QString DateUtil::formatDateMs(qint64 ms, const QString& format) { return formatDate(getDateTimeByMs(ms), format); }
+QString DateUtil::formatDateMs(qint64 ms, const QString& format) {
+    return formatDate(getDateTimeByMs(ms), format);
+}
 
 QString DateUtil::formatDateStr(const QString& text, const QString& format) {
     const QDateTime d = parse(text);
@@ -47,7 +49,9 @@ QDateTime DateUtil::parse(const QString& text) {
     return d.isValid() ? d.toLocalTime() : QDateTime();
 }
 
-QDateTime DateUtil::getDateTimeByMs(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime(); }
+QDateTime DateUtil::getDateTimeByMs(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+}
 
 QDateTime DateUtil::getOldDate(const QDateTime& date, qint64 days) {
     return date.addMSecs(days * 86400000LL).toLocalTime();
@@ -57,7 +61,9 @@ bool DateUtil::yearIsEqual(const QDateTime& a, const QDateTime& b) {
     return a.toLocalTime().date().year() == b.toLocalTime().date().year();
 }
 
-bool DateUtil::yearIsEqualByMs(qint64 a, qint64 b) { return yearIsEqual(getDateTimeByMs(a), getDateTimeByMs(b)); }
+bool DateUtil::yearIsEqualByMs(qint64 a, qint64 b) {
+    return yearIsEqual(getDateTimeByMs(a), getDateTimeByMs(b));
+}
 
 bool DateUtil::isYesterday(const QDateTime& date, const QDateTime& ref) {
     const QDate a = date.toLocalTime().date();
@@ -67,9 +73,13 @@ bool DateUtil::isYesterday(const QDateTime& date, const QDateTime& ref) {
     return r.year() == a.year() + 1 && a.month() == 12 && a.day() == 31 && r.month() == 1 && r.day() == 1;
 }
 
-bool DateUtil::isYesterdayByMs(qint64 date, qint64 ref) { return isYesterday(getDateTimeByMs(date), getDateTimeByMs(ref)); }
+bool DateUtil::isYesterdayByMs(qint64 date, qint64 ref) {
+    return isYesterday(getDateTimeByMs(date), getDateTimeByMs(ref));
+}
 
-bool DateUtil::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool DateUtil::isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DateUtil::getDayOfYear(const QDateTime& date) {
     const QDate d = date.toLocalTime().date();

@@ -17,7 +17,8 @@ public:
     // Empty when the text is no ISO 8601 date-time.
     static QString formatDateStr(const QString& text, const QString& format = kDefaultFormat);
 
-    // Local date-time of an ISO 8601 text (space or "T" between date and time); invalid when it does not parse.
+    // Local date-time of an ISO 8601 text (space or "T" between date and time); invalid when it does not
+    // parse.
     static QDateTime parse(const QString& text);
     static QDateTime getDateTimeByMs(qint64 ms);
     static QDateTime getOldDate(const QDateTime& date, qint64 days);

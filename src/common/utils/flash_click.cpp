@@ -18,7 +18,9 @@ bool FlashClick::isFlashClick() {
     return false;
 }
 
-void FlashClick::reset() { lastTap().reset(); }
+void FlashClick::reset() {
+    lastTap().reset();
+}
 
 std::function<void()> onTapDebounce(std::function<void()> callback) {
     return [callback = std::move(callback)] {

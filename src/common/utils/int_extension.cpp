@@ -2,9 +2,10 @@
 #include <cmath>
 
 namespace {
-const QString kDigits[] = {QStringLiteral("零"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-                           QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"),
-                           QStringLiteral("八"), QStringLiteral("九")};
+const QString kDigits[] = {QStringLiteral("零"), QStringLiteral("一"), QStringLiteral("二"),
+                           QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
+                           QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
+                           QStringLiteral("九")};
 const QString kUnits[] = {QString(), QStringLiteral("十"), QStringLiteral("百"), QStringLiteral("千")};
 
 // 1..9999; a number that opens with 1 in the tens place reads "十…" only at its very start.
@@ -70,7 +71,8 @@ QString IntExtension::formatBytesSize(qint64 bytes) {
         b /= 1024;
         ++i;
     }
-    const QString number = i == 0 ? QString::number(static_cast<qint64>(std::ceil(b))) : QString::number(b, 'f', 2);
+    const QString number =
+        i == 0 ? QString::number(static_cast<qint64>(std::ceil(b))) : QString::number(b, 'f', 2);
     return number + QLatin1String(units[i]);
 }
 

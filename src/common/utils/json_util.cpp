@@ -54,7 +54,9 @@ QByteArray dump(const Json& j) {
     }
 }
 
-QString dumpString(const Json& j) { return QString::fromUtf8(dump(j)); }
+QString dumpString(const Json& j) {
+    return QString::fromUtf8(dump(j));
+}
 
 std::optional<qint64> toInt(const Json& j) {
     if (j.is_number_integer()) {

@@ -14,8 +14,9 @@
 //
 // Reading is lenient by default: a key whose value has the wrong type reads as absent. A reader
 // made with strict = true marks the read as failed instead (JsonReader::ok), for records whose
-// rules say a wrong type fails the whole read (nested records too, through their tryFromJson). Records nest (a field whose type has fromJson/toJson),
-// lists nest (std::vector<T>), raw JSON passes through (std::optional<Json>).
+// rules say a wrong type fails the whole read (nested records too, through their tryFromJson). Records nest
+// (a field whose type has fromJson/toJson), lists nest (std::vector<T>), raw JSON passes through
+// (std::optional<Json>).
 #include <QByteArray>
 #include <QString>
 #include <cmath>
@@ -29,12 +30,10 @@
 using Json = nlohmann::ordered_json;
 
 namespace nlohmann {
-template <>
-struct adl_serializer<QString> {
+template <> struct adl_serializer<QString> {
     static void to_json(ordered_json& j, const QString& s) { j = s.toStdString(); }
     static void to_json(json& j, const QString& s) { j = s.toStdString(); }
-    template <class J>
-    static void from_json(const J& j, QString& s) {
+    template <class J> static void from_json(const J& j, QString& s) {
         s = QString::fromStdString(j.template get<std::string>());
     }
 };
@@ -52,7 +51,9 @@ struct ParseResult {
 
 // Parses any bytes; never throws. Depth is limited so hostile nesting cannot exhaust the stack.
 ParseResult parse(const QByteArray& bytes, int maxDepth = 512);
-inline ParseResult parse(const QString& text, int maxDepth = 512) { return parse(text.toUtf8(), maxDepth); }
+inline ParseResult parse(const QString& text, int maxDepth = 512) {
+    return parse(text.toUtf8(), maxDepth);
+}
 
 // Compact UTF-8 text; invalid UTF-8 inside strings is replaced, never thrown.
 QByteArray dump(const Json& j);
@@ -75,23 +76,18 @@ const Json* find(const Json& j, const char* key);
 // Declare an enum's names once; it then travels in JSON by name:
 //   template <> struct json::EnumNames<TemplateType> {
 //       static constexpr std::array names{"card", "song", "poster", "search"}; };
-template <class E>
-struct EnumNames; // static constexpr std::array<const char*, N> names;
+template <class E> struct EnumNames; // static constexpr std::array<const char*, N> names;
 
-template <class E, class = void>
-struct HasEnumNames : std::false_type {};
-template <class E>
-struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::names)>> : std::true_type {};
+template <class E, class = void> struct HasEnumNames : std::false_type {};
+template <class E> struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::names)>> : std::true_type {};
 
-template <class E>
-const char* enumName(E e) {
+template <class E> const char* enumName(E e) {
     const auto& names = EnumNames<E>::names;
     auto i = static_cast<std::size_t>(e);
     return i < names.size() ? names[i] : "";
 }
 
-template <class E>
-std::optional<E> enumFromName(const std::string& name) {
+template <class E> std::optional<E> enumFromName(const std::string& name) {
     const auto& names = EnumNames<E>::names;
     for (std::size_t i = 0; i < names.size(); ++i)
         if (name == names[i])
@@ -101,32 +97,30 @@ std::optional<E> enumFromName(const std::string& name) {
 
 // --- record visitor ----------------------------------------------------------------------------
 
-template <class T, class = void>
-struct IsRecord : std::false_type {};
+template <class T, class = void> struct IsRecord : std::false_type {};
 template <class T>
 struct IsRecord<T, std::void_t<decltype(T::fromJson(std::declval<const Json&>())),
                                decltype(std::declval<const T&>().toJson())>> : std::true_type {};
 
-template <class T, class = void>
-struct HasTryFromJson : std::false_type {};
+template <class T, class = void> struct HasTryFromJson : std::false_type {};
 template <class T>
-struct HasTryFromJson<T, std::void_t<decltype(T::tryFromJson(std::declval<const Json&>()))>> : std::true_type {};
+struct HasTryFromJson<T, std::void_t<decltype(T::tryFromJson(std::declval<const Json&>()))>>
+    : std::true_type {};
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
 class JsonReader {
 public:
-    explicit JsonReader(const Json& source, bool strict = false) : m_src(source), m_strict(strict) {}
+    explicit JsonReader(const Json& source, bool strict = false)
+        : m_src(source)
+        , m_strict(strict) {}
 
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
     bool strict() const { return m_strict; }
 
-    template <class T>
-    void operator()(const char* key, std::optional<T>& field) {
+    template <class T> void operator()(const char* key, std::optional<T>& field) {
         field.reset();
         const Json* v = find(m_src, key);
         if (!v || v->is_null())
@@ -138,8 +132,7 @@ public:
     }
 
     // Non-optional fields keep their default when the key is absent or null.
-    template <class T>
-    void operator()(const char* key, T& field) {
+    template <class T> void operator()(const char* key, T& field) {
         const Json* v = find(m_src, key);
         if (!v || v->is_null())
             return;
@@ -153,8 +146,7 @@ public:
         m_ok = false;
     }
 
-    template <class T>
-    std::optional<T> readValue(const Json& v, const char* key) {
+    template <class T> std::optional<T> readValue(const Json& v, const char* key) {
         std::optional<T> out;
         if constexpr (std::is_same_v<T, Json>) {
             out = v;
@@ -227,17 +219,12 @@ class JsonWriter {
 public:
     Json out = Json::object();
 
-    template <class T>
-    void operator()(const char* key, const std::optional<T>& field) {
+    template <class T> void operator()(const char* key, const std::optional<T>& field) {
         out[key] = field ? toValue(*field) : Json(nullptr);
     }
-    template <class T>
-    void operator()(const char* key, const T& field) {
-        out[key] = toValue(field);
-    }
+    template <class T> void operator()(const char* key, const T& field) { out[key] = toValue(field); }
 
-    template <class T>
-    static Json toValue(const T& v) {
+    template <class T> static Json toValue(const T& v) {
         if constexpr (std::is_same_v<T, Json>) {
             return v;
         } else if constexpr (std::is_same_v<T, QString>) {
@@ -264,8 +251,7 @@ public:
 };
 
 // Reads a record through its visit(); anything that is not an object gives the empty record.
-template <class T>
-T readRecord(const Json& j) {
+template <class T> T readRecord(const Json& j) {
     T rec;
     if (!j.is_object())
         return rec;
@@ -276,8 +262,7 @@ T readRecord(const Json& j) {
 
 // Strict form: nullopt (with the reason in *error) when a field has the wrong type or an enum
 // name is unknown.
-template <class T>
-std::optional<T> readRecordStrict(const Json& j, QString* error = nullptr) {
+template <class T> std::optional<T> readRecordStrict(const Json& j, QString* error = nullptr) {
     if (!j.is_object()) {
         if (error)
             *error = QStringLiteral("not an object");
@@ -294,8 +279,7 @@ std::optional<T> readRecordStrict(const Json& j, QString* error = nullptr) {
     return rec;
 }
 
-template <class T>
-Json writeRecord(const T& rec) {
+template <class T> Json writeRecord(const T& rec) {
     JsonWriter w;
     const_cast<T&>(rec).visit(w); // visit() only reads through the writer
     return w.out;

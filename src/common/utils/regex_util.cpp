@@ -3,7 +3,9 @@
 #include <cmath>
 
 NumberRangeValidator::NumberRangeValidator(double min, double max, QObject* parent)
-    : QValidator(parent), m_min(min), m_max(max) {}
+    : QValidator(parent)
+    , m_min(min)
+    , m_max(max) {}
 
 QValidator::State NumberRangeValidator::validate(QString& input, int& pos) const {
     static const QRegularExpression number(QStringLiteral("^-?(([0-9]*)|(([0-9]*)\\.([0-9]*)))$"));

@@ -39,10 +39,18 @@ bool isHexDigits(QStringView s) {
 }
 } // namespace
 
-void StringUtil::setCdnDomainSource(std::function<QString()> s) { sources().cdnDomain = std::move(s); }
-void StringUtil::setAssetHostSource(std::function<QString()> s) { sources().assetHost = std::move(s); }
-void StringUtil::setPrimaryColorSource(std::function<QColor()> s) { sources().primaryColor = std::move(s); }
-void StringUtil::setPixelRatioSource(std::function<double()> s) { sources().pixelRatio = std::move(s); }
+void StringUtil::setCdnDomainSource(std::function<QString()> s) {
+    sources().cdnDomain = std::move(s);
+}
+void StringUtil::setAssetHostSource(std::function<QString()> s) {
+    sources().assetHost = std::move(s);
+}
+void StringUtil::setPrimaryColorSource(std::function<QColor()> s) {
+    sources().primaryColor = std::move(s);
+}
+void StringUtil::setPixelRatioSource(std::function<double()> s) {
+    sources().pixelRatio = std::move(s);
+}
 
 QString StringUtil::oss(const QString& path) {
     return (sources().cdnDomain ? sources().cdnDomain() : Global::cdnDomain) + path;
@@ -52,7 +60,9 @@ QString StringUtil::ossApp(const QString& path) {
     return (sources().assetHost ? sources().assetHost() : Global::assetHost()) + path;
 }
 
-QString StringUtil::thumbnail(const QString& url) { return url + QStringLiteral("?imageView2/format/webp/q/80!"); }
+QString StringUtil::thumbnail(const QString& url) {
+    return url + QStringLiteral("?imageView2/format/webp/q/80!");
+}
 
 QString StringUtil::thumbnailWFix(const QString& url, double width) {
     return url + QStringLiteral("?imageView2/2/w/") + devicePixels(width) + QStringLiteral("/format/webp");

@@ -4,7 +4,9 @@
 #include <cmath>
 
 namespace {
-int near(double x) { return static_cast<int>(std::round(x)); }
+int near(double x) {
+    return static_cast<int>(std::round(x));
+}
 
 QString daysText(const TimelineInfo& info, qint64 ms, int d, DayFormat format) {
     switch (format) {
@@ -53,7 +55,8 @@ QString TimelineUtil::format(qint64 ms, DayFormat dayFormat, const QString& lang
 
     if (!phrases.customYesterday().isEmpty() && DateUtil::isYesterdayByMs(ms, now)) {
         if (dayFormat == DayFormat::full)
-            return phrases.customYesterday() + QLatin1Char(' ') + DateUtil::formatDateMs(ms, QStringLiteral("HH:mm"));
+            return phrases.customYesterday() + QLatin1Char(' ') +
+                   DateUtil::formatDateMs(ms, QStringLiteral("HH:mm"));
         return phrases.customYesterday();
     }
 

@@ -8,6 +8,7 @@ class TimelineUtil {
 public:
     // "zh", "en", "zh_normal", "en_normal"; any other key gives the English set.
     static const TimelineInfo& info(const QString& key);
-    static QString format(qint64 ms, DayFormat dayFormat = DayFormat::full, const QString& language = QStringLiteral("zh"));
+    static QString format(qint64 ms, DayFormat dayFormat = DayFormat::full,
+                          const QString& language = QStringLiteral("zh"));
     static QString formatByDateTime(const QDateTime& date);
 };

@@ -23,15 +23,15 @@ struct AssetsEntity {
     std::optional<QString> status;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
-    std::optional<Json> extension; // passed through untouched (a preset text effect keeps a text element here)
+    std::optional<Json>
+        extension; // passed through untouched (a preset text effect keeps a text element here)
 
     // Local only, never in JSON.
     std::optional<QString> imgLocalFile;
     double downloadProgress = 0;
     bool isDownloaded = false;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("userId", userId);
         v("type", type);
@@ -58,7 +58,9 @@ struct AssetsEntity {
     // Lenient: a member of the wrong kind reads as absent.
     static AssetsEntity fromJson(const Json& j) { return json::readRecord<AssetsEntity>(j); }
     // Strict: a member of the wrong kind fails the read.
-    static std::optional<AssetsEntity> tryFromJson(const Json& j) { return json::readRecordStrict<AssetsEntity>(j); }
+    static std::optional<AssetsEntity> tryFromJson(const Json& j) {
+        return json::readRecordStrict<AssetsEntity>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
 
     struct Changes {

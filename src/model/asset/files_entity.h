@@ -9,9 +9,9 @@
 struct FilesEntity {
     enum class MediaType { other, image, video, audio };
 
-    std::optional<double> width;    // pixels
-    std::optional<double> height;   // pixels
-    std::optional<double> duration; // seconds, for videos
+    std::optional<double> width;         // pixels
+    std::optional<double> height;        // pixels
+    std::optional<double> duration;      // seconds, for videos
     std::optional<QByteArray> thumbnail; // a still picture of a video
     QString file;                        // local path (for a space item, its downloaded copy)
     std::optional<MediaType> mediaType;  // set for items picked from the cloud space

@@ -26,8 +26,7 @@ struct FontEntity {
     std::optional<bool> isDownloaded; // the font file is on disk
     std::optional<double> downloadProgress;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("userId", userId);
         v("type", type);
@@ -49,7 +48,9 @@ struct FontEntity {
     }
 
     static FontEntity fromJson(const Json& j) { return json::readRecord<FontEntity>(j); }
-    static std::optional<FontEntity> tryFromJson(const Json& j) { return json::readRecordStrict<FontEntity>(j); }
+    static std::optional<FontEntity> tryFromJson(const Json& j) {
+        return json::readRecordStrict<FontEntity>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
 
     struct Changes {

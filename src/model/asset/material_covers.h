@@ -7,8 +7,7 @@ struct MaterialCovers {
     std::optional<SourceEntity> main;
     std::optional<SourceEntity> element;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("background", background);
         v("main", main);
         v("element", element);

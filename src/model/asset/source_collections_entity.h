@@ -16,8 +16,7 @@ struct SourceCollectionsEntity {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("colorIds", colorIds);
         v("styleIds", styleIds);

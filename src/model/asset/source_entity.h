@@ -32,8 +32,7 @@ struct SourceEntity {
     double downloadProgress = 0;
     bool isDownloaded = false;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("type", type);
         v("collectionId", collectionId);
@@ -60,6 +59,8 @@ struct SourceEntity {
     }
 
     static SourceEntity fromJson(const Json& j) { return json::readRecord<SourceEntity>(j); }
-    static std::optional<SourceEntity> tryFromJson(const Json& j) { return json::readRecordStrict<SourceEntity>(j); }
+    static std::optional<SourceEntity> tryFromJson(const Json& j) {
+        return json::readRecordStrict<SourceEntity>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
 };

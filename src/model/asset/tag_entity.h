@@ -12,8 +12,7 @@ struct TagEntity {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("resource", resource);
         v("parentId", parentId);
@@ -25,7 +24,9 @@ struct TagEntity {
     }
 
     static TagEntity fromJson(const Json& j) { return json::readRecord<TagEntity>(j); }
-    static std::optional<TagEntity> tryFromJson(const Json& j) { return json::readRecordStrict<TagEntity>(j); }
+    static std::optional<TagEntity> tryFromJson(const Json& j) {
+        return json::readRecordStrict<TagEntity>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
     TagEntity copyWith() const { return *this; }
 };

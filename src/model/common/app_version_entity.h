@@ -13,8 +13,7 @@ struct AppVersionEntity {
     std::optional<QString> updateContent;
     std::optional<QString> downloadLink;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("isUpdate", isUpdate);
         v("isForceUpdate", isForceUpdate);
         v("versionNumber", versionNumber);

@@ -12,8 +12,7 @@
 //   BaseResp<AssetsEntity>::fromJson(j, &AssetsEntity::tryFromJson)
 //   BaseResp<Json>::fromJson(j, [](const Json& d) { return d; })
 // A failed read leaves every field empty and says why in error; nothing throws.
-template <class T>
-struct BaseResp {
+template <class T> struct BaseResp {
     std::optional<qint64> code;
     std::optional<QString> msg;
     std::optional<T> data; // null when "data" is absent or null; the reader is not called then

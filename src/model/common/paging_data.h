@@ -9,8 +9,7 @@
 // One page of a list: {"offset", "limit", "list", "total"}; total counts the whole list on the service.
 // Each item is read with the caller's reader (T or std::optional<T>, as for BaseResp); a member of
 // the wrong kind or an item that does not read fails the page: fields empty, error set.
-template <class T>
-struct PagingData {
+template <class T> struct PagingData {
     std::optional<qint64> offset;
     std::optional<qint64> limit;
     std::optional<std::vector<T>> list;

@@ -6,8 +6,7 @@ struct PagingParams {
     qint64 offset = 1;
     qint64 limit = 10;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("offset", offset);
         v("limit", limit);
     }

@@ -7,8 +7,7 @@ struct InviterUser {
     std::optional<QString> nickname;
     std::optional<QString> avatarUrl;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("nickname", nickname);
         v("avatarUrl", avatarUrl);

@@ -10,8 +10,7 @@ struct InvitesEntity {
     std::optional<InviterUser> inviteeUser;
     std::optional<InviterUser> inviterUser;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("inviterId", inviterId);
         v("inviteeId", inviteeId);

@@ -16,8 +16,7 @@ struct UserModelEntity {
     std::optional<QString> signature;
     std::optional<QString> backgroundUrl;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("nickname", nickname);
         v("avatarUrl", avatarUrl);

@@ -30,7 +30,8 @@ namespace {
 class PaintBox : public QWidget {
 public:
     PaintBox(QSize size, std::function<void(QPainter&, QSize)> fn, QWidget* parent = nullptr)
-        : QWidget(parent), m_fn(std::move(fn)) {
+        : QWidget(parent)
+        , m_fn(std::move(fn)) {
         setFixedSize(size);
     }
 
@@ -67,7 +68,10 @@ QWidget* flow(const QList<QWidget*>& items, int columns) {
 }
 } // namespace
 
-DebugGalleryPage::DebugGalleryPage(QWidget* parent) : Page(parent) { setAutoFillBackground(true); }
+DebugGalleryPage::DebugGalleryPage(QWidget* parent)
+    : Page(parent) {
+    setAutoFillBackground(true);
+}
 
 void DebugGalleryPage::open() {
     OverlayHost* host = OverlayHost::instance();
@@ -161,10 +165,12 @@ void DebugGalleryPage::build() {
         UiRoundSliderThumbShape(W(6.5)).paint(p, thumb, t);
     });
     controls << new PaintBox(QSize(Wi(120), Wi(48)), [](QPainter& p, QSize s) {
-        UiCustomDashedPainter(QColor::fromRgba(0xFF50505A), {W(2), W(5)}, W(1)).paint(p, QSizeF(s) - QSizeF(4, 4));
+        UiCustomDashedPainter(QColor::fromRgba(0xFF50505A), {W(2), W(5)}, W(1))
+            .paint(p, QSizeF(s) - QSizeF(4, 4));
     });
-    auto* bar = new UiCustomLinearProgressIndicator(0.456, QColor::fromRgba(0xFFE5E5EA),
-                                                    {QColor::fromRgba(0xFF369EF4), QColor::fromRgba(0xFF1965E5)}, W(5));
+    auto* bar = new UiCustomLinearProgressIndicator(
+        0.456, QColor::fromRgba(0xFFE5E5EA), {QColor::fromRgba(0xFF369EF4), QColor::fromRgba(0xFF1965E5)},
+        W(5));
     bar->setFixedSize(Wi(200), Wi(9));
     controls << bar;
     UiLoadImage::Args missing;
@@ -184,8 +190,13 @@ void DebugGalleryPage::build() {
 
     // dialogs
     QList<QWidget*> dialogs;
-    dialogs << new DesktopDialog({QStringLiteral("删除模板"), QStringLiteral("确认删除模板？删除后不可恢复，请谨慎操作！"),
-                                  {}, QStringLiteral("取消"), QStringLiteral("确定"), [] {}, {}});
+    dialogs << new DesktopDialog({QStringLiteral("删除模板"),
+                                  QStringLiteral("确认删除模板？删除后不可恢复，请谨慎操作！"),
+                                  {},
+                                  QStringLiteral("取消"),
+                                  QStringLiteral("确定"),
+                                  [] {},
+                                  {}});
     auto* progress = new SaverProgressDialog(SaverProgressDialog::newTag());
     progress->logic()->progress = 42.7;
     dialogs << progress;
@@ -195,8 +206,12 @@ void DebugGalleryPage::build() {
     auto* failed = new SaverProgressDialog(SaverProgressDialog::newTag());
     failed->logic()->failed = true;
     dialogs << failed;
-    dialogs << new TextFieldDialog({QStringLiteral("添加分组"), std::nullopt, QStringLiteral("请输入分组名称"),
-                                    std::nullopt, [](const QString&) {}, {}});
+    dialogs << new TextFieldDialog({QStringLiteral("添加分组"),
+                                    std::nullopt,
+                                    QStringLiteral("请输入分组名称"),
+                                    std::nullopt,
+                                    [](const QString&) {},
+                                    {}});
     auto* title = new DialogCommonTitle(QStringLiteral("颜色"), [] {});
     title->setFixedWidth(Wi(375));
     dialogs << title;

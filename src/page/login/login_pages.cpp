@@ -1,3 +1,5 @@
 #include "page/login/login_routes.h"
 
-std::vector<GetPage> LoginPages::pages() { return {}; }
+std::vector<GetPage> LoginPages::pages() {
+    return {};
+}

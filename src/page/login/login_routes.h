@@ -4,7 +4,8 @@
 
 struct LoginRoutes {
     static inline const RoutesInfo loginPage{QStringLiteral("我的"), QStringLiteral("/loginPage")};
-    static inline const RoutesInfo authLoginBindPhonePage{QStringLiteral("绑定手机号"), QStringLiteral("/authLoginBindPhonePage")};
+    static inline const RoutesInfo authLoginBindPhonePage{QStringLiteral("绑定手机号"),
+                                                          QStringLiteral("/authLoginBindPhonePage")};
 };
 
 // Entries of this family whose pages exist, in table order.

@@ -1,3 +1,5 @@
 #include "page/tool/tool_routes.h"
 
-std::vector<GetPage> ToolPages::pages() { return {}; }
+std::vector<GetPage> ToolPages::pages() {
+    return {};
+}

@@ -32,7 +32,8 @@ private Q_SLOTS:
 
     void settingsAreKeptInStatics() {
         NetEnv env;
-        serve(env, {{"GET /api/v1/settings", R"({"code":0,"data":{"cdn_domain":null,"official_group":{"name":"群"}}})"}});
+        serve(env, {{"GET /api/v1/settings",
+                     R"({"code":0,"data":{"cdn_domain":null,"official_group":{"name":"群"}}})"}});
         Global::cdnDomain = QStringLiteral("old");
         const auto s = QCoro::waitFor(ApiService::to().commonProvider().getSettings());
         QVERIFY(s.has_value());
@@ -84,20 +85,24 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(api.authProvider().deletePlatformAtId(QStringLiteral("1/2"))));
         const auto tags = QCoro::waitFor(commonRequest().getTagList(QStringLiteral("font")));
         QVERIFY(tags.ok() && tags.resp->data->empty());
-        QCOMPARE(QCoro::waitFor(api.authProvider().getLoginCode(Json{{"phone", "1"}, {"action", "login_or_register"}})),
+        QCOMPARE(QCoro::waitFor(
+                     api.authProvider().getLoginCode(Json{{"phone", "1"}, {"action", "login_or_register"}})),
                  std::optional<int>(0));
         QCOMPARE(env.loadingDismissed, 1);
         QCOMPARE(QCoro::waitFor(api.userProvider().getInviteCount()), qint64(0));
         QVERIFY(!QCoro::waitFor(api.commonProvider().cosDirectSign(QStringLiteral("/k"))));
         // Failures give the empty result and the service's text.
-        QVERIFY(!QCoro::waitFor(api.authProvider().authLoginAtParams(Json{{"code", "c"}, {"type", "wechat_web"}})));
+        QVERIFY(!QCoro::waitFor(
+            api.authProvider().authLoginAtParams(Json{{"code", "c"}, {"type", "wechat_web"}})));
         QCOMPARE(env.loadingDismissed, 2);
         QCOMPARE(env.toasts, QStringList{QStringLiteral("无此接口")});
 
         const auto seen = m_server->seen();
-        QCOMPARE(QString::fromStdString(seen[0].target), QStringLiteral("/api/v1/auth/open/bind?platform=wechat"));
+        QCOMPARE(QString::fromStdString(seen[0].target),
+                 QStringLiteral("/api/v1/auth/open/bind?platform=wechat"));
         QCOMPARE(QString::fromStdString(seen[2].target), QStringLiteral("/api/v1/tags?resource=font"));
-        QCOMPARE(QString::fromStdString(seen[3].body), QStringLiteral(R"({"phone":"1","action":"login_or_register"})"));
+        QCOMPARE(QString::fromStdString(seen[3].body),
+                 QStringLiteral(R"({"phone":"1","action":"login_or_register"})"));
     }
 };
 

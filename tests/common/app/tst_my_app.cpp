@@ -1,6 +1,6 @@
+#include "app/my_app.h"
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
-#include "common/my_app.h"
 #include "common/router/router.h"
 #include "res/screen_util.h"
 #include "test_fixtures.h"

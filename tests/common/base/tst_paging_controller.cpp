@@ -72,7 +72,9 @@ QList<int> range(int from, int to) {
         l << n;
     return l;
 }
-void scrollToEnd(NumberList& c) { c.s().scrollController = ScrollMetrics{1000, 1000}; }
+void scrollToEnd(NumberList& c) {
+    c.s().scrollController = ScrollMetrics{1000, 1000};
+}
 } // namespace
 
 class TstPagingController : public QObject {

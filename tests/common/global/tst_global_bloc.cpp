@@ -95,9 +95,11 @@ private slots:
 
     void userRecordWritesElevenKeysInOrder() {
         UserModelEntity u = UserModelEntity::fromJson(Json::parse(R"({"id":12.0,"role":"admin"})"));
-        QCOMPARE(json::dump(u.toJson()),
-                 QByteArray(R"({"id":12,"nickname":null,"avatarUrl":null,"phone":null,"status":null,"wechat":null,)"
-                            R"("inviteCode":null,"intro":null,"role":"admin","signature":null,"backgroundUrl":null})"));
+        QCOMPARE(
+            json::dump(u.toJson()),
+            QByteArray(
+                R"({"id":12,"nickname":null,"avatarUrl":null,"phone":null,"status":null,"wechat":null,)"
+                R"("inviteCode":null,"intro":null,"role":"admin","signature":null,"backgroundUrl":null})"));
         QCOMPARE(u.toString(), json::dumpString(u.toJson()));
     }
 };

@@ -21,7 +21,8 @@ public:
     };
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    explicit TestServer(Handler h) : m_handler(std::move(h)) {
+    explicit TestServer(Handler h)
+        : m_handler(std::move(h)) {
         auto route = [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(m_mutex);
@@ -79,7 +80,8 @@ struct NetEnv {
 
     explicit NetEnv(const QString& token = {}) {
         Get::removeAll();
-        auto sp = std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
+        auto sp =
+            std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
         QCoro::waitFor(sp->init());
         Get::put<SpService>(std::move(sp));
         if (!token.isEmpty())
@@ -112,7 +114,8 @@ struct NetEnv {
 
 inline QString makeJwt(qint64 exp) {
     auto part = [](const QByteArray& s) {
-        return QString::fromLatin1(s.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        return QString::fromLatin1(
+            s.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     };
     return part(R"({"alg":"HS256","typ":"JWT"})") + '.' +
            part(QByteArray(R"({"sub":"7","exp":)") + QByteArray::number(exp) + '}') + '.' + part("signature");

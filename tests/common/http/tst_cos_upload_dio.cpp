@@ -7,12 +7,12 @@
 
 #include <QBuffer>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFile>
 #include <QStandardPaths>
 
 Q_DECLARE_METATYPE(ResourceType)
@@ -22,7 +22,8 @@ const QString kU123 = QStringLiteral("202cb962ac59075b964b07152d234b70"); // md5
 const QString kU0 = QStringLiteral("cfcd208495d565ef66e7dff9f98764da");   // md5 of "0"
 
 QString cacheDir() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/upload_test");
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/upload_test");
     QDir().mkpath(dir);
     return dir;
 }
@@ -79,7 +80,8 @@ class TstCosUploadDio : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_signBody = R"({"code":0,"data":{"cosHost":"{host}","authorization":"AUTH 1","securityToken":"tok"}})";
+        m_signBody =
+            R"({"code":0,"data":{"cosHost":"{host}","authorization":"AUTH 1","securityToken":"tok"}})";
         m_signStatus = 200;
         m_putStatus = 200;
     }
@@ -97,16 +99,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // "#" stands for the md5 of the path
 
         const QString users = "/users/" + kU123 + "/123#.png", space = "/space/" + kU123 + "/123#.png",
-                      system = QStringLiteral("/system/template/123#.png"), moment = "/moment/" + kU123 + "/123#.png";
+                      system = QStringLiteral("/system/template/123#.png"),
+                      moment = "/moment/" + kU123 + "/123#.png";
         const QString png = QStringLiteral("/home/u/图片/a b.png");
         for (int position = 0; position <= 18; ++position) {
-            const QString& expected = position <= 6 ? users : position <= 10 ? space : position <= 15 ? system : moment;
-            QTest::addRow("position %d", position) << ResourceType(position) << qint64(123) << png << expected;
+            const QString& expected = position <= 6    ? users
+                                      : position <= 10 ? space
+                                      : position <= 15 ? system
+                                                       : moment;
+            QTest::addRow("position %d", position)
+                << ResourceType(position) << qint64(123) << png << expected;
         }
-        QTest::newRow("no extension") << ResourceType::asset_file << qint64(123) << QStringLiteral("/a/README")
-                                      << "/space/" + kU123 + "/123#";
-        QTest::newRow("last dot counts") << ResourceType::asset_file << qint64(123) << QStringLiteral("/a/f.tar.gz")
-                                         << "/space/" + kU123 + "/123#.gz";
+        QTest::newRow("no extension") << ResourceType::asset_file << qint64(123)
+                                      << QStringLiteral("/a/README") << "/space/" + kU123 + "/123#";
+        QTest::newRow("last dot counts") << ResourceType::asset_file << qint64(123)
+                                         << QStringLiteral("/a/f.tar.gz") << "/space/" + kU123 + "/123#.gz";
         QTest::newRow("dot file") << ResourceType::avatar << qint64(123) << QStringLiteral("/a.b/.hidden")
                                   << "/users/" + kU123 + "/123#";
         QTest::newRow("logged out") << ResourceType::moment_image << qint64(-1) << QStringLiteral("/a/m.jpg")
@@ -128,14 +135,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cosHost");
         QTest::addColumn<QByteArray>("scheme");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("remote host") << "cos.example.com" << QByteArray() << "https://cos.example.com/space/k%3F.png";
-        QTest::newRow("loopback v4") << "127.0.0.1:8787" << QByteArray() << "http://127.0.0.1:8787/space/k%3F.png";
+        QTest::newRow("remote host") << "cos.example.com" << QByteArray()
+                                     << "https://cos.example.com/space/k%3F.png";
+        QTest::newRow("loopback v4") << "127.0.0.1:8787" << QByteArray()
+                                     << "http://127.0.0.1:8787/space/k%3F.png";
         QTest::newRow("localhost") << "LocalHost:9" << QByteArray() << "http://localhost:9/space/k%3F.png";
         QTest::newRow("loopback v6") << "[::1]:8787" << QByteArray() << "http://[::1]:8787/space/k%3F.png";
-        QTest::newRow("setting wins") << "127.0.0.1:8787" << QByteArray("https")
-                                      << "https://127.0.0.1:8787/space/k%3F.png";
-        QTest::newRow("setting http") << "cos.example.com" << QByteArray("HTTP") << "http://cos.example.com/space/k%3F.png";
-        QTest::newRow("odd setting") << "cos.example.com" << QByteArray("ftp") << "https://cos.example.com/space/k%3F.png";
+        QTest::newRow("setting wins")
+            << "127.0.0.1:8787" << QByteArray("https") << "https://127.0.0.1:8787/space/k%3F.png";
+        QTest::newRow("setting http")
+            << "cos.example.com" << QByteArray("HTTP") << "http://cos.example.com/space/k%3F.png";
+        QTest::newRow("odd setting") << "cos.example.com" << QByteArray("ftp")
+                                     << "https://cos.example.com/space/k%3F.png";
         QTest::newRow("host with a path") << "evil.example/x" << QByteArray() << QString();
         QTest::newRow("host with a user") << "me@cos.example.com" << QByteArray() << QString();
         QTest::newRow("no host") << "" << QByteArray() << QString();
@@ -155,12 +166,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("error");
-        QTest::newRow("200") << 200 << "a.png" << "image/png" << QString();
-        QTest::newRow("201") << 201 << "a.mp4" << "video/mp4" << QString();
-        QTest::newRow("204 no extension") << 204 << "a" << "application/octet-stream" << QString();
-        QTest::newRow("302 not followed") << 302 << "a.png" << "image/png" << "上传失败 HTTP status 302";
-        QTest::newRow("403") << 403 << "a.png" << "image/png" << "上传失败 HTTP status 403";
-        QTest::newRow("500") << 500 << "a.png" << "image/png" << "上传失败 HTTP status 500";
+        QTest::newRow("200") << 200 << "a.png"
+                             << "image/png" << QString();
+        QTest::newRow("201") << 201 << "a.mp4"
+                             << "video/mp4" << QString();
+        QTest::newRow("204 no extension") << 204 << "a"
+                                          << "application/octet-stream" << QString();
+        QTest::newRow("302 not followed") << 302 << "a.png"
+                                          << "image/png"
+                                          << "上传失败 HTTP status 302";
+        QTest::newRow("403") << 403 << "a.png"
+                             << "image/png"
+                             << "上传失败 HTTP status 403";
+        QTest::newRow("500") << 500 << "a.png"
+                             << "image/png"
+                             << "上传失败 HTTP status 500";
     }
     void putAnswer() {
         QFETCH(int, status);
@@ -177,7 +197,10 @@ private Q_SLOTS:
         QList<std::pair<qint64, qint64>> progress;
         QStringList successes;
         const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(
-            path, ResourceType::asset_image, [&](qint64 s, qint64 t) { progress.append({s, t}); },
+            path, ResourceType::asset_image,
+            [&](qint64 s, qint64 t) {
+                progress.append({s, t});
+            },
             [&](const QString& key) { successes << key; }));
 
         const QString key = CosUploadDio::getResourcePath(path, ResourceType::asset_image);
@@ -221,9 +244,13 @@ private Q_SLOTS:
         QTest::newRow("no data") << 200 << QByteArray(R"({"code":0,"data":null})");
         QTest::newRow("not JSON") << 200 << QByteArray("<html>");
         QTest::newRow("server error") << 502 << QByteArray("");
-        QTest::newRow("no token") << 200 << QByteArray(R"({"code":0,"data":{"cosHost":"{host}","authorization":"a"}})");
+        QTest::newRow("no token") << 200
+                                  << QByteArray(
+                                         R"({"code":0,"data":{"cosHost":"{host}","authorization":"a"}})");
         QTest::newRow("host with a path")
-            << 200 << QByteArray(R"({"code":0,"data":{"cosHost":"x.example/y","authorization":"a","securityToken":"t"}})");
+            << 200
+            << QByteArray(
+                   R"({"code":0,"data":{"cosHost":"x.example/y","authorization":"a","securityToken":"t"}})");
     }
     void signatureFailureSendsNothing() {
         QFETCH(int, status);
@@ -277,12 +304,14 @@ private Q_SLOTS:
             path = cache + QStringLiteral("/l.png");
             QVERIFY(QFile::link(outsideFile, path));
         } else {
-            const QString twin = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("x");
+            const QString twin =
+                QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("x");
             QDir().mkpath(twin);
             path = twin + QStringLiteral("/t.png");
             writeFile(path, 10);
         }
-        const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(path, ResourceType::asset_image, {}, {}, picked));
+        const CosUploadResult r =
+            QCoro::waitFor(CosUploadDio::upload(path, ResourceType::asset_image, {}, {}, picked));
         QCOMPARE(r.ok(), sent);
         QCOMPARE(m_server->seen().size(), size_t(sent ? 2 : 0));
         if (!sent)
@@ -299,19 +328,20 @@ class TstSlowUpload : public QObject {
 private Q_SLOTS:
     void longTransferOutlivesTheTimeOuts() {
         httplib::Server server;
-        server.Put("/slow", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
-            size_t got = 0, sinceNap = 0;
-            read([&](const char*, size_t n) {
-                got += n;
-                sinceNap += n;
-                if (sinceNap >= 256 * 1024) { // about 1.3 s for the whole body
-                    sinceNap = 0;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                return true;
-            });
-            res.set_content(std::to_string(got), "text/plain");
-        });
+        server.Put("/slow",
+                   [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
+                       size_t got = 0, sinceNap = 0;
+                       read([&](const char*, size_t n) {
+                           got += n;
+                           sinceNap += n;
+                           if (sinceNap >= 256 * 1024) { // about 1.3 s for the whole body
+                               sinceNap = 0;
+                               std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           }
+                           return true;
+                       });
+                       res.set_content(std::to_string(got), "text/plain");
+                   });
         server.set_keep_alive_max_count(1);
         const int port = server.bind_to_any_port("127.0.0.1");
         std::thread thread([&] { server.listen_after_bind(); });
@@ -383,8 +413,10 @@ private Q_SLOTS:
 
     void uploadedFileCanBeReadBack() {
         const std::string phone = "13600000031";
-        QCOMPARE(post("/v1/auth/phone/code", Json{{"phone", phone}, {"action", "login_or_register"}})["code"], 0);
-        const QString code = waitForLog(QRegularExpression(QStringLiteral("发送至 13600000031 \\(login_or_register\\) 验证码: (\\d{4})")));
+        QCOMPARE(post("/v1/auth/phone/code", Json{{"phone", phone}, {"action", "login_or_register"}})["code"],
+                 0);
+        const QString code = waitForLog(QRegularExpression(
+            QStringLiteral("发送至 13600000031 \\(login_or_register\\) 验证码: (\\d{4})")));
         const Json login = post("/v1/auth/phone/login", Json{{"phone", phone}, {"code", code.toStdString()}});
         const QString token = QString::fromStdString(login["data"].value("accessToken", std::string()));
         QVERIFY(!token.isEmpty());
@@ -403,8 +435,8 @@ private Q_SLOTS:
         const QByteArray bytes = writeFile(path, 200 * 1024);
         qint64 lastSent = 0;
         qputenv("MIVORA_API_HOST", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
-        const CosUploadResult r = QCoro::waitFor(
-            CosUploadDio::upload(path, ResourceType::asset_image, [&](qint64 sent, qint64) { lastSent = sent; }));
+        const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(
+            path, ResourceType::asset_image, [&](qint64 sent, qint64) { lastSent = sent; }));
         qunsetenv("MIVORA_API_HOST");
         QDir(cacheDir()).removeRecursively();
         QVERIFY2(r.ok(), qPrintable(r.error));

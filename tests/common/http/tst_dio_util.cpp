@@ -30,46 +30,49 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toast");
 
         const QByteArray js = "application/json", txt = "text/plain";
-        QTest::newRow("code as text") << 200 << QByteArray(R"({"code":"0","message":"好","data":{"a":[1]}})") << js
-                                      << false << false << true
-                                      << R"({"code":0,"msg":"好","data":{"a":[1]},"errors":null})" << false;
-        QTest::newRow("JSON text body") << 200 << QByteArray(R"({"code":0,"data":3,"errors":{"e":1}})") << txt << false
-                                        << false << true << R"({"code":0,"msg":null,"data":3,"errors":{"e":1}})"
-                                        << false;
-        QTest::newRow("non-zero code") << 200 << QByteArray(R"({"code":3,"message":"名称已存在"})") << js << false
-                                       << false << false << "名称已存在" << true;
-        QTest::newRow("non-zero, empty message") << 200 << QByteArray(R"({"code":3,"message":""})") << js << false
-                                                 << false << false << "未知错误" << true;
-        QTest::newRow("no code") << 200 << QByteArray(R"({"message":"缺少参数"})") << js << false << false << false
-                                 << "缺少参数" << true;
-        QTest::newRow("code text not a number") << 200 << QByteArray(R"({"code":"x"})") << js << false << false
-                                                << false << "未知错误" << true;
-        QTest::newRow("empty body") << 200 << QByteArray() << js << false << false << false << "未知错误" << true;
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QByteArray("text/html") << false << false << false
-                                  << "数据解析异常..." << true;
-        QTest::newRow("JSON list") << 200 << QByteArray("[1,2]") << js << false << false << false << "数据解析异常..."
-                                   << true;
+        QTest::newRow("code as text")
+            << 200 << QByteArray(R"({"code":"0","message":"好","data":{"a":[1]}})") << js << false << false
+            << true << R"({"code":0,"msg":"好","data":{"a":[1]},"errors":null})" << false;
+        QTest::newRow("JSON text body")
+            << 200 << QByteArray(R"({"code":0,"data":3,"errors":{"e":1}})") << txt << false << false << true
+            << R"({"code":0,"msg":null,"data":3,"errors":{"e":1}})" << false;
+        QTest::newRow("non-zero code") << 200 << QByteArray(R"({"code":3,"message":"名称已存在"})") << js
+                                       << false << false << false << "名称已存在" << true;
+        QTest::newRow("non-zero, empty message") << 200 << QByteArray(R"({"code":3,"message":""})") << js
+                                                 << false << false << false << "未知错误" << true;
+        QTest::newRow("no code") << 200 << QByteArray(R"({"message":"缺少参数"})") << js << false << false
+                                 << false << "缺少参数" << true;
+        QTest::newRow("code text not a number")
+            << 200 << QByteArray(R"({"code":"x"})") << js << false << false << false << "未知错误" << true;
+        QTest::newRow("empty body") << 200 << QByteArray() << js << false << false << false << "未知错误"
+                                    << true;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QByteArray("text/html") << false << false
+                                  << false << "数据解析异常..." << true;
+        QTest::newRow("JSON list") << 200 << QByteArray("[1,2]") << js << false << false << false
+                                   << "数据解析异常..." << true;
         QTest::newRow("code of another type") << 200 << QByteArray(R"({"code":true})") << js << false << false
                                               << false << "数据解析异常..." << true;
-        QTest::newRow("message not text") << 200 << QByteArray(R"({"code":0,"message":7})") << js << false << false
-                                          << false << "数据解析异常..." << true;
-        QTest::newRow("404 with code 0") << 404 << QByteArray(R"({"code":0,"data":null})") << js << false << false
-                                         << true << R"({"code":0,"msg":null,"data":null,"errors":null})" << false;
-        QTest::newRow("404 with code 2") << 404 << QByteArray(R"({"code":2,"message":"不存在"})") << js << false
-                                         << false << false << "不存在" << true;
-        QTest::newRow("409 shows reason") << 409 << QByteArray(R"({"code":2,"message":"冲突"})") << js << false
-                                          << false << false << "Conflict" << true;
-        QTest::newRow("500") << 500 << QByteArray(R"({"code":0})") << js << false << false << false << "服务器内部错误"
-                             << true;
+        QTest::newRow("message not text") << 200 << QByteArray(R"({"code":0,"message":7})") << js << false
+                                          << false << false << "数据解析异常..." << true;
+        QTest::newRow("404 with code 0")
+            << 404 << QByteArray(R"({"code":0,"data":null})") << js << false << false << true
+            << R"({"code":0,"msg":null,"data":null,"errors":null})" << false;
+        QTest::newRow("404 with code 2") << 404 << QByteArray(R"({"code":2,"message":"不存在"})") << js
+                                         << false << false << false << "不存在" << true;
+        QTest::newRow("409 shows reason") << 409 << QByteArray(R"({"code":2,"message":"冲突"})") << js
+                                          << false << false << false << "Conflict" << true;
+        QTest::newRow("500") << 500 << QByteArray(R"({"code":0})") << js << false << false << false
+                             << "服务器内部错误" << true;
         QTest::newRow("502") << 502 << QByteArray() << js << false << false << false << "无效的请求" << true;
         QTest::newRow("503") << 503 << QByteArray() << js << false << false << false << "服务器异常" << true;
-        QTest::newRow("505") << 505 << QByteArray() << js << false << false << false << "不支持HTTP协议请求" << true;
-        QTest::newRow("504 reason phrase") << 504 << QByteArray() << js << false << false << false << "Gateway Timeout"
-                                           << true;
-        QTest::newRow("silent request") << 200 << QByteArray(R"({"code":3,"message":"失败"})") << js << true << false
-                                        << false << "失败" << false;
-        QTest::newRow("user moved to another page") << 200 << QByteArray(R"({"code":3,"message":"失败"})") << js
-                                                    << false << true << false << "失败" << false;
+        QTest::newRow("505") << 505 << QByteArray() << js << false << false << false << "不支持HTTP协议请求"
+                             << true;
+        QTest::newRow("504 reason phrase")
+            << 504 << QByteArray() << js << false << false << false << "Gateway Timeout" << true;
+        QTest::newRow("silent request") << 200 << QByteArray(R"({"code":3,"message":"失败"})") << js << true
+                                        << false << false << "失败" << false;
+        QTest::newRow("user moved to another page") << 200 << QByteArray(R"({"code":3,"message":"失败"})")
+                                                    << js << false << true << false << "失败" << false;
     }
     void replyIsNormalisedOrRejected() {
         QFETCH(int, status);
@@ -90,7 +93,9 @@ private Q_SLOTS:
             o.extra["showLoading"] = false;
         int routeCalls = 0;
         if (movedAway)
-            UiHooks::currentRoute = [&] { return routeCalls++ == 0 ? QStringLiteral("/a") : QStringLiteral("/b"); };
+            UiHooks::currentRoute = [&] {
+                return routeCalls++ == 0 ? QStringLiteral("/a") : QStringLiteral("/b");
+            };
 
         const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
         QCOMPARE(r.ok(), ok);
@@ -109,7 +114,8 @@ private Q_SLOTS:
         HttpConfig config{DioUtil::getDefOptions()};
         config.options.headers.set(QStringLiteral("Cookie"), QStringLiteral("sid=1"));
         DioUtil::to().setConfig(config);
-        TestServer server([](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+        TestServer server(
+            [](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
 
         RequestOptions o = get(server.url());
         o.queryParameters = Json{{"a", 1}, {"b", nullptr}, {"c", "x y&"}, {"d", true}};
@@ -121,7 +127,9 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(QString::fromStdString(seen[0].target), QStringLiteral("/api/v1/x?a=1&b&c=x%20y%26&d=true"));
         const auto& h = seen[0].headers;
-        auto header = [&](const char* k) { return QString::fromStdString(h.count(k) ? h.find(k)->second : "-"); };
+        auto header = [&](const char* k) {
+            return QString::fromStdString(h.count(k) ? h.find(k)->second : "-");
+        };
         QCOMPARE(header("appId"), QStringLiteral("1"));
         QCOMPARE(header("sessionKey").size(), 10);
         QVERIFY(QRegularExpression("^\\d{14}$").match(header("timestamp")).hasMatch());
@@ -143,7 +151,8 @@ private Q_SLOTS:
     void expiredTokenEndsTheLoginOnceAndNeverGoesOut() {
         QFETCH(QString, token);
         NetEnv env(token);
-        TestServer server([](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+        TestServer server(
+            [](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
 
         // Two requests race the expired token.
         auto first = DioUtil::to().request(get(server.url()));
@@ -217,14 +226,16 @@ private Q_SLOTS:
         QFETCH(bool, crossOrigin);
         QFETCH(bool, followed);
         NetEnv env(withToken ? makeJwt(QDateTime::currentSecsSinceEpoch() + 3600) : QString());
-        TestServer target([](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+        TestServer target(
+            [](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
         TestServer origin([&](const httplib::Request& req, httplib::Response& res) {
             if (req.path == "/start")
                 res.set_redirect(QString((crossOrigin ? target.url() : QString()) + "/end").toStdString());
             else
                 reply(res, 200, R"({"code":0})");
         });
-        const DioResult r = QCoro::waitFor(DioUtil::to().request(get(origin.url(), QStringLiteral("/start"))));
+        const DioResult r =
+            QCoro::waitFor(DioUtil::to().request(get(origin.url(), QStringLiteral("/start"))));
         QCOMPARE(r.ok(), followed);
         QCOMPARE(target.seen().size(), size_t(crossOrigin && followed ? 1 : 0));
         if (followed && !crossOrigin)

@@ -1,7 +1,7 @@
+#include "app/app_pages.h"
 #include "common/base/logic.h"
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
-#include "common/router/app_pages.h"
 #include "common/router/router.h"
 #include "page/login/login_routes.h"
 #include "test_fixtures.h"
@@ -18,8 +18,8 @@ public:
 };
 
 GetPage simplePage(const QString& name, std::vector<std::shared_ptr<GetMiddleware>> mws = {}) {
-    return GetPage{name, [name] { return new QLabel(name); }, [name] { Get::put<PageLogic>(std::make_unique<PageLogic>(), name); },
-                   std::move(mws)};
+    return GetPage{name, [name] { return new QLabel(name); },
+                   [name] { Get::put<PageLogic>(std::make_unique<PageLogic>(), name); }, std::move(mws)};
 }
 } // namespace
 

@@ -14,17 +14,27 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QDateTime march(QDate(2024, 3, 5), QTime(7, 8, 9, 5));
         const QDateTime december(QDate(2024, 12, 25), QTime(13, 4, 5, 50));
-        QTest::newRow("short year") << march << "yy/MM/dd" << "24/03/05";
-        QTest::newRow("single letters") << march << "yyyy-M-d" << "2024-3-5";
+        QTest::newRow("short year") << march << "yy/MM/dd"
+                                    << "24/03/05";
+        QTest::newRow("single letters") << march << "yyyy-M-d"
+                                        << "2024-3-5";
         QTest::newRow("default") << march << QString(DateUtil::kDefaultFormat) << "2024-03-05 07:08:09";
-        QTest::newRow("ms padded to three") << march << "HH:mm:ss.SSS" << "07:08:09.005";
-        QTest::newRow("ms 50") << december << "SSS" << "050";
-        QTest::newRow("ms short") << march << "S" << "5";
-        QTest::newRow("two digits stay") << december << "MM/dd HH" << "12/25 13";
-        QTest::newRow("short time") << december << "H:m:s" << "13:4:5";
-        QTest::newRow("chinese") << march << "yyyy年M月d日" << "2024年3月5日";
-        QTest::newRow("dotted") << march << "yyyy.MM.dd HH.mm" << "2024.03.05 07.08";
-        QTest::newRow("no token") << march << "[版本] - 1" << "[版本] - 1";
+        QTest::newRow("ms padded to three") << march << "HH:mm:ss.SSS"
+                                            << "07:08:09.005";
+        QTest::newRow("ms 50") << december << "SSS"
+                               << "050";
+        QTest::newRow("ms short") << march << "S"
+                                  << "5";
+        QTest::newRow("two digits stay") << december << "MM/dd HH"
+                                         << "12/25 13";
+        QTest::newRow("short time") << december << "H:m:s"
+                                    << "13:4:5";
+        QTest::newRow("chinese") << march << "yyyy年M月d日"
+                                 << "2024年3月5日";
+        QTest::newRow("dotted") << march << "yyyy.MM.dd HH.mm"
+                                << "2024.03.05 07.08";
+        QTest::newRow("no token") << march << "[版本] - 1"
+                                  << "[版本] - 1";
     }
     void formatDateTokens() {
         QFETCH(QDateTime, date);
@@ -42,15 +52,22 @@ private slots:
     void formatDateStrParsesIsoTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        const QString utc = DateUtil::formatDate(QDateTime(QDate(2024, 5, 1), QTime(13, 45), Qt::UTC).toLocalTime(),
-                                                 QStringLiteral("yyyy.MM.dd HH.mm"));
-        QTest::newRow("space") << "2024-05-01 13:45:00" << "2024.05.01 13.45";
-        QTest::newRow("T, local") << "2024-05-01T13:45:00" << "2024.05.01 13.45";
+        const QString utc =
+            DateUtil::formatDate(QDateTime(QDate(2024, 5, 1), QTime(13, 45), Qt::UTC).toLocalTime(),
+                                 QStringLiteral("yyyy.MM.dd HH.mm"));
+        QTest::newRow("space") << "2024-05-01 13:45:00"
+                               << "2024.05.01 13.45";
+        QTest::newRow("T, local") << "2024-05-01T13:45:00"
+                                  << "2024.05.01 13.45";
         QTest::newRow("utc shown local") << "2024-05-01T13:45:00.000Z" << utc;
-        QTest::newRow("date only") << "2024-05-01" << "2024.05.01 00.00";
-        QTest::newRow("not a date") << "昨天下午" << "";
-        QTest::newRow("bad month") << "2024-13-01 00:00:00" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("date only") << "2024-05-01"
+                                   << "2024.05.01 00.00";
+        QTest::newRow("not a date") << "昨天下午"
+                                    << "";
+        QTest::newRow("bad month") << "2024-13-01 00:00:00"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void formatDateStrParsesIsoTexts() {
         QFETCH(QString, text);
@@ -88,7 +105,8 @@ private slots:
         QCOMPARE(DateUtil::getDayOfYear(at(2000, 12, 31)), 366);
         QCOMPARE(DateUtil::getDayOfYear(at(1900, 12, 31)), 365);
         QVERIFY(DateUtil::yearIsEqual(at(2024, 1, 1), at(2024, 12, 31)));
-        QVERIFY(!DateUtil::yearIsEqualByMs(at(2023, 12, 31).toMSecsSinceEpoch(), at(2024, 1, 1).toMSecsSinceEpoch()));
+        QVERIFY(!DateUtil::yearIsEqualByMs(at(2023, 12, 31).toMSecsSinceEpoch(),
+                                           at(2024, 1, 1).toMSecsSinceEpoch()));
         const QDateTime d = at(2024, 3, 5);
         QCOMPARE(DateUtil::getOldDate(d, -2).toMSecsSinceEpoch(), d.toMSecsSinceEpoch() - 2 * 86400000LL);
         QCOMPARE(DateUtil::getDateTimeByMs(d.toMSecsSinceEpoch()), d);

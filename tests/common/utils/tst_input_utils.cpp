@@ -70,8 +70,10 @@ private slots:
     void md5IsLowercaseHexOfUtf8() {
         QCOMPARE(EncryptUtil::encodeMd5(""), QString("d41d8cd98f00b204e9800998ecf8427e"));
         QCOMPARE(EncryptUtil::encodeMd5("abc"), QString("900150983cd24fb0d6963f7d28e17f72"));
-        QCOMPARE(EncryptUtil::encodeMd5("中文"), QString::fromLatin1(
-            QCryptographicHash::hash(QByteArray("\xe4\xb8\xad\xe6\x96\x87"), QCryptographicHash::Md5).toHex()));
+        QCOMPARE(EncryptUtil::encodeMd5("中文"),
+                 QString::fromLatin1(
+                     QCryptographicHash::hash(QByteArray("\xe4\xb8\xad\xe6\x96\x87"), QCryptographicHash::Md5)
+                         .toHex()));
     }
 
     void tapGuardIsSharedAndAnchoredToTheLastAcceptedTap() {

@@ -9,8 +9,7 @@ struct Rec {
     std::optional<double> width;
     std::optional<Kind> kind;
     std::optional<std::vector<qint64>> ids;
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("name", name);
         v("width", width);
@@ -22,10 +21,7 @@ struct Rec {
 };
 } // namespace
 
-template <>
-struct json::EnumNames<Kind> {
-    static constexpr std::array names{"card", "song"};
-};
+template <> struct json::EnumNames<Kind> { static constexpr std::array names{"card", "song"}; };
 
 class TstJsonUtil : public QObject {
     Q_OBJECT

@@ -29,11 +29,13 @@ private slots:
         QTest::newRow("oss") << StringUtil::oss("img/a.png") << "https://cdn.example.test/img/a.png";
         QTest::newRow("ossApp") << StringUtil::ossApp("font/b.ttf") << "https://app.example.test/font/b.ttf";
         QTest::newRow("thumbnail") << StringUtil::thumbnail(u) << u + "?imageView2/format/webp/q/80!";
-        QTest::newRow("width, truncated") << StringUtil::thumbnailWFix(u, 101) << u + "?imageView2/2/w/151/format/webp";
+        QTest::newRow("width, truncated")
+            << StringUtil::thumbnailWFix(u, 101) << u + "?imageView2/2/w/151/format/webp";
         QTest::newRow("height") << StringUtil::thumbnailHFix(u, 40) << u + "?imageView2/2/h/60/format/webp";
         QTest::newRow("crop") << StringUtil::thumbnailWH(u, 33.3, 20)
                               << u + "?imageView2/1/w/49/h/30/format/webp/q/80!";
-        QTest::newRow("nan width") << StringUtil::thumbnailWFix(u, qQNaN()) << u + "?imageView2/2/w/0/format/webp";
+        QTest::newRow("nan width") << StringUtil::thumbnailWFix(u, qQNaN())
+                                   << u + "?imageView2/2/w/0/format/webp";
     }
     void addresses() {
         QFETCH(QString, actual);

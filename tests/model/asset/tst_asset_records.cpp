@@ -37,19 +37,24 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("asset") << "asset" << kAsset;
         QTest::newRow("source") << "source" << kSource;
-        QTest::newRow("font") << "font"
-                              << QByteArray(R"({"id":1,"userId":null,"type":"font","resource":null,"tagIds":[9],)"
-                                            R"("fileName":"f.ttf","fileUrl":"font/f.ttf","fileType":null,"fileSize":2,)"
-                                            R"("author":null,"title":"黑体","description":null,"coverUrl":null,"isHot":true,)"
-                                            R"("isFavorite":false,"status":null,"createdAt":null,"updatedAt":null})");
-        QTest::newRow("tag") << "tag"
-                             << QByteArray(R"({"id":5,"resource":"template","parentId":0,"name":"节日","value":"festival",)"
-                                           R"("coverUrl":null,"createdAt":null,"updatedAt":null})");
-        QTest::newRow("collection") << "collection"
-                                    << QByteArray(R"({"id":3,"colorIds":[1,"b"],"styleIds":null,"labelIds":[],"author":null,)"
-                                                  R"("title":"春","description":null,"materialCount":12,"materialCovers":)"
-                                                  R"({"background":)" + kSource + R"(,"main":null,"element":null},)"
-                                                  R"("createdAt":null,"updatedAt":null})");
+        QTest::newRow("font")
+            << "font"
+            << QByteArray(R"({"id":1,"userId":null,"type":"font","resource":null,"tagIds":[9],)"
+                          R"("fileName":"f.ttf","fileUrl":"font/f.ttf","fileType":null,"fileSize":2,)"
+                          R"("author":null,"title":"黑体","description":null,"coverUrl":null,"isHot":true,)"
+                          R"("isFavorite":false,"status":null,"createdAt":null,"updatedAt":null})");
+        QTest::newRow("tag")
+            << "tag"
+            << QByteArray(R"({"id":5,"resource":"template","parentId":0,"name":"节日","value":"festival",)"
+                          R"("coverUrl":null,"createdAt":null,"updatedAt":null})");
+        QTest::newRow("collection")
+            << "collection"
+            << QByteArray(R"({"id":3,"colorIds":[1,"b"],"styleIds":null,"labelIds":[],"author":null,)"
+                          R"("title":"春","description":null,"materialCount":12,"materialCovers":)"
+                          R"({"background":)" +
+                          kSource +
+                          R"(,"main":null,"element":null},)"
+                          R"("createdAt":null,"updatedAt":null})");
     }
     void roundTripsExactly() {
         QFETCH(QString, kind);
@@ -93,10 +98,11 @@ private slots:
         a.downloadProgress = 0.5;
         a.isDownloaded = true;
         const Json out = a.toJson();
-        QCOMPARE(keysOf(out), QStringList({"id", "userId", "type", "resource", "collectionId", "tagIds", "fileName",
-                                           "fileUrl", "fileType", "coverUrl", "fileSize", "author", "title",
-                                           "description", "width", "height", "duration", "status", "createdAt",
-                                           "updatedAt", "extension"}));
+        QCOMPARE(keysOf(out),
+                 QStringList({"id",        "userId",      "type",     "resource", "collectionId", "tagIds",
+                              "fileName",  "fileUrl",     "fileType", "coverUrl", "fileSize",     "author",
+                              "title",     "description", "width",    "height",   "duration",     "status",
+                              "createdAt", "updatedAt",   "extension"}));
         for (const auto& v : out)
             QVERIFY(v.is_null());
         FontEntity f;
@@ -104,7 +110,8 @@ private slots:
         QCOMPARE(keysOf(f.toJson()).size(), 18);
         QCOMPARE(keysOf(SourceEntity().toJson()).size(), 23);
         QCOMPARE(keysOf(SourceCollectionsEntity().toJson()).size(), 11);
-        QCOMPARE(json::dump(MaterialCovers().toJson()), QByteArray(R"({"background":null,"main":null,"element":null})"));
+        QCOMPARE(json::dump(MaterialCovers().toJson()),
+                 QByteArray(R"({"background":null,"main":null,"element":null})"));
     }
 
     void extensionPassesThrough() {
@@ -126,9 +133,10 @@ private slots:
         QTest::newRow("tag name as number") << "tag" << QByteArray(R"({"name":5})");
         QTest::newRow("source colors not a list") << "source" << QByteArray(R"({"colorIds":"red"})");
         QTest::newRow("collection count as text") << "collection" << QByteArray(R"({"materialCount":"3"})");
-        QTest::newRow("cover not an object") << "collection" << QByteArray(R"({"materialCovers":{"main":"x"}})");
-        QTest::newRow("cover of wrong kind") << "collection"
-                                             << QByteArray(R"({"materialCovers":{"element":{"width":"1"}}})");
+        QTest::newRow("cover not an object")
+            << "collection" << QByteArray(R"({"materialCovers":{"main":"x"}})");
+        QTest::newRow("cover of wrong kind")
+            << "collection" << QByteArray(R"({"materialCovers":{"element":{"width":"1"}}})");
         QTest::newRow("not an object") << "asset" << QByteArray("[1]");
     }
     void wrongKindFailsTheStrictRead() {

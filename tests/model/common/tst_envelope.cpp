@@ -23,15 +23,19 @@ private slots:
         QTest::addColumn<QString>("msg");
         QTest::addColumn<qint64>("dataId"); // -1: no data
         QTest::addColumn<int>("readerCalls");
-        QTest::newRow("code 0.0") << R"({"code":0.0,"msg":"ok","data":{"id":12.0}})" << true << 0ll << "ok" << 12ll << 1;
-        QTest::newRow("error without data") << R"({"code":500,"msg":"服务器异常"})" << true << 500ll << "服务器异常"
-                                            << -1ll << 0;
-        QTest::newRow("null data") << R"({"code":0,"msg":null,"data":null})" << true << 0ll << "" << -1ll << 0;
+        QTest::newRow("code 0.0") << R"({"code":0.0,"msg":"ok","data":{"id":12.0}})" << true << 0ll << "ok"
+                                  << 12ll << 1;
+        QTest::newRow("error without data")
+            << R"({"code":500,"msg":"服务器异常"})" << true << 500ll << "服务器异常" << -1ll << 0;
+        QTest::newRow("null data") << R"({"code":0,"msg":null,"data":null})" << true << 0ll << "" << -1ll
+                                   << 0;
         QTest::newRow("empty object") << "{}" << true << -1ll << "" << -1ll << 0;
-        QTest::newRow("code as text") << R"({"code":"0","data":{"id":1}})" << false << -1ll << "" << -1ll << 0;
+        QTest::newRow("code as text")
+            << R"({"code":"0","data":{"id":1}})" << false << -1ll << "" << -1ll << 0;
         QTest::newRow("huge code") << R"({"code":1e30})" << false << -1ll << "" << -1ll << 0;
         QTest::newRow("msg as number") << R"({"code":0,"msg":5})" << false << -1ll << "" << -1ll << 0;
-        QTest::newRow("data of wrong kind") << R"({"code":0,"data":{"id":"x"}})" << false << -1ll << "" << -1ll << 1;
+        QTest::newRow("data of wrong kind")
+            << R"({"code":0,"data":{"id":"x"}})" << false << -1ll << "" << -1ll << 1;
         QTest::newRow("data a list") << R"({"code":0,"data":[1]})" << false << -1ll << "" << -1ll << 1;
         QTest::newRow("array") << "[1,2]" << false << -1ll << "" << -1ll << 0;
         QTest::newRow("not json") << "<html>" << false << -1ll << "" << -1ll << 0;
@@ -60,7 +64,8 @@ private slots:
         auto r = BaseResp<Json>::fromJson(J(R"({"code":0,"data":[1,"a",{"b":null}]})"), identity);
         QVERIFY(r.ok());
         QCOMPARE(json::dump(*r.data), QByteArray(R"([1,"a",{"b":null}])"));
-        QCOMPARE(json::dump(*BaseResp<Json>::fromJson(J(R"({"data":false})"), identity).data), QByteArray("false"));
+        QCOMPARE(json::dump(*BaseResp<Json>::fromJson(J(R"({"data":false})"), identity).data),
+                 QByteArray("false"));
     }
 
     void aThrowingReaderFailsTheRead() {
@@ -75,8 +80,8 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("items"); // -1: list null
         QTest::addColumn<qint64>("total");
-        QTest::newRow("full page") << R"({"offset":1.0,"limit":10,"list":[{"id":1},{"id":2.0}],"total":25})" << true << 2
-                                   << 25ll;
+        QTest::newRow("full page") << R"({"offset":1.0,"limit":10,"list":[{"id":1},{"id":2.0}],"total":25})"
+                                   << true << 2 << 25ll;
         QTest::newRow("no list") << R"({"offset":1,"limit":10,"total":0})" << true << -1 << 0ll;
         QTest::newRow("empty list") << R"({"list":[],"total":null})" << true << 0 << -1ll;
         QTest::newRow("list not a list") << R"({"list":{"id":1}})" << false << -1 << -1ll;
@@ -97,13 +102,15 @@ private slots:
     }
 
     void pageInsideEnvelope() {
-        const Json body = J(R"({"code":0,"msg":"","data":{"offset":2,"limit":10,"list":[{"id":5,"name":"风景"}],"total":11}})");
-        auto r = BaseResp<PagingData<TagEntity>>::fromJson(body, PagingData<TagEntity>::reader(&TagEntity::tryFromJson));
+        const Json body = J(
+            R"({"code":0,"msg":"","data":{"offset":2,"limit":10,"list":[{"id":5,"name":"风景"}],"total":11}})");
+        auto r = BaseResp<PagingData<TagEntity>>::fromJson(
+            body, PagingData<TagEntity>::reader(&TagEntity::tryFromJson));
         QVERIFY(r.ok());
         QCOMPARE(*r.data->offset, 2);
         QCOMPARE(*r.data->list->at(0).name, QString("风景"));
-        auto bad = BaseResp<PagingData<TagEntity>>::fromJson(J(R"({"code":0,"data":{"list":5}})"),
-                                                             PagingData<TagEntity>::reader(&TagEntity::tryFromJson));
+        auto bad = BaseResp<PagingData<TagEntity>>::fromJson(
+            J(R"({"code":0,"data":{"list":5}})"), PagingData<TagEntity>::reader(&TagEntity::tryFromJson));
         QVERIFY(!bad.ok());
     }
 
@@ -140,10 +147,12 @@ private slots:
             R"("versionRating":"major","packageSize":52428800,"updateTime":"2024-05-01 10:00:00",)"
             R"("updateContent":"1. 修复问题","downloadLink":"https://example.test/mivora.exe"})";
         QCOMPARE(json::dump(AppVersionEntity::fromJson(J(full.constData())).toJson()), full);
-        QCOMPARE(json::dump(AppVersionEntity().toJson()),
-                 QByteArray(R"({"isUpdate":null,"isForceUpdate":null,"versionNumber":null,"forceVersionNumber":null,)"
-                            R"("versionRating":null,"packageSize":null,"updateTime":null,"updateContent":null,)"
-                            R"("downloadLink":null})"));
+        QCOMPARE(
+            json::dump(AppVersionEntity().toJson()),
+            QByteArray(
+                R"({"isUpdate":null,"isForceUpdate":null,"versionNumber":null,"forceVersionNumber":null,)"
+                R"("versionRating":null,"packageSize":null,"updateTime":null,"updateContent":null,)"
+                R"("downloadLink":null})"));
         QCOMPARE(*AppVersionEntity::fromJson(J(R"({"packageSize":12.0})")).packageSize, 12);
         QVERIFY(!AppVersionEntity::tryFromJson(J(R"({"isUpdate":"true"})")));
         QVERIFY(!AppVersionEntity::fromJson(J(R"({"isUpdate":"true"})")).isUpdate);

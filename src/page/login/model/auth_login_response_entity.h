@@ -8,13 +8,14 @@ struct AuthLoginResponseEntity {
     std::optional<QString> accessToken;
     std::optional<QString> expiresAt;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("register", registered);
         v("token", token);
         v("accessToken", accessToken);
         v("expiresAt", expiresAt);
     }
-    static AuthLoginResponseEntity fromJson(const Json& j) { return json::readRecord<AuthLoginResponseEntity>(j); }
+    static AuthLoginResponseEntity fromJson(const Json& j) {
+        return json::readRecord<AuthLoginResponseEntity>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
 };

@@ -11,8 +11,7 @@ struct AuthPlatformBindingEntity {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("userId", userId);
         v("platform", platform);
@@ -21,6 +20,8 @@ struct AuthPlatformBindingEntity {
         v("createdAt", createdAt);
         v("updatedAt", updatedAt);
     }
-    static AuthPlatformBindingEntity fromJson(const Json& j) { return json::readRecord<AuthPlatformBindingEntity>(j); }
+    static AuthPlatformBindingEntity fromJson(const Json& j) {
+        return json::readRecord<AuthPlatformBindingEntity>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
 };

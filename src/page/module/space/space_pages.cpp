@@ -1,3 +1,5 @@
 #include "page/module/space/space_routes.h"
 
-std::vector<GetPage> SpacePages::pages() { return {}; }
+std::vector<GetPage> SpacePages::pages() {
+    return {};
+}

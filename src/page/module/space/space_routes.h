@@ -4,10 +4,14 @@
 
 struct SpaceRoutes {
     static inline const RoutesInfo spacePage{QStringLiteral("存储空间"), QStringLiteral("/spacePage")};
-    static inline const RoutesInfo groupManagePage{QStringLiteral("管理分组"), QStringLiteral("/groupManagePage")};
-    static inline const RoutesInfo spaceTemplateHomePage{QStringLiteral("我的空间"), QStringLiteral("/spaceTemplateHomePage")};
-    static inline const RoutesInfo spaceTemplateDetailPage{QStringLiteral("空间详情"), QStringLiteral("/spaceDetailPage")};
-    static inline const RoutesInfo spaceAssetsDetailPage{QStringLiteral("素材详情"), QStringLiteral("/spaceAssetsDetailPage")};
+    static inline const RoutesInfo groupManagePage{QStringLiteral("管理分组"),
+                                                   QStringLiteral("/groupManagePage")};
+    static inline const RoutesInfo spaceTemplateHomePage{QStringLiteral("我的空间"),
+                                                         QStringLiteral("/spaceTemplateHomePage")};
+    static inline const RoutesInfo spaceTemplateDetailPage{QStringLiteral("空间详情"),
+                                                           QStringLiteral("/spaceDetailPage")};
+    static inline const RoutesInfo spaceAssetsDetailPage{QStringLiteral("素材详情"),
+                                                         QStringLiteral("/spaceAssetsDetailPage")};
     static inline const RoutesInfo spaceSharePage{QStringLiteral("分享"), QStringLiteral("/spaceSharePage")};
 };
 

@@ -1,3 +1,5 @@
 #include "page/tabbar/tabbar_community/community_routes.h"
 
-std::vector<GetPage> CommunityPages::pages() { return {}; }
+std::vector<GetPage> CommunityPages::pages() {
+    return {};
+}

@@ -1,3 +1,5 @@
 #include "page/tabbar/tabbar_home/home_routes.h"
 
-std::vector<GetPage> HomePages::pages() { return {}; }
+std::vector<GetPage> HomePages::pages() {
+    return {};
+}

@@ -4,7 +4,8 @@
 
 struct HomeRoutes {
     static inline const RoutesInfo tabBarHomePage{QStringLiteral("首页"), QStringLiteral("/tabBarHomePage")};
-    static inline const RoutesInfo cardSearchPage{QStringLiteral("卡片搜索"), QStringLiteral("/cardSearchPage")};
+    static inline const RoutesInfo cardSearchPage{QStringLiteral("卡片搜索"),
+                                                  QStringLiteral("/cardSearchPage")};
 };
 
 // Entries of this family whose pages exist, in table order.

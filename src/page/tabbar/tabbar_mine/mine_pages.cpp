@@ -1,3 +1,5 @@
 #include "page/tabbar/tabbar_mine/mine_routes.h"
 
-std::vector<GetPage> MinePages::pages() { return {}; }
+std::vector<GetPage> MinePages::pages() {
+    return {};
+}

@@ -15,7 +15,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-DesktopDialog::DesktopDialog(DesktopDialogValues values, QWidget* parent) : Page(parent), m_values(std::move(values)) {
+DesktopDialog::DesktopDialog(DesktopDialogValues values, QWidget* parent)
+    : Page(parent)
+    , m_values(std::move(values)) {
     rebuild();
 }
 
@@ -66,8 +68,8 @@ void DesktopDialog::build() {
     const int windowHeight = OverlayHost::instance() ? OverlayHost::instance()->height()
                                                      : qRound(ScreenUtil::instance().logicalSize().height());
     const int maxH = std::max(Wi(49), windowHeight / 3);
-    const int wanted = message->hasHeightForWidth() ? message->heightForWidth(contentWidth)
-                                                    : message->sizeHint().height();
+    const int wanted =
+        message->hasHeightForWidth() ? message->heightForWidth(contentWidth) : message->sizeHint().height();
     scroll->setFixedHeight(std::clamp(wanted, Wi(49), maxH));
     m_message = scroll;
     col->addWidget(scroll);
@@ -93,7 +95,9 @@ void DesktopDialog::build() {
     setFixedSize(outer->sizeHint());
 }
 
-void DesktopDialog::pressClose() { DialogRoute::back(); }
+void DesktopDialog::pressClose() {
+    DialogRoute::back();
+}
 
 void DesktopDialog::pressCancel() {
     const auto cb = m_values.onCancel; // the dialog is gone once closed

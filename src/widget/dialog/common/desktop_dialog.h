@@ -4,11 +4,10 @@
 #include "common/base/logic.h"
 #include "common/base/page.h"
 
-#include <QPointer>
 #include "widget/ui_button.h"
 #include "widget/ui_icon_button.h"
+#include <QPointer>
 #include <functional>
-
 
 struct DesktopDialogValues {
     QString title;

@@ -10,9 +10,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-DialogCommonTitle::DialogCommonTitle(QString title, std::function<void()> onConfirm, std::function<void()> onClose,
-                                     QWidget* parent)
-    : Page(parent), m_title(std::move(title)), m_onConfirm(std::move(onConfirm)), m_onClose(std::move(onClose)) {
+DialogCommonTitle::DialogCommonTitle(QString title, std::function<void()> onConfirm,
+                                     std::function<void()> onClose, QWidget* parent)
+    : Page(parent)
+    , m_title(std::move(title))
+    , m_onConfirm(std::move(onConfirm))
+    , m_onClose(std::move(onClose)) {
     rebuild();
 }
 

@@ -3,10 +3,9 @@
 #include "common/base/logic.h"
 #include "common/base/page.h"
 
-#include <QPointer>
 #include "widget/ui_icon_button.h"
+#include <QPointer>
 #include <functional>
-
 
 class DialogCommonTitle : public Page {
     Q_OBJECT

@@ -22,7 +22,9 @@
 class SaverProgressFigure : public QWidget {
 public:
     SaverProgressFigure(SaverProgressLogic::Phase phase, double progress, QWidget* parent)
-        : QWidget(parent), m_phase(phase), m_progress(progress) {}
+        : QWidget(parent)
+        , m_phase(phase)
+        , m_progress(progress) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -72,7 +74,9 @@ private:
     double m_progress;
 };
 
-SaverProgressDialog::SaverProgressDialog(QString tag, QWidget* parent) : Page(parent), m_tag(std::move(tag)) {
+SaverProgressDialog::SaverProgressDialog(QString tag, QWidget* parent)
+    : Page(parent)
+    , m_tag(std::move(tag)) {
     m_logic = &Get::put<SaverProgressLogic>(std::make_unique<SaverProgressLogic>(), m_tag);
     m_logic->listenAll(this, [this] { rebuild(); });
     rebuild();
@@ -84,7 +88,9 @@ SaverProgressDialog::~SaverProgressDialog() {
         Get::remove<SaverProgressLogic>(m_tag);
 }
 
-QString SaverProgressDialog::newTag() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString SaverProgressDialog::newTag() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 SaverProgressDialog* SaverProgressDialog::show(const QString& tag, std::function<void()> onClosed) {
     auto* d = new SaverProgressDialog(tag);
@@ -95,8 +101,12 @@ SaverProgressDialog* SaverProgressDialog::show(const QString& tag, std::function
     return guard;
 }
 
-QString SaverProgressDialog::shownTitle() const { return m_logic ? m_logic->shownTitle() : QString(); }
-QString SaverProgressDialog::shownSubtitle() const { return m_logic ? m_logic->shownSubtitle() : QString(); }
+QString SaverProgressDialog::shownTitle() const {
+    return m_logic ? m_logic->shownTitle() : QString();
+}
+QString SaverProgressDialog::shownSubtitle() const {
+    return m_logic ? m_logic->shownSubtitle() : QString();
+}
 
 void SaverProgressDialog::build() {
     if (!m_logic)
@@ -110,7 +120,8 @@ void SaverProgressDialog::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addSpacing(Wi(23));
-    col->addWidget(new UiLabel(shownTitle(), UiTextStyles::textBlack16MediumStyle(), box), 0, Qt::AlignHCenter);
+    col->addWidget(new UiLabel(shownTitle(), UiTextStyles::textBlack16MediumStyle(), box), 0,
+                   Qt::AlignHCenter);
     col->addSpacing(Wi(5));
     col->addWidget(new UiLabel(shownSubtitle(), UiTextStyles::hint12Style(), box), 0, Qt::AlignHCenter);
     col->addSpacing(Wi(38) - Wi(3)); // the indicator box keeps room for its stroke

@@ -23,8 +23,7 @@ public:
     static QString percentText(double progress);
 
     // Notifies once whenever any of the values changes.
-    template <class F>
-    void listenAll(QObject* receiver, F fn) {
+    template <class F> void listenAll(QObject* receiver, F fn) {
         title.listen(receiver, fn);
         subtitle.listen(receiver, fn);
         progress.listen(receiver, fn);

@@ -5,12 +5,16 @@
 
 #include <QPainter>
 
-SaverProgressPainter::SaverProgressPainter(double p) : progress(p), radius(W(16)) {
+SaverProgressPainter::SaverProgressPainter(double p)
+    : progress(p)
+    , radius(W(16)) {
     trackPaint = QPen(QColor(0xEC, 0xF2, 0xFF), W(6), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
     progressPaint = QPen(ThemeConfig::primaryColor(), W(6), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
 }
 
-double SaverProgressPainter::sidePercent(double L, double r) { return L > 0 ? 100.0 * (L - 2 * r) / (4 * L) : 0; }
+double SaverProgressPainter::sidePercent(double L, double r) {
+    return L > 0 ? 100.0 * (L - 2 * r) / (4 * L) : 0;
+}
 
 QPainterPath SaverProgressPainter::trackPath(double L, double r) {
     QPainterPath p;
@@ -43,14 +47,30 @@ QPainterPath SaverProgressPainter::progressPath(double L, double r, double progr
         const double len = seg % 2 == 0 ? s : c;
         const double f = len > 0 ? std::clamp((progress - start) / len, 0.0, 1.0) : 1.0;
         switch (seg) {
-        case 0: path.lineTo(r + side * f, 0); break;
-        case 1: arc(L - r, r, -90, f); break;
-        case 2: path.lineTo(L, r + side * f); break;
-        case 3: arc(L - r, L - r, 0, f); break;
-        case 4: path.lineTo(r + side * (1 - f), L); break;
-        case 5: arc(r, L - r, 90, f); break;
-        case 6: path.lineTo(0, r + side * (1 - f)); break;
-        case 7: arc(r, r, 180, f); break;
+        case 0:
+            path.lineTo(r + side * f, 0);
+            break;
+        case 1:
+            arc(L - r, r, -90, f);
+            break;
+        case 2:
+            path.lineTo(L, r + side * f);
+            break;
+        case 3:
+            arc(L - r, L - r, 0, f);
+            break;
+        case 4:
+            path.lineTo(r + side * (1 - f), L);
+            break;
+        case 5:
+            arc(r, L - r, 90, f);
+            break;
+        case 6:
+            path.lineTo(0, r + side * (1 - f));
+            break;
+        case 7:
+            arc(r, r, 180, f);
+            break;
         }
         start += len;
         if (progress <= start)

@@ -39,7 +39,9 @@ void TextFieldDialogInput::focusOutEvent(QFocusEvent* e) {
     update();
 }
 
-TextFieldDialog::TextFieldDialog(Values values, QWidget* parent) : Page(parent), m_values(std::move(values)) {
+TextFieldDialog::TextFieldDialog(Values values, QWidget* parent)
+    : Page(parent)
+    , m_values(std::move(values)) {
     m_state.controller = TextInputLimit::truncate(m_values.initialText.value_or(QString()), kMaxLength);
     m_state.cursor = static_cast<int>(m_state.controller.size());
     rebuild();
@@ -132,7 +134,9 @@ TextInputFormatter TextFieldDialog::formatterFrom(std::shared_ptr<QValidator> va
     };
 }
 
-void TextFieldDialog::pressCancel() { DialogRoute::back(); }
+void TextFieldDialog::pressCancel() {
+    DialogRoute::back();
+}
 
 void TextFieldDialog::pressConfirm() {
     if (TextInputLimit::isBlank(m_state.controller)) {

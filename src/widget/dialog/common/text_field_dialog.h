@@ -3,14 +3,13 @@
 #include "common/base/logic.h"
 #include "common/base/page.h"
 
-#include <QLineEdit>
-#include <QValidator>
-#include <memory>
-#include <QPointer>
 #include "widget/ui_button.h"
+#include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
 #include <functional>
+#include <memory>
 #include <optional>
-
 
 // An input filter: the text the field takes for an edit from the old to the new text.
 using TextInputFormatter = std::function<QString(const QString& oldText, const QString& newText)>;

@@ -8,7 +8,9 @@ QPointF turn(const QPointF& p, const QPointF& c, double cs, double sn) {
     const double dy = p.y() - c.y();
     return {c.x() + dx * cs - dy * sn, c.y() + dx * sn + dy * cs};
 }
-double absNoNegZero(double v) { return std::fabs(v) + 0.0; }
+double absNoNegZero(double v) {
+    return std::fabs(v) + 0.0;
+}
 } // namespace
 
 QSizeF CollageRotationImageUtils::rotationSize(const QSizeF& size, double angle) {
@@ -39,8 +41,9 @@ std::vector<QPointF> CollageRotationImageUtils::calculateRotatedCorners(const QP
                                                                         double angle) {
     const QPointF c(tl.x() + w / 2, tl.y() + h / 2);
     const double cs = std::cos(angle), sn = std::sin(angle);
-    return {turn(tl, c, cs, sn), turn({tl.x() + w, tl.y()}, c, cs, sn), turn({tl.x() + w, tl.y() + h}, c, cs, sn),
-            turn({tl.x(), tl.y() + h}, c, cs, sn), turn(c, c, cs, sn)};
+    return {turn(tl, c, cs, sn), turn({tl.x() + w, tl.y()}, c, cs, sn),
+            turn({tl.x() + w, tl.y() + h}, c, cs, sn), turn({tl.x(), tl.y() + h}, c, cs, sn),
+            turn(c, c, cs, sn)};
 }
 
 double CollageRotationImageUtils::distanceBetweenParallelLines(const QPointF& p1, const QPointF& p2,

@@ -12,7 +12,8 @@ public:
     static QSizeF rotationSize(const QSizeF& size, double angle);
     // The same bounding box by formula.
     static QSizeF calculateRotatedContainerSize(double w, double h, double angle);
-    static std::vector<QPointF> calculateRotatedCorners(const QPointF& topLeft, double w, double h, double angle);
+    static std::vector<QPointF> calculateRotatedCorners(const QPointF& topLeft, double w, double h,
+                                                        double angle);
     // Signed distance of q from the line p1 -> p2; left of the walker (on screen) is positive.
     static double distanceBetweenParallelLines(const QPointF& p1, const QPointF& p2, const QPointF& q);
     // True while picture P still covers reference R (both carrying the same rotation).

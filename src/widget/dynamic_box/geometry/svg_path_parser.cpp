@@ -6,11 +6,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 class Scanner {
 public:
-    Scanner(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+    Scanner(const char* begin, const char* end)
+        : m_p(begin)
+        , m_end(end) {}
 
     void skipSpaces() {
         while (m_p < m_end && isSpace(*m_p))
@@ -101,7 +105,9 @@ private:
     const char* m_end;
 };
 
-bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finite(const QPointF& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 // Endpoint arc to cubic segments (SVG implementation notes, F.6.5 and F.6.6).
 bool arcTo(QPainterPath& path, const QPointF& from, double rx, double ry, double angleDeg, bool largeArc,
@@ -153,7 +159,8 @@ bool arcTo(QPainterPath& path, const QPointF& from, double rx, double ry, double
                        cy + rx * std::cos(a) * sn + ry * std::sin(a) * cs);
     };
     auto derivative = [&](double a) {
-        return QPointF(-rx * std::sin(a) * cs - ry * std::cos(a) * sn, -rx * std::sin(a) * sn + ry * std::cos(a) * cs);
+        return QPointF(-rx * std::sin(a) * cs - ry * std::cos(a) * sn,
+                       -rx * std::sin(a) * sn + ry * std::cos(a) * cs);
     };
     double a = theta1;
     QPointF p0 = from;
@@ -173,7 +180,9 @@ bool arcTo(QPainterPath& path, const QPointF& from, double rx, double ry, double
 
 } // namespace
 
-SvgPathParser::Result SvgPathParser::parse(const QString& data) { return parse(data.toUtf8()); }
+SvgPathParser::Result SvgPathParser::parse(const QString& data) {
+    return parse(data.toUtf8());
+}
 
 SvgPathParser::Result SvgPathParser::parse(const QByteArray& data) {
     Result r;

@@ -21,8 +21,9 @@
 namespace {
 DesktopDialogValues values(std::function<void()> onConfirm, std::function<void()> onCancel = {},
                            QString content = QStringLiteral("确认删除模板？删除后不可恢复，请谨慎操作！")) {
-    return {QStringLiteral("删除模板"), std::move(content), {}, QStringLiteral("取消"), QStringLiteral("确定"),
-            std::move(onConfirm), std::move(onCancel)};
+    return {QStringLiteral("删除模板"), std::move(content),     {},
+            QStringLiteral("取消"),     QStringLiteral("确定"), std::move(onConfirm),
+            std::move(onCancel)};
 }
 QStringList labelTexts(QWidget* w) {
     QStringList out;
@@ -72,8 +73,9 @@ private Q_SLOTS:
     void buttonsCloseFirstThenCallBack() {
         QFETCH(bool, confirm);
         QStringList log;
-        auto* d = NormalDialog::show(values([&] { log << (m_host->hasOverlay() ? "confirm-open" : "confirm-closed"); },
-                                            [&] { log << (m_host->hasOverlay() ? "cancel-open" : "cancel-closed"); }));
+        auto* d = NormalDialog::show(
+            values([&] { log << (m_host->hasOverlay() ? "confirm-open" : "confirm-closed"); },
+                   [&] { log << (m_host->hasOverlay() ? "cancel-open" : "cancel-closed"); }));
         QVERIFY(m_host->hasOverlay());
         QTest::mouseClick(confirm ? d->confirmButton() : d->cancelButton(), Qt::LeftButton);
         QCOMPARE(log, QStringList{confirm ? "confirm-closed" : "cancel-closed"});
@@ -85,7 +87,8 @@ private Q_SLOTS:
         QTest::mouseClick(d->closeButton(), Qt::LeftButton);
         QVERIFY(!m_host->hasOverlay());
         NormalDialog::show(values([&] { ++calls; }, [&] { ++calls; }));
-        QTest::mouseClick(m_host->topPanel()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5)); // the barrier
+        QTest::mouseClick(m_host->topPanel()->parentWidget(), Qt::LeftButton, {},
+                          QPoint(5, 5)); // the barrier
         QVERIFY(!m_host->hasOverlay());
         auto* plain = NormalDialog::show(values([&] { ++calls; }));
         QTest::mouseClick(plain->cancelButton(), Qt::LeftButton); // no onCancel: only closes
@@ -126,7 +129,8 @@ private Q_SLOTS:
 
     void sheetTitleCloseAndConfirm() {
         int closes = 0, confirms = 0;
-        auto* own = new DialogCommonTitle(QStringLiteral("角度"), [&] { ++confirms; }, [&] { ++closes; });
+        auto* own = new DialogCommonTitle(
+            QStringLiteral("角度"), [&] { ++confirms; }, [&] { ++closes; });
         m_host->show(own);
         QTest::mouseClick(own->closeButton(), Qt::LeftButton);
         QVERIFY(m_host->hasOverlay()); // the callback alone decides
@@ -184,9 +188,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
         using P = SaverProgressLogic::Phase;
-        const QString run = QStringLiteral("正在导出中..."), sub = QStringLiteral("图片已导出，请前往相册查看");
-        QTest::newRow("failed beats running") << true << 30.0 << false << int(P::failed) << "执行结果" << "任务执行失败";
-        QTest::newRow("failed beats finished") << true << 100.0 << true << int(P::failed) << "执行结果" << "任务执行失败";
+        const QString run = QStringLiteral("正在导出中..."),
+                      sub = QStringLiteral("图片已导出，请前往相册查看");
+        QTest::newRow("failed beats running") << true << 30.0 << false << int(P::failed) << "执行结果"
+                                              << "任务执行失败";
+        QTest::newRow("failed beats finished") << true << 100.0 << true << int(P::failed) << "执行结果"
+                                               << "任务执行失败";
         QTest::newRow("finished") << false << 100.0 << true << int(P::finished) << "执行结果" << sub;
         QTest::newRow("past 100") << false << 130.0 << false << int(P::finished) << "执行结果" << sub;
         QTest::newRow("percentage") << false << 42.7 << true << int(P::percentage) << run << sub;
@@ -240,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(labelTexts(d).contains(QStringLiteral("执行结果")));
         QVERIFY(!labelTexts(d).contains(QStringLiteral("新标题")));
         QTest::mouseClick(d->findChild<QAbstractButton*>(QStringLiteral("close")), Qt::LeftButton);
-        QVERIFY(closed); // the caller learns of the end at once
+        QVERIFY(closed);                                  // the caller learns of the end at once
         QTRY_VERIFY(!Get::find<SaverProgressLogic>(tag)); // the controller goes with the dialog
     }
 
@@ -251,7 +258,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("newText");
         QTest::addColumn<QString>("result");
         const QString twenty = QString(20, 'a');
-        QTest::newRow("under") << "abc" << "abcd" << "abcd";
+        QTest::newRow("under") << "abc"
+                               << "abcd"
+                               << "abcd";
         QTest::newRow("typing past 20 is not taken") << twenty << twenty + "b" << twenty;
         QTest::newRow("paste keeps the first 20") << "" << QString(30, 'x') << QString(20, 'x');
         QTest::newRow("emoji counts once") << "" << QString("😀").repeated(21) << QString("😀").repeated(20);
@@ -276,12 +285,16 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         QString got;
         int calls = 0;
-        auto* d = TextFieldDialog::show({QStringLiteral("添加分组"), std::nullopt, QStringLiteral("请输入分组名称"),
-                                         std::nullopt, [&](const QString& t) {
+        auto* d = TextFieldDialog::show({QStringLiteral("添加分组"),
+                                         std::nullopt,
+                                         QStringLiteral("请输入分组名称"),
+                                         std::nullopt,
+                                         [&](const QString& t) {
                                              got = t;
                                              ++calls;
                                              QVERIFY(!m_host->hasOverlay());
-                                         }, {}});
+                                         },
+                                         {}});
         QVERIFY(d->field()->text().isEmpty());
         QCOMPARE(d->field()->placeholderText(), QStringLiteral("请输入分组名称"));
         typeText(d->field(), typed);
@@ -296,8 +309,12 @@ private Q_SLOTS:
     }
 
     void typingAndPastingStopAtTwenty() {
-        auto* d = TextFieldDialog::show({QStringLiteral("编辑名称"), QStringLiteral("未命名"), QStringLiteral("请输入"),
-                                         std::nullopt, [](const QString&) {}, {}});
+        auto* d = TextFieldDialog::show({QStringLiteral("编辑名称"),
+                                         QStringLiteral("未命名"),
+                                         QStringLiteral("请输入"),
+                                         std::nullopt,
+                                         [](const QString&) {},
+                                         {}});
         QCOMPARE(d->field()->text(), QStringLiteral("未命名"));
         QTest::keyClicks(d->field(), QString(30, 'k'));
         QCOMPARE(d->text().size(), 20);
@@ -312,8 +329,11 @@ private Q_SLOTS:
     }
 
     void durationPromptTakesTheDecimalFilter() {
-        auto* d = TextFieldDialog::show({QStringLiteral("请输入视频时长"), QStringLiteral("12"), QStringLiteral("最长60秒"),
-                                         Qt::ImhFormattedNumbersOnly, [](const QString&) {},
+        auto* d = TextFieldDialog::show({QStringLiteral("请输入视频时长"),
+                                         QStringLiteral("12"),
+                                         QStringLiteral("最长60秒"),
+                                         Qt::ImhFormattedNumbersOnly,
+                                         [](const QString&) {},
                                          {TextFieldDialog::formatterFrom(std::shared_ptr<QValidator>(
                                              RegexUtil::validatorFormatter(1, 60)))}});
         QTest::keyClicks(d->field(), "5");
@@ -325,8 +345,12 @@ private Q_SLOTS:
 
     void cancelNeverCallsBack() {
         int calls = 0;
-        auto* d = TextFieldDialog::show({QStringLiteral("输入分享码"), std::nullopt, QStringLiteral("请输入分享码"),
-                                         std::nullopt, [&](const QString&) { ++calls; }, {}});
+        auto* d = TextFieldDialog::show({QStringLiteral("输入分享码"),
+                                         std::nullopt,
+                                         QStringLiteral("请输入分享码"),
+                                         std::nullopt,
+                                         [&](const QString&) { ++calls; },
+                                         {}});
         QTest::keyClicks(d->field(), QStringLiteral("abc"));
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         QVERIFY(!m_host->hasOverlay());
@@ -356,8 +380,12 @@ private Q_SLOTS:
         Get::find<SaverProgressLogic>(tag)->failed = true;
         saveGrab("saver_progress_dialog_failed_" + w);
         m_host->dismissAll();
-        TextFieldDialog::show({QStringLiteral("添加分组"), std::nullopt, QStringLiteral("请输入分组名称"), std::nullopt,
-                               [](const QString&) {}, {}});
+        TextFieldDialog::show({QStringLiteral("添加分组"),
+                               std::nullopt,
+                               QStringLiteral("请输入分组名称"),
+                               std::nullopt,
+                               [](const QString&) {},
+                               {}});
         saveGrab("text_field_dialog_" + w);
         m_host->dismissAll();
         auto* title = new DialogCommonTitle(QStringLiteral("颜色"), [] {});

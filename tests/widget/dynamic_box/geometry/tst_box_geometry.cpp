@@ -8,7 +8,9 @@ Q_DECLARE_METATYPE(Poly)
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-Poly square(double x, double y, double size) { return {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}; }
+Poly square(double x, double y, double size) {
+    return {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+}
 Poly corners(double x, double y, double w, double h, double a) {
     return CollageRotationImageUtils::calculateRotatedCorners({x, y}, w, h, a);
 }
@@ -110,11 +112,14 @@ private slots:
         QTest::addColumn<Poly>("picture");
         QTest::addColumn<bool>("covers");
         QTest::newRow("larger") << corners(0, 0, 100, 100, 0) << corners(-10, -10, 120, 120, 0) << true;
-        QTest::newRow("left edge inside") << corners(0, 0, 100, 100, 0) << corners(5, -10, 120, 120, 0) << false;
-        QTest::newRow("both rotated") << corners(0, 0, 100, 100, 0.3) << corners(-10, -10, 120, 120, 0.3) << true;
-        QTest::newRow("only picture rotated") << corners(0, 0, 100, 100, 0) << corners(-10, -10, 120, 120, 0.3)
-                                              << false;
-        QTest::newRow("degenerate reference") << corners(0, 0, 0, 0, 0) << corners(-10, -10, 120, 120, 0) << true;
+        QTest::newRow("left edge inside")
+            << corners(0, 0, 100, 100, 0) << corners(5, -10, 120, 120, 0) << false;
+        QTest::newRow("both rotated")
+            << corners(0, 0, 100, 100, 0.3) << corners(-10, -10, 120, 120, 0.3) << true;
+        QTest::newRow("only picture rotated")
+            << corners(0, 0, 100, 100, 0) << corners(-10, -10, 120, 120, 0.3) << false;
+        QTest::newRow("degenerate reference")
+            << corners(0, 0, 0, 0, 0) << corners(-10, -10, 120, 120, 0) << true;
     }
     void pictureCoversReference() {
         QFETCH(Poly, reference);

@@ -19,24 +19,40 @@ private slots:
     void sameShapeTwoWays_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
-        QTest::newRow("relative lines") << "M10 10 l20 0 l0 20 z" << "M10 10 L30 10 L30 30 Z";
-        QTest::newRow("implicit lineto after M") << "M0 0 10 0 10 10" << "M0 0 L10 0 L10 10";
-        QTest::newRow("implicit relative after m") << "m5 5 10 0 0 10" << "M5 5 L15 5 L15 15";
-        QTest::newRow("repeated L") << "M0 0 L10 0 10 10 0 10" << "M0 0 L10 0 L10 10 L0 10";
-        QTest::newRow("H and V") << "M0 0 H10 V10 h-10 v-10" << "M0 0 L10 0 L10 10 L0 10 L0 0";
-        QTest::newRow("compact numbers") << "M-1-2.5.5.5" << "M -1 -2.5 L 0.5 0.5";
-        QTest::newRow("exponents and commas") << "M1e1,2E0L3e-1,4" << "M10 2 L0.3 4";
-        QTest::newRow("relative cubic") << "M10 10 c0 10 10 10 10 0" << "M10 10 C10 20 20 20 20 10";
+        QTest::newRow("relative lines") << "M10 10 l20 0 l0 20 z"
+                                        << "M10 10 L30 10 L30 30 Z";
+        QTest::newRow("implicit lineto after M") << "M0 0 10 0 10 10"
+                                                 << "M0 0 L10 0 L10 10";
+        QTest::newRow("implicit relative after m") << "m5 5 10 0 0 10"
+                                                   << "M5 5 L15 5 L15 15";
+        QTest::newRow("repeated L") << "M0 0 L10 0 10 10 0 10"
+                                    << "M0 0 L10 0 L10 10 L0 10";
+        QTest::newRow("H and V") << "M0 0 H10 V10 h-10 v-10"
+                                 << "M0 0 L10 0 L10 10 L0 10 L0 0";
+        QTest::newRow("compact numbers") << "M-1-2.5.5.5"
+                                         << "M -1 -2.5 L 0.5 0.5";
+        QTest::newRow("exponents and commas") << "M1e1,2E0L3e-1,4"
+                                              << "M10 2 L0.3 4";
+        QTest::newRow("relative cubic") << "M10 10 c0 10 10 10 10 0"
+                                        << "M10 10 C10 20 20 20 20 10";
         QTest::newRow("smooth cubic reflects") << "M0 0 C0 10 10 10 10 0 S20 -10 20 0"
                                                << "M0 0 C0 10 10 10 10 0 C10 -10 20 -10 20 0";
-        QTest::newRow("smooth cubic after line") << "M0 0 L5 0 S10 10 15 0" << "M0 0 L5 0 C5 0 10 10 15 0";
-        QTest::newRow("smooth quad reflects") << "M0 0 Q5 10 10 0 T20 0" << "M0 0 Q5 10 10 0 Q15 -10 20 0";
-        QTest::newRow("relative quad") << "M0 0 q5 10 10 0 t10 0" << "M0 0 Q5 10 10 0 Q15 -10 20 0";
-        QTest::newRow("after close starts at subpath start") << "M10 10 l5 0 z l0 5" << "M10 10 L15 10 Z M10 10 L10 15";
-        QTest::newRow("relative arc") << "M0 0 a50 50 0 0 1 100 0" << "M0 0 A50 50 0 0 1 100 0";
-        QTest::newRow("compact arc flags") << "M0 0 a5 5 0 0110 0" << "M0 0 a5 5 0 0 1 10 0";
-        QTest::newRow("radius too small grows") << "M0 0 A10 10 0 0 1 100 0" << "M0 0 A50 50 0 0 1 100 0";
-        QTest::newRow("zero radius is a line") << "M0 0 A0 5 0 0 1 10 0" << "M0 0 L10 0";
+        QTest::newRow("smooth cubic after line") << "M0 0 L5 0 S10 10 15 0"
+                                                 << "M0 0 L5 0 C5 0 10 10 15 0";
+        QTest::newRow("smooth quad reflects") << "M0 0 Q5 10 10 0 T20 0"
+                                              << "M0 0 Q5 10 10 0 Q15 -10 20 0";
+        QTest::newRow("relative quad") << "M0 0 q5 10 10 0 t10 0"
+                                       << "M0 0 Q5 10 10 0 Q15 -10 20 0";
+        QTest::newRow("after close starts at subpath start") << "M10 10 l5 0 z l0 5"
+                                                             << "M10 10 L15 10 Z M10 10 L10 15";
+        QTest::newRow("relative arc") << "M0 0 a50 50 0 0 1 100 0"
+                                      << "M0 0 A50 50 0 0 1 100 0";
+        QTest::newRow("compact arc flags") << "M0 0 a5 5 0 0110 0"
+                                           << "M0 0 a5 5 0 0 1 10 0";
+        QTest::newRow("radius too small grows") << "M0 0 A10 10 0 0 1 100 0"
+                                                << "M0 0 A50 50 0 0 1 100 0";
+        QTest::newRow("zero radius is a line") << "M0 0 A0 5 0 0 1 10 0"
+                                               << "M0 0 L10 0";
         QTest::newRow("repeated arc") << "M0 0 A5 5 0 0 1 10 0 5 5 0 0 1 20 0"
                                       << "M0 0 A5 5 0 0 1 10 0 A5 5 0 0 1 20 0";
     }
@@ -110,7 +126,8 @@ private slots:
         QString error;
         QVERIFY(!SvgPathParser::unite({}, &error));
         QVERIFY(!SvgPathParser::unite({QStringLiteral("M0 0 L10 0 L10 10 Z"), QStringLiteral("L")}, &error));
-        auto shape = SvgPathParser::unite({QStringLiteral("M0 0 H20 V20 H0 Z"), QStringLiteral("M10 10 H30 V30 H10 Z")});
+        auto shape = SvgPathParser::unite(
+            {QStringLiteral("M0 0 H20 V20 H0 Z"), QStringLiteral("M10 10 H30 V30 H10 Z")});
         QVERIFY(shape);
         QCOMPARE(shape->boundingRect(), QRectF(0, 0, 30, 30));
         QVERIFY(shape->contains(QPointF(15, 15))); // the overlap is not cut out

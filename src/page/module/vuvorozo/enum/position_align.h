@@ -8,15 +8,14 @@
 // Where the position grid puts the selected box on the canvas; only one coordinate changes.
 enum class PositionAlign { left, top, right, bottom, centerH, centerV };
 
-template <>
-struct json::EnumNames<PositionAlign> {
+template <> struct json::EnumNames<PositionAlign> {
     static constexpr std::array names{"left", "top", "right", "bottom", "centerH", "centerV"};
 };
 
 namespace position_align {
 // The order in which the grid shows the values.
-inline constexpr std::array<PositionAlign, 6> kGridOrder{PositionAlign::left, PositionAlign::centerH,
-                                                         PositionAlign::right, PositionAlign::top,
+inline constexpr std::array<PositionAlign, 6> kGridOrder{PositionAlign::left,    PositionAlign::centerH,
+                                                         PositionAlign::right,   PositionAlign::top,
                                                          PositionAlign::centerV, PositionAlign::bottom};
 // Chinese label of the grid cell.
 QString label(PositionAlign align);

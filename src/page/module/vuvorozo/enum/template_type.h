@@ -6,7 +6,6 @@
 // is the context the catalogue search page hands to its filter dialogs.
 enum class TemplateType { card, song, poster, search };
 
-template <>
-struct json::EnumNames<TemplateType> {
+template <> struct json::EnumNames<TemplateType> {
     static constexpr std::array names{"card", "song", "poster", "search"};
 };

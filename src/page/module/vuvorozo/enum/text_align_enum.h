@@ -5,7 +5,6 @@
 // Alignment of text lines; in vertical text left means top and right means bottom.
 enum class TextAlignEnum { left, right, center, justify };
 
-template <>
-struct json::EnumNames<TextAlignEnum> {
+template <> struct json::EnumNames<TextAlignEnum> {
     static constexpr std::array names{"left", "right", "center", "justify"};
 };

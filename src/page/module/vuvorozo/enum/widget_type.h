@@ -6,7 +6,6 @@
 // memory and is never part of a stored card.
 enum class WidgetType { text, image, shape, video, borderGroup };
 
-template <>
-struct json::EnumNames<WidgetType> {
+template <> struct json::EnumNames<WidgetType> {
     static constexpr std::array names{"text", "image", "shape", "video", "borderGroup"};
 };

@@ -19,11 +19,9 @@ bool textsWithin(const Json& j, std::size_t limit) {
     }
 }
 
-template <class T>
-using Result = CardDocumentReader::Result<T>;
+template <class T> using Result = CardDocumentReader::Result<T>;
 
-template <class T>
-Result<T> failure(const QString& message, const QString& detail) {
+template <class T> Result<T> failure(const QString& message, const QString& detail) {
     Result<T> r;
     r.message = message;
     r.detail = detail;
@@ -40,7 +38,7 @@ std::optional<Json> parseLimited(const QByteArray& bytes, QString& message, QStr
     json::ParseResult parsed = json::parse(bytes, CardDocumentReader::kMaxDepth);
     if (!parsed.ok()) {
         message = parsed.error.startsWith(QLatin1String("nesting")) ? CardDocumentReader::messageTooLarge()
-                                                                     : CardDocumentReader::messageCorrupt();
+                                                                    : CardDocumentReader::messageCorrupt();
         detail = parsed.error;
         return std::nullopt;
     }
@@ -52,18 +50,29 @@ std::optional<Json> parseLimited(const QByteArray& bytes, QString& message, QStr
     return std::move(parsed.value);
 }
 
-bool isPair(const std::vector<double>& p) { return p.size() == 2; }
+bool isPair(const std::vector<double>& p) {
+    return p.size() == 2;
+}
 
 QString validateWidget(const Widgets& w) {
     if (w.width < 0 || w.height < 0)
         return QStringLiteral("negative size");
     bool payload = false;
     switch (w.type) {
-    case WidgetType::text: payload = w.textWidget.has_value(); break;
-    case WidgetType::image: payload = w.imageWidget.has_value(); break;
-    case WidgetType::shape: payload = w.shapeWidget.has_value(); break;
-    case WidgetType::video: payload = w.videoWidget.has_value(); break;
-    case WidgetType::borderGroup: return QStringLiteral("a selection box is not an element");
+    case WidgetType::text:
+        payload = w.textWidget.has_value();
+        break;
+    case WidgetType::image:
+        payload = w.imageWidget.has_value();
+        break;
+    case WidgetType::shape:
+        payload = w.shapeWidget.has_value();
+        break;
+    case WidgetType::video:
+        payload = w.videoWidget.has_value();
+        break;
+    case WidgetType::borderGroup:
+        return QStringLiteral("a selection box is not an element");
     }
     if (!payload)
         return QStringLiteral("no payload for type %1").arg(QLatin1String(json::enumName(w.type)));
@@ -83,9 +92,15 @@ QString validateWidget(const Widgets& w) {
 
 } // namespace
 
-QString CardDocumentReader::messageCorrupt() { return QStringLiteral("卡片数据已损坏，无法打开"); }
-QString CardDocumentReader::messageTooLarge() { return QStringLiteral("卡片数据过大，无法打开"); }
-QString CardDocumentReader::messageInvalid() { return QStringLiteral("卡片数据格式不正确，无法打开"); }
+QString CardDocumentReader::messageCorrupt() {
+    return QStringLiteral("卡片数据已损坏，无法打开");
+}
+QString CardDocumentReader::messageTooLarge() {
+    return QStringLiteral("卡片数据过大，无法打开");
+}
+QString CardDocumentReader::messageInvalid() {
+    return QStringLiteral("卡片数据格式不正确，无法打开");
+}
 
 QString CardDocumentReader::validate(const CardTemplateEntity& doc) {
     auto sizeOk = [](double v) { return v > 0 && v <= kMaxCanvasSize; };

@@ -18,8 +18,7 @@ public:
     static constexpr int kMaxDepth = 64;
     static constexpr double kMaxCanvasSize = 100000;
 
-    template <class T>
-    struct Result {
+    template <class T> struct Result {
         std::optional<T> value;
         QString message; // for the user
         QString detail;  // for the log

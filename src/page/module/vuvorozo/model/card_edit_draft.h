@@ -18,7 +18,7 @@ struct CardEditDraft {
     enum PageType { authoringPage = 0, cardPage = 1, barePage = 2 };
 
     int pageType = barePage;
-    TemplateType templateType = TemplateType::card; // page type 2 only
+    TemplateType templateType = TemplateType::card;     // page type 2 only
     std::optional<TemplateDetailEntity> templateDetail; // page type 0
     std::optional<SpaceDetailEntity> spaceDetail;       // page type 1
     std::optional<CardTemplateEntity> document;         // page type 2

@@ -14,21 +14,21 @@
 #include <vector>
 
 // Records of other families that read strictly through tryFromJson(j).
-template <class T, class = void>
-struct HasTryReader : std::false_type {};
+template <class T, class = void> struct HasTryReader : std::false_type {};
 template <class T>
-struct HasTryReader<T, std::void_t<decltype(T::tryFromJson(std::declval<const Json&>()))>> : std::true_type {};
+struct HasTryReader<T, std::void_t<decltype(T::tryFromJson(std::declval<const Json&>()))>> : std::true_type {
+};
 
-template <class T, class = void>
-struct HasCardReader : std::false_type {};
+template <class T, class = void> struct HasCardReader : std::false_type {};
 template <class T>
-struct HasCardReader<T, std::void_t<decltype(T::fromJson(std::declval<const Json&>(),
-                                                         std::declval<QString*>()))>>
+struct HasCardReader<
+    T, std::void_t<decltype(T::fromJson(std::declval<const Json&>(), std::declval<QString*>()))>>
     : std::true_type {};
 
 class CardJsonReader {
 public:
-    explicit CardJsonReader(const Json& source) : m_src(source) {}
+    explicit CardJsonReader(const Json& source)
+        : m_src(source) {}
 
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
@@ -39,8 +39,7 @@ public:
         m_ok = false;
     }
 
-    template <class T>
-    void operator()(const char* key, T& field) {
+    template <class T> void operator()(const char* key, T& field) {
         if (!m_ok)
             return;
         const Json* v = json::find(m_src, key);
@@ -53,8 +52,7 @@ public:
             fail(QLatin1String(key) + err);
     }
 
-    template <class T>
-    void operator()(const char* key, std::optional<T>& field) {
+    template <class T> void operator()(const char* key, std::optional<T>& field) {
         if (!m_ok)
             return;
         const Json* v = json::find(m_src, key);
@@ -67,8 +65,7 @@ public:
             fail(QLatin1String(key) + err);
     }
 
-    template <class T>
-    void required(const char* key, T& field) {
+    template <class T> void required(const char* key, T& field) {
         if (!m_ok)
             return;
         const Json* v = json::find(m_src, key);
@@ -81,8 +78,7 @@ public:
 
     // Reads one value; on failure err holds the rest of the path and the reason (": why",
     // "[3]: why" or ".key: why") so the caller only prefixes its own key.
-    template <class T>
-    static std::optional<T> readValue(const Json& v, QString& err) {
+    template <class T> static std::optional<T> readValue(const Json& v, QString& err) {
         if constexpr (std::is_same_v<T, Json>) {
             return v;
         } else if constexpr (std::is_same_v<T, bool>) {
@@ -167,8 +163,7 @@ public:
     }
 
     // Reads a record through its visit(); nullopt with the reason in *error on any failure.
-    template <class T>
-    static std::optional<T> readRecord(const Json& j, QString* error, T rec = T{}) {
+    template <class T> static std::optional<T> readRecord(const Json& j, QString* error, T rec = T{}) {
         if (!j.is_object()) {
             if (error)
                 *error = QStringLiteral("expected an object");
@@ -195,21 +190,15 @@ class CardJsonWriter {
 public:
     Json out = Json::object();
 
-    template <class T>
-    void operator()(const char* key, const T& field) {
+    template <class T> void operator()(const char* key, const T& field) {
         add(key, json::JsonWriter::toValue(field));
     }
-    template <class T>
-    void operator()(const char* key, const std::optional<T>& field) {
+    template <class T> void operator()(const char* key, const std::optional<T>& field) {
         add(key, field ? json::JsonWriter::toValue(*field) : Json(nullptr));
     }
-    template <class T>
-    void required(const char* key, const T& field) {
-        (*this)(key, field);
-    }
+    template <class T> void required(const char* key, const T& field) { (*this)(key, field); }
 
-    template <class T>
-    static Json writeRecord(const T& rec) {
+    template <class T> static Json writeRecord(const T& rec) {
         CardJsonWriter w;
         const_cast<T&>(rec).visit(w); // visit() only reads through the writer
         return std::move(w.out);

@@ -5,7 +5,9 @@ std::optional<CardTemplateEntity> CardTemplateEntity::fromJson(const Json& j, QS
     return CardJsonReader::readRecord<CardTemplateEntity>(j, error);
 }
 
-Json CardTemplateEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json CardTemplateEntity::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
 CardTemplateEntity CardTemplateEntity::copyWith() const {
     CardTemplateEntity c = *this;
@@ -19,7 +21,8 @@ CardTemplateEntity CardTemplateEntity::copyWith() const {
 CardTemplateEntity CardTemplateEntity::snapshot() const {
     CardTemplateEntity c = copyWith();
     for (Widgets& w : c.widgets)
-        w = w.copyWith(w.id, w.type, {.x = {}, .y = {}, .textWidget = {}, .isBatchEditSelect = false,
-                                      .isMoveSelect = false});
+        w = w.copyWith(
+            w.id, w.type,
+            {.x = {}, .y = {}, .textWidget = {}, .isBatchEditSelect = false, .isMoveSelect = false});
     return c;
 }

@@ -20,8 +20,7 @@ struct CardTemplateEntity {
     std::optional<std::vector<TextArea>> textAreas;
     std::optional<QString> imgLocalFile;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v.required("width", width);
         v.required("height", height);
         v("backgroundColor", backgroundColor);

@@ -5,4 +5,6 @@ std::optional<FontShadow> FontShadow::fromJson(const Json& j, QString* error) {
     return CardJsonReader::readRecord<FontShadow>(j, error);
 }
 
-Json FontShadow::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json FontShadow::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

@@ -11,8 +11,7 @@ struct FontShadow {
     double offsetY = 0;
     double blurRadius = 0;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v.required("color", color);
         v("opacity", opacity);
         v("offsetX", offsetX);

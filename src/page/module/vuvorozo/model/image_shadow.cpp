@@ -5,4 +5,6 @@ std::optional<ImageShadow> ImageShadow::fromJson(const Json& j, QString* error) 
     return CardJsonReader::readRecord<ImageShadow>(j, error);
 }
 
-Json ImageShadow::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json ImageShadow::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

@@ -11,8 +11,7 @@ struct ImageShadow {
     double offsetY = 0;
     double blurRadius = 0;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("color", color);
         v("opacity", opacity);
         v("offsetX", offsetX);

@@ -5,7 +5,9 @@ std::optional<ImageWidget> ImageWidget::fromJson(const Json& j, QString* error) 
     return CardJsonReader::readRecord<ImageWidget>(j, error);
 }
 
-Json ImageWidget::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json ImageWidget::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
 ImageWidget ImageWidget::copyWith(const Changes& c) const {
     ImageWidget w = *this;

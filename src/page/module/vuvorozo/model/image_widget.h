@@ -26,8 +26,7 @@ struct ImageWidget {
     std::optional<std::vector<ImageShadow>> imageShadows;
     std::optional<QString> imgLocalFile;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("imgUrl", imgUrl);
         v("width", width);
         v("height", height);

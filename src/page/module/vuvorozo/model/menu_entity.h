@@ -13,7 +13,9 @@ struct MenuEntity {
 
     MenuEntity() = default;
     explicit MenuEntity(BottomMenu type, std::optional<QString> name = {}, std::optional<QString> icon = {})
-        : menuType(type), menuName(std::move(name)), menuIcon(std::move(icon)) {}
+        : menuType(type)
+        , menuName(std::move(name))
+        , menuIcon(std::move(icon)) {}
 
     Json toJson() const;
 };

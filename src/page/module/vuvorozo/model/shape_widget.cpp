@@ -5,4 +5,6 @@ std::optional<ShapeWidget> ShapeWidget::fromJson(const Json& j, QString* error) 
     return CardJsonReader::readRecord<ShapeWidget>(j, error);
 }
 
-Json ShapeWidget::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json ShapeWidget::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

@@ -18,8 +18,7 @@ struct ShapeWidget {
     std::optional<std::vector<double>> centerSlice;
     std::optional<QString> imgLocalFile;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("imgUrl", imgUrl);
         v("width", width);
         v("height", height);

@@ -5,7 +5,9 @@ std::optional<SpaceDetailEntity> SpaceDetailEntity::fromJson(const Json& j, QStr
     return CardJsonReader::readRecord<SpaceDetailEntity>(j, error);
 }
 
-Json SpaceDetailEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json SpaceDetailEntity::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
 SpaceDetailEntity SpaceDetailEntity::copyWith(const Changes& c) const {
     SpaceDetailEntity s = *this;

@@ -5,4 +5,6 @@ std::optional<SpaceEntity> SpaceEntity::fromJson(const Json& j, QString* error) 
     return CardJsonReader::readRecord<SpaceEntity>(j, error);
 }
 
-Json SpaceEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json SpaceEntity::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

@@ -18,8 +18,7 @@ struct SpaceEntity {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("userId", userId);
         v("type", type);

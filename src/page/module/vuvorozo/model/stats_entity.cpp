@@ -5,4 +5,6 @@ std::optional<StatsEntity> StatsEntity::fromJson(const Json& j, QString* error) 
     return CardJsonReader::readRecord<StatsEntity>(j, error);
 }
 
-Json StatsEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json StatsEntity::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

@@ -13,8 +13,7 @@ struct StatsEntity {
     std::optional<qint64> posterCount;
     std::optional<qint64> posterSize;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("templateCount", templateCount);
         v("templateSize", templateSize);
         v("cardCount", cardCount);

@@ -5,7 +5,9 @@ std::optional<TemplateDetailEntity> TemplateDetailEntity::fromJson(const Json& j
     return CardJsonReader::readRecord<TemplateDetailEntity>(j, error);
 }
 
-Json TemplateDetailEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json TemplateDetailEntity::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
 TemplateDetailEntity TemplateDetailEntity::copyWith(const Changes& c) const {
     TemplateDetailEntity t = *this;

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/utils/json_util.h"
-#include "page/module/vuvorozo/enum/template_type.h"
 #include "model/asset/tag_entity.h"
+#include "page/module/vuvorozo/enum/template_type.h"
 #include "page/module/vuvorozo/model/card_template_entity.h"
 #include <QString>
 #include <optional>
@@ -31,8 +31,7 @@ struct TemplateDetailEntity {
     std::optional<QString> updatedAt;
     std::optional<CardTemplateEntity> structureData;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("userId", userId);
         v("type", type);

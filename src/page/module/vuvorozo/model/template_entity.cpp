@@ -6,7 +6,7 @@ std::optional<TemplateEntity> TemplateEntity::fromJson(const Json& j, QString* e
     if (!r)
         return r;
     const std::pair<const char*, const std::optional<Json>*> lists[] = {
-        {"colorIds", &r->colorIds}, {"colors", &r->colors}, {"styleIds", &r->styleIds},
+        {"colorIds", &r->colorIds}, {"colors", &r->colors},     {"styleIds", &r->styleIds},
         {"styles", &r->styles},     {"ratioIds", &r->ratioIds}, {"ratios", &r->ratios},
         {"labelIds", &r->labelIds}, {"labels", &r->labels}};
     for (const auto& [key, value] : lists) {
@@ -19,4 +19,6 @@ std::optional<TemplateEntity> TemplateEntity::fromJson(const Json& j, QString* e
     return r;
 }
 
-Json TemplateEntity::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json TemplateEntity::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

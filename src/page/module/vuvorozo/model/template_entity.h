@@ -25,8 +25,7 @@ struct TemplateEntity {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("id", id);
         v("type", type);
         v("colorIds", colorIds);

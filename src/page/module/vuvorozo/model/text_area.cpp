@@ -5,6 +5,10 @@ std::optional<TextArea> TextArea::fromJson(const Json& j, QString* error) {
     return CardJsonReader::readRecord<TextArea>(j, error);
 }
 
-Json TextArea::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json TextArea::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
-TextArea TextArea::copyWith() const { return TextArea(startX, startY, endX, endY, textWidget.copyWith()); }
+TextArea TextArea::copyWith() const {
+    return TextArea(startX, startY, endX, endY, textWidget.copyWith());
+}

@@ -15,10 +15,13 @@ struct TextArea {
 
     TextArea() = default;
     TextArea(double startX, double startY, double endX, double endY, TextWidget textWidget)
-        : startX(startX), startY(startY), endX(endX), endY(endY), textWidget(std::move(textWidget)) {}
+        : startX(startX)
+        , startY(startY)
+        , endX(endX)
+        , endY(endY)
+        , textWidget(std::move(textWidget)) {}
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v.required("startX", startX);
         v.required("startY", startY);
         v.required("endX", endX);

@@ -5,7 +5,9 @@ std::optional<TextWidget> TextWidget::fromJson(const Json& j, QString* error) {
     return CardJsonReader::readRecord<TextWidget>(j, error);
 }
 
-Json TextWidget::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json TextWidget::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
 TextWidget TextWidget::copyWith(const Changes& c) const {
     TextWidget t = *this;

@@ -56,10 +56,11 @@ struct TextWidget {
 
     TextWidget() = default;
     TextWidget(std::optional<QString> content, TextAxis axis, double size)
-        : content(std::move(content)), fontSize(size), textAxis(axis) {}
+        : content(std::move(content))
+        , fontSize(size)
+        , textAxis(axis) {}
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("content", content);
         v("fontColor", fontColor);
         v("fontOpacity", fontOpacity);

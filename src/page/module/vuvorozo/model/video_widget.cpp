@@ -5,4 +5,6 @@ std::optional<VideoWidget> VideoWidget::fromJson(const Json& j, QString* error) 
     return CardJsonReader::readRecord<VideoWidget>(j, error);
 }
 
-Json VideoWidget::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json VideoWidget::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}

@@ -21,8 +21,7 @@ struct VideoWidget {
     std::vector<double> cacheMinCrop{0.0, 0.0};
     std::vector<double> cacheMaxCrop{1.0, 1.0};
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v("videoUrl", videoUrl);
         v("duration", duration);
         v("volume", volume);

@@ -5,7 +5,9 @@ std::optional<Widgets> Widgets::fromJson(const Json& j, QString* error) {
     return CardJsonReader::readRecord<Widgets>(j, error);
 }
 
-Json Widgets::toJson() const { return CardJsonWriter::writeRecord(*this); }
+Json Widgets::toJson() const {
+    return CardJsonWriter::writeRecord(*this);
+}
 
 Widgets Widgets::copyWith(qint64 newId, WidgetType newType, const Changes& c) const {
     Widgets w = *this;

@@ -42,10 +42,11 @@ struct Widgets {
     bool isVisible = true; // the layer list can hide an element while editing
 
     Widgets() = default;
-    Widgets(qint64 id, WidgetType type) : id(id), type(type) {}
+    Widgets(qint64 id, WidgetType type)
+        : id(id)
+        , type(type) {}
 
-    template <class V>
-    void visit(V& v) {
+    template <class V> void visit(V& v) {
         v.required("id", id);
         v("type", type);
         v("textWidget", textWidget);

@@ -1,3 +1,5 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 
-std::vector<GetPage> VuvoRozoPages::pages() { return {}; }
+std::vector<GetPage> VuvoRozoPages::pages() {
+    return {};
+}

@@ -4,9 +4,12 @@
 
 #include <QPalette>
 
-void HomeDesktopBinding::dependencies() { Get::create<HomeDesktopLogic>(); }
+void HomeDesktopBinding::dependencies() {
+    Get::create<HomeDesktopLogic>();
+}
 
-HomeDesktopPage::HomeDesktopPage(QWidget* parent) : Page(parent) {
+HomeDesktopPage::HomeDesktopPage(QWidget* parent)
+    : Page(parent) {
     setObjectName(QStringLiteral("HomeDesktopPage"));
     setLogic(Get::find<HomeDesktopLogic>());
     setAutoFillBackground(true);

@@ -18,14 +18,17 @@ std::vector<ReaderCase> badInputCases() {
         {"text without payload", element + R"({"id":1,"type":"text"}]})"},
         {"image without payload", element + R"({"id":1}]})"},
         {"selection box stored", element + R"({"id":1,"type":"borderGroup"}]})"},
-        {"corner of three", element + R"({"id":1,"imageWidget":{},"cornerPoint":[[0,0,0],[1,1],[1,1],[1,1]]}]})"},
+        {"corner of three",
+         element + R"({"id":1,"imageWidget":{},"cornerPoint":[[0,0,0],[1,1],[1,1],[1,1]]}]})"},
         {"crop of one", element + R"({"id":1,"type":"video","videoWidget":{"cacheMinCrop":[0]}}]})"},
         {"slice of two", element + R"({"id":1,"type":"shape","shapeWidget":{"centerSlice":[0,0]}}]})"},
         {"unknown kind", element + R"({"id":1,"type":"group"}]})"},
         {"huge id", element + R"({"id":1e30,"imageWidget":{}}]})"},
     };
-    rows.push_back({"10 MB text", R"({"width":1,"height":1,"backgroundImage":")" + QByteArray(10 * 1024 * 1024, 'a') + "\"}"});
-    rows.push_back({"deep nesting", R"({"width":1,"height":1,"x":)" + QByteArray(200, '[') + QByteArray(200, ']') + "}"});
+    rows.push_back({"10 MB text", R"({"width":1,"height":1,"backgroundImage":")" +
+                                      QByteArray(10 * 1024 * 1024, 'a') + "\"}"});
+    rows.push_back({"deep nesting",
+                    R"({"width":1,"height":1,"x":)" + QByteArray(200, '[') + QByteArray(200, ']') + "}"});
     return rows;
 }
 

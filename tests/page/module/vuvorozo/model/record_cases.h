@@ -7,7 +7,7 @@ struct RecordCase {
     const char* name;
     const char* record;
     QByteArray input;
-    QByteArray third;  // expected text, the key, or where the read fails
+    QByteArray third;       // expected text, the key, or where the read fails
     QByteArray fourth = {}; // written value of the key (reading rules only)
 };
 

@@ -36,7 +36,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         auto r = CardDocumentReader::read(bytes);
         QVERIFY(!r.ok());
-        const QStringList messages{CardDocumentReader::messageCorrupt(), CardDocumentReader::messageTooLarge(),
+        const QStringList messages{CardDocumentReader::messageCorrupt(),
+                                   CardDocumentReader::messageTooLarge(),
                                    CardDocumentReader::messageInvalid()};
         QVERIFY2(messages.contains(r.message), qPrintable(r.message));
         QVERIFY(!r.detail.isEmpty());
@@ -50,7 +51,8 @@ private slots:
         QCOMPARE(r.value->document->width, 2000.0);
         QCOMPARE(*r.value->document->backgroundColor, QStringLiteral("#FFFFFF"));
         QCOMPARE(CardDocumentReader::writeDraft(*r.value), bytes);
-        QVERIFY(CardDocumentReader::writeDraft(*r.value).startsWith(R"({"object":{"pageType":2,"templateType":"card")"));
+        QVERIFY(CardDocumentReader::writeDraft(*r.value).startsWith(
+            R"({"object":{"pageType":2,"templateType":"card")"));
     }
 
     void authoringDraftWithoutTagsOrRecord() {

@@ -106,8 +106,9 @@ private slots:
         QCOMPARE((*w.textWidget->fontShadow)[0].offsetX, 0.0);
         QCOMPARE((*w.cornerPoint)[0][0], 0.0);
 
-        Widgets moved = w.copyWith(1, WidgetType::text, {.x = 40, .y = {}, .textWidget = {}, .isBatchEditSelect = {},
-                                                        .isMoveSelect = false});
+        Widgets moved =
+            w.copyWith(1, WidgetType::text,
+                       {.x = 40, .y = {}, .textWidget = {}, .isBatchEditSelect = {}, .isMoveSelect = false});
         QCOMPARE(moved.x, 40.0);
         QVERIFY(!moved.isMoveSelect);
 
@@ -118,7 +119,8 @@ private slots:
 
         ImageWidget img;
         img.imageShadows = std::vector<ImageShadow>{ImageShadow{}};
-        ImageWidget placed = img.copyWith({.dx = 3, .dy = {}, .height = {}, .rotationAngle = {}, .width = 10});
+        ImageWidget placed =
+            img.copyWith({.dx = 3, .dy = {}, .height = {}, .rotationAngle = {}, .width = 10});
         (*placed.imageShadows)[0].blurRadius = 5;
         QCOMPARE(*placed.dx, 3.0);
         QCOMPARE(*placed.width, 10.0);
@@ -143,7 +145,8 @@ private slots:
         TemplateDetailEntity t;
         t.status = QStringLiteral("online");
         t.title = QStringLiteral("old");
-        TemplateDetailEntity c = t.copyWith({.colorIds = std::vector<qint64>{4}, .title = QStringLiteral("new")});
+        TemplateDetailEntity c =
+            t.copyWith({.colorIds = std::vector<qint64>{4}, .title = QStringLiteral("new")});
         QCOMPARE(*c.title, QStringLiteral("new"));
         QCOMPARE(*c.status, QStringLiteral("online"));
         QCOMPARE(c.colorIds->at(0), qint64(4));
@@ -154,8 +157,7 @@ private slots:
     }
 
     void menuEntryAndIds() {
-        QCOMPARE(json::dump(MenuEntity(BottomMenu::canvas).toJson()),
-                 QByteArray(kMenuCanvas));
+        QCOMPARE(json::dump(MenuEntity(BottomMenu::canvas).toJson()), QByteArray(kMenuCanvas));
         const auto& names = json::EnumNames<BottomMenu>::names;
         QCOMPARE(names.size(), std::size_t(54));
         QCOMPARE(QString(names[static_cast<int>(BottomMenu::template_)]), QStringLiteral("template"));

@@ -1,9 +1,9 @@
-#include "common/my_app.h"
+#include "app/my_app.h"
 
+#include "app/app_pages.h"
 #include "common/base/overlay_host.h"
 #include "common/global/global.h"
 #include "common/http/ui_hooks.h"
-#include "common/router/app_pages.h"
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
 #include "res/screen_util.h"
@@ -24,7 +24,8 @@
 #include <QTimer>
 #include <cmath>
 
-MyApp::MyApp(QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(QWidget* parent)
+    : QWidget(parent) {
     setWindowTitle(QStringLiteral("Mivora"));
     setMinimumSize(640, 406);
     resize(kDesignWidth, kDesignHeight);
@@ -115,10 +116,11 @@ bool MyApp::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
         QWidget* focus = QApplication::focusWidget();
         auto* target = qobject_cast<QWidget*>(watched);
-        const bool isText = focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                                      qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus));
-        if (isText && target && target != focus && !focus->isAncestorOf(target) && !target->isAncestorOf(focus) &&
-            isAncestorOf(target))
+        const bool isText =
+            focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                      qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus));
+        if (isText && target && target != focus && !focus->isAncestorOf(target) &&
+            !target->isAncestorOf(focus) && isAncestorOf(target))
             focus->clearFocus();
     }
     return QWidget::eventFilter(watched, e);

@@ -1,4 +1,4 @@
-#include "common/router/app_pages.h"
+#include "app/app_pages.h"
 
 #include "common/router/app_routes.h"
 #include "page/login/login_routes.h"
@@ -12,7 +12,8 @@
 
 std::vector<GetPage> AppPages::pages() {
     std::vector<GetPage> out{
-        GetPage{AppRoutes::tabBarPage.path, [] { return new HomeDesktopPage; }, [] { HomeDesktopBinding::dependencies(); }},
+        GetPage{AppRoutes::tabBarPage.path, [] { return new HomeDesktopPage; },
+                [] { HomeDesktopBinding::dependencies(); }},
     };
     for (auto list : {ToolPages::pages(), LoginPages::pages(), MinePages::pages(), HomePages::pages(),
                       VuvoRozoPages::pages(), CommunityPages::pages(), SpacePages::pages()})

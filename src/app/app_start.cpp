@@ -1,11 +1,11 @@
-#include "common/app_start.h"
+#include "app/app_start.h"
 
+#include "common/api/api_service.h"
 #include "common/app_theme_util.h"
 #include "common/base/get.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
 #include "common/global/third_party_util.h"
-#include "common/api/api_service.h"
 #include "common/http/dio_util.h"
 #include "common/service/sp_service.h"
 #include "common/utils/string_util.h"

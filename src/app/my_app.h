@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "common/router/router.h"
 #include "common/base/overlay_host.h"
+#include "common/router/router.h"
 
 class MyApp : public QWidget {
     Q_OBJECT
