@@ -10,6 +10,11 @@
 #include "common/service/sp_service.h"
 #include "common/utils/string_util.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 QCoro::Task<void> AppStart::init() {
     auto sp = std::make_unique<SpService>();
     co_await sp->init();
@@ -47,4 +52,16 @@ QCoro::Task<void> AppStart::setAppConfig() {
         DioUtil::to().setTokenInterceptors();
     AppThemeUtil::loadThemeFont(); // not awaited
     co_return;
+}
+
+QTranslator* AppStart::installQtTranslations(const QLocale& locale) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), dir)) {
+        qWarning().noquote() << "no Qt translations for" << locale.name() << "in" << dir;
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }

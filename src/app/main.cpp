@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(QStringLiteral(MIVORA_VERSION));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Strings::setCurrentLocale(QStringLiteral("zh_CN"));
+    AppStart::installQtTranslations();
 
     QTimer::singleShot(0, [] { startUp(); });
     const int rc = app.exec();

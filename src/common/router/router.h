@@ -1,6 +1,7 @@
 #pragma once
-// Named routes over the route table: a stack of pages in the window's content area, each with the
-// controllers its binding registered (removed with the route).
+// Named routes over the route table: a stack of pages in the window's content area. Each route
+// instance has its own registry scope: its binding registers into it, and popping the instance
+// removes only what it holds.
 #include "common/base/get.h"
 #include "common/router/route_entry.h"
 
@@ -37,6 +38,8 @@ public:
     int depth() const { return static_cast<int>(m_stack.size()); }
     QWidget* currentPage() const;
     QStringList stackNames() const;
+    // The registry scope of the current route instance.
+    Get::Scope* currentScope() const;
 
     void setAnimationsEnabled(bool on) { m_animate = on; }
 
@@ -51,7 +54,7 @@ private:
         GetPage route;
         QVariant arguments;
         QPointer<QWidget> page;
-        std::vector<Get::Key> keys;
+        Get::ScopePtr scope;
         ResultCallback onResult;
     };
     const GetPage* lookup(const QString& name) const;

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(page.label->width(), 100);
         const int builds = page.buildCount();
         ScreenUtil::instance().setLogicalSize({640, 406});
-        QCOMPARE(page.buildCount(), builds + 1);
+        QTRY_COMPARE(page.buildCount(), builds + 1); // delivered after the change, not inside it
         QCOMPARE(page.label->width(), 50);
     }
 
