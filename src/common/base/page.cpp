@@ -9,13 +9,11 @@
 
 namespace {
 // Hands the window's size changes on to pages: never inside the change itself, at most once
-// per event-loop turn, at most once per kMinGapMs while the size keeps changing, and always once
-// after the last change (so the end of a resize is never missed).
+// per event-loop turn, at most once per Page::kMetricsGapMs while the size keeps changing, and
+// always once after the last change (so the end of a resize is never missed).
 class PageMetrics : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMinGapMs = 50;
-
     static PageMetrics& instance() {
         static auto* m = new PageMetrics(&ScreenUtil::instance());
         return *m;
@@ -35,7 +33,7 @@ private:
         connect(&ScreenUtil::instance(), &ScreenUtil::metricsChanged, this, [this] {
             if (m_timer.isActive())
                 return; // the pending delivery reads the newest size
-            const qint64 wait = m_since.isValid() ? kMinGapMs - m_since.elapsed() : 0;
+            const qint64 wait = m_since.isValid() ? Page::kMetricsGapMs - m_since.elapsed() : 0;
             m_timer.start(static_cast<int>(std::max<qint64>(0, wait)));
         });
     }

@@ -24,6 +24,9 @@ class Logic;
 class Page : public QWidget {
     Q_OBJECT
 public:
+    // While the window keeps changing size, pages hear of it at most this often (and once after).
+    static constexpr int kMetricsGapMs = 50;
+
     explicit Page(QWidget* parent = nullptr);
 
     // Binds the controller: its updated(ids) refreshes, and onReady runs after the first show.
