@@ -12,14 +12,13 @@
 //    way; a scale change reaches a page at most once per event-loop turn, and a hidden page
 //    catches up when it shows again.
 #include "common/base/get.h"
+#include "common/base/logic.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-
-class Logic;
 
 class Page : public QWidget {
     Q_OBJECT
