@@ -3,6 +3,7 @@
 #include "common/api/api_service.h"
 #include "common/app_theme_util.h"
 #include "common/base/get.h"
+#include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
 #include "common/global/third_party_util.h"
@@ -29,7 +30,9 @@ QCoro::Task<void> AppStart::init() {
     Get::put<ApiService>(std::move(api));
 
     GlobalBloc::deleteTokenInterceptors = [] { DioUtil::to().deleteTokenInterceptors(); };
-    GlobalState::requestSettings = [] { ApiService::to().commonProvider().getSettings(); }; // not awaited
+    GlobalState::requestSettings = [] {
+        startDetached(ApiService::to().commonProvider().getSettings(), QStringLiteral("getSettings"));
+    };
 
     auto bloc = std::make_unique<GlobalBloc>(std::make_unique<GlobalState>());
     co_await bloc->init();
@@ -38,7 +41,7 @@ QCoro::Task<void> AppStart::init() {
     StringUtil::setPrimaryColorSource([] { return GlobalBloc::to().themeColor().primary; });
 
     co_await setAppConfig();
-    ThirdPartyUtil::initThirdSdk(); // not awaited
+    startDetached(ThirdPartyUtil::initThirdSdk(), QStringLiteral("initThirdSdk"));
 }
 
 QCoro::Task<void> AppStart::setAppConfig() {
@@ -50,7 +53,7 @@ QCoro::Task<void> AppStart::setAppConfig() {
     DioUtil::to().setConfig(HttpConfig{options});
     if (!state.accessToken.isEmpty())
         DioUtil::to().setTokenInterceptors();
-    AppThemeUtil::loadThemeFont(); // not awaited
+    startDetached(AppThemeUtil::loadThemeFont(), QStringLiteral("loadThemeFont"));
     co_return;
 }
 
