@@ -88,8 +88,9 @@ Get::Scope& Get::appScope() {
 }
 
 Get::ScopePtr Get::appScopeHandle() {
-    static ScopePtr app = std::make_shared<Scope>(QStringLiteral("app"), nullptr);
-    return app;
+    // never destroyed: whatever is left at exit is not deleted after the application object
+    static auto* app = new ScopePtr(std::make_shared<Scope>(QStringLiteral("app"), nullptr));
+    return *app;
 }
 
 Get::ScopePtr Get::openScope(const QString& name, ScopePtr parent) {

@@ -4,7 +4,8 @@
 //
 // Updating in place:
 //  - section(id, ...) makes a part of the page that update({id}) refreshes alone; the section's
-//    host widget stays, its builder fills it again.
+//    host widget stays, its builder fills it again (so a builder captures the page, not locals
+//    of build()).
 //  - keep(key, ...) makes a widget that every refresh reuses instead of recreating, so a text
 //    field keeps its text, focus, caret, selection and input-method preedit. Put kept widgets
 //    into the page itself or into a section (a kept widget is never reparented then).

@@ -71,6 +71,9 @@ QWidget* flow(const QList<QWidget*>& items, int columns) {
 DebugGalleryPage::DebugGalleryPage(QWidget* parent)
     : Page(parent) {
     setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFFF8F8FA));
+    setPalette(pal);
 }
 
 void DebugGalleryPage::open() {
@@ -87,9 +90,6 @@ void DebugGalleryPage::open() {
 }
 
 void DebugGalleryPage::build() {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFFF8F8FA));
-    setPalette(pal);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -218,5 +218,4 @@ void DebugGalleryPage::build() {
     col->addWidget(gallerySection(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
     col->addStretch(1);
     scroll->setWidget(content);
-    scroll->show();
 }

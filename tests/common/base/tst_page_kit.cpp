@@ -211,12 +211,12 @@ private slots:
             ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
             QCoreApplication::processEvents();
             if (i == 50) {
-                QTRY_VERIFY(page->buildCount() > beforeDrag);
-                QCOMPARE(page->field->width(), Wi(300));
+                QTRY_COMPARE(page->field->width(), Wi(300)); // the pause reaches the page
                 check("narrowest", false);
             }
         }
-        QTest::qWait(3 * Page::kMetricsGapMs);
+        QTRY_COMPARE(page->field->width(), 300); // the end of the resize reaches the page
+        QTest::qWait(2 * Page::kMetricsGapMs);   // and nothing comes after it
         const qint64 dragMs = elapsed.elapsed();
         const int resizeBuilds = page->buildCount() - beforeDrag;
         qInfo("a 100-step resize over %lld ms built the page %d times", dragMs, resizeBuilds);
@@ -242,7 +242,8 @@ private slots:
         for (int i = 1; i <= 100; ++i)
             ScreenUtil::instance().setLogicalSize({1280.0 - 6 * i, (1280.0 - 6 * i) * 812 / 1280});
         QCOMPARE(shown.buildCount(), shownBuilds); // not inside the change
-        QTest::qWait(3 * Page::kMetricsGapMs);
+        QTRY_COMPARE(shown.buildCount(), shownBuilds + 1);
+        QTest::qWait(2 * Page::kMetricsGapMs);
         QCOMPARE(shown.buildCount(), shownBuilds + 1);
         QCOMPARE(shown.label->width(), Wi(100));
         QCOMPARE(hidden.buildCount(), hiddenBuilds);
