@@ -40,13 +40,6 @@ Get::Scope::~Scope() {
     std::replace(entered.begin(), entered.end(), this, static_cast<Scope*>(nullptr));
 }
 
-bool Get::Scope::holds(const void* obj) const {
-    for (const auto& s : m_slots)
-        if (s.obj == obj)
-            return true;
-    return false;
-}
-
 bool Get::Scope::removeKey(const Key& key) {
     auto it = m_slots.find(key);
     if (it == m_slots.end())

@@ -78,7 +78,6 @@ public:
         const QString& name() const { return m_name; }
         Scope* parent() const { return m_parent.get(); }
         int size() const { return static_cast<int>(m_slots.size()); }
-        bool holds(const void* obj) const;
         // Removes every object, newest first; the scope stays usable.
         void clear();
         // Clears the scope and takes it off the list of open scopes.

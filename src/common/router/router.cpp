@@ -189,10 +189,6 @@ QWidget* Router::currentPage() const {
     return m_stack.empty() ? nullptr : m_stack.back().page.data();
 }
 
-Get::Scope* Router::currentScope() const {
-    return m_stack.empty() ? nullptr : m_stack.back().scope.get();
-}
-
 QStringList Router::stackNames() const {
     QStringList out;
     for (const auto& e : m_stack)

@@ -38,8 +38,6 @@ public:
     int depth() const { return static_cast<int>(m_stack.size()); }
     QWidget* currentPage() const;
     QStringList stackNames() const;
-    // The registry scope of the current route instance.
-    Get::Scope* currentScope() const;
 
     void setAnimationsEnabled(bool on) { m_animate = on; }
 

@@ -48,9 +48,12 @@ TextFieldDialog::TextFieldDialog(Values values, QWidget* parent)
 }
 
 TextFieldDialog* TextFieldDialog::show(Values values) {
-    auto* d = new TextFieldDialog(std::move(values));
-    QPointer<TextFieldDialog> guard(d);
-    DialogRoute::show(d);
+    QPointer<TextFieldDialog> guard;
+    DialogRoute::open([&] {
+        auto* d = new TextFieldDialog(std::move(values));
+        guard = d;
+        return d;
+    });
     if (guard && guard->m_field)
         guard->m_field->setFocus();
     return guard;
