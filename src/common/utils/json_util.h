@@ -17,6 +17,7 @@
 // rules say a wrong type fails the whole read (nested records too, through their tryFromJson). Records nest
 // (a field whose type has fromJson/toJson), lists nest (std::vector<T>), raw JSON passes through
 // (std::optional<Json>).
+#include "common/utils/cow_ptr.h"
 #include <QByteArray>
 #include <QString>
 #include <cmath>
@@ -109,6 +110,10 @@ struct HasTryFromJson<T, std::void_t<decltype(T::tryFromJson(std::declval<const 
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// A shared handle travels as the value it holds.
+template <class T> struct IsCowPtr : std::false_type {};
+template <class T> struct IsCowPtr<CowPtr<T>> : std::true_type {};
 
 class JsonReader {
 public:
@@ -244,6 +249,8 @@ public:
             return a;
         } else if constexpr (IsRecord<T>::value) {
             return v.toJson();
+        } else if constexpr (IsCowPtr<T>::value) {
+            return toValue(*v);
         } else {
             static_assert(sizeof(T) == 0, "unsupported field type");
         }

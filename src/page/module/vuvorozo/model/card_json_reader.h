@@ -137,6 +137,11 @@ public:
                 ++i;
             }
             return list;
+        } else if constexpr (json::IsCowPtr<T>::value) {
+            auto value = readValue<typename T::element_type>(v, err);
+            if (!value)
+                return std::nullopt;
+            return T(std::move(*value));
         } else if constexpr (HasCardReader<T>::value) {
             if (!v.is_object()) {
                 err = QStringLiteral(": expected an object");

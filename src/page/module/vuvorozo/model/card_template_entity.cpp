@@ -18,11 +18,23 @@ CardTemplateEntity CardTemplateEntity::copyWith() const {
     return c;
 }
 
+namespace {
+
+// Whether copying the element for an undo step would change it (copyWith clears these).
+bool carriesEditingMarks(const Widgets& w) {
+    return w.isBatchEditSelect || w.isMoveSelect || w.isHandleResizing ||
+           (w.textWidget && !w.textWidget->importTexts.isEmpty());
+}
+
+} // namespace
+
 CardTemplateEntity CardTemplateEntity::snapshot() const {
     CardTemplateEntity c = copyWith();
-    for (Widgets& w : c.widgets)
-        w = w.copyWith(
-            w.id, w.type,
-            {.x = {}, .y = {}, .textWidget = {}, .isBatchEditSelect = false, .isMoveSelect = false});
+    for (WidgetRef& w : c.widgets) {
+        if (carriesEditingMarks(*w))
+            w = w->copyWith(
+                w->id, w->type,
+                {.x = {}, .y = {}, .textWidget = {}, .isBatchEditSelect = false, .isMoveSelect = false});
+    }
     return c;
 }

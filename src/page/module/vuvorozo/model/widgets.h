@@ -1,4 +1,5 @@
 #pragma once
+#include "common/utils/cow_ptr.h"
 #include "common/utils/json_util.h"
 #include "page/module/vuvorozo/enum/widget_type.h"
 #include "page/module/vuvorozo/model/image_widget.h"
@@ -85,3 +86,7 @@ struct Widgets {
     // The copy shares nothing with this element, so undo snapshots stay private.
     Widgets copyWith(qint64 newId, WidgetType newType, const Changes& changes = {}) const;
 };
+
+// How a document holds its elements: shared between the document and its copies and undo steps
+// until one of them writes through edit(), which copies only that element.
+using WidgetRef = CowPtr<Widgets>;

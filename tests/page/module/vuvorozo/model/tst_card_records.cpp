@@ -69,12 +69,12 @@ private slots:
     void documentCopySharesNothing() {
         auto doc = *CardTemplateEntity::fromJson(*json::parse(QByteArray(kSharingDoc)).value);
         CardTemplateEntity copy = doc.copyWith();
-        copy.widgets[0].x = 50;
-        copy.widgets[0].textWidget->content = QStringLiteral("x");
+        copy.widgets[0].edit().x = 50;
+        copy.widgets[0].edit().textWidget->content = QStringLiteral("x");
         (*copy.textAreas)[0].textWidget.fontSize = 40;
         (*copy.gradient)[0] = QStringLiteral("#ffffff");
-        QCOMPARE(doc.widgets[0].x, 0.0);
-        QVERIFY(!doc.widgets[0].textWidget->content);
+        QCOMPARE(doc.widgets[0]->x, 0.0);
+        QVERIFY(!doc.widgets[0]->textWidget->content);
         QCOMPARE((*doc.textAreas)[0].textWidget.fontSize, 13.0);
         QCOMPARE((*doc.gradient)[0], QStringLiteral("#000000"));
     }
@@ -136,9 +136,9 @@ private slots:
         w.isBatchEditSelect = true;
         doc.widgets.push_back(w);
         CardTemplateEntity step = doc.snapshot();
-        QVERIFY(!step.widgets[0].isMoveSelect);
-        QVERIFY(!step.widgets[0].isBatchEditSelect);
-        QVERIFY(doc.widgets[0].isMoveSelect);
+        QVERIFY(!step.widgets[0]->isMoveSelect);
+        QVERIFY(!step.widgets[0]->isBatchEditSelect);
+        QVERIFY(doc.widgets[0]->isMoveSelect);
     }
 
     void carrierCopiesReplaceOnlyWhatIsGiven() {
