@@ -16,9 +16,8 @@ namespace {
 CardTemplateEntity deepCopy(const CardTemplateEntity& doc) {
     CardTemplateEntity c = doc.copyWith();
     for (WidgetRef& w : c.widgets)
-        w = w->copyWith(
-            w->id, w->type,
-            {.x = {}, .y = {}, .textWidget = {}, .isBatchEditSelect = false, .isMoveSelect = false});
+        w = w->copyWith(w->id, w->type,
+                        {{&Widgets::isBatchEditSelect, false}, {&Widgets::isMoveSelect, false}});
     return c;
 }
 

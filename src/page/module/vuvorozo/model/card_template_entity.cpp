@@ -1,12 +1,11 @@
 #include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/card_json_reader.h"
 
 std::optional<CardTemplateEntity> CardTemplateEntity::fromJson(const Json& j, QString* error) {
-    return CardJsonReader::readRecord<CardTemplateEntity>(j, error);
+    return json::readRecordStrict<CardTemplateEntity>(j, error);
 }
 
 Json CardTemplateEntity::toJson() const {
-    return CardJsonWriter::writeRecord(*this);
+    return json::writeRecord(*this);
 }
 
 CardTemplateEntity CardTemplateEntity::copyWith() const {
@@ -32,9 +31,8 @@ CardTemplateEntity CardTemplateEntity::snapshot() const {
     CardTemplateEntity c = copyWith();
     for (WidgetRef& w : c.widgets) {
         if (carriesEditingMarks(*w))
-            w = w->copyWith(
-                w->id, w->type,
-                {.x = {}, .y = {}, .textWidget = {}, .isBatchEditSelect = false, .isMoveSelect = false});
+            w = w->copyWith(w->id, w->type,
+                            {{&Widgets::isBatchEditSelect, false}, {&Widgets::isMoveSelect, false}});
     }
     return c;
 }

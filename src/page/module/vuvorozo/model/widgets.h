@@ -74,16 +74,10 @@ struct Widgets {
     static std::optional<Widgets> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
 
-    struct Changes {
-        std::optional<double> x;
-        std::optional<double> y;
-        std::optional<TextWidget> textWidget;
-        std::optional<bool> isBatchEditSelect;
-        std::optional<bool> isMoveSelect;
-    };
-    // A copy under the given id and type: the text payload is the given one or a copy of this
-    // one's (TextWidget::copyWith), the other payloads are copies; isHandleResizing starts false.
-    // The copy shares nothing with this element, so undo snapshots stay private.
+    using Changes = RecordChanges<Widgets>;
+    // A copy under the given id and type: the text payload is a copy of this one's
+    // (TextWidget::copyWith) unless changes give one, the other payloads are copies;
+    // isHandleResizing starts false. The copy shares nothing with this element.
     Widgets copyWith(qint64 newId, WidgetType newType, const Changes& changes = {}) const;
 };
 
