@@ -2,6 +2,8 @@
 // Everything drawing a card needs besides the element and the painter. Passed by value into the
 // element painters, so the canvas, exports and previews draw alike and may do so on worker threads;
 // nothing in here reads the session or the window's scale.
+#include "common/utils/color_util.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Decoded pictures by source key (a remote key or a local path), shared by every copy of a context.
 // Thread-safe; decoded images are implicitly shared, so a hit copies no pixels.
@@ -33,6 +36,10 @@ struct RenderContext {
     // Document font family name -> the family Qt registered for that font file.
     QHash<QString, QString> fontFamilies;
     std::shared_ptr<RenderImageCache> images = std::make_shared<RenderImageCache>();
+
+    // A document colour text ("#rrggbb"); a missing or malformed one gives fallbackColor.
+    QColor color(const QString& text) const { return ColorUtil::hexToColor(text, fallbackColor); }
+    QColor color(const std::optional<QString>& text) const { return text ? color(*text) : fallbackColor; }
 
     // The family to ask Qt for; unknown names pass through (Qt then falls back on its own).
     QString resolveFamily(const QString& documentFamily) const {
