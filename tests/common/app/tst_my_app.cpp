@@ -95,12 +95,18 @@ private slots:
         app.show();
         QVERIFY(!ThemeConfig::inForce().dark);
 
+        // a colour the theme would overwrite if it were installed again
+        QPalette marked = QGuiApplication::palette();
+        marked.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
+        QGuiApplication::setPalette(marked);
         PaletteChanges changes;
         qApp->installEventFilter(&changes);
         app.resize(1000, 634);
         app.resize(1400, 888);
+        QTRY_COMPARE(ScreenUtil::instance().factor(), 1400 / 1280.0);
         QTest::qWait(3 * Page::kMetricsGapMs);
         QCOMPARE(changes.count, 0);
+        QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight), QColor(0x12, 0x34, 0x56));
 
         QGuiApplication::setPalette(withWindow(QColor(0x202020), Qt::white));
         QVERIFY(ThemeConfig::inForce().dark);
