@@ -3,12 +3,18 @@
 #include "common/api/api_service.h"
 #include "common/app_theme_util.h"
 #include "common/base/get.h"
+#include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
 #include "common/global/third_party_util.h"
 #include "common/http/dio_util.h"
 #include "common/service/sp_service.h"
 #include "common/utils/string_util.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 QCoro::Task<void> AppStart::init() {
     auto sp = std::make_unique<SpService>();
@@ -24,7 +30,9 @@ QCoro::Task<void> AppStart::init() {
     Get::put<ApiService>(std::move(api));
 
     GlobalBloc::deleteTokenInterceptors = [] { DioUtil::to().deleteTokenInterceptors(); };
-    GlobalState::requestSettings = [] { ApiService::to().commonProvider().getSettings(); }; // not awaited
+    GlobalState::requestSettings = [] {
+        startDetached(ApiService::to().commonProvider().getSettings(), QStringLiteral("getSettings"));
+    };
 
     auto bloc = std::make_unique<GlobalBloc>(std::make_unique<GlobalState>());
     co_await bloc->init();
@@ -33,7 +41,7 @@ QCoro::Task<void> AppStart::init() {
     StringUtil::setPrimaryColorSource([] { return GlobalBloc::to().themeColor().primary; });
 
     co_await setAppConfig();
-    ThirdPartyUtil::initThirdSdk(); // not awaited
+    startDetached(ThirdPartyUtil::initThirdSdk(), QStringLiteral("initThirdSdk"));
 }
 
 QCoro::Task<void> AppStart::setAppConfig() {
@@ -45,6 +53,18 @@ QCoro::Task<void> AppStart::setAppConfig() {
     DioUtil::to().setConfig(HttpConfig{options});
     if (!state.accessToken.isEmpty())
         DioUtil::to().setTokenInterceptors();
-    AppThemeUtil::loadThemeFont(); // not awaited
+    startDetached(AppThemeUtil::loadThemeFont(), QStringLiteral("loadThemeFont"));
     co_return;
+}
+
+QTranslator* AppStart::installQtTranslations(const QLocale& locale) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), dir)) {
+        qWarning().noquote() << "no Qt translations for" << locale.name() << "in" << dir;
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }

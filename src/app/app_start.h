@@ -1,5 +1,8 @@
 #pragma once
 #include <QCoro/QCoroTask>
+#include <QLocale>
+
+class QTranslator;
 
 // Start-up of the long-lived services, in order, before the user interface.
 class AppStart {
@@ -8,4 +11,7 @@ public:
     // app configuration and asks for the service's settings.
     static QCoro::Task<void> init();
     static QCoro::Task<void> setAppConfig();
+    // Qt's own texts (context menus of text fields, standard dialogs) in the locale's language;
+    // the installed translator (owned by the application), or null when none is found.
+    static QTranslator* installQtTranslations(const QLocale& locale = QLocale());
 };

@@ -1,6 +1,7 @@
 #include "app/app_start.h"
 #include "app/my_app.h"
 #include "common/base/get.h"
+#include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "res/strings.h"
 
@@ -29,7 +30,7 @@ public:
 
 QPointer<MyApp> g_window;
 
-// Exceptions left in detached tasks stay in their promises and are dropped silently.
+// The guarded zone of the start-up: an error is printed, never shown.
 QCoro::Task<void> startUp() {
     try {
         co_await AppStart::init();
@@ -52,8 +53,9 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(QStringLiteral(MIVORA_VERSION));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Strings::setCurrentLocale(QStringLiteral("zh_CN"));
+    AppStart::installQtTranslations();
 
-    QTimer::singleShot(0, [] { startUp(); });
+    QTimer::singleShot(0, [] { startDetached(startUp(), QStringLiteral("startUp")); });
     const int rc = app.exec();
     delete g_window;
     Get::removeAll(); // services go before the application object

@@ -1,8 +1,10 @@
 #include "app/my_app.h"
 
 #include "app/app_pages.h"
+#include "common/base/get.h"
 #include "common/base/overlay_host.h"
 #include "common/global/global.h"
+#include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
@@ -32,13 +34,12 @@ MyApp::MyApp(QWidget* parent)
     m_lastSize = size();
     ScreenUtil::instance().setLogicalSize(QSizeF(size()));
 
-    // the theme follows the system's light or dark look and is rebuilt with the views
-    static const bool platformDark = ThemeConfig::platformIsDark(QGuiApplication::palette());
-    ThemeConfig::install(ThemeConfig::themeData(platformDark));
+    // the theme follows the system's light or dark look, also while running, and the session's colour
+    applyTheme(true);
     if (!qobject_cast<AppStyle*>(QApplication::style()))
         QApplication::setStyle(new AppStyle);
-    connect(&ScreenUtil::instance(), &ScreenUtil::metricsChanged, this,
-            [] { ThemeConfig::install(ThemeConfig::themeData(platformDark)); });
+    if (auto* bloc = Get::find<GlobalBloc>())
+        bloc->state().themeColor.listen(this, [this] { applyTheme(false); });
 
     m_router = new Router(AppPages::pages(), this);
     m_router->setGeometry(rect());
@@ -111,7 +112,18 @@ void MyApp::resizeEvent(QResizeEvent* e) {
     m_lastSize = now;
 }
 
+void MyApp::applyTheme(bool force) {
+    // our palette sets a few roles only: window and text colours still come from the system
+    const ThemeData next = ThemeConfig::themeData(ThemeConfig::platformIsDark(QGuiApplication::palette()));
+    const ThemeData& now = ThemeConfig::inForce();
+    if (!force && next.dark == now.dark && next.swatch == now.swatch)
+        return;
+    ThemeConfig::install(next);
+}
+
 bool MyApp::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange)
+        applyTheme(false); // a system switch between light and dark
     // a tap outside a text field takes the keyboard focus away
     if (e->type() == QEvent::MouseButtonPress) {
         QWidget* focus = QApplication::focusWidget();

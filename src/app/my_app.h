@@ -28,6 +28,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Installs the theme when the system's light/dark look or the session's colour changed.
+    void applyTheme(bool force);
+
     QPointer<Router> m_router;
     QPointer<OverlayHost> m_overlays;
     QSize m_lastSize;

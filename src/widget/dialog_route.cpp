@@ -3,7 +3,24 @@
 #include "common/router/router.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPropertyAnimation>
+
+namespace {
+// Closes the dialog's scope with its panel, however the panel goes.
+class DialogScope : public QObject {
+public:
+    DialogScope(Get::ScopePtr scope, QObject* panel)
+        : QObject(panel)
+        , scope(std::move(scope)) {
+        setObjectName(QStringLiteral("dialogScope"));
+    }
+    ~DialogScope() override { scope->close(); }
+    Get::ScopePtr scope;
+};
+
+int showInScope(QWidget* panel, Get::ScopePtr scope, OverlayOptions options, int fadeMs);
+} // namespace
 
 OverlayOptions DialogRoute::defaults() {
     OverlayOptions o;
@@ -13,13 +30,47 @@ OverlayOptions DialogRoute::defaults() {
 }
 
 int DialogRoute::show(QWidget* panel, OverlayOptions options, int fadeMs) {
+    return showInScope(panel, Get::openScope(QStringLiteral("dialog"), Get::currentScopeHandle()),
+                       std::move(options), fadeMs);
+}
+
+int DialogRoute::open(const std::function<QWidget*()>& panel, const std::function<void()>& binding,
+                      OverlayOptions options, int fadeMs) {
+    Get::ScopePtr scope = Get::openScope(QStringLiteral("dialog"), Get::currentScopeHandle());
+    QWidget* built = nullptr;
+    {
+        Get::Enter in(scope.get());
+        if (binding)
+            binding();
+        built = panel();
+    }
+    return showInScope(built, std::move(scope), std::move(options), fadeMs);
+}
+
+Get::Scope* DialogRoute::scopeOf(const QWidget* panel) {
+    auto* holder =
+        panel ? panel->findChild<DialogScope*>(QStringLiteral("dialogScope"), Qt::FindDirectChildrenOnly)
+              : nullptr;
+    return holder ? holder->scope.get() : nullptr;
+}
+
+namespace {
+int showInScope(QWidget* panel, Get::ScopePtr scope, OverlayOptions options, int fadeMs) {
+    new DialogScope(scope, panel);
     OverlayHost* host = OverlayHost::instance();
     if (!host) {
         panel->deleteLater();
+        scope->close();
         return 0;
     }
+    // the dialog's objects go as soon as it is dismissed, before its panel is deleted
+    options.onDismissed = [scope, then = std::move(options.onDismissed)] {
+        scope->close();
+        if (then)
+            then();
+    };
     const int id = host->show(panel, std::move(options));
-    if (animationsEnabled && fadeMs > 0) {
+    if (DialogRoute::animationsEnabled && fadeMs > 0) {
         auto* effect = new QGraphicsOpacityEffect(panel);
         effect->setOpacity(0);
         panel->setGraphicsEffect(effect);
@@ -33,6 +84,7 @@ int DialogRoute::show(QWidget* panel, OverlayOptions options, int fadeMs) {
     }
     return id;
 }
+} // namespace
 
 void DialogRoute::back() {
     if (Router* r = Router::instance()) {

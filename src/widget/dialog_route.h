@@ -1,7 +1,10 @@
 #pragma once
 // Modal dialogs in the window: the kit's defaults (a 54 % black barrier that closes the dialog on
 // a tap, a 300 ms fade) and the back step that closes the top one.
+#include "common/base/get.h"
 #include "common/base/overlay_host.h"
+
+#include <functional>
 
 class DialogRoute {
 public:
@@ -9,7 +12,15 @@ public:
     static QColor defaultBarrier() { return QColor(0, 0, 0, 138); }
 
     // Shows panel as a modal dialog; returns the overlay id (0 when no overlay host exists).
+    // Every dialog has a registry scope of its own, opened from the current one and closed with
+    // the dialog.
     static int show(QWidget* panel, OverlayOptions options = defaults(), int fadeMs = kFadeMs);
+    // Like show(), with the binding and the panel's factory run inside the dialog's scope, so
+    // the controllers they register go away with this dialog only.
+    static int open(const std::function<QWidget*()>& panel, const std::function<void()>& binding = {},
+                    OverlayOptions options = defaults(), int fadeMs = kFadeMs);
+    // The scope of a dialog's panel (null for a panel not shown through this class).
+    static Get::Scope* scopeOf(const QWidget* panel);
     static OverlayOptions defaults();
     // Back navigation: closes the top overlay (or the route when none shows).
     static void back();

@@ -1,6 +1,7 @@
 #include "common/api/api_user_provider.h"
 
 #include "common/api/user_rest_client.h"
+#include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<Json>> ApiUserProvider::getUserInfo() {
         }
         co_return std::nullopt;
     }
-    getUserSetting(); // not awaited
+    startDetached(getUserSetting(), QStringLiteral("getUserSetting"));
     UiHooks::dismiss();
     co_return r.resp->data;
 }

@@ -3,63 +3,181 @@
 #include "common/base/logic.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace {
-struct Slot {
-    void* obj = nullptr;
-    std::function<void()> deleter;
-    Logic* logic = nullptr;
-    quint64 order = 0;
-};
-QHash<Get::Key, Slot>& registrySlots() {
-    static QHash<Get::Key, Slot> s;
+quint64 g_order = 0;
+// Every live scope in order of creation (the app scope first).
+std::vector<Get::Scope*>& liveScopes() {
+    static std::vector<Get::Scope*> s;
     return s;
 }
-quint64 g_order = 0;
-Get::Scope* g_scope = nullptr;
+// Scopes opened for routes and dialogs that are not closed yet, the one in front last.
+std::vector<std::weak_ptr<Get::Scope>>& openScopes() {
+    static std::vector<std::weak_ptr<Get::Scope>> s;
+    return s;
+}
+std::vector<Get::Scope*>& enteredScopes() {
+    static std::vector<Get::Scope*> s;
+    return s;
+}
 } // namespace
 
-Get::Scope::Scope()
-    : m_outer(g_scope) {
-    g_scope = this;
+Get::Scope::Scope(QString name, std::shared_ptr<Scope> parent)
+    : m_name(std::move(name))
+    , m_parent(std::move(parent)) {
+    // the lists outlive every scope, the static app scope included
+    openScopes();
+    enteredScopes();
+    liveScopes().push_back(this);
 }
+
 Get::Scope::~Scope() {
-    g_scope = m_outer;
+    clear();
+    auto& live = liveScopes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    auto& entered = enteredScopes();
+    std::replace(entered.begin(), entered.end(), this, static_cast<Scope*>(nullptr));
 }
 
-void Get::insert(const Key& key, void* obj, std::function<void()> deleter, Logic* logic) {
-    removeKey(key);
-    registrySlots().insert(key, Slot{obj, std::move(deleter), logic, ++g_order});
-    if (g_scope)
-        g_scope->m_keys.push_back(key);
-    if (logic)
-        logic->onInit();
-}
-
-void* Get::lookup(const Key& key) {
-    auto it = registrySlots().constFind(key);
-    return it == registrySlots().constEnd() ? nullptr : it->obj;
-}
-
-bool Get::removeKey(const Key& key) {
-    auto it = registrySlots().find(key);
-    if (it == registrySlots().end())
+bool Get::Scope::removeKey(const Key& key) {
+    auto it = m_slots.find(key);
+    if (it == m_slots.end())
         return false;
     Slot slot = std::move(*it);
-    registrySlots().erase(it);
-    if (slot.logic)
+    m_slots.erase(it);
+    if (slot.logic) {
+        Enter in(this);
         slot.logic->onClose();
+    }
     if (slot.deleter)
         slot.deleter();
     return true;
 }
 
-void Get::removeAll() {
-    while (!registrySlots().isEmpty()) {
-        auto newest = registrySlots().begin();
-        for (auto it = registrySlots().begin(); it != registrySlots().end(); ++it)
+void Get::Scope::clear() {
+    while (!m_slots.isEmpty()) {
+        auto newest = m_slots.begin();
+        for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
             if (it->order > newest->order)
                 newest = it;
         removeKey(newest.key());
+    }
+}
+
+void Get::Scope::close() {
+    auto& open = openScopes();
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [this](const std::weak_ptr<Scope>& w) {
+                                  auto s = w.lock();
+                                  return !s || s.get() == this;
+                              }),
+               open.end());
+    clear();
+}
+
+Get::Scope& Get::appScope() {
+    return *appScopeHandle();
+}
+
+Get::ScopePtr Get::appScopeHandle() {
+    // never destroyed: whatever is left at exit is not deleted after the application object
+    static auto* app = new ScopePtr(std::make_shared<Scope>(QStringLiteral("app"), nullptr));
+    return *app;
+}
+
+Get::ScopePtr Get::openScope(const QString& name, ScopePtr parent) {
+    auto scope = std::make_shared<Scope>(name, parent ? std::move(parent) : appScopeHandle());
+    openScopes().push_back(scope);
+    return scope;
+}
+
+Get::Scope* Get::lookupStart() {
+    for (auto it = enteredScopes().rbegin(); it != enteredScopes().rend(); ++it)
+        if (*it)
+            return *it;
+    auto& open = openScopes();
+    while (!open.empty()) {
+        if (auto s = open.back().lock())
+            return s.get();
+        open.pop_back();
+    }
+    return &appScope();
+}
+
+Get::Scope* Get::putTarget() {
+    for (auto it = enteredScopes().rbegin(); it != enteredScopes().rend(); ++it)
+        if (*it)
+            return *it;
+    return &appScope();
+}
+
+Get::ScopePtr Get::currentScopeHandle() {
+    Scope* current = lookupStart();
+    if (current == &appScope())
+        return appScopeHandle();
+    for (const auto& w : openScopes())
+        if (auto s = w.lock(); s && s.get() == current)
+            return s;
+    // an entered scope that was not opened through openScope(): no shared handle to give
+    return appScopeHandle();
+}
+
+Get::Enter::Enter(Scope* scope) {
+    if (!scope)
+        return;
+    enteredScopes().push_back(scope);
+    m_active = true;
+}
+
+Get::Enter::~Enter() {
+    if (m_active)
+        enteredScopes().pop_back();
+}
+
+void Get::insert(Scope* into, const Key& key, void* obj, std::function<void()> deleter, Logic* logic) {
+    into->removeKey(key);
+    into->m_slots.insert(key, Scope::Slot{obj, std::move(deleter), logic, ++g_order});
+    if (logic) {
+        logic->setScope(into);
+        Enter in(into);
+        logic->onInit();
+    }
+}
+
+void* Get::lookup(const Scope* from, const Key& key) {
+    for (const Scope* s = from; s; s = s->parent()) {
+        auto it = s->m_slots.constFind(key);
+        if (it != s->m_slots.constEnd())
+            return it->obj;
+    }
+    return nullptr;
+}
+
+bool Get::removeKey(const Key& key) {
+    for (Scope* s = lookupStart(); s; s = s->parent())
+        if (s->m_slots.contains(key))
+            return s->removeKey(key);
+    return false;
+}
+
+bool Get::removeInstance(const void* obj) {
+    if (!obj)
+        return false;
+    for (Scope* s : liveScopes())
+        for (auto it = s->m_slots.begin(); it != s->m_slots.end(); ++it)
+            if (it->obj == obj)
+                return s->removeKey(it.key());
+    return false;
+}
+
+void Get::removeAll() {
+    // newest scopes first: a route's controllers go before the services they use
+    while (true) {
+        const auto live = liveScopes();
+        auto it = std::find_if(live.rbegin(), live.rend(), [](Scope* s) { return s->size() > 0; });
+        if (it == live.rend())
+            break;
+        (*it)->clear();
     }
 }

@@ -2,6 +2,8 @@
 // Base of every page controller: owns its state, is created by the route's binding and removed
 // with its route. Views listen to updated(ids) and rebuild the sections bound to those ids
 // (an empty list means everything).
+#include "common/base/get.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -25,13 +27,23 @@ public:
         if (m_ready)
             return;
         m_ready = true;
+        Get::Enter in(m_scope);
         onReady();
     }
     bool isReady() const { return m_ready; }
+
+    // The scope the controller was put into (its route's or dialog's); null before that.
+    Get::Scope* scope() const { return m_scope; }
+    // Finds an object as seen from this controller's route.
+    template <class T> T* find(const QString& tag = {}) const { return Get::findIn<T>(m_scope, tag); }
 
 Q_SIGNALS:
     void updated(const QStringList& ids);
 
 private:
+    friend class Get;
+    void setScope(Get::Scope* scope) { m_scope = scope; }
+
     bool m_ready = false;
+    Get::Scope* m_scope = nullptr;
 };

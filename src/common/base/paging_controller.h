@@ -4,6 +4,7 @@
 // the empty/failure states, and rebuilds the list under the state's refreshId.
 #include "common/base/logic.h"
 #include "common/base/rx.h"
+#include "common/base/task_guard.h"
 #include "model/common/paging_data.h"
 #include "model/common/paging_params.h"
 #include "res/screen_util.h"
@@ -69,7 +70,8 @@ public:
     }
     void onReady() override {
         Logic::onReady();
-        QTimer::singleShot(kFirstLoadDelayMs, this, [this] { refreshData(); });
+        QTimer::singleShot(kFirstLoadDelayMs, this,
+                           [this] { startDetached(refreshData(), QStringLiteral("first page load")); });
     }
     void onClose() override {
         QObject::disconnect(m_scrollListener);
@@ -121,7 +123,7 @@ public:
         if (refreshController.footer.value() == LoadStatus::failed)
             return;
         refreshController.footer = LoadStatus::loading;
-        loadMoreData();
+        startDetached(loadMoreData(), QStringLiteral("next page load"));
     }
 
     bool isLoading() const { return m_loading; }

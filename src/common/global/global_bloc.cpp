@@ -1,6 +1,7 @@
 #include "common/global/global_bloc.h"
 
 #include "common/base/get.h"
+#include "common/base/task_guard.h"
 #include "common/service/sp_service.h"
 #include "res/theme_config.h"
 
@@ -43,9 +44,8 @@ GlobalBloc& GlobalBloc::to() {
 QCoro::Task<void> GlobalBloc::logout() {
     SpService& sp = SpService::to();
     // Removals are not awaited: logout never waits on storage.
-    sp.remove(SpKeys::kUserInfo);
-    sp.remove(SpKeys::kAppToken);
-    sp.remove(SpKeys::kPrivacyAuthorization);
+    for (const QString& key : {SpKeys::kUserInfo, SpKeys::kAppToken, SpKeys::kPrivacyAuthorization})
+        startDetached(sp.remove(key), QStringLiteral("logout: remove ") + key);
     m_state->userInfo.set(UserModelEntity{});
     m_state->accessToken.clear();
     m_state->privacyAuthorized = false;

@@ -101,9 +101,12 @@ QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceTyp
     if (!mayUpload(localPath, pickedByUser))
         co_return failed(kUploadFail + QStringLiteral("只能上传应用缓存中的文件或本次选择的文件"));
 
-    const QMimeDatabase mimes;
+    // The type comes from the extension only; a name without one ("README") is plain bytes.
+    const QFileInfo info(localPath);
     const QMimeType mime =
-        mimes.mimeTypeForFile(QFileInfo(localPath).fileName(), QMimeDatabase::MatchExtension);
+        info.suffix().isEmpty()
+            ? QMimeType()
+            : QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     const QString key = getResourcePath(localPath, resourceType);
 
     const std::optional<Json> sign = co_await getStsDirectSign(key);
@@ -129,7 +132,8 @@ QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceTyp
     o.headers.set(QStringLiteral("x-cos-security-token"), securityToken);
     o.headers.set(QStringLiteral("Host"), cosHost);
     // An empty type cannot be sent; an unknown kind keeps the plain-bytes type set above.
-    o.contentType = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
+    o.contentType =
+        !mime.isValid() || mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
     o.responseType = ResponseType::bytes;
     o.connectTimeoutMs = kTimeoutMs;
     o.receiveTimeoutMs = kTimeoutMs;

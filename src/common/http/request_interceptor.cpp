@@ -2,6 +2,7 @@
 
 #include "common/global/global.h"
 #include "common/http/ui_hooks.h"
+#include "common/utils/clock.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -21,8 +22,7 @@ QCoro::Task<std::optional<DioError>> RequestInterceptor::onRequest(RequestOption
     o.extra["requestTag"] = UiHooks::route().toStdString();
     o.headers.set(QStringLiteral("appId"), QStringLiteral("1"));
     o.headers.set(QStringLiteral("sessionKey"), sessionKey());
-    o.headers.set(QStringLiteral("timestamp"),
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    o.headers.set(QStringLiteral("timestamp"), Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
     o.headers.set(QStringLiteral("sign"), sign());
     o.headers.set(QStringLiteral("ver"), Global::appVersion);
     o.headers.set(QStringLiteral("channel"), QStringLiteral("official_website"));

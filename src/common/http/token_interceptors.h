@@ -1,5 +1,6 @@
 #pragma once
 #include "common/http/interceptor.h"
+#include "common/utils/clock.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -14,7 +15,7 @@ public:
     // The "exp" of a JSON Web Token; nullopt when the token has no readable expiry.
     static std::optional<QDateTime> expiry(const QString& token);
     // An empty token is not expired; a token whose expiry cannot be read counts as expired.
-    static bool isExpired(const QString& token, const QDateTime& now = QDateTime::currentDateTimeUtc());
+    static bool isExpired(const QString& token, const QDateTime& now = Clock::now());
 
 Q_SIGNALS:
     void released();

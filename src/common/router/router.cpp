@@ -61,17 +61,18 @@ std::optional<Router::Entry> Router::resolve(const QString& name, const QVariant
 }
 
 void Router::push(Entry entry, bool animate) {
-    // the binding runs before the page is built, and its controllers belong to this route
-    {
-        Get::Scope scope;
-        if (entry.route.binding)
-            entry.route.binding();
-        entry.keys = scope.keys();
-    }
-    // arguments are visible to the page while it is built
+    // the binding and the page factory run inside the new instance's scope; arguments are
+    // visible to the page while it is built
+    entry.scope = Get::openScope(entry.route.name, Get::appScopeHandle());
     m_stack.push_back(std::move(entry));
     Entry& e = m_stack.back();
-    QWidget* page = e.route.page ? e.route.page() : new QWidget;
+    QWidget* page = nullptr;
+    {
+        Get::Enter in(e.scope.get());
+        if (e.route.binding)
+            e.route.binding();
+        page = e.route.page ? e.route.page() : new QWidget;
+    }
     page->setParent(this);
     page->setGeometry(rect());
     e.page = page;
@@ -107,9 +108,10 @@ void Router::dispose(Entry& entry) {
         entry.page->hide();
         entry.page->deleteLater();
     }
-    for (auto it = entry.keys.rbegin(); it != entry.keys.rend(); ++it)
-        Get::removeKey(*it);
-    entry.keys.clear();
+    if (entry.scope) {
+        entry.scope->close();
+        entry.scope.reset();
+    }
 }
 
 bool Router::toNamed(const QString& name, const QVariant& arguments, ResultCallback onResult) {

@@ -1,6 +1,7 @@
 #pragma once
-// Named routes over the route table: a stack of pages in the window's content area, each with the
-// controllers its binding registered (removed with the route).
+// Named routes over the route table: a stack of pages in the window's content area. Each route
+// instance has its own registry scope: its binding registers into it, and popping the instance
+// removes only what it holds.
 #include "common/base/get.h"
 #include "common/router/route_entry.h"
 
@@ -51,7 +52,7 @@ private:
         GetPage route;
         QVariant arguments;
         QPointer<QWidget> page;
-        std::vector<Get::Key> keys;
+        Get::ScopePtr scope;
         ResultCallback onResult;
     };
     const GetPage* lookup(const QString& name) const;

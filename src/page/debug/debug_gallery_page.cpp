@@ -45,7 +45,7 @@ private:
     std::function<void(QPainter&, QSize)> m_fn;
 };
 
-QWidget* section(const QString& title, QWidget* body, QWidget* parent) {
+QWidget* gallerySection(const QString& title, QWidget* body, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, Wi(12), 0, Wi(12));
@@ -71,6 +71,9 @@ QWidget* flow(const QList<QWidget*>& items, int columns) {
 DebugGalleryPage::DebugGalleryPage(QWidget* parent)
     : Page(parent) {
     setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFFF8F8FA));
+    setPalette(pal);
 }
 
 void DebugGalleryPage::open() {
@@ -87,9 +90,6 @@ void DebugGalleryPage::open() {
 }
 
 void DebugGalleryPage::build() {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFFF8F8FA));
-    setPalette(pal);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -114,7 +114,7 @@ void DebugGalleryPage::build() {
         }
         texts << l;
     }
-    col->addWidget(section(QStringLiteral("UiTextStyles"), flow(texts, 3), content));
+    col->addWidget(gallerySection(QStringLiteral("UiTextStyles"), flow(texts, 3), content));
 
     // buttons
     QList<QWidget*> buttons;
@@ -127,7 +127,7 @@ void DebugGalleryPage::build() {
         b->setFixedSize(Wi(200), Wi(34));
         buttons << b;
     }
-    col->addWidget(section(QStringLiteral("UiButtonStyle"), flow(buttons, 3), content));
+    col->addWidget(gallerySection(QStringLiteral("UiButtonStyle"), flow(buttons, 3), content));
 
     // decorations
     QList<QWidget*> boxes;
@@ -141,7 +141,7 @@ void DebugGalleryPage::build() {
         l->addWidget(label, 0, Qt::AlignCenter);
         boxes << b;
     }
-    col->addWidget(section(QStringLiteral("UiDecorations"), flow(boxes, 3), content));
+    col->addWidget(gallerySection(QStringLiteral("UiDecorations"), flow(boxes, 3), content));
 
     // small controls and painters
     QList<QWidget*> controls;
@@ -186,7 +186,7 @@ void DebugGalleryPage::build() {
     svg.height = W(24);
     svg.color = ThemeConfig::primaryColor();
     controls << new UiLoadImage(svg);
-    col->addWidget(section(QStringLiteral("Controls"), flow(controls, 4), content));
+    col->addWidget(gallerySection(QStringLiteral("Controls"), flow(controls, 4), content));
 
     // dialogs
     QList<QWidget*> dialogs;
@@ -215,8 +215,7 @@ void DebugGalleryPage::build() {
     auto* title = new DialogCommonTitle(QStringLiteral("颜色"), [] {});
     title->setFixedWidth(Wi(375));
     dialogs << title;
-    col->addWidget(section(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
+    col->addWidget(gallerySection(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
     col->addStretch(1);
     scroll->setWidget(content);
-    scroll->show();
 }

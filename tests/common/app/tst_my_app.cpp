@@ -1,10 +1,37 @@
+#include "app/app_start.h"
 #include "app/my_app.h"
 #include "common/base/get.h"
+#include "common/base/page.h"
 #include "common/global/global_bloc.h"
 #include "common/router/router.h"
 #include "res/screen_util.h"
+#include "res/theme_config.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTranslator>
+
+namespace {
+QPalette withWindow(QColor window, QColor text) {
+    QPalette p = QGuiApplication::palette();
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    return p;
+}
+
+// Counts palette changes of the application.
+class PaletteChanges : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == qApp && e->type() == QEvent::ApplicationPaletteChange)
+            ++count;
+        return false;
+    }
+};
+} // namespace
 
 class TstMyApp : public QObject {
     Q_OBJECT
@@ -44,6 +71,50 @@ private slots:
         app.resize(to);
         QTRY_COMPARE(app.size(), expected);
         QCOMPARE(ScreenUtil::instance().factor(), expected.width() / 1280.0);
+    }
+
+    void qtTextsReadInChinese() {
+        QTranslator* t = AppStart::installQtTranslations(QLocale(QLocale::Chinese, QLocale::China));
+        QVERIFY(t); // needs the qt6-translations-l10n package
+        const auto remove = qScopeGuard([t] {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        });
+        // the context menu of text fields and the buttons of standard dialogs
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("撤消(&U)"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+
+    // A system switch between light and dark while running changes the theme; a resize leaves
+    // the palette alone.
+    void lightOrDarkFollowsTheSystemWhileRunning() {
+        const QPalette original = QGuiApplication::palette();
+        const auto restore = qScopeGuard([original] { QGuiApplication::setPalette(original); });
+        QGuiApplication::setPalette(withWindow(QColor(0xF0F0F0), Qt::black));
+        MyApp app;
+        app.show();
+        QVERIFY(!ThemeConfig::inForce().dark);
+
+        // a colour the theme would overwrite if it were installed again
+        QPalette marked = QGuiApplication::palette();
+        marked.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
+        QGuiApplication::setPalette(marked);
+        PaletteChanges changes;
+        qApp->installEventFilter(&changes);
+        app.resize(1000, 634);
+        app.resize(1400, 888);
+        QTRY_COMPARE(ScreenUtil::instance().factor(), 1400 / 1280.0);
+        QTest::qWait(3 * Page::kMetricsGapMs);
+        QCOMPARE(changes.count, 0);
+        QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight), QColor(0x12, 0x34, 0x56));
+
+        QGuiApplication::setPalette(withWindow(QColor(0x202020), Qt::white));
+        QVERIFY(ThemeConfig::inForce().dark);
+        QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight),
+                 ThemeConfig::inForce().selectionColor);
+        QGuiApplication::setPalette(withWindow(QColor(0xF0F0F0), Qt::black));
+        QVERIFY(!ThemeConfig::inForce().dark);
+        qApp->removeEventFilter(&changes);
     }
 };
 MIVORA_TEST(TstMyApp)

@@ -6,7 +6,12 @@
 #include "res/screen_util.h"
 #include "test_kit.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +41,48 @@ protected:
     void onUpdated(const QStringList& ids) override {
         partial = ids;
         Page::onUpdated(ids);
+    }
+};
+// A title section and a form section holding a kept text field.
+class FormPage : public Page {
+    Q_OBJECT
+public:
+    QString title = QStringLiteral("标题");
+    QPointer<QLabel> titleLabel;
+    QPointer<QLineEdit> field;
+
+protected:
+    void build() override {
+        auto* lay = new QVBoxLayout(this);
+        lay->addWidget(section(QStringLiteral("title"), this, [this](QWidget* host) {
+            auto* l = new QVBoxLayout(host);
+            titleLabel = new QLabel(title, host);
+            titleLabel->setFixedWidth(Wi(200));
+            l->addWidget(titleLabel);
+        }));
+        lay->addWidget(section(QStringLiteral("form"), this, [this](QWidget* host) {
+            auto* l = new QVBoxLayout(host);
+            l->addWidget(new QLabel(QStringLiteral("名称"), host));
+            field = keep(QStringLiteral("name"), host, [](QWidget* p) { return new QLineEdit(p); });
+            field->setFixedWidth(Wi(300));
+            QFont f = field->font();
+            f.setPixelSize(qRound(sp(14)));
+            field->setFont(f);
+            l->addWidget(field);
+        }));
+    }
+};
+
+// What a user is in the middle of typing.
+struct InputState {
+    QLineEdit* widget = nullptr;
+    bool focused = false;
+    QString text;
+    QString selected;
+    int cursor = -1;
+    QImage look; // shows the underlined preedit
+    static InputState of(QLineEdit* f) {
+        return {f, f->hasFocus(), f->text(), f->selectedText(), f->cursorPosition(), f->grab().toImage()};
     }
 };
 } // namespace
@@ -92,8 +139,121 @@ private slots:
         QCOMPARE(page.label->width(), 100);
         const int builds = page.buildCount();
         ScreenUtil::instance().setLogicalSize({640, 406});
-        QCOMPARE(page.buildCount(), builds + 1);
+        QTRY_COMPARE(page.buildCount(), builds + 1); // delivered after the change, not inside it
         QCOMPARE(page.label->width(), 50);
+    }
+
+    // Text, focus, caret, selection and preedit of a field survive every kind of refresh.
+    void inputStateSurvivesRefreshes() {
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0); // a steady caret, so two looks compare
+        const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        auto& logic = Get::create<CountingLogic>();
+        QWidget window;
+        window.resize(1280, 812);
+        auto* lay = new QVBoxLayout(&window);
+        auto* page = new FormPage;
+        page->setLogic(&logic);
+        lay->addWidget(page);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit* field = page->field;
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->setText(QStringLiteral("hello world"));
+        // the input method composes "ni" and selects "hello"
+        QInputMethodEvent compose(QStringLiteral("ni"), {{QInputMethodEvent::Selection, 0, 5, {}}});
+        QApplication::sendEvent(field, &compose);
+        const InputState before = InputState::of(field);
+        QCOMPARE(before.selected, QStringLiteral("hello"));
+        QCOMPARE(before.cursor, 5);
+        auto check = [&](const char* step, bool sameScale = true) {
+            const InputState now = InputState::of(page->field);
+            QVERIFY2(now.widget == before.widget, step);
+            QVERIFY2(now.focused, step);
+            QCOMPARE(now.text, before.text);
+            QCOMPARE(now.selected, before.selected);
+            QCOMPARE(now.cursor, before.cursor);
+            if (sameScale)
+                QVERIFY2(now.look == before.look, step);
+        };
+
+        const int titleBuilds = page->sectionBuildCount("title");
+        const int formBuilds = page->sectionBuildCount("form");
+        QPointer<QLabel> oldTitle = page->titleLabel;
+        page->title = QStringLiteral("新标题");
+        logic.update({"title"});
+        QCOMPARE(page->titleLabel->text(), QStringLiteral("新标题"));
+        QCOMPARE(page->sectionBuildCount("title"), titleBuilds + 1);
+        QCOMPARE(page->sectionBuildCount("form"), formBuilds); // untouched
+        check("update(title)");
+        logic.update({"form"});
+        QCOMPARE(page->sectionBuildCount("form"), formBuilds + 1);
+        check("update(form)");
+        logic.update({"nothing bound"});
+        QCOMPARE(page->sectionBuildCount("form"), formBuilds + 1);
+
+        const int builds = page->buildCount();
+        logic.update();
+        QCOMPARE(page->buildCount(), builds + 1);
+        QVERIFY(page->titleLabel != oldTitle); // the rest is built anew
+        QVERIFY(page->titleLabel->isVisible());
+        check("update()");
+
+        // a drag of the window's edge: 50 steps narrower, a pause, 50 back; one event-loop turn each
+        const int beforeDrag = page->buildCount();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int i = 1; i <= 100; ++i) {
+            const int w = 1280 - 8 * (i <= 50 ? i : 100 - i);
+            window.resize(w, qRound(w * 812 / 1280.0));
+            ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
+            QCoreApplication::processEvents();
+            if (i == 50) {
+                QTRY_COMPARE(page->field->width(), Wi(300)); // the pause reaches the page
+                check("narrowest", false);
+            }
+        }
+        QTRY_COMPARE(page->field->width(), 300); // the end of the resize reaches the page
+        QTest::qWait(2 * Page::kMetricsGapMs);   // and nothing comes after it
+        const qint64 dragMs = elapsed.elapsed();
+        const int resizeBuilds = page->buildCount() - beforeDrag;
+        qInfo("a 100-step resize over %lld ms built the page %d times", dragMs, resizeBuilds);
+        QVERIFY(resizeBuilds >= 2); // at the pause and back at the first size
+        QVERIFY(resizeBuilds <= 2 + dragMs / Page::kMetricsGapMs);
+        QCOMPARE(page->field->width(), 300);
+        check("resize");
+    }
+
+    // A burst of size changes in one turn reaches a page once, after the burst; a hidden page
+    // waits until it shows.
+    void sizeChangesAreCoalesced() {
+        auto& logic = Get::create<CountingLogic>();
+        CounterPage shown;
+        shown.setLogic(&logic);
+        shown.show();
+        CounterPage hidden;
+        hidden.setLogic(&logic);
+        hidden.show();
+        hidden.hide();
+        const int shownBuilds = shown.buildCount();
+        const int hiddenBuilds = hidden.buildCount();
+        for (int i = 1; i <= 100; ++i)
+            ScreenUtil::instance().setLogicalSize({1280.0 - 6 * i, (1280.0 - 6 * i) * 812 / 1280});
+        QCOMPARE(shown.buildCount(), shownBuilds); // not inside the change
+        QTRY_COMPARE(shown.buildCount(), shownBuilds + 1);
+        QTest::qWait(2 * Page::kMetricsGapMs);
+        QCOMPARE(shown.buildCount(), shownBuilds + 1);
+        QCOMPARE(shown.label->width(), Wi(100));
+        QCOMPARE(hidden.buildCount(), hiddenBuilds);
+        hidden.show();
+        QCOMPARE(hidden.buildCount(), hiddenBuilds + 1);
+        QCOMPARE(hidden.label->width(), Wi(100));
+        // a size whose scale is the same builds nothing
+        ScreenUtil::instance().setLogicalSize({ScreenUtil::instance().logicalSize().width(), 900});
+        QTest::qWait(3 * Page::kMetricsGapMs);
+        QCOMPARE(shown.buildCount(), shownBuilds + 1);
     }
 
     void rxNotifiesOnlyOnChange() {

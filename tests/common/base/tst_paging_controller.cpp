@@ -2,6 +2,7 @@
 #include "test_kit.h"
 
 #include <QCoro/QCoroSignal>
+#include <QScopeGuard>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@ public:
     qint64 total = 25;
     std::set<qint64> failing;
     std::set<qint64> empty;
+    std::set<qint64> throwing;
     bool hold = false;
     QList<qint64> asked;
     std::vector<std::unique_ptr<Gate>> gates; // one per held call, in call order
@@ -44,6 +46,8 @@ protected:
     PagingState<int>& state() override { return m_state; }
     QCoro::Task<std::optional<PagingData<int>>> loadData(PagingParams p) override {
         asked << p.offset;
+        if (throwing.count(p.offset))
+            throw std::runtime_error("page " + std::to_string(p.offset) + " broke");
         std::optional<PagingData<int>> page;
         if (!failing.count(p.offset)) {
             page.emplace();
@@ -109,6 +113,25 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(c.asked, (QList<qint64>{1, 2, 3}));
         QCOMPARE(c.rebuilds, 3);
+    }
+
+    // A next-page load started by scrolling is awaited by nobody: its error is logged, not lost,
+    // and the list can load on.
+    void aThrowingPageLoadIsLogged() {
+        QStringList logged;
+        TaskGuard::setEscapeSink(
+            [&](const QString& what, const QString& message) { logged << what + ": " + message; });
+        const auto restore = qScopeGuard([] { TaskGuard::setEscapeSink(nullptr); });
+        NumberList c;
+        c.onInit();
+        QCoro::waitFor(c.refreshData());
+        c.throwing.insert(2);
+        scrollToEnd(c);
+        QTRY_COMPARE(logged, QStringList{"next page load: page 2 broke"});
+        QVERIFY(!c.isLoading());
+        c.throwing.clear();
+        c.s().scrollController = ScrollMetrics{1001, 1001};
+        QTRY_COMPARE(c.items(), range(1, 20));
     }
 
     void firstPageOutcome_data() {

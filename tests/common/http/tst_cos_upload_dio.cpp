@@ -172,6 +172,11 @@ private Q_SLOTS:
                              << "video/mp4" << QString();
         QTest::newRow("204 no extension") << 204 << "a"
                                           << "application/octet-stream" << QString();
+        // known file names without an extension are not guessed from the name
+        QTest::newRow("README") << 200 << "README"
+                                << "application/octet-stream" << QString();
+        QTest::newRow("Makefile") << 200 << "Makefile"
+                                  << "application/octet-stream" << QString();
         QTest::newRow("302 not followed") << 302 << "a.png"
                                           << "image/png"
                                           << "上传失败 HTTP status 302";

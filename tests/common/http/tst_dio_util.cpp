@@ -3,8 +3,10 @@
 
 #include "common/http/response_interceptor.h"
 #include "common/http/token_interceptors.h"
+#include "common/utils/clock.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -188,6 +190,27 @@ private Q_SLOTS:
         QFETCH(QString, token);
         QFETCH(bool, expired);
         QCOMPARE(TokenInterceptors::isExpired(token), expired);
+    }
+
+    // A pinned clock decides both the "timestamp" header and whether the token has run out.
+    void headerTimeAndTokenExpiryReadTheClock() {
+        const QDateTime pinned = QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9));
+        Clock::setSource([ms = pinned.toMSecsSinceEpoch()] { return ms; });
+        const auto restore = qScopeGuard([] { Clock::setSource({}); });
+        const qint64 pinnedSecs = pinned.toSecsSinceEpoch();
+        QVERIFY(TokenInterceptors::isExpired(makeJwt(pinnedSecs - 1)));
+        QVERIFY(!TokenInterceptors::isExpired(makeJwt(pinnedSecs + 60)));
+        // valid by the system clock, long past by the pinned one
+        QVERIFY(TokenInterceptors::isExpired(makeJwt(QDateTime::currentSecsSinceEpoch() + 3600)));
+
+        NetEnv env;
+        TestServer server(
+            [](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+        QVERIFY(QCoro::waitFor(DioUtil::to().request(get(server.url()))).ok());
+        const auto seen = server.seen();
+        QCOMPARE(seen.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(seen[0].headers.find("timestamp")->second),
+                 QStringLiteral("20310506070809"));
     }
 
     void failuresWithoutReplyGiveTheirTexts() {

@@ -91,8 +91,7 @@ void DesktopDialog::build() {
     buttons->addWidget(m_confirm);
     col->addLayout(buttons);
 
-    box->show(); // a rebuilt child of a showing dialog is hidden until shown
-    setFixedSize(outer->sizeHint());
+    outer->setSizeConstraint(QLayout::SetFixedSize); // the dialog takes the size of its content
 }
 
 void DesktopDialog::pressClose() {

@@ -51,8 +51,6 @@ void DialogCommonTitle::build() {
     row->addWidget(new UiLabel(m_title, UiTextStyles::textBlack14MediumStyle(), this));
     row->addStretch(1);
     row->addWidget(m_confirm);
-    for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        c->show();
 }
 
 void DialogCommonTitle::paintEvent(QPaintEvent*) {

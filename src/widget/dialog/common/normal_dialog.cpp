@@ -3,10 +3,15 @@
 #include "widget/dialog_route.h"
 
 NormalDialog* NormalDialog::show(DesktopDialogValues values, bool barrierDismissible) {
-    auto* d = new NormalDialog(std::move(values));
     OverlayOptions o = DialogRoute::defaults();
     o.barrierDismissible = barrierDismissible;
-    QPointer<NormalDialog> guard(d);
-    DialogRoute::show(d, o);
+    QPointer<NormalDialog> guard;
+    DialogRoute::open(
+        [&] {
+            auto* d = new NormalDialog(std::move(values));
+            guard = d;
+            return d;
+        },
+        {}, o);
     return guard;
 }

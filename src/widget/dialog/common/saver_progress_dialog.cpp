@@ -84,8 +84,8 @@ SaverProgressDialog::SaverProgressDialog(QString tag, QWidget* parent)
 
 SaverProgressDialog::~SaverProgressDialog() {
     // only our own controller: a later dialog with the same tag keeps its one
-    if (m_logic && Get::find<SaverProgressLogic>(m_tag) == m_logic.data())
-        Get::remove<SaverProgressLogic>(m_tag);
+    if (m_logic)
+        Get::removeInstance(m_logic.data());
 }
 
 QString SaverProgressDialog::newTag() {
@@ -93,11 +93,17 @@ QString SaverProgressDialog::newTag() {
 }
 
 SaverProgressDialog* SaverProgressDialog::show(const QString& tag, std::function<void()> onClosed) {
-    auto* d = new SaverProgressDialog(tag);
-    QPointer<SaverProgressDialog> guard(d);
+    QPointer<SaverProgressDialog> guard;
     OverlayOptions o = DialogRoute::defaults();
     o.onDismissed = std::move(onClosed);
-    DialogRoute::show(d, o);
+    // the controller lives in the dialog's own scope and goes with it
+    DialogRoute::open(
+        [&] {
+            auto* d = new SaverProgressDialog(tag);
+            guard = d;
+            return d;
+        },
+        {}, o);
     return guard;
 }
 
@@ -156,6 +162,5 @@ void SaverProgressDialog::build() {
     close->move(box->width() - close->width(), 0);
     connect(close, &QAbstractButton::clicked, this, [] { DialogRoute::back(); });
 
-    box->show(); // a rebuilt child of a showing dialog is hidden until shown
-    setFixedSize(outer->sizeHint());
+    outer->setSizeConstraint(QLayout::SetFixedSize); // the dialog takes the size of its content
 }

@@ -48,9 +48,12 @@ TextFieldDialog::TextFieldDialog(Values values, QWidget* parent)
 }
 
 TextFieldDialog* TextFieldDialog::show(Values values) {
-    auto* d = new TextFieldDialog(std::move(values));
-    QPointer<TextFieldDialog> guard(d);
-    DialogRoute::show(d);
+    QPointer<TextFieldDialog> guard;
+    DialogRoute::open([&] {
+        auto* d = new TextFieldDialog(std::move(values));
+        guard = d;
+        return d;
+    });
     if (guard && guard->m_field)
         guard->m_field->setFocus();
     return guard;
@@ -59,31 +62,45 @@ TextFieldDialog* TextFieldDialog::show(Values values) {
 void TextFieldDialog::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* box = new UiBox(UiDecorations::whiteRound8(), this);
+    // the box is a section so the field inside it is kept: a refresh keeps what is being typed
+    auto* box = section(
+        QStringLiteral("box"), this, [](QWidget* p) { return new UiBox(UiDecorations::whiteRound8(), p); },
+        [this](UiBox* b) { buildBox(b); });
+    outer->addWidget(box);
+    outer->setSizeConstraint(QLayout::SetFixedSize); // the dialog takes the size of its content
+}
+
+void TextFieldDialog::buildBox(UiBox* box) {
+    box->setDecoration(UiDecorations::whiteRound8());
     box->setFixedWidth(Wi(322));
     box->setMinimumHeight(Wi(182));
-    outer->addWidget(box);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(Wi(24), Wi(20), Wi(24), Wi(20));
     col->setSpacing(0);
     col->addWidget(new UiLabel(m_values.title, UiTextStyles::textBlack14MediumStyle(), box));
     col->addSpacing(Wi(20));
 
-    auto* field = new TextFieldDialogInput(box);
-    field->setFrame(false);
+    bool made = false;
+    auto* field = keep(QStringLiteral("field"), box, [this, &made](QWidget* p) {
+        made = true;
+        auto* f = new TextFieldDialogInput(p);
+        f->setFrame(false);
+        f->setPlaceholderText(m_values.hintText);
+        if (m_values.keyboardType)
+            f->setInputMethodHints(*m_values.keyboardType);
+        f->setText(m_state.controller);
+        f->setCursorPosition(m_state.cursor);
+        connect(f, &QLineEdit::textEdited, this, &TextFieldDialog::onEdited);
+        connect(f, &QLineEdit::returnPressed, this, &TextFieldDialog::pressConfirm);
+        return f;
+    });
+    // the look follows the scale; text, caret, selection and focus stay with the field
     UiLabel::apply(field, UiTextStyles::textBlack12Style());
     QPalette pal = field->palette();
     pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(0xFF99999A));
     pal.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(pal);
-    field->setPlaceholderText(m_values.hintText);
     field->setTextMargins(Wi(8), Wi(14) - Wi(3), Wi(8), Wi(14) - Wi(3));
-    if (m_values.keyboardType)
-        field->setInputMethodHints(*m_values.keyboardType);
-    field->setText(m_state.controller);
-    field->setCursorPosition(m_state.cursor);
-    connect(field, &QLineEdit::textEdited, this, &TextFieldDialog::onEdited);
-    connect(field, &QLineEdit::returnPressed, this, &TextFieldDialog::pressConfirm);
     m_field = field;
     col->addWidget(field);
     col->addSpacing(Wi(32));
@@ -104,9 +121,7 @@ void TextFieldDialog::build() {
     buttons->addWidget(m_confirm);
     col->addLayout(buttons);
 
-    box->show(); // a rebuilt child of a showing dialog is hidden until shown
-    setFixedSize(outer->sizeHint());
-    if (isVisible())
+    if (made && isVisible())
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
 }
 

@@ -3,6 +3,7 @@
 #include "common/base/logic.h"
 #include "common/base/page.h"
 
+#include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include <QLineEdit>
 #include <QPointer>
@@ -65,6 +66,7 @@ protected:
     void build() override;
 
 private:
+    void buildBox(UiBox* box);
     void onEdited(const QString& text);
 
     Values m_values;

@@ -328,6 +328,29 @@ private Q_SLOTS:
         QCOMPARE(d->field()->text(), QString(20, 'p'));
     }
 
+    // A new scale rebuilds the dialog around the field being typed in: same field, same
+    // selection, sized for the new scale.
+    void theFieldSurvivesAScaleChange() {
+        auto* d = TextFieldDialog::show({QStringLiteral("编辑名称"),
+                                         QStringLiteral("未命名分组"),
+                                         QStringLiteral("请输入"),
+                                         std::nullopt,
+                                         [](const QString&) {},
+                                         {}});
+        QLineEdit* field = d->field();
+        field->setSelection(1, 2);
+        const int builds = d->buildCount();
+        const int width = d->width();
+        m_window->resize(640, 406);
+        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
+        QTRY_COMPARE(d->buildCount(), builds + 1);
+        QCOMPARE(d->field(), field);
+        QCOMPARE(field->text(), QStringLiteral("未命名分组"));
+        QCOMPARE(field->selectedText(), QStringLiteral("命名"));
+        QCOMPARE(d->width(), qRound(width / 2.0));
+        QVERIFY(d->confirmButton()->isVisible());
+    }
+
     void durationPromptTakesTheDecimalFilter() {
         auto* d = TextFieldDialog::show({QStringLiteral("请输入视频时长"),
                                          QStringLiteral("12"),
