@@ -1,0 +1,157 @@
+#include "page/tabbar/tabbar_community/api/api_community_provider.h"
+
+#include "common/http/ui_hooks.h"
+#include "page/tabbar/tabbar_community/api/community_rest_client.h"
+
+namespace {
+template <class T> std::optional<T> dataOf(const RestResult<T>& r) {
+    return r.ok() ? r.resp->data : std::nullopt;
+}
+template <class T> QCoro::Task<std::optional<T>> dataOf(QCoro::Task<RestResult<T>> call) {
+    auto r = co_await std::move(call);
+    co_return dataOf(r);
+}
+QCoro::Task<bool> succeeded(QCoro::Task<RestResult<Json>> call) {
+    auto r = co_await std::move(call);
+    co_return rest::succeeded(r);
+}
+Json one(const char* key, const Json& value) {
+    Json o = Json::object();
+    o[key] = value;
+    return o;
+}
+int flag(bool on) {
+    return on ? 1 : 0;
+}
+} // namespace
+
+QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
+ApiCommunityProvider::getMomentPostsLatestList(Json query) {
+    return dataOf(communityRequest().getMomentPostsLatestList(std::move(query)));
+}
+QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
+ApiCommunityProvider::getMomentPostsPopularList(Json query) {
+    return dataOf(communityRequest().getMomentPostsPopularList(std::move(query)));
+}
+QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
+ApiCommunityProvider::getMomentPostsFavoriteList(Json query) {
+    return dataOf(communityRequest().getMomentPostsFavoriteList(std::move(query)));
+}
+QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
+ApiCommunityProvider::getMomentPostsMeList(Json query) {
+    return dataOf(communityRequest().getMomentPostsMeList(std::move(query)));
+}
+QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
+ApiCommunityProvider::getMomentPostsOtherList(Json query) {
+    return dataOf(communityRequest().getMomentPostsOtherList(std::move(query)));
+}
+QCoro::Task<std::optional<MomentPostInfo>> ApiCommunityProvider::getMomentDetail(qint64 id) {
+    return dataOf(communityRequest().getMomentDetail(one("id", id)));
+}
+
+QCoro::Task<std::optional<Json>> ApiCommunityProvider::uploadMomentPosts(QString content,
+                                                                         std::vector<qint64> tagIds,
+                                                                         std::vector<qint64> mediaIds,
+                                                                         bool userAnonymous) {
+    Json body = Json::object();
+    body["content"] = content;
+    body["tagIds"] = tagIds;
+    body["mediaIds"] = mediaIds;
+    body["userAnonymous"] = flag(userAnonymous);
+    return dataOf(communityRequest().uploadMomentPosts(std::move(body)));
+}
+
+QCoro::Task<bool> ApiCommunityProvider::deleteMomentPosts(qint64 id) {
+    return succeeded(communityRequest().deleteMomentPosts(one("id", id)));
+}
+
+QCoro::Task<std::optional<PagingData<CommentEntity>>>
+ApiCommunityProvider::getMomentCommentsList(Json query) {
+    return dataOf(communityRequest().getMomentCommentsList(std::move(query)));
+}
+
+QCoro::Task<std::optional<CommentEntity>> ApiCommunityProvider::sendMomentComments(qint64 postId,
+                                                                                   qint64 replyCommentId,
+                                                                                   QString content,
+                                                                                   bool userAnonymous) {
+    Json body = Json::object();
+    body["postId"] = postId;
+    body["replyCommentId"] = replyCommentId;
+    body["content"] = content;
+    body["userAnonymous"] = flag(userAnonymous);
+    return dataOf(communityRequest().sendMomentComments(std::move(body)));
+}
+
+QCoro::Task<bool> ApiCommunityProvider::deleteMomentComment(qint64 id) {
+    return succeeded(communityRequest().deleteMomentComments(one("id", id)));
+}
+
+QCoro::Task<std::optional<PagingData<CommentLike>>> ApiCommunityProvider::getMomentLikesList(Json query) {
+    return dataOf(communityRequest().getMomentLikesList(std::move(query)));
+}
+
+QCoro::Task<bool> ApiCommunityProvider::momentLike(qint64 postId) {
+    return succeeded(communityRequest().momentLike(one("postId", postId)));
+}
+QCoro::Task<bool> ApiCommunityProvider::momentLikeDelete(qint64 postId) {
+    return succeeded(communityRequest().momentLikeDelete(one("postId", postId)));
+}
+QCoro::Task<bool> ApiCommunityProvider::momentFavorites(qint64 postId) {
+    return succeeded(communityRequest().momentFavorites(one("postId", postId)));
+}
+QCoro::Task<bool> ApiCommunityProvider::momentFavoriteDelete(qint64 postId) {
+    return succeeded(communityRequest().momentFavoriteDelete(one("postId", postId)));
+}
+
+QCoro::Task<bool> ApiCommunityProvider::momentBlocks(qint64 blockUserId) {
+    auto r = co_await communityRequest().momentBlocks(one("blockUserId", blockUserId));
+    const bool ok = rest::succeeded(r);
+    if (ok)
+        UiHooks::toast(QStringLiteral("已屏蔽该用户"));
+    co_return ok;
+}
+
+QCoro::Task<std::optional<MomentMediasInfo>> ApiCommunityProvider::uploadMomentMedias(QString url) {
+    Json body = Json::object();
+    body["type"] = "image";
+    body["url"] = url;
+    return dataOf(communityRequest().uploadMomentMedias(std::move(body)));
+}
+
+QCoro::Task<std::optional<PagingData<NotifiesEntity>>>
+ApiCommunityProvider::getMomentNotifiesList(Json query) {
+    return dataOf(communityRequest().getMomentNotifiesList(std::move(query)));
+}
+
+QCoro::Task<bool> ApiCommunityProvider::momentNotifiesUnreadClear() {
+    return succeeded(communityRequest().momentNotifiesUnreadClear());
+}
+
+QCoro::Task<std::optional<PagingData<MomentTags>>> ApiCommunityProvider::getMomentTagsList(Json query) {
+    return dataOf(communityRequest().getMomentTagsList(std::move(query)));
+}
+
+QCoro::Task<std::optional<std::vector<MomentTags>>> ApiCommunityProvider::getMomentHotTagsList(QString type) {
+    return dataOf(communityRequest().getMomentHotTagsList(one("type", type)));
+}
+
+QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>
+ApiCommunityProvider::getMomentArticles(Json query) {
+    return dataOf(communityRequest().getMomentArticles(std::move(query)));
+}
+
+QCoro::Task<std::optional<MomentArticlesEntity>> ApiCommunityProvider::checkMomentArticles(QString url) {
+    return dataOf(communityRequest().checkMomentArticles(one("url", url)));
+}
+
+QCoro::Task<std::optional<MomentArticlesEntity>>
+ApiCommunityProvider::publishMomentArticles(QString url, bool urlRedirect) {
+    Json body = Json::object();
+    body["url"] = url;
+    body["urlRedirect"] = flag(urlRedirect);
+    return dataOf(communityRequest().publishMomentArticles(std::move(body)));
+}
+
+QCoro::Task<bool> ApiCommunityProvider::deleteMomentArticles(qint64 id) {
+    return succeeded(communityRequest().deleteMomentArticles(one("id", id)));
+}
