@@ -101,7 +101,16 @@ void SpaceApi::checkOwnKey(const ApiContext& ctx, const std::string& key, const 
     if (key.empty())
         return;
     std::string reason;
-    if (!StorageApi::mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
+    if (StorageApi::mayWrite(key, ctx.userId, ctx.isAdmin(), reason) || key.rfind("/system/", 0) == 0)
+        return;
+    // A file the caller already holds through a work or asset of their own (a received share, a
+    // copy of a work made from a catalogue template) may be named again.
+    auto q = m_app.db().query(
+        "SELECT 1 FROM space_templates WHERE user_id = ?1 AND (file_url = ?2 OR thumbnail_url = ?2) UNION "
+        "ALL "
+        "SELECT 1 FROM space_assets WHERE user_id = ?1 AND (file_url = ?2 OR cover_url = ?2) LIMIT 1");
+    q.bind(1, ctx.userId).bind(2, key);
+    if (!q.next())
         throw ApiError::badRequest("文件地址无效，请重新上传", Json{{field, "应为自己上传的文件"}});
 }
 
@@ -869,7 +878,11 @@ void SpaceApi::installShares() {
             throw ApiError(400, kCodeFailed, "分享码生成失败，请重试");
         auto q = m_app.db().query("INSERT INTO space_shares (user_id, type, relation_id, code, expires_at, "
                                   "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        q.bind(1, ctx.userId).bind(2, type).bind(3, relationId).bind(4, code).bind(5, ctx.now + days * 86400);
+        q.bind(1, ctx.userId)
+            .bind(2, type)
+            .bind(3, relationId)
+            .bind(4, code)
+            .bind(5, ctx.now + days * m_app.config().shareDaySeconds);
         q.bind(6, ctx.now).bind(7, ctx.now);
         q.run();
         return shareJson(m_app.db().lastInsertId());

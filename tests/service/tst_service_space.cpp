@@ -85,7 +85,7 @@ class ServiceSpaceTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_service.start({"--admin-phone", "13800000009", "--asset-quota", "400000",
-                                 "--template-quota", "4", "--max-body", "8388608"}));
+                                 "--template-quota", "4", "--max-body", "8388608", "--share-day", "2"}));
         m_token = m_service.login("13800000001");
         m_otherToken = m_service.login("13800000002");
         m_adminToken = m_service.login("13800000009");
@@ -453,6 +453,42 @@ private Q_SLOTS:
         QVERIFY(tooMany > 0);
         QCOMPARE(api("GET", "/v1/space_shares/preview?code=" + workCode, nullptr, m_token).code(), 429);
         QCOMPARE(api("GET", "/v1/space_shares/preview?code=" + workCode, nullptr, m_otherToken).code(), 0);
+    }
+
+    void expiredCodesAndReceivedFiles() {
+        // a cover only the sharer uploaded travels with the shared work and may be named again
+        const std::string cover = testkit::spaceKey(m_otherUid, "/covers/shared.png", ".png");
+        QVERIFY(testkit::uploadObject(m_service, m_otherToken, cover, testkit::pngOf(noise(4, 4, 5)),
+                                      "image/png"));
+        const int64_t work =
+            api("POST", "/v1/space_templates", saveBody(cardDocument("带封面"), -1, cover), m_otherToken)
+                .data()["id"];
+        const auto share = [&](int days) {
+            return api("POST", "/v1/space_shares",
+                       Json{{"type", "space_template"}, {"relationId", work}, {"expiredDay", days}},
+                       m_otherToken)
+                .data()["code"]
+                .get<std::string>();
+        };
+        const std::string shortCode = share(1), longCode = share(30); // a "day" lasts 2 s here
+        QCOMPARE(api("POST", "/v1/space_shares/save", Json{{"code", longCode}}, m_adminToken).code(), 0);
+        const Reply copy =
+            api("POST", "/v1/space_templates", saveBody(cardDocument("复制"), -1, cover), m_adminToken);
+        QCOMPARE(copy.code(), 0);
+        const std::string stranger = testkit::spaceKey(m_otherUid, "/covers/never-shared.png", ".png");
+        QCOMPARE(api("POST", "/v1/space_templates", saveBody(cardDocument("x"), -1, stranger), m_adminToken)
+                     .code(),
+                 400);
+
+        QTest::qWait(2500);
+        const int before = api("GET", "/v1/space_templates", nullptr, m_adminToken).data()["total"];
+        for (const Reply& r :
+             {api("GET", "/v1/space_shares/preview?code=" + shortCode, nullptr, m_adminToken),
+              api("POST", "/v1/space_shares/save", Json{{"code", shortCode}}, m_adminToken)}) {
+            QVERIFY2(r.code() == 400, r.raw.c_str());
+            QVERIFY(QString::fromStdString(r.message()).contains("过期"));
+        }
+        QCOMPARE(api("GET", "/v1/space_templates", nullptr, m_adminToken).data()["total"], before);
     }
 
     void adminStatisticsAndPreview() {
