@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -437,47 +439,6 @@ bool SeedData::putFontArchive(const std::string& key, const std::string& fontPat
     return true;
 }
 
-// The font's name written in the font itself, drawn by the media tool (no GUI here).
-std::string SeedData::fontCover(const std::string& key, const std::string& fontPath,
-                                const std::string& text) {
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QTemporaryDir dir;
-    if (ffmpeg.isEmpty() || !dir.isValid())
-        return std::string();
-    const QString textFile = dir.filePath(QStringLiteral("text.txt"));
-    const QString out = dir.filePath(QStringLiteral("cover.png"));
-    {
-        QFile f(textFile);
-        if (!f.open(QIODevice::WriteOnly))
-            return std::string();
-        f.write(QByteArray::fromStdString(text));
-    }
-    // Paths go through the filter's own escaping: only our own temporary and system paths are used.
-    auto escape = [](QString s) {
-        s.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        s.replace(QLatin1String(":"), QLatin1String("\\:"));
-        s.replace(QLatin1String("'"), QLatin1String("\\'"));
-        return s;
-    };
-    const QString filter =
-        QStringLiteral("drawtext=fontfile='%1':textfile='%2':fontsize=40:fontcolor=0x222222:"
-                       "x=(w-text_w)/2:y=(h-text_h)/2")
-            .arg(escape(QString::fromStdString(fontPath)), escape(textFile));
-    QProcess p;
-    p.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("color=c=white@0.0:s=360x64,format=rgba"), QStringLiteral("-vf"), filter,
-                     QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-y"), out});
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        p.kill();
-        return std::string();
-    }
-    QImage image(out);
-    if (image.isNull())
-        return std::string();
-    return putPicture(key, image);
-}
-
 void SeedData::createLibrary() {
     auto insertItem = [this](const char* kind, Json record, const std::vector<int64_t>& tags, int sort) {
         Json tagIds = Json::array();
@@ -534,7 +495,25 @@ void SeedData::createLibrary() {
         const std::string key = kFontKeyPrefix + base + ".zip";
         if (!putFontArchive(key, f.path, f.file))
             continue;
-        const std::string cover = fontCover("/system/library/fonts/" + base + ".png", f.path, f.title);
+        std::string cover; // the font's name written in the font itself
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(f.path));
+            const QStringList names = QFontDatabase::applicationFontFamilies(id);
+            if (!names.isEmpty()) {
+                m_families[f.title] = names.first();
+                QImage image(360, 64, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                QFont font(names.first());
+                font.setPixelSize(40);
+                p.setFont(font);
+                p.setPen(QColor(0x22, 0x22, 0x22));
+                p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(f.title));
+                p.end();
+                cover = putPicture("/system/library/fonts/" + base + ".png", image);
+            }
+        }
         Json font = Json::object();
         font["id"] = nullptr;
         font["userId"] = 0;
@@ -801,7 +780,9 @@ void SeedData::createLibrary() {
     }
 }
 
-QImage SeedData::drawCover(const Json& doc, const std::map<std::string, QImage>& pictures, int width) {
+QImage SeedData::drawCover(const Json& doc, const std::map<std::string, QImage>& pictures,
+                           const std::map<std::string, QString>& families, int width) {
+    const bool canDrawText = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     const double dw = doc.value("width", 1000.0), dh = doc.value("height", 1000.0);
     const double scale = width / dw;
     QImage image(width, std::max(1, int(std::lround(dh * scale))), QImage::Format_RGB32);
@@ -855,25 +836,73 @@ QImage SeedData::drawCover(const Json& doc, const std::map<std::string, QImage>&
             if (const QImage* texture = picture(t.value("fontShader", Json())))
                 brush = QBrush(*texture);
             const bool vertical = t.value("textAxis", std::string()) == "vertical";
-            const double size = std::max(2.0, t.value("fontSize", 13.0) * scale * 0.7);
             const std::string content =
                 t.value("content", Json("")).is_string() ? t["content"].get<std::string>() : "";
-            const int lines = 1 + int(std::count(content.begin(), content.end(), '\n'));
-            const double step = (vertical ? box.width() : box.height()) / lines;
             const double stroke = t.value("fontStrokeWidth", 0.0) * scale;
-            for (int i = 0; i < lines; ++i) {
-                QRectF bar = vertical ? QRectF(box.right() - (i + 1) * step + (step - size) / 2, box.top(),
-                                               size, box.height() * 0.9)
-                                      : QRectF(box.left(), box.top() + i * step + (step - size) / 2,
-                                               box.width() * (i % 2 ? 0.8 : 1.0), size);
+            const QColor strokeColor = colorOf(t.value("fontStrokeColor", Json("#ffffff")).is_string()
+                                                   ? t["fontStrokeColor"].get<std::string>()
+                                                   : "#ffffff");
+            if (canDrawText) {
+                QFont font;
+                const std::string family =
+                    t.value("fontFamily", Json("")).is_string() ? t["fontFamily"].get<std::string>() : "";
+                if (auto it = families.find(family); it != families.end())
+                    font.setFamily(it->second);
+                font.setPixelSize(std::max(4, int(std::lround(t.value("fontSize", 13.0) * scale))));
+                font.setBold(t.value("fontBold", false));
+                const QFontMetricsF metrics(font);
+                const QStringList lines = QString::fromStdString(content).split(QLatin1Char('\n'));
+                const std::string align = t.value("textAlign", std::string("left"));
                 QPainterPath path;
-                path.addRoundedRect(bar, size / 3, size / 3);
+                for (int i = 0; i < lines.size(); ++i) {
+                    if (vertical) {
+                        // one column per line, characters top to bottom
+                        const double x = box.left() + i * metrics.height() * 1.1;
+                        double y = box.top() + metrics.ascent();
+                        for (const QChar c : lines[i]) {
+                            path.addText(
+                                QPointF(x + (metrics.height() - metrics.horizontalAdvance(c)) / 2, y), font,
+                                QString(c));
+                            y += metrics.height();
+                        }
+                        continue;
+                    }
+                    const double lineWidth = metrics.horizontalAdvance(lines[i]);
+                    double x = box.left();
+                    if (align == "center")
+                        x += (box.width() - lineWidth) / 2;
+                    else if (align == "right")
+                        x += box.width() - lineWidth;
+                    path.addText(QPointF(x, box.top() + metrics.ascent() + i * metrics.height() * 1.3), font,
+                                 lines[i]);
+                }
+                for (const auto& s : t.value("fontShadow", Json::array()))
+                    if (s.is_object() && s.value("color", Json()).is_string()) {
+                        QColor c = colorOf(s["color"].get<std::string>());
+                        c.setAlphaF(std::clamp(s.value("opacity", 1.0), 0.0, 1.0));
+                        p.fillPath(
+                            path.translated(s.value("offsetX", 0.0) * scale, s.value("offsetY", 0.0) * scale),
+                            c);
+                    }
                 if (stroke > 0)
-                    p.strokePath(path, QPen(colorOf(t.value("fontStrokeColor", Json("#ffffff")).is_string()
-                                                        ? t["fontStrokeColor"].get<std::string>()
-                                                        : "#ffffff"),
-                                            stroke));
+                    p.strokePath(path,
+                                 QPen(strokeColor, stroke * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                 p.fillPath(path, brush);
+            } else {
+                const double size = std::max(2.0, t.value("fontSize", 13.0) * scale * 0.7);
+                const int lines = 1 + int(std::count(content.begin(), content.end(), '\n'));
+                const double step = (vertical ? box.width() : box.height()) / lines;
+                for (int i = 0; i < lines; ++i) {
+                    QRectF bar = vertical ? QRectF(box.right() - (i + 1) * step + (step - size) / 2,
+                                                   box.top(), size, box.height() * 0.9)
+                                          : QRectF(box.left(), box.top() + i * step + (step - size) / 2,
+                                                   box.width() * (i % 2 ? 0.8 : 1.0), size);
+                    QPainterPath path;
+                    path.addRoundedRect(bar, size / 3, size / 3);
+                    if (stroke > 0)
+                        p.strokePath(path, QPen(strokeColor, stroke));
+                    p.fillPath(path, brush);
+                }
             }
         } else if (type == "image" && w["imageWidget"].is_object()) {
             QPainterPath clip;
@@ -1191,7 +1220,7 @@ void SeedData::createTemplates() {
         // Subtitle bent along an arc.
         Json curved = textDefaults();
         curved["content"] = seed.lines[1];
-        curved["fontSize"] = 46.0 * u;
+        curved["fontSize"] = 40.0 * u;
         curved["fontColor"] = pal.ink;
         curved["textAlign"] = "center";
         curved["curvature"] = index % 2 ? 1.2 : -1.0;
@@ -1225,7 +1254,7 @@ void SeedData::createTemplates() {
         // Body text inside the frame; song lists take imported songs into it.
         Json body = textDefaults();
         body["content"] = seed.lines[2];
-        body["fontSize"] = (seed.type == "song" ? 48.0 : 52.0) * u;
+        body["fontSize"] = (seed.type == "song" ? 40.0 : 52.0) * u;
         body["fontColor"] = pal.ink == "#ffffff" ? std::string("#333333") : pal.ink;
         body["lineHeight"] = 4.0;
         body["textAlign"] = seed.type == "song" ? "left" : "center";
@@ -1269,7 +1298,8 @@ void SeedData::createTemplates() {
                                       videoBox.width(), videoBox.height()));
         }
 
-        const std::string coverKey = putPicture(prefix + "_cover.png", drawCover(doc, m_pictures, 600));
+        const std::string coverKey =
+            putPicture(prefix + "_cover.png", drawCover(doc, m_pictures, m_families, 600));
         auto q =
             m_app.db().query("INSERT INTO templates (user_id, type, title, description, thumbnail_url, "
                              "width, height, structure_data, "

@@ -20,7 +20,10 @@ public:
     // Creates whatever has not been created yet; safe to call at every start.
     void ensure();
     // The cover of a card document: its background and a sketch of its elements.
-    static QImage drawCover(const Json& document, const std::map<std::string, QImage>& pictures, int width);
+    // Text is drawn in the fonts of families (document family -> installed family) when the
+    // process can draw text, else sketched as bars.
+    static QImage drawCover(const Json& document, const std::map<std::string, QImage>& pictures,
+                            const std::map<std::string, QString>& families, int width);
 
     // Where the system fonts come from; a missing file is skipped.
     struct FontSource {
@@ -42,7 +45,6 @@ private:
     std::string putText(const std::string& key, const std::string& text, const char* type);
     // Packs a font into a zip archive object; false when the font is not installed.
     bool putFontArchive(const std::string& key, const std::string& fontPath, const std::string& entryName);
-    std::string fontCover(const std::string& key, const std::string& fontPath, const std::string& text);
     int64_t tagId(const std::string& resource, const std::string& name);
     int64_t insertTag(const std::string& resource, const std::string& name, const std::string& value,
                       int sort);
@@ -57,6 +59,7 @@ private:
     std::map<std::string, std::string> m_maskPaths; // name -> path data
     std::string m_videoKey;                         // sample clip, empty without ffmpeg
     std::map<std::string, std::string> m_textures;  // name -> key
+    std::map<std::string, QString> m_families;      // font title -> family loaded for drawing
 };
 
 } // namespace mivora::service
