@@ -108,6 +108,10 @@ bool MaskTracer::trace(const QImage& source, std::string& svg, std::string& erro
         appendTree(d, top);
         if (d.empty())
             continue;
+        if (svg.size() + d.size() > kMaxSvgBytes) {
+            error = "蒙版图片过于复杂，请使用轮廓清晰的图片";
+            return false;
+        }
         svg += "<path d=\"" + d + "\" fill-rule=\"evenodd\"/>\n";
         ++shapes;
     }

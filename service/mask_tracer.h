@@ -10,7 +10,8 @@ namespace mivora::service {
 // its brightness. Each separate shape becomes one <path d="..."> (holes included, even-odd).
 class MaskTracer {
 public:
-    static constexpr int kMaxSide = 2048; // larger pictures are scaled down first
+    static constexpr int kMaxSide = 1024;                   // larger pictures are scaled down first
+    static constexpr size_t kMaxSvgBytes = 2 * 1024 * 1024; // noise gives megabytes of paths
 
     // False with a user-facing message when nothing can be traced.
     static bool trace(const QImage& image, std::string& svg, std::string& error);

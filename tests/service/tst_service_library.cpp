@@ -180,6 +180,16 @@ private Q_SLOTS:
         QVERIFY(testkit::uploadObject(m_service, m_token, blankKey, testkit::pngOf(blank), "image/png"));
         const std::string otherKey = testkit::spaceKey(m_otherUid, "/masks/theirs.png", ".png");
         QVERIFY(testkit::uploadObject(m_service, m_otherToken, otherKey, testkit::pngOf(blank), "image/png"));
+        // black and white noise would trace into megabytes of path data
+        QImage noise(1024, 1024, QImage::Format_Mono);
+        quint32 x = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int i = 0; i < noise.width(); ++i) {
+                x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                noise.setPixel(i, y, x & 1);
+            }
+        const std::string noiseKey = testkit::spaceKey(m_uid, "/masks/noise.png", ".png");
+        QVERIFY(testkit::uploadObject(m_service, m_token, noiseKey, testkit::pngOf(noise), "image/png"));
         const std::string textKey = testkit::spaceKey(m_uid, "/masks/text.png", ".png");
         QVERIFY(testkit::uploadObject(m_service, m_token, textKey, "not a picture", "image/png"));
         const struct {
@@ -187,11 +197,9 @@ private Q_SLOTS:
             std::string token;
             int code;
         } cases[] = {
-            {blankKey, m_token, 400},
-            {textKey, m_token, 400},
-            {testkit::spaceKey(m_uid, "/masks/missing.png", ".png"), m_token, 404},
-            {otherKey, m_token, 403},
-            {blankKey, "", 1},
+            {blankKey, m_token, 400}, {noiseKey, m_token, 400},
+            {textKey, m_token, 400},  {testkit::spaceKey(m_uid, "/masks/missing.png", ".png"), m_token, 404},
+            {otherKey, m_token, 403}, {blankKey, "", 1},
         };
         for (const auto& c : cases) {
             const Reply r =
