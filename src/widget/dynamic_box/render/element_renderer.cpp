@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 constexpr double kMinBox = 10;
@@ -21,15 +23,61 @@ void mirror(QPainter& p, const Widgets& e, const QSizeF& box) {
     p.scale(e.flipX ? -1 : 1, e.flipY ? -1 : 1);
 }
 
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Appends every drawn field of a record in binary form: a cheap, exact identity of its look.
+// Where an element stands (id, position, corner points) is left out, so a move keeps its key.
+class KeyWriter {
+public:
+    explicit KeyWriter(QByteArray& out)
+        : m_out(out) {}
+    template <class T> void operator()(const char* name, const T& v) {
+        if (std::strcmp(name, "id") == 0 || std::strcmp(name, "x") == 0 || std::strcmp(name, "y") == 0 ||
+            std::strcmp(name, "cornerPoint") == 0)
+            return;
+        put(v);
+    }
+    template <class T> void required(const char* name, const T& v) { (*this)(name, v); }
+
+    template <class T> void put(const T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            m_out.append(char(v));
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            m_out.append(reinterpret_cast<const char*>(&v), sizeof v);
+        } else if constexpr (std::is_enum_v<T>) {
+            const auto x = static_cast<std::underlying_type_t<T>>(v);
+            m_out.append(reinterpret_cast<const char*>(&x), sizeof x);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            const qint32 n = qint32(v.size());
+            m_out.append(reinterpret_cast<const char*>(&n), sizeof n);
+            m_out.append(reinterpret_cast<const char*>(v.constData()), n * 2);
+        } else if constexpr (IsOptional<T>::value) {
+            m_out.append(char(v.has_value()));
+            if (v)
+                put(*v);
+        } else if constexpr (json::IsVector<T>::value) {
+            const qint32 n = qint32(v.size());
+            m_out.append(reinterpret_cast<const char*>(&n), sizeof n);
+            for (const auto& item : v)
+                put(item);
+        } else {
+            const_cast<T&>(v).visit(*this);
+        }
+    }
+
+private:
+    QByteArray& m_out;
+};
+
 // What decides an element's pixels apart from where it stands.
 QByteArray layerKey(const Widgets& e, const QTransform& m, const RenderContext& ctx,
                     const ElementPaintOptions& o) {
-    Widgets c = e;
-    c.id = 0;
-    c.x = 0;
-    c.y = 0;
-    c.cornerPoint.reset();
-    QByteArray key = json::dump(c.toJson());
+    QByteArray key;
+    key.reserve(1024);
+    KeyWriter writer(key);
+    writer.put(e);
+    key += char(e.isVisible);
     auto frac = [](double v) { return int(std::lround((v - std::floor(v)) * 64)) % 64; };
     key += QByteArray::number(m.m11(), 'g', 12) + ',' + QByteArray::number(m.m12(), 'g', 12) + ',' +
            QByteArray::number(m.m21(), 'g', 12) + ',' + QByteArray::number(m.m22(), 'g', 12) + ',' +
@@ -271,11 +319,15 @@ void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const Rende
     const QList<ElementLayer> layers = QtConcurrent::blockingMapped<QList<ElementLayer>>(
         elements, [&](const Widgets* w) { return ElementRenderer::layer(*w, device, ctx, opts); });
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // A repaint of a dirty region composes only the layers that reach into it.
+    const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();
     p.save();
     p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     const double base = p.opacity();
     for (const ElementLayer& l : layers) {
         if (l.image.isNull() || l.opacity <= 0)
+            continue;
+        if (!dirty.isNull() && !dirty.intersects(QRect(l.topLeft, l.image.size())))
             continue;
         p.setOpacity(base * l.opacity);
         p.drawImage(l.topLeft, l.image);
