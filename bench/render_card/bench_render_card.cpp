@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     QImage canvas = CardRenderer::render(doc, ctx);
     const QTransform device = QTransform::fromScale(2, 2);
     for (int r = 0; r < runs; ++r) {
-        Widgets& moved = doc.widgets[40 + r];
+        Widgets& moved = doc.widgets[40 + r].edit();
         t.start();
         const ElementLayer before = ElementRenderer::layer(moved, device, ctx);
         moved.x += 13.25;

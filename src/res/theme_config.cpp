@@ -1,16 +1,26 @@
 #include "res/theme_config.h"
 
-#include "common/base/get.h"
-#include "common/global/global_bloc.h"
-
 #include <QGuiApplication>
+#include <optional>
 
 namespace {
+std::optional<ColorSwatch>& themeColorInput() {
+    static std::optional<ColorSwatch> c;
+    return c;
+}
 ThemeData& current() {
     static ThemeData t = ThemeConfig::themeData();
     return t;
 }
 } // namespace
+
+void ThemeConfig::setThemeColor(const ColorSwatch& themeColor) {
+    themeColorInput() = themeColor;
+}
+
+void ThemeConfig::resetThemeColor() {
+    themeColorInput().reset();
+}
 
 QColor ThemeConfig::withAlpha(const QColor& c, int alpha) {
     QColor out = c;
@@ -19,8 +29,8 @@ QColor ThemeConfig::withAlpha(const QColor& c, int alpha) {
 }
 
 ColorSwatch ThemeConfig::currentSwatch() {
-    if (auto* bloc = Get::find<GlobalBloc>())
-        return bloc->themeColor();
+    if (const auto& c = themeColorInput())
+        return *c;
     return UiColors::themeColorSupport().front().swatch;
 }
 
@@ -29,9 +39,13 @@ QColor ThemeConfig::primaryColor() {
 }
 
 ThemeData ThemeConfig::themeData(bool platformDarkMode) {
+    return themeData(currentSwatch(), platformDarkMode);
+}
+
+ThemeData ThemeConfig::themeData(const ColorSwatch& themeColor, bool platformDarkMode) {
     ThemeData t;
     t.dark = platformDarkMode;
-    t.swatch = currentSwatch();
+    t.swatch = themeColor;
     t.primaryColor = t.swatch.primary;
     t.secondaryColor = t.dark ? t.swatch.shade(700) : t.swatch.primary;
     t.errorColor = QColor::fromRgba(0xFFF44336);

@@ -1,6 +1,7 @@
 #pragma once
-// The one visual theme, built from the session's theme colour. Light or dark follows the system;
+// The one visual theme, built from the theme colour it is given. Light or dark follows the system;
 // the preference "kThemeColorIndex" holds the swatch index and is never read as a dark flag.
+// Nothing here reads the session: the session hands its colour in (setThemeColor).
 #include "res/ui_colors.h"
 
 #include <QColor>
@@ -38,12 +39,18 @@ struct ThemeData {
 
 class ThemeConfig {
 public:
-    // A new theme from the session's current colour (the default swatch when no session runs).
+    // A new theme from a theme colour.
+    static ThemeData themeData(const ColorSwatch& themeColor, bool platformDarkMode = false);
+    // A new theme from the current theme colour (currentSwatch()).
     static ThemeData themeData(bool platformDarkMode = false);
 
-    // The primary colour of the theme in force: the session's swatch, read on every call.
-    static QColor primaryColor();
+    // The theme colour the styles are made with: the session's colour, which the session sets
+    // when it starts and whenever it changes; the first swatch of UiColors::themeColorSupport
+    // while no session runs.
+    static void setThemeColor(const ColorSwatch& themeColor);
+    static void resetThemeColor();
     static ColorSwatch currentSwatch();
+    static QColor primaryColor();
 
     // Whether the platform shows a dark look (judged from its own palette, before ours is set).
     static bool platformIsDark(const QPalette& platform);

@@ -21,6 +21,7 @@ struct ButtonStyle {
     QSizeF minimumSize{0, 0};
     std::optional<QColor> highlight; // desktop kind only
     bool splash = true;
+    QColor themeColor = QColor::fromRgba(0xFF1965E5); // the theme colour the style was made with
 
     // The colour laid over the button in a state (transparent when none).
     QColor overlayColor(State state) const;
@@ -58,7 +59,11 @@ struct ButtonStyle {
     X(desktopButtonD5D5DAR8)
 
 struct UiButtonStyle {
-#define MIVORA_DECLARE_BUTTON_STYLE(name) static ButtonStyle name();
+    // Each style in two forms: with the theme colour given, and with the theme colour in force
+    // (ThemeConfig::primaryColor()).
+#define MIVORA_DECLARE_BUTTON_STYLE(name)                                                                    \
+    static ButtonStyle name(const QColor& theme);                                                            \
+    static ButtonStyle name();
     MIVORA_BUTTON_STYLES(MIVORA_DECLARE_BUTTON_STYLE)
 #undef MIVORA_DECLARE_BUTTON_STYLE
 

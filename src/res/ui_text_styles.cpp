@@ -17,9 +17,9 @@ QFont TextStyle::toFont(const QFont& base) const {
 }
 
 namespace {
-TextStyle make(int kind, QRgb argb, double size, int weight, const QString& family) {
+TextStyle make(int kind, QRgb argb, double size, int weight, const QString& family, const QColor& theme) {
     TextStyle t;
-    t.color = kind == 1 ? ThemeConfig::primaryColor() : QColor::fromRgba(argb);
+    t.color = kind == 1 ? theme : QColor::fromRgba(argb);
     t.fontSize = sp(size);
     if (weight > 0)
         t.fontWeight = weight;
@@ -29,14 +29,18 @@ TextStyle make(int kind, QRgb argb, double size, int weight, const QString& fami
 } // namespace
 
 #define MIVORA_DEFINE_TEXT_STYLE(name, kind, argb, size, weight, family)                                     \
+    TextStyle UiTextStyles::name(const QColor& theme) {                                                      \
+        return make(kind, argb, size, weight, FontFamilies::family, theme);                                  \
+    }                                                                                                        \
     TextStyle UiTextStyles::name() {                                                                         \
-        return make(kind, argb, size, weight, FontFamilies::family);                                         \
+        return name(ThemeConfig::primaryColor());                                                            \
     }
 MIVORA_TEXT_STYLES(MIVORA_DEFINE_TEXT_STYLE)
 #undef MIVORA_DEFINE_TEXT_STYLE
 
 const std::vector<UiTextStyles::Named>& UiTextStyles::all() {
-#define MIVORA_LIST_TEXT_STYLE(name, kind, argb, size, weight, family) {#name, &UiTextStyles::name},
+#define MIVORA_LIST_TEXT_STYLE(name, kind, argb, size, weight, family)                                       \
+    {#name, static_cast<TextStyle (*)()>(&UiTextStyles::name)},
     static const std::vector<Named> list{MIVORA_TEXT_STYLES(MIVORA_LIST_TEXT_STYLE)};
 #undef MIVORA_LIST_TEXT_STYLE
     return list;

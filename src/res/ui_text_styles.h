@@ -122,7 +122,11 @@ inline const QString bold = QStringLiteral("HarmonyOS_Sans_SC_Bold");
     X(textB2b2b2And12Style, 0, 0xFFB2B2B2, 12, 0, regular)
 
 struct UiTextStyles {
-#define MIVORA_DECLARE_TEXT_STYLE(name, kind, argb, size, weight, family) static TextStyle name();
+    // Each style in two forms: with the theme colour given, and with the theme colour in force
+    // (ThemeConfig::primaryColor()). Only the theme-coloured styles use it.
+#define MIVORA_DECLARE_TEXT_STYLE(name, kind, argb, size, weight, family)                                    \
+    static TextStyle name(const QColor& theme);                                                              \
+    static TextStyle name();
     MIVORA_TEXT_STYLES(MIVORA_DECLARE_TEXT_STYLE)
 #undef MIVORA_DECLARE_TEXT_STYLE
 

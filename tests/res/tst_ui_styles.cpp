@@ -303,6 +303,26 @@ private Q_SLOTS:
         QCOMPARE(UiButtonStyle::themeLightButtonStyle().background.rgba(), 0x1F1965E5u);
     }
 
+    // Without any session the styles take the theme colour they are given; the session's colour
+    // only reaches them while a session runs.
+    void themeColourIsAnInput() {
+        QVERIFY(!Get::isRegistered<GlobalBloc>());
+        const ColorSwatch red = UiColors::themeColorSupport()[3].swatch;
+        QCOMPARE(UiTextStyles::textTheme14Style(red.primary).color.rgba(), red.primary.rgba());
+        QCOMPARE(UiTextStyles::textBlack14Style(red.primary).color.rgba(), 0xFF333333u);
+        QCOMPARE(UiButtonStyle::themeButtonStyle(red.primary).background.rgba(), red.primary.rgba());
+        QCOMPARE(UiButtonStyle::desktopButtonF2F4F8(red.primary).effectiveForeground().rgba(),
+                 red.primary.rgba());
+        QCOMPARE(ThemeConfig::themeData(red, true).cursorColor.rgba(), red.shade(700).rgba());
+        QCOMPARE(UiTextStyles::textTheme14Style().color.rgba(), 0xFF1965E5u);
+
+        startSession();
+        GlobalBloc::to().state().themeColor.set(red);
+        QCOMPARE(ThemeConfig::primaryColor().rgba(), red.primary.rgba());
+        Get::removeAll();
+        QCOMPARE(ThemeConfig::primaryColor().rgba(), 0xFF1965E5u);
+    }
+
     void themeVariants_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QRgb>("cursor");

@@ -22,17 +22,26 @@ template <class T> struct RestResult {
 };
 
 namespace rest {
-// Readers of the envelope's data by kind.
+// Readers of the envelope's data by kind. Records read strictly: a value of the wrong type inside
+// the reply fails the call, as a body that does not decode.
 template <class R> std::optional<R> record(const Json& j) {
     if (!j.is_object())
         return std::nullopt;
-    return R::fromJson(j);
+    return json::readStrict<R>(j);
 }
-template <class R> std::vector<R> listOf(const Json& j) {
+// An array is read item by item (an item that does not read fails the call); data of any other
+// kind gives an empty list.
+template <class R> std::optional<std::vector<R>> listOf(const Json& j) {
     std::vector<R> out;
-    if (j.is_array())
-        for (const Json& e : j)
-            out.push_back(R::fromJson(e));
+    if (!j.is_array())
+        return out;
+    out.reserve(j.size());
+    for (const Json& e : j) {
+        std::optional<R> item = record<R>(e);
+        if (!item)
+            return std::nullopt;
+        out.push_back(std::move(*item));
+    }
     return out;
 }
 inline std::optional<Json> raw(const Json& j) {

@@ -2,6 +2,7 @@
 
 #include "common/base/get.h"
 #include "common/service/sp_service.h"
+#include "res/theme_config.h"
 
 GlobalState::GlobalState() {
     SpService& sp = SpService::to();
@@ -26,7 +27,14 @@ void GlobalState::getLegalValue() {
 }
 
 GlobalBloc::GlobalBloc(std::unique_ptr<GlobalState> state)
-    : m_state(std::move(state)) {}
+    : m_state(std::move(state)) {
+    ThemeConfig::setThemeColor(themeColor());
+    m_state->themeColor.listen(this, [this] { ThemeConfig::setThemeColor(themeColor()); });
+}
+
+GlobalBloc::~GlobalBloc() {
+    ThemeConfig::resetThemeColor();
+}
 
 GlobalBloc& GlobalBloc::to() {
     return Get::require<GlobalBloc>();

@@ -9,7 +9,9 @@
 class GlobalBloc : public QObject {
     Q_OBJECT
 public:
+    // Hands the session's theme colour to the styles now and on every change.
     explicit GlobalBloc(std::unique_ptr<GlobalState> state);
+    ~GlobalBloc() override;
     static GlobalBloc& to();
 
     QCoro::Task<GlobalBloc*> init() { co_return this; }

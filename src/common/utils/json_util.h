@@ -12,11 +12,13 @@
 //       Json toJson() const { return json::writeRecord(*this); }
 //   };
 //
-// Reading is lenient by default: a key whose value has the wrong type reads as absent. A reader
-// made with strict = true marks the read as failed instead (JsonReader::ok), for records whose
-// rules say a wrong type fails the whole read (nested records too, through their tryFromJson). Records nest
-// (a field whose type has fromJson/toJson), lists nest (std::vector<T>), raw JSON passes through
-// (std::optional<Json>).
+// One reader serves every record, lenient or strict (Strictness below): json::readRecord<T>(j) is
+// the lenient read, json::readRecordStrict<T>(j, &error) the strict one; a record may offer the
+// strict read as tryFromJson(j) or as fromJson(j, QString* error). Required keys are listed with
+// v.required(key, field). Records nest (a field whose type has fromJson/toJson), lists nest
+// (std::vector<T>), shared handles nest (CowPtr<T>), raw JSON passes through (std::optional<Json>).
+#include "common/utils/cow_ptr.h"
+#include "common/utils/record_changes.h"
 #include <QByteArray>
 #include <QString>
 #include <cmath>
@@ -97,10 +99,28 @@ template <class E> std::optional<E> enumFromName(const std::string& name) {
 
 // --- record visitor ----------------------------------------------------------------------------
 
+// How a reader treats a value it cannot use.
+//  lenient: a value of the wrong type, an unknown enum name or a number out of range reads as if
+//           the key were absent (the field keeps its constructed value); a bad list item is
+//           skipped. The read never fails.
+//  strict:  any of those fails the whole read with the path of the bad value, e.g.
+//           "widgets[2].textWidget.textAlign: unknown name", and numbers must be finite; nested
+//           records are read through their strict form (tryFromJson, or fromJson(j, &error)).
+// Both: a key that is absent or null keeps the field's constructed value (the reading default),
+// integers are taken from any number (reals truncated toward zero), keys not visited are ignored.
+enum class Strictness { lenient, strict };
+
 template <class T, class = void> struct IsRecord : std::false_type {};
 template <class T>
 struct IsRecord<T, std::void_t<decltype(T::fromJson(std::declval<const Json&>())),
                                decltype(std::declval<const T&>().toJson())>> : std::true_type {};
+
+// Records whose only reader is strict and says why: static std::optional<T> fromJson(j, QString*).
+template <class T, class = void> struct HasCheckedFromJson : std::false_type {};
+template <class T>
+struct HasCheckedFromJson<
+    T, std::void_t<decltype(T::fromJson(std::declval<const Json&>(), std::declval<QString*>()))>>
+    : std::true_type {};
 
 template <class T, class = void> struct HasTryFromJson : std::false_type {};
 template <class T>
@@ -110,35 +130,22 @@ struct HasTryFromJson<T, std::void_t<decltype(T::tryFromJson(std::declval<const 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
+// A shared handle travels as the value it holds.
+template <class T> struct IsCowPtr : std::false_type {};
+template <class T> struct IsCowPtr<CowPtr<T>> : std::true_type {};
+
+// Fills a record's visited fields from a JSON object: rec.visit(reader).
 class JsonReader {
 public:
-    explicit JsonReader(const Json& source, bool strict = false)
+    JsonReader(const Json& source, Strictness mode)
         : m_src(source)
-        , m_strict(strict) {}
+        , m_mode(mode) {}
+    explicit JsonReader(const Json& source, bool strict = false)
+        : JsonReader(source, strict ? Strictness::strict : Strictness::lenient) {}
 
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
-    bool strict() const { return m_strict; }
-
-    template <class T> void operator()(const char* key, std::optional<T>& field) {
-        field.reset();
-        const Json* v = find(m_src, key);
-        if (!v || v->is_null())
-            return;
-        std::optional<T> read = readValue<T>(*v, key);
-        if (!read)
-            return;
-        field = std::move(read);
-    }
-
-    // Non-optional fields keep their default when the key is absent or null.
-    template <class T> void operator()(const char* key, T& field) {
-        const Json* v = find(m_src, key);
-        if (!v || v->is_null())
-            return;
-        if (auto read = readValue<T>(*v, key))
-            field = std::move(*read);
-    }
+    bool strict() const { return m_mode == Strictness::strict; }
 
     void fail(const QString& why) {
         if (m_ok)
@@ -146,83 +153,150 @@ public:
         m_ok = false;
     }
 
-    template <class T> std::optional<T> readValue(const Json& v, const char* key) {
-        std::optional<T> out;
+    template <class T> void operator()(const char* key, T& field) { read(key, field); }
+    template <class T> void operator()(const char* key, std::optional<T>& field) { read(key, field); }
+
+    // A key that must be present and not null; its absence fails the read (a lenient read still
+    // gives the record, see readRecord).
+    template <class T> void required(const char* key, T& field) {
+        if (!m_ok && strict())
+            return;
+        const Json* v = find(m_src, key);
+        if (!v || v->is_null()) {
+            fail(QLatin1String(key) + QStringLiteral(": required"));
+            return;
+        }
+        read(key, field);
+    }
+
+    // Reads one value; nullopt when it cannot be used, with err holding the rest of the path and
+    // the reason (": why", "[3]: why" or ".key: why") so the caller only prefixes its own key.
+    template <class T> static std::optional<T> readValue(const Json& v, Strictness mode, QString& err) {
+        const bool strict = mode == Strictness::strict;
         if constexpr (std::is_same_v<T, Json>) {
-            out = v;
+            return v;
         } else if constexpr (std::is_same_v<T, bool>) {
-            out = toBool(v);
+            if (v.is_boolean())
+                return v.get<bool>();
+            err = QStringLiteral(": expected true or false");
         } else if constexpr (std::is_same_v<T, QString>) {
-            out = toString(v);
-        } else if constexpr (std::is_enum_v<T> && HasEnumNames<T>::value) {
             if (v.is_string())
-                out = enumFromName<T>(v.get_ref<const std::string&>());
-            if (!out)
-                fail(QStringLiteral("unknown value for %1").arg(QLatin1String(key)));
-            return out;
-        } else if constexpr (std::is_integral_v<T>) {
-            if (auto i = toInt(v)) {
-                if (*i >= static_cast<qint64>(std::numeric_limits<T>::min()) &&
-                    *i <= static_cast<qint64>(std::numeric_limits<T>::max()))
-                    out = static_cast<T>(*i);
+                return QString::fromStdString(v.get_ref<const std::string&>());
+            err = QStringLiteral(": expected a text");
+        } else if constexpr (std::is_enum_v<T> && HasEnumNames<T>::value) {
+            if (!v.is_string()) {
+                err = QStringLiteral(": expected a name");
+                return std::nullopt;
             }
+            const std::string& name = v.get_ref<const std::string&>();
+            if (auto e = enumFromName<T>(name))
+                return e;
+            err = QStringLiteral(": unknown name \"%1\"").arg(QString::fromStdString(name).left(40));
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!v.is_number()) {
+                err = QStringLiteral(": expected a number");
+                return std::nullopt;
+            }
+            auto i = toInt(v);
+            if (i && *i >= static_cast<qint64>(std::numeric_limits<T>::min()) &&
+                *i <= static_cast<qint64>(std::numeric_limits<T>::max()))
+                return static_cast<T>(*i);
+            err = QStringLiteral(": number out of range");
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (auto d = toDouble(v))
-                out = static_cast<T>(*d);
+            if (!v.is_number()) {
+                err = QStringLiteral(": expected a number");
+                return std::nullopt;
+            }
+            const double d = v.get<double>();
+            if (!strict || std::isfinite(d))
+                return static_cast<T>(d);
+            err = QStringLiteral(": number out of range");
+        } else if constexpr (IsCowPtr<T>::value) {
+            auto value = readValue<typename T::element_type>(v, mode, err);
+            if (!value)
+                return std::nullopt;
+            return T(std::move(*value));
         } else if constexpr (IsVector<T>::value) {
             using E = typename T::value_type;
             if (!v.is_array()) {
-                if (m_strict)
-                    fail(QStringLiteral("%1 is not a list").arg(QLatin1String(key)));
+                err = QStringLiteral(": expected a list");
                 return std::nullopt;
             }
             T list;
             list.reserve(v.size());
+            std::size_t i = 0;
             for (const Json& item : v) {
-                auto e = readValue<E>(item, key);
-                if (!e) {
-                    if (m_strict) {
-                        fail(QStringLiteral("bad item in %1").arg(QLatin1String(key)));
-                        return std::nullopt;
-                    }
-                    continue;
+                QString itemErr;
+                auto e = readValue<E>(item, mode, itemErr);
+                if (e) {
+                    list.push_back(std::move(*e));
+                } else if (strict) {
+                    err = QLatin1Char('[') + QString::number(i) + QLatin1Char(']') + itemErr;
+                    return std::nullopt;
                 }
-                list.push_back(std::move(*e));
+                ++i;
             }
-            out = std::move(list);
-            return out;
-        } else if constexpr (IsRecord<T>::value) {
-            // a strict read stays strict inside nested records that have a strict reader
-            if (v.is_object()) {
-                if constexpr (HasTryFromJson<T>::value) {
-                    out = m_strict ? T::tryFromJson(v) : std::optional<T>(T::fromJson(v));
-                } else {
-                    out = T::fromJson(v);
-                }
+            return list;
+        } else if constexpr (HasCheckedFromJson<T>::value || IsRecord<T>::value) {
+            if (!v.is_object()) {
+                err = QStringLiteral(": expected an object");
+                return std::nullopt;
+            }
+            if constexpr (HasCheckedFromJson<T>::value) {
+                QString inner;
+                std::optional<T> rec = T::fromJson(v, &inner);
+                if (!rec)
+                    err = QLatin1Char('.') + inner;
+                return rec;
+            } else if constexpr (HasTryFromJson<T>::value) {
+                if (!strict)
+                    return T::fromJson(v);
+                std::optional<T> rec = T::tryFromJson(v);
+                if (!rec)
+                    err = QStringLiteral(": wrong value inside");
+                return rec;
+            } else {
+                return T::fromJson(v); // a record without a strict form reads leniently
             }
         } else {
             static_assert(sizeof(T) == 0, "unsupported field type");
         }
-        if (!out && m_strict)
-            fail(QStringLiteral("wrong type for %1").arg(QLatin1String(key)));
-        return out;
+        return std::nullopt;
     }
 
 private:
+    template <class F> void read(const char* key, F& field) {
+        if (!m_ok && strict())
+            return;
+        const Json* v = find(m_src, key);
+        if (!v || v->is_null())
+            return;
+        QString err;
+        if (auto value = readValue<typename FieldValue<F>::type>(*v, m_mode, err))
+            field = std::move(*value);
+        else if (strict())
+            fail(QLatin1String(key) + err);
+    }
+    // The value type a field holds (an optional field holds its value type or nothing).
+    template <class F> struct FieldValue { using type = F; };
+    template <class T> struct FieldValue<std::optional<T>> { using type = T; };
+
     const Json& m_src;
-    bool m_strict = false;
+    Strictness m_mode;
     bool m_ok = true;
     QString m_error;
 };
 
+// Writes every visited field in visit() order, null included: rec.visit(writer).
 class JsonWriter {
 public:
     Json out = Json::object();
 
     template <class T> void operator()(const char* key, const std::optional<T>& field) {
-        out[key] = field ? toValue(*field) : Json(nullptr);
+        add(key, field ? toValue(*field) : Json(nullptr));
     }
-    template <class T> void operator()(const char* key, const T& field) { out[key] = toValue(field); }
+    template <class T> void operator()(const char* key, const T& field) { add(key, toValue(field)); }
+    template <class T> void required(const char* key, const T& field) { (*this)(key, field); }
 
     template <class T> static Json toValue(const T& v) {
         if constexpr (std::is_same_v<T, Json>) {
@@ -244,34 +318,35 @@ public:
             return a;
         } else if constexpr (IsRecord<T>::value) {
             return v.toJson();
+        } else if constexpr (IsCowPtr<T>::value) {
+            return toValue(*v);
         } else {
             static_assert(sizeof(T) == 0, "unsupported field type");
         }
     }
+
+private:
+    // Keys of one record are unique, so append without the ordered map's lookup.
+    void add(const char* key, Json&& value) {
+        out.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+    }
 };
 
-// Reads a record through its visit(); anything that is not an object gives the empty record.
-template <class T> T readRecord(const Json& j) {
-    T rec;
-    if (!j.is_object())
-        return rec;
-    JsonReader r(j);
-    rec.visit(r);
-    return rec;
-}
-
-// Strict form: nullopt (with the reason in *error) when a field has the wrong type or an enum
-// name is unknown.
-template <class T> std::optional<T> readRecordStrict(const Json& j, QString* error = nullptr) {
+// Reads a record through its visit(), starting from rec (by default the constructed record).
+// Strict: nullopt with the reason in *error on any failure. Lenient: always a record (input that is
+// no object gives rec unchanged).
+template <class T>
+std::optional<T> readRecord(const Json& j, Strictness mode, QString* error = nullptr, T rec = T{}) {
     if (!j.is_object()) {
+        if (mode == Strictness::lenient)
+            return rec;
         if (error)
-            *error = QStringLiteral("not an object");
+            *error = QStringLiteral("expected an object");
         return std::nullopt;
     }
-    T rec;
-    JsonReader r(j, true);
+    JsonReader r(j, mode);
     rec.visit(r);
-    if (!r.ok()) {
+    if (!r.ok() && mode == Strictness::strict) {
         if (error)
             *error = r.error();
         return std::nullopt;
@@ -279,10 +354,36 @@ template <class T> std::optional<T> readRecordStrict(const Json& j, QString* err
     return rec;
 }
 
+// Lenient form: anything that is not an object gives the empty record.
+template <class T> T readRecord(const Json& j) {
+    return *readRecord<T>(j, Strictness::lenient);
+}
+
+// Strict form: nullopt (with the reason in *error) when a field has the wrong type or an enum
+// name is unknown.
+template <class T> std::optional<T> readRecordStrict(const Json& j, QString* error = nullptr) {
+    return readRecord<T>(j, Strictness::strict, error);
+}
+
+// The strict reading of any record: its own strict entry point where it has one (tryFromJson, or
+// fromJson(j, &error)), else its visited fields read strictly.
+template <class T> std::optional<T> readStrict(const Json& j, QString* error = nullptr) {
+    if constexpr (HasCheckedFromJson<T>::value) {
+        return T::fromJson(j, error);
+    } else if constexpr (HasTryFromJson<T>::value) {
+        std::optional<T> rec = T::tryFromJson(j);
+        if (!rec && error)
+            *error = QStringLiteral("wrong value inside");
+        return rec;
+    } else {
+        return readRecordStrict<T>(j, error);
+    }
+}
+
 template <class T> Json writeRecord(const T& rec) {
     JsonWriter w;
     const_cast<T&>(rec).visit(w); // visit() only reads through the writer
-    return w.out;
+    return std::move(w.out);
 }
 
 } // namespace json

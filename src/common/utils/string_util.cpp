@@ -1,5 +1,6 @@
 #include "common/utils/string_util.h"
 #include "common/global/global.h"
+#include "common/utils/color_util.h"
 #include "common/utils/date_util.h"
 #include "common/utils/timeline_util.h"
 #include <QGuiApplication>
@@ -29,13 +30,6 @@ QString devicePixels(double logical) {
     if (!std::isfinite(v) || v < -2e9 || v > 2e9)
         return QStringLiteral("0");
     return QString::number(static_cast<qint64>(v));
-}
-
-bool isHexDigits(QStringView s) {
-    for (QChar c : s)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return false;
-    return true;
 }
 } // namespace
 
@@ -82,12 +76,8 @@ QColor StringUtil::primaryColor() {
 }
 
 QColor StringUtil::hexToColor(const QString& text) {
-    if (text.size() == 7) {
-        const QStringView digits = QStringView(text).mid(1);
-        if (isHexDigits(digits))
-            return QColor::fromRgba(0xFF000000u + digits.toUInt(nullptr, 16));
-    }
-    return primaryColor();
+    const QColor parsed = ColorUtil::hexToColor(text, QColor());
+    return parsed.isValid() ? parsed : primaryColor();
 }
 
 QString StringUtil::timeToMdhm(const QString& text) {

@@ -22,7 +22,9 @@ public:
     static QString thumbnailHFix(const QString& url, double height);
     static QString thumbnailWH(const QString& url, double width, double height);
 
-    // "#rrggbb" (any first character) as an opaque colour; anything else gives the theme's primary colour.
+    // "#rrggbb" (any first character) as an opaque colour; anything else gives the theme's primary
+    // colour. For the interface only: drawing a document passes its own fallback to
+    // ColorUtil::hexToColor (RenderContext::color).
     static QColor hexToColor(const QString& text);
     static QColor primaryColor();
 

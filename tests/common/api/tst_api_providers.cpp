@@ -104,6 +104,40 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(seen[3].body),
                  QStringLiteral(R"({"phone":"1","action":"login_or_register"})"));
     }
+
+    // A record whose reply holds a value of the wrong type does not decode: the call fails, the
+    // provider gives its failure value and, the envelope being fine, nothing is shown.
+    void wrongTypeInAReplyFailsTheCall_data() {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("binds");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("right types") << QByteArray(R"({"code":0,"data":{"id":7,"nickname":"七"}})")
+                                     << QByteArray(R"({"code":0,"data":[{"id":1,"platform":"wechat"}]})")
+                                     << true;
+        QTest::newRow("text for a number")
+            << QByteArray(R"({"code":0,"data":{"id":"seven"}})")
+            << QByteArray(R"({"code":0,"data":[{"id":1},{"id":"2"}]})") << false;
+        QTest::newRow("not an object") << QByteArray(R"({"code":0,"data":[7]})")
+                                       << QByteArray(R"({"code":0,"data":[{"id":1},7]})") << false;
+    }
+    void wrongTypeInAReplyFailsTheCall() {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, binds);
+        QFETCH(bool, decodes);
+        NetEnv env;
+        serve(env, {{"GET /api/v1/users/7", user.toStdString()},
+                    {"GET /api/v1/auth/open/bind", binds.toStdString()}});
+        ApiService& api = ApiService::to();
+        const auto u = QCoro::waitFor(api.userProvider().getUserInfoById(7));
+        QCOMPARE(u.has_value(), decodes);
+        if (decodes)
+            QCOMPARE(*u->nickname, QStringLiteral("七"));
+        const auto b = QCoro::waitFor(api.authProvider().getUserBindList(QStringLiteral("wechat")));
+        QCOMPARE(b.has_value(), decodes);
+        if (decodes)
+            QCOMPARE(*b->at(0).platform, QStringLiteral("wechat"));
+        QVERIFY(env.toasts.isEmpty());
+    }
 };
 
 MIVORA_TEST(TstApiProviders)

@@ -19,6 +19,30 @@ struct Rec {
     static Rec fromJson(const Json& j) { return json::readRecord<Rec>(j); }
     Json toJson() const { return json::writeRecord(*this); }
 };
+struct Inner {
+    std::optional<qint64> n;
+    template <class V> void visit(V& v) { v("n", n); }
+    static Inner fromJson(const Json& j) { return json::readRecord<Inner>(j); }
+    static std::optional<Inner> tryFromJson(const Json& j) { return json::readRecordStrict<Inner>(j); }
+    Json toJson() const { return json::writeRecord(*this); }
+};
+
+// Fields of every kind the kit reads, one of them required.
+struct Outer {
+    qint64 must = 0;
+    double size = 1;
+    std::optional<Kind> kind;
+    std::optional<std::vector<qint64>> ids;
+    std::optional<Inner> inner;
+    template <class V> void visit(V& v) {
+        v.required("must", must);
+        v("size", size);
+        v("kind", kind);
+        v("ids", ids);
+        v("inner", inner);
+    }
+    Json toJson() const { return json::writeRecord(*this); }
+};
 } // namespace
 
 template <> struct json::EnumNames<Kind> { static constexpr std::array names{"card", "song"}; };
@@ -48,6 +72,59 @@ private slots:
         QVERIFY(!json::readRecordStrict<Rec>(*json::parse(QByteArray(R"({"kind":"x"})")).value));
         QVERIFY(json::readRecordStrict<Rec>(*json::parse(QByteArray(R"({"kind":"card"})")).value));
     }
+    // One reader, two settings: lenient reads what it can use, strict refuses the record and
+    // says where.
+    void strictnessDecidesWhatABadValueDoes_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("lenient");
+        QTest::addColumn<QString>("strictError"); // empty: the strict read gives the same record
+        const QByteArray base = R"({"must":1,"size":1.0,"kind":null,"ids":null,"inner":null})";
+        QTest::newRow("all good")
+            << QByteArray(R"({"must":1,"size":2,"kind":"song","ids":[1],"inner":{"n":3}})")
+            << QByteArray(R"({"must":1,"size":2.0,"kind":"song","ids":[1],"inner":{"n":3}})") << QString();
+        QTest::newRow("null keeps the default")
+            << QByteArray(R"({"must":1,"size":null})") << base << QString();
+        QTest::newRow("unknown keys ignored") << QByteArray(R"({"must":1,"other":[1]})") << base << QString();
+        QTest::newRow("wrong scalar")
+            << QByteArray(R"({"must":1,"size":"big"})") << base << "size: expected a number";
+        QTest::newRow("unknown name")
+            << QByteArray(R"({"must":1,"kind":"poster"})") << base << "kind: unknown name";
+        QTest::newRow("bad list item")
+            << QByteArray(R"({"must":1,"ids":[1,"x",3]})")
+            << QByteArray(R"({"must":1,"size":1.0,"kind":null,"ids":[1,3],"inner":null})")
+            << "ids[1]: expected a number";
+        QTest::newRow("not a list") << QByteArray(R"({"must":1,"ids":{}})") << base << "ids: expected a list";
+        QTest::newRow("nested wrong type")
+            << QByteArray(R"({"must":1,"inner":{"n":"x"}})")
+            << QByteArray(R"({"must":1,"size":1.0,"kind":null,"ids":null,"inner":{"n":null}})")
+            << "inner: wrong value inside";
+        QTest::newRow("nested not an object")
+            << QByteArray(R"({"must":1,"inner":5})") << base << "inner: expected an object";
+        QTest::newRow("required missing")
+            << QByteArray(R"({"size":2})")
+            << QByteArray(R"({"must":0,"size":2.0,"kind":null,"ids":null,"inner":null})") << "must: required";
+        QTest::newRow("integer out of range")
+            << QByteArray(R"({"must":1e30})")
+            << QByteArray(R"({"must":0,"size":1.0,"kind":null,"ids":null,"inner":null})")
+            << "must: number out of range";
+    }
+    void strictnessDecidesWhatABadValueDoes() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, lenient);
+        QFETCH(QString, strictError);
+        const Json j = *json::parse(input).value;
+        auto loose = json::readRecord<Outer>(j, json::Strictness::lenient);
+        QVERIFY(loose);
+        QCOMPARE(json::dump(loose->toJson()), lenient);
+        QString err;
+        auto strict = json::readRecordStrict<Outer>(j, &err);
+        QCOMPARE(strict.has_value(), strictError.isEmpty());
+        if (strict)
+            QCOMPARE(json::dump(strict->toJson()), lenient);
+        else
+            QVERIFY2(err.startsWith(strictError), qPrintable(err));
+    }
+
     void parseNeverThrows() {
         QVERIFY(!json::parse(QByteArray("{\"a\":")).ok());
         QVERIFY(!json::parse(QByteArray(100000, '[')).ok());

@@ -54,20 +54,27 @@ private slots:
     void hexToColor_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRgb>("expected");
+        QTest::addColumn<bool>("parses");
         const QRgb primary = 0xFF1965E5;
-        QTest::newRow("upper") << "#1965E5" << QRgb(0xFF1965E5);
-        QTest::newRow("lower") << "#00ff7f" << QRgb(0xFF00FF7F);
-        QTest::newRow("any first char") << "x000000" << QRgb(0xFF000000);
-        QTest::newRow("six chars") << "1965E5" << primary;
-        QTest::newRow("nine chars") << "#1965E5FF" << primary;
-        QTest::newRow("not hex") << "#19G5E5" << primary;
-        QTest::newRow("signed") << "#-12345" << primary;
-        QTest::newRow("empty") << "" << primary;
+        QTest::newRow("upper") << "#1965E5" << QRgb(0xFF1965E5) << true;
+        QTest::newRow("lower") << "#00ff7f" << QRgb(0xFF00FF7F) << true;
+        QTest::newRow("any first char") << "x000000" << QRgb(0xFF000000) << true;
+        QTest::newRow("six chars") << "1965E5" << primary << false;
+        QTest::newRow("nine chars") << "#1965E5FF" << primary << false;
+        QTest::newRow("not hex") << "#19G5E5" << primary << false;
+        QTest::newRow("signed") << "#-12345" << primary << false;
+        QTest::newRow("plus") << "#+12345" << primary << false;
+        QTest::newRow("spaces") << "# 12345" << primary << false;
+        QTest::newRow("empty") << "" << primary << false;
     }
     void hexToColor() {
         QFETCH(QString, text);
         QFETCH(QRgb, expected);
+        QFETCH(bool, parses);
         QCOMPARE(StringUtil::hexToColor(text).rgba(), expected);
+        // the pure form gives the caller's fallback instead of the theme's colour
+        const QColor fallback = QColor::fromRgba(0x80102030);
+        QCOMPARE(ColorUtil::hexToColor(text, fallback).rgba(), parses ? expected : fallback.rgba());
     }
 
     void hexFallbackFollowsTheTheme() {

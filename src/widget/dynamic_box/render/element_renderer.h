@@ -22,8 +22,8 @@ struct ElementPaintOptions {
 
 // The elements of a card in drawing order. The only place that walks a card's element list.
 template <class F> void forEachCardElement(const CardTemplateEntity& doc, F&& f) {
-    for (const Widgets& w : doc.widgets)
-        f(w);
+    for (const WidgetRef& w : doc.widgets)
+        f(*w);
 }
 
 // An element rasterised in device pixels, placed at topLeft and composed with opacity.

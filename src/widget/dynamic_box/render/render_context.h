@@ -2,6 +2,8 @@
 // Everything drawing a card needs besides the element and the painter. Passed by value into the
 // element painters, so the canvas, exports and previews draw alike and may do so on worker threads;
 // nothing in here reads the session or the window's scale.
+#include "common/utils/color_util.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -55,6 +57,10 @@ struct RenderContext {
     std::shared_ptr<RenderLayerCache> layers;
     // Live video frames; null draws video elements from their cover only (static box).
     std::shared_ptr<const VideoFrameProvider> videos;
+
+    // A document colour text ("#rrggbb"); a missing or malformed one gives fallbackColor.
+    QColor color(const QString& text) const { return ColorUtil::hexToColor(text, fallbackColor); }
+    QColor color(const std::optional<QString>& text) const { return text ? color(*text) : fallbackColor; }
 
     // The family to ask Qt for; unknown names pass through (Qt then falls back on its own).
     QString resolveFamily(const QString& documentFamily) const {

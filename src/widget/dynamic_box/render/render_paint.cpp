@@ -10,14 +10,6 @@
 namespace RenderPaint {
 
 namespace {
-bool isHexDigits(QStringView s) {
-    for (QChar c : s) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return false;
-    }
-    return true;
-}
-
 // Widths of three box filters whose succession approximates a Gaussian of sigma.
 std::array<int, 3> boxRadii(double sigma) {
     constexpr int n = 3;
@@ -95,12 +87,7 @@ void blurAxis(QImage& image, double sigma, bool horizontal, bool clamp) {
 } // namespace
 
 QColor parseColor(const QString& text, const RenderContext& ctx) {
-    if (text.size() == 7) {
-        const QStringView digits = QStringView(text).mid(1);
-        if (isHexDigits(digits))
-            return QColor::fromRgba(0xFF000000u + digits.toUInt(nullptr, 16));
-    }
-    return ctx.fallbackColor;
+    return ctx.color(text);
 }
 
 QColor parseColor(const std::optional<QString>& text, const RenderContext& ctx, const QString& absent) {

@@ -45,7 +45,7 @@ private slots:
     // and the result equals a fresh render.
     void layerCache() {
         CardTemplateEntity doc = loadCard("image_mask.json");
-        for (const Widgets& w : loadCard("text_horizontal.json").widgets)
+        for (const WidgetRef& w : loadCard("text_horizontal.json").widgets)
             doc.widgets.push_back(w);
         RenderContext ctx;
         ctx.scale = 2;
@@ -57,8 +57,8 @@ private slots:
         QCOMPARE(again, first);
         QCOMPARE(ctx.layers->count(), cached);
 
-        doc.widgets[0].x += 7.5;
-        doc.widgets[0].y -= 3;
+        doc.widgets[0].edit().x += 7.5;
+        doc.widgets[0].edit().y -= 3;
         const QImage moved = withCwd([&] { return CardRenderer::render(doc, ctx); });
         QCOMPARE(ctx.layers->count(), cached);
         RenderContext fresh;
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(moved, withCwd([&] { return CardRenderer::render(doc, fresh); }));
 
         // A changed look is drawn anew.
-        doc.widgets.back().textWidget->fontColor = QStringLiteral("#00ff00");
+        doc.widgets.back().edit().textWidget->fontColor = QStringLiteral("#00ff00");
         withCwd([&] { return CardRenderer::render(doc, ctx); });
         QCOMPARE(ctx.layers->count(), cached + 1);
 

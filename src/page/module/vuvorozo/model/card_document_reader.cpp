@@ -107,7 +107,7 @@ QString CardDocumentReader::validate(const CardTemplateEntity& doc) {
     if (!sizeOk(doc.width) || !sizeOk(doc.height))
         return QStringLiteral("canvas size %1 x %2 out of range").arg(doc.width).arg(doc.height);
     for (std::size_t i = 0; i < doc.widgets.size(); ++i) {
-        QString why = validateWidget(doc.widgets[i]);
+        QString why = validateWidget(*doc.widgets[i]);
         if (!why.isEmpty())
             return QStringLiteral("widgets[%1]: ").arg(i) + why;
     }

@@ -1,5 +1,4 @@
 #include "page/module/vuvorozo/model/card_edit_draft.h"
-#include "page/module/vuvorozo/model/card_json_reader.h"
 
 CardEditDraft CardEditDraft::authoring(const std::optional<TemplateDetailEntity>& opened, TemplateType type,
                                        const AuthoringFilters& filters, const CardTemplateEntity& doc) {

@@ -16,7 +16,7 @@ struct CardTemplateEntity {
     std::optional<QString> backgroundImage;
     std::optional<std::vector<QString>> gradient;
     double gradientDegree = 0;
-    std::vector<Widgets> widgets;
+    std::vector<WidgetRef> widgets; // read through ->, write through widgets[i].edit()
     std::optional<std::vector<TextArea>> textAreas;
     std::optional<QString> imgLocalFile;
 
@@ -35,10 +35,12 @@ struct CardTemplateEntity {
 
     static std::optional<CardTemplateEntity> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
-    // A full copy: elements, payloads and text areas are values, so the copy shares nothing.
-    // Undo snapshots additionally clear the selection marks (snapshot()).
+    // An independent copy: text areas are copied, elements are shared handles, so writing an
+    // element of either document (edit()) copies that element and leaves the other document as it
+    // was. Undo snapshots additionally clear the selection marks (snapshot()).
     CardTemplateEntity copyWith() const;
-    // The private copy an undo step keeps: every element copied under its own id and type with
-    // isBatchEditSelect and isMoveSelect false.
+    // The private copy an undo step keeps, equal to copying every element under its own id and
+    // type with isBatchEditSelect and isMoveSelect false. Only elements that carry editing marks
+    // are copied; the rest are shared, so a step of a large card costs one handle per element.
     CardTemplateEntity snapshot() const;
 };

@@ -49,13 +49,7 @@ struct ImageWidget {
     static std::optional<ImageWidget> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
 
-    struct Changes {
-        std::optional<double> dx;
-        std::optional<double> dy;
-        std::optional<double> height;
-        std::optional<double> rotationAngle;
-        std::optional<double> width;
-    };
-    ImageWidget copyWith(const Changes& changes = {}) const;
+    using Changes = RecordChanges<ImageWidget>;
+    ImageWidget copyWith(const Changes& changes = {}) const { return changes.appliedTo(*this); }
     bool operator==(const ImageWidget&) const = default;
 };

@@ -34,13 +34,6 @@ struct SpaceDetailEntity {
     static std::optional<SpaceDetailEntity> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
 
-    struct Changes {
-        std::optional<qint64> id;
-        std::optional<CardTemplateEntity> structureData;
-        std::optional<QString> thumbnailUrl;
-        std::optional<QString> title;
-        std::optional<TemplateType> type;
-        std::optional<qint64> userId;
-    };
-    SpaceDetailEntity copyWith(const Changes& changes = {}) const;
+    using Changes = RecordChanges<SpaceDetailEntity>;
+    SpaceDetailEntity copyWith(const Changes& changes = {}) const { return changes.appliedTo(*this); }
 };

@@ -58,20 +58,6 @@ struct TemplateDetailEntity {
     static std::optional<TemplateDetailEntity> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
 
-    struct Changes {
-        std::optional<std::vector<qint64>> colorIds;
-        std::optional<QString> description;
-        std::optional<double> height;
-        std::optional<qint64> id;
-        std::optional<std::vector<qint64>> labelIds;
-        std::optional<std::vector<qint64>> ratioIds;
-        std::optional<CardTemplateEntity> structureData;
-        std::optional<std::vector<qint64>> styleIds;
-        std::optional<QString> thumbnailUrl;
-        std::optional<QString> title;
-        std::optional<TemplateType> type;
-        std::optional<qint64> userId;
-        std::optional<double> width;
-    };
-    TemplateDetailEntity copyWith(const Changes& changes = {}) const;
+    using Changes = RecordChanges<TemplateDetailEntity>;
+    TemplateDetailEntity copyWith(const Changes& changes = {}) const { return changes.appliedTo(*this); }
 };

@@ -1,8 +1,7 @@
 #include "page/module/vuvorozo/model/template_entity.h"
-#include "page/module/vuvorozo/model/card_json_reader.h"
 
 std::optional<TemplateEntity> TemplateEntity::fromJson(const Json& j, QString* error) {
-    auto r = CardJsonReader::readRecord<TemplateEntity>(j, error);
+    auto r = json::readRecordStrict<TemplateEntity>(j, error);
     if (!r)
         return r;
     const std::pair<const char*, const std::optional<Json>*> lists[] = {
@@ -20,5 +19,5 @@ std::optional<TemplateEntity> TemplateEntity::fromJson(const Json& j, QString* e
 }
 
 Json TemplateEntity::toJson() const {
-    return CardJsonWriter::writeRecord(*this);
+    return json::writeRecord(*this);
 }

@@ -102,15 +102,7 @@ struct TextWidget {
     static std::optional<TextWidget> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
 
-    struct Changes {
-        std::optional<QString> content;
-        std::optional<double> editInterval;
-        std::optional<int> editLines;
-        std::optional<double> editWidth;
-        std::optional<bool> enableImport;
-        std::optional<double> fontSize;
-        std::optional<double> letterSpacing;
-    };
+    using Changes = RecordChanges<TextWidget>;
     // Every field copied (lists are values, textures shared), importTexts empty.
     TextWidget copyWith(const Changes& changes = {}) const;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/utils/cow_ptr.h"
 #include "common/utils/json_util.h"
 #include "page/module/vuvorozo/enum/widget_type.h"
 #include "page/module/vuvorozo/model/image_widget.h"
@@ -73,15 +74,13 @@ struct Widgets {
     static std::optional<Widgets> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
 
-    struct Changes {
-        std::optional<double> x;
-        std::optional<double> y;
-        std::optional<TextWidget> textWidget;
-        std::optional<bool> isBatchEditSelect;
-        std::optional<bool> isMoveSelect;
-    };
-    // A copy under the given id and type: the text payload is the given one or a copy of this
-    // one's (TextWidget::copyWith), the other payloads are copies; isHandleResizing starts false.
-    // The copy shares nothing with this element, so undo snapshots stay private.
+    using Changes = RecordChanges<Widgets>;
+    // A copy under the given id and type: the text payload is a copy of this one's
+    // (TextWidget::copyWith) unless changes give one, the other payloads are copies;
+    // isHandleResizing starts false. The copy shares nothing with this element.
     Widgets copyWith(qint64 newId, WidgetType newType, const Changes& changes = {}) const;
 };
+
+// How a document holds its elements: shared between the document and its copies and undo steps
+// until one of them writes through edit(), which copies only that element.
+using WidgetRef = CowPtr<Widgets>;

@@ -21,7 +21,7 @@ private slots:
         auto r = CardDocumentReader::read(bytes);
         QVERIFY2(r.ok(), qPrintable(r.detail));
         QCOMPARE(r.value->widgets.size(), std::size_t(4));
-        QCOMPARE(r.value->widgets[0].textWidget->content, QStringLiteral("第一行\n第二行"));
+        QCOMPARE(r.value->widgets[0]->textWidget->content, QStringLiteral("第一行\n第二行"));
         QCOMPARE(CardDocumentReader::write(*r.value), bytes);
     }
 

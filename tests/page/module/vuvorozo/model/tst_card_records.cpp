@@ -69,12 +69,12 @@ private slots:
     void documentCopySharesNothing() {
         auto doc = *CardTemplateEntity::fromJson(*json::parse(QByteArray(kSharingDoc)).value);
         CardTemplateEntity copy = doc.copyWith();
-        copy.widgets[0].x = 50;
-        copy.widgets[0].textWidget->content = QStringLiteral("x");
+        copy.widgets[0].edit().x = 50;
+        copy.widgets[0].edit().textWidget->content = QStringLiteral("x");
         (*copy.textAreas)[0].textWidget.fontSize = 40;
         (*copy.gradient)[0] = QStringLiteral("#ffffff");
-        QCOMPARE(doc.widgets[0].x, 0.0);
-        QVERIFY(!doc.widgets[0].textWidget->content);
+        QCOMPARE(doc.widgets[0]->x, 0.0);
+        QVERIFY(!doc.widgets[0]->textWidget->content);
         QCOMPARE((*doc.textAreas)[0].textWidget.fontSize, 13.0);
         QCOMPARE((*doc.gradient)[0], QStringLiteral("#000000"));
     }
@@ -106,9 +106,7 @@ private slots:
         QCOMPARE((*w.textWidget->fontShadow)[0].offsetX, 0.0);
         QCOMPARE((*w.cornerPoint)[0][0], 0.0);
 
-        Widgets moved =
-            w.copyWith(1, WidgetType::text,
-                       {.x = 40, .y = {}, .textWidget = {}, .isBatchEditSelect = {}, .isMoveSelect = false});
+        Widgets moved = w.copyWith(1, WidgetType::text, {{&Widgets::x, 40}, {&Widgets::isMoveSelect, false}});
         QCOMPARE(moved.x, 40.0);
         QVERIFY(!moved.isMoveSelect);
 
@@ -119,8 +117,7 @@ private slots:
 
         ImageWidget img;
         img.imageShadows = std::vector<ImageShadow>{ImageShadow{}};
-        ImageWidget placed =
-            img.copyWith({.dx = 3, .dy = {}, .height = {}, .rotationAngle = {}, .width = 10});
+        ImageWidget placed = img.copyWith({{&ImageWidget::dx, 3}, {&ImageWidget::width, 10}});
         (*placed.imageShadows)[0].blurRadius = 5;
         QCOMPARE(*placed.dx, 3.0);
         QCOMPARE(*placed.width, 10.0);
@@ -136,24 +133,52 @@ private slots:
         w.isBatchEditSelect = true;
         doc.widgets.push_back(w);
         CardTemplateEntity step = doc.snapshot();
-        QVERIFY(!step.widgets[0].isMoveSelect);
-        QVERIFY(!step.widgets[0].isBatchEditSelect);
-        QVERIFY(doc.widgets[0].isMoveSelect);
+        QVERIFY(!step.widgets[0]->isMoveSelect);
+        QVERIFY(!step.widgets[0]->isBatchEditSelect);
+        QVERIFY(doc.widgets[0]->isMoveSelect);
+    }
+
+    // Any field can be changed by copyWith without code of its own; its own rules still hold and
+    // later changes win.
+    void copyWithTakesAnyField() {
+        TextWidget t(QStringLiteral("a"), TextAxis::horizontal, 20);
+        t.importTexts = QStringList{QStringLiteral("line")};
+        const TextWidget c = t.copyWith({{&TextWidget::fontColor, QStringLiteral("#112233")},
+                                         {&TextWidget::fontSize, 30},
+                                         {&TextWidget::fontSize, 40}});
+        QCOMPARE(*c.fontColor, QStringLiteral("#112233"));
+        QCOMPARE(c.fontSize, 40.0);
+        QCOMPARE(*c.content, QStringLiteral("a"));
+        QVERIFY(c.importTexts.isEmpty());
+
+        Widgets w(1, WidgetType::text);
+        w.textWidget = t;
+        TextWidget given(QStringLiteral("given"), TextAxis::vertical, 12);
+        given.importTexts = QStringList{QStringLiteral("kept")};
+        const Widgets d =
+            w.copyWith(2, WidgetType::text, {{&Widgets::textWidget, given}, {&Widgets::opacity, 0.5}});
+        QCOMPARE(*d.textWidget->content, QStringLiteral("given"));
+        QCOMPARE(d.textWidget->importTexts.size(), 1); // the given payload as it is
+        QCOMPARE(d.opacity, 0.5);
+
+        TemplateDetailEntity::Changes later;
+        later.set(&TemplateDetailEntity::status, QStringLiteral("offline"));
+        QCOMPARE(*TemplateDetailEntity{}.copyWith(later).status, QStringLiteral("offline"));
     }
 
     void carrierCopiesReplaceOnlyWhatIsGiven() {
         TemplateDetailEntity t;
         t.status = QStringLiteral("online");
         t.title = QStringLiteral("old");
-        TemplateDetailEntity c =
-            t.copyWith({.colorIds = std::vector<qint64>{4}, .title = QStringLiteral("new")});
+        TemplateDetailEntity c = t.copyWith({{&TemplateDetailEntity::colorIds, std::vector<qint64>{4}},
+                                             {&TemplateDetailEntity::title, QStringLiteral("new")}});
         QCOMPARE(*c.title, QStringLiteral("new"));
         QCOMPARE(*c.status, QStringLiteral("online"));
         QCOMPARE(c.colorIds->at(0), qint64(4));
         SpaceDetailEntity s;
         s.collectionId = 3;
         QCOMPARE(*s.copyWith().collectionId, qint64(3));
-        QCOMPARE(*s.copyWith({.id = 8}).id, qint64(8));
+        QCOMPARE(*s.copyWith({{&SpaceDetailEntity::id, 8}}).id, qint64(8));
     }
 
     void menuEntryAndIds() {
