@@ -38,7 +38,7 @@ struct ElementLayer {
 // beyond its byte budget.
 class RenderLayerCache {
 public:
-    explicit RenderLayerCache(qint64 budgetBytes = 512ll * 1024 * 1024)
+    explicit RenderLayerCache(qint64 budgetBytes = 256ll * 1024 * 1024)
         : m_budget(budgetBytes) {}
     std::optional<ElementLayer> find(const QByteArray& key);
     void insert(const QByteArray& key, const ElementLayer& layer);
