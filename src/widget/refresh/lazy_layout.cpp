@@ -118,12 +118,14 @@ std::vector<int> LazyLayout::itemsIn(double from, double to) {
             return out;
         }
         const int rows = (m_count + m_params.crossAxisCount - 1) / m_params.crossAxisCount;
-        const int r0 = std::clamp(static_cast<int>(std::floor((from - first.top()) / pitch)), 0, rows - 1);
-        const int r1 = std::clamp(static_cast<int>(std::floor((to - first.top()) / pitch)), 0, rows - 1);
+        // clamped as reals first: an open-ended window must not overflow the row number
+        const double last = rows - 1;
+        const int r0 = static_cast<int>(std::clamp(std::floor((from - first.top()) / pitch), 0.0, last));
+        const int r1 = static_cast<int>(std::clamp(std::floor((to - first.top()) / pitch), 0.0, last));
         for (int r = r0; r <= r1; ++r)
             for (int c = 0; c < m_params.crossAxisCount; ++c) {
                 const int i = r * m_params.crossAxisCount + c;
-                if (i < m_count && gridRect(i).bottom() > from && gridRect(i).top() < to)
+                if (i < m_count)
                     out.push_back(i);
             }
         return out;

@@ -90,6 +90,9 @@ private Q_SLOTS:
         QCOMPARE(l.extent(), 7 + 3 * 50 + 2 * 5.0);
         // rows 1 and 2 meet the window
         QCOMPARE(l.itemsIn(70, 120), (std::vector<int>{3, 4, 5, 6}));
+        // an open-ended window over a grid not laid out yet (no width) still holds every item
+        l.setCrossExtent(0);
+        QCOMPARE(l.itemsIn(0, std::numeric_limits<double>::max()).size(), size_t(7));
     }
 
     void waterfallPutsEachItemUnderTheShortestColumn() {
