@@ -104,11 +104,13 @@ UiRefreshFrame::UiRefreshFrame(bool enablePullDown, std::function<void()> onLoad
     m_wheelRelease.setSingleShot(true);
     m_wheelRelease.setInterval(kWheelReleaseMs);
     connect(&m_wheelRelease, &QTimer::timeout, this, &UiRefreshFrame::release);
-    if (m_controller)
+    if (m_controller) {
+        m_controllerAlive = m_controller->refreshing.notifier();
         m_refreshingConn = m_controller->refreshing.listen(this, [this] {
-            if (m_state == HeaderState::refreshing && !m_controller->refreshing.value())
+            if (m_state == HeaderState::refreshing && !refreshing())
                 finishRefresh();
         });
+    }
     place();
 }
 
@@ -204,8 +206,12 @@ void UiRefreshFrame::refreshNow() {
     if (m_onRefresh)
         m_onRefresh();
     // a refresh that is already over (or has no controller to report it)
-    if (m_state == HeaderState::refreshing && (!m_controller || !m_controller->refreshing.value()))
+    if (m_state == HeaderState::refreshing && !refreshing())
         finishRefresh();
+}
+
+bool UiRefreshFrame::refreshing() const {
+    return m_controller && m_controllerAlive && m_controller->refreshing.value();
 }
 
 void UiRefreshFrame::loadMore() {

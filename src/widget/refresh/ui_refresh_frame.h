@@ -47,6 +47,7 @@ protected:
 private:
     class Header;
     bool childAtTop() const;
+    bool refreshing() const;
     void watch(QWidget* w);
     void setState(HeaderState s);
     void place();
@@ -56,6 +57,8 @@ private:
     std::function<void()> m_onLoading;
     std::function<void()> m_onRefresh;
     RefreshController* m_controller;
+    QPointer<QObject> m_controllerAlive; // the controller may go before its list
+
     QPointer<QWidget> m_child;
     Header* m_header;
     HeaderState m_state = HeaderState::idle;
