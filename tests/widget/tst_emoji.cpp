@@ -1,6 +1,7 @@
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "widget/emoji_picker/emoji_picker.h"
+#include "widget/emoji_picker/emoji_text_edit.h"
 #include "widget/ui_assets.h"
 
 #include <QCryptographicHash>
@@ -97,6 +98,28 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 106);
         QVERIFY(!QImage::fromData(UiAssets::bytes("assets/images/emoji/sg12.png")).isNull());
         QVERIFY(UiAssets::bytes("assets/images/emoji/sg107.png").isEmpty());
+    }
+
+    void editorShowsPicturesOverTheCodes() {
+        EmojiTextEdit edit;
+        QFont f = edit.font();
+        f.setPixelSize(20);
+        edit.setFont(f);
+        edit.resize(400, 200);
+        edit.setPlainText(QStringLiteral("hi[12]yo[107]"));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QCOMPARE(edit.toPlainText(), QStringLiteral("hi[12]yo[107]")); // the text keeps the codes
+        const auto rects = edit.pictureRects();
+        QCOMPARE(rects.size(), 1);
+        QCOMPARE(rects[0].first, QStringLiteral("[12]"));
+        QCOMPARE(rects[0].second.height(), 24.0);
+        // the code takes about the picture's width in the line
+        QTextCursor c(edit.document());
+        c.setPosition(2);
+        const int from = edit.cursorRect(c).left();
+        c.setPosition(6);
+        QVERIFY(std::abs(edit.cursorRect(c).left() - from - 24) <= 2);
     }
 
     void pickerWritesIntoItsField() {

@@ -27,6 +27,7 @@
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/report_dialogs.h"
 #include "widget/emoji_picker/emoji_picker.h"
+#include "widget/emoji_picker/emoji_text_edit.h"
 #include "widget/extend_wrap/custom_wrap.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_cupertino_sliding_segmented_control.h"
@@ -190,12 +191,14 @@ QWidget* listsAndControls() {
     auto* emoji = new QWidget;
     auto* el = new QVBoxLayout(emoji);
     el->setContentsMargins(0, 0, 0, 0);
-    auto* field = new QLineEdit(emoji);
+    auto* field = new EmojiTextEdit(emoji);
+    field->setFixedHeight(Wi(56));
     auto* shown =
         new EmojiText(QStringLiteral("abc[12]def[3][[12]"), sp(14), QColor(0x33, 0x33, 0x33), emoji);
     auto* picker = new EmojiPicker(
         new EmojiTextTarget(field), [](const QString&) {}, [] {}, emoji);
-    QObject::connect(field, &QLineEdit::textChanged, shown, [shown](const QString& t) { shown->setText(t); });
+    QObject::connect(field, &QPlainTextEdit::textChanged, shown,
+                     [shown, field] { shown->setText(field->toPlainText()); });
     el->addWidget(field);
     el->addWidget(shown);
     el->addWidget(picker, 1);
