@@ -69,10 +69,11 @@ private Q_SLOTS:
         CropImageLogic logic(writePicture(dir, QSize(400, 300)), std::nullopt);
         int finished = 0;
         logic.onFinished = [&](const QByteArray&) { ++finished; };
-        logic.onInit();
-        logic.finish(); // the file is still being read
-        QCOMPARE(logic.state.ratio, 1.0);
+        // pressed while the picture is not read yet (the read may finish at once on a fast disk)
+        logic.finish();
         QVERIFY(!logic.state.viewReady);
+        logic.onInit();
+        QCOMPARE(logic.state.ratio, 1.0);
         QTRY_VERIFY(logic.state.viewReady);
         QTest::qWait(20);
         QCOMPARE(finished, 0);
