@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSet>
 
 Q_DECLARE_METATYPE(EmojiEditValue)
@@ -49,6 +50,26 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, spans);
         QCOMPARE(describe(EmojiCodes::parse(text)), spans);
+    }
+
+    void anyTextReadsBackWhole() {
+        // texts from other users: whatever they hold, the runs give back the text in order
+        QRandomGenerator rng(12345);
+        const QString alphabet = QStringLiteral("[]0123456789a中\n");
+        for (int round = 0; round < 2000; ++round) {
+            QString text;
+            const int len = int(rng.bounded(24));
+            for (int i = 0; i < len; ++i)
+                text += alphabet.at(int(rng.bounded(alphabet.size())));
+            QString joined;
+            for (const EmojiSpan& s : EmojiCodes::parse(text)) {
+                QCOMPARE(s.start, int(joined.size()));
+                if (s.kind == EmojiSpan::Kind::emoji)
+                    QVERIFY(EmojiUtil::instance().isCode(s.text));
+                joined += s.text;
+            }
+            QCOMPARE(joined, text);
+        }
     }
 
     void backspace_data() {
