@@ -1,5 +1,7 @@
 #include "widget/ui_assets.h"
 
+#include "widget/generated_assets.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +59,8 @@ QByteArray UiAssets::bytes(const QString& path) {
         static const QByteArray png = placeholderPng();
         return png;
     }
+    if (QByteArray drawn = GeneratedAssets::bytes(path); !drawn.isEmpty())
+        return drawn;
     for (const QString& base : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
         QFile f(base + QLatin1Char('/') + path);
         if (f.open(QIODevice::ReadOnly))
