@@ -11,9 +11,9 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/app_style.h"
+#include "widget/dialog/common/app_dialogs.h"
 #ifndef NDEBUG
 #include "page/debug/debug_gallery_page.h"
-#include "widget/dialog/common/app_dialogs.h"
 #include <QShortcut>
 #endif
 

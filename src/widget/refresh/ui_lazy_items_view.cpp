@@ -145,7 +145,7 @@ double UiLazyItemsView::viewportCross() const {
 }
 
 double UiLazyItemsView::footerExtent() const {
-    if (!m_footer || m_footer->isHidden() && m_footer->testAttribute(Qt::WA_WState_ExplicitShowHide))
+    if (!m_footer || (m_footer->isHidden() && m_footer->testAttribute(Qt::WA_WState_ExplicitShowHide)))
         return 0;
     return vertical() ? m_footer->sizeHint().height() : m_footer->sizeHint().width();
 }
