@@ -3,6 +3,7 @@
 #include "common/api/api_service.h"
 #include "common/app_theme_util.h"
 #include "common/base/get.h"
+#include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
 #include "common/global/third_party_util.h"
@@ -45,6 +46,6 @@ QCoro::Task<void> AppStart::setAppConfig() {
     DioUtil::to().setConfig(HttpConfig{options});
     if (!state.accessToken.isEmpty())
         DioUtil::to().setTokenInterceptors();
-    AppThemeUtil::loadThemeFont(); // not awaited
+    startDetached(AppThemeUtil::loadThemeFont(), QStringLiteral("loadThemeFont")); // not awaited
     co_return;
 }
