@@ -9,6 +9,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/app_style.h"
+#include "widget/files/native_file_dialogs.h"
 #ifndef NDEBUG
 #include "page/debug/debug_gallery_page.h"
 #include <QShortcut>
@@ -66,6 +67,8 @@ MyApp::MyApp(QWidget* parent)
         self->m_router->until([untilName](const QString& route) { return route == untilName; });
         self->m_router->toNamed(name);
     };
+
+    NativeFileDialogs::install();
 
     qApp->installEventFilter(this);
 #ifndef NDEBUG
