@@ -2,6 +2,7 @@
 //                                 and prints the video layer's overlay position
 // bench_pip_video --ours DIR    : composes them through FFmpegUtil::imagesPlacePipVideo and prints
 //                                 "ours ms: <t>"
+// bench_pip_video --print DIR   : prints the arguments ours runs with, each ended by a NUL
 #include "common/utils/ffmpeg_util.h"
 
 #include <QCoro/QCoroTask>
@@ -82,11 +83,29 @@ int prepare(const QString& dir) {
     return 0;
 }
 
+MediaModel background(const QString& dir) {
+    return layer(dir + "/bg.png", MediaType::image, 1080, 1920, {});
+}
+std::vector<MediaModel> layers(const QString& dir) {
+    return {layer(dir + "/a.png", MediaType::image, 1080, 1920, {}),
+            layer(dir + "/b.png", MediaType::image, 400, 300, {100, 200}), videoLayer(dir)};
+}
+
+// The arguments ours runs with (for looking at what the tool is asked).
+int print(const QString& dir) {
+    const auto c = FFmpegUtil::pipCommand(background(dir), true, layers(dir), {false, false, true}, kSeconds,
+                                          QSizeF(1080, 1920), dir + "/ours.mp4");
+    if (!c)
+        return 1;
+    for (const QString& a : c->processArguments()) {
+        const QByteArray bytes = a.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()) + 1, stdout); // NUL-terminated
+    }
+    return 0;
+}
+
 int ours(const QString& dir) {
-    const MediaModel bg = layer(dir + "/bg.png", MediaType::image, 1080, 1920, {});
-    const std::vector<MediaModel> layers{layer(dir + "/a.png", MediaType::image, 1080, 1920, {}),
-                                         layer(dir + "/b.png", MediaType::image, 400, 300, {100, 200}),
-                                         videoLayer(dir)};
+    const MediaModel bg = background(dir);
     bool done = false;
     QString out, error;
     QElapsedTimer t;
@@ -101,8 +120,8 @@ int ours(const QString& dir) {
                            done = true;
                        },
                        {}};
-    const FFmpegStart s =
-        QCoro::waitFor(FFmpegUtil::imagesPlacePipVideo(bg, true, layers, cb, kSeconds, QSizeF(1080, 1920)));
+    const FFmpegStart s = QCoro::waitFor(
+        FFmpegUtil::imagesPlacePipVideo(bg, true, layers(dir), cb, kSeconds, QSizeF(1080, 1920)));
     if (!s.ok())
         return 1;
     while (!done)
@@ -128,6 +147,8 @@ int main(int argc, char** argv) {
         return prepare(args[2]);
     if (args.size() == 3 && args[1] == QLatin1String("--ours"))
         return ours(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("--print"))
+        return print(args[2]);
     std::fprintf(stderr, "usage: bench_pip_video --prepare DIR | --ours DIR\n");
     return 2;
 }
