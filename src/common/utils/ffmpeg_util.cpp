@@ -500,7 +500,9 @@ QCoro::Task<FFmpegStart> FFmpegUtil::runWithHandle(FFmpegCommand command, FFmpeg
     const QString program = ffmpegPath();
     if (program.isEmpty())
         co_return FFmpegStart{{}, QStringLiteral("未找到视频处理工具")};
+    // owned by the application so that quitting stops a run that is still going
     auto* run = new FFmpegRun;
+    run->setParent(QCoreApplication::instance());
     run->callbacks = std::move(callbacks);
     run->output = command.outputPath;
     run->length = lengthSeconds;
