@@ -422,8 +422,10 @@ std::optional<FFmpegCommand> FFmpegUtil::pipCommand(const MediaModel& background
             if (keys[k])
                 filters << QStringLiteral("chromakey=") + *keys[k];
         }
-        filters << QStringLiteral("format=rgba,colorchannelmixer=aa=") +
-                       real(std::clamp(m.opacity, 0.0, 1.0));
+        // multiplying alpha by 1 changes no pixel but costs a pass over every frame
+        const double opacity = std::clamp(m.opacity, 0.0, 1.0);
+        filters << (opacity < 1.0 ? QStringLiteral("format=rgba,colorchannelmixer=aa=") + real(opacity)
+                                  : QStringLiteral("format=rgba"));
         if (m.mediaType == MediaType::video) {
             if (m.flipX)
                 filters << QStringLiteral("hflip");

@@ -195,14 +195,12 @@ private Q_SLOTS:
         const QStringList chains = chainsOf(*c);
         QCOMPARE(chains.size(), 8);
         QCOMPARE(chains[0], QStringLiteral("[0:v] setsar=1, crop=750:1334:0:0, format=yuv420p [bg]"));
+        // full opacity leaves out the alpha multiply, which would change no pixel
         QCOMPARE(chains[1],
-                 QStringLiteral("[1:v] scale=width=750:height=1334, format=rgba,colorchannelmixer=aa=1.0, "
-                                "setpts=PTS-STARTPTS [v1]"));
+                 QStringLiteral("[1:v] scale=width=750:height=1334, format=rgba, setpts=PTS-STARTPTS [v1]"));
         QVERIFY(chains[2].startsWith(
-            QStringLiteral("[2:v] scale=width=300:height=200, "
-                           "format=rgba,colorchannelmixer=aa=1.0, rotate=0.5:c=none:ow='")));
+            QStringLiteral("[2:v] scale=width=300:height=200, format=rgba, rotate=0.5:c=none:ow='")));
         QVERIFY(chains[2].endsWith(QStringLiteral("', setpts=PTS-STARTPTS [v2]")));
-        QCOMPARE(numberAfter(chains[2], "ow="), 359.2 + (numberAfter(chains[2], "ow=") - 359.2)); // parses
         QVERIFY(std::abs(numberAfter(chains[2], "ow=") - 359.2) < 0.05);
         QVERIFY(std::abs(numberAfter(chains[2], "oh=") - 319.3) < 0.05);
         QCOMPARE(chains[3], QStringLiteral("[bg] [v1] overlay=x=0.0:y=0.0 [v1]"));
@@ -270,7 +268,13 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("opacity clamped") << "opacity"
                                          << "1.7"
-                                         << "colorchannelmixer=aa=1.0";
+                                         << "format=rgba, setpts";
+        QTest::newRow("opacity below one") << "opacity"
+                                           << "0.25"
+                                           << "format=rgba,colorchannelmixer=aa=0.25, setpts";
+        QTest::newRow("opacity below zero") << "opacity"
+                                            << "-2"
+                                            << "format=rgba,colorchannelmixer=aa=0.0, setpts";
         QTest::newRow("opacity NaN") << "opacity"
                                      << "nan"
                                      << "";
@@ -328,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(graph.contains(
             QStringLiteral("[3:v] scale=width=100:height=50, format=rgba, alphaextract [m1]")));
         QVERIFY(graph.contains(QStringLiteral("[1:v] scale=width=100:height=50, format=rgba [s1]")));
-        QVERIFY(graph.contains(QStringLiteral("[s1] [m1] alphamerge, format=rgba,colorchannelmixer=aa=1.0")));
+        QVERIFY(graph.contains(QStringLiteral("[s1] [m1] alphamerge, format=rgba, rotate=")));
     }
 
     void noVisualLayerScalesTheBackground() {
