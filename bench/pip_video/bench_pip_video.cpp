@@ -1,7 +1,7 @@
 // bench_pip_video --prepare DIR : writes the card's inputs (background, two pictures, a 10 s video)
 //                                 and prints the video layer's overlay position
 // bench_pip_video --ours DIR    : composes them through FFmpegUtil::imagesPlacePipVideo and prints
-//                                 "ours ms: <t>"
+//                                 "ours ms: <wall> cpu ms: <tool's processor time>"
 // bench_pip_video --print DIR   : prints the arguments ours runs with, each ended by a NUL
 #include "common/utils/ffmpeg_util.h"
 
@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 constexpr double kSeconds = 10.0;
@@ -108,6 +109,13 @@ int ours(const QString& dir) {
     const MediaModel bg = background(dir);
     bool done = false;
     QString out, error;
+    const auto childCpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000LL +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    };
+    const long long cpuBefore = childCpuMs();
     QElapsedTimer t;
     t.start();
     FFmpegCallbacks cb{[&] { done = true; },
@@ -132,7 +140,8 @@ int ours(const QString& dir) {
         return 1;
     }
     QFile::remove(out);
-    std::printf("ours ms: %lld\n", static_cast<long long>(ms));
+    // the media tool's processor time (ffprobe and ffmpeg), which a loaded machine does not inflate
+    std::printf("ours ms: %lld cpu ms: %lld\n", static_cast<long long>(ms), childCpuMs() - cpuBefore);
     return 0;
 }
 } // namespace

@@ -2,6 +2,8 @@
 # A 10 s 1080x1920 card (background, two picture layers, one looping video layer with sound)
 # composed by imagesPlacePipVideo against one hand-written ffmpeg command of the same composition
 # with the same encoder settings. Runs alternate (RUNS each, 3 by default); medians are compared.
+# Both wall time and the tool's processor time (user + system) are printed; the ratio compares
+# processor time, which other work on a shared machine does not inflate.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${MIVORA_BUILD_DIR:-$root/build}"
@@ -12,7 +14,7 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is not installed"; exit 1; }
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 
-read -r vx vy bw bh cores < <("$bin" --prepare "$dir")
+read -r vx vy bw bh cores < <("$bin" --prepare "$dir" 2>/dev/null)
 
 peer() {
   ffmpeg -v error -y \
@@ -23,20 +25,25 @@ peer() {
     -pix_fmt yuv420p -crf 23 -movflags +faststart -t 10 "$dir/peer.mp4"
 }
 
-ours_times=()
-peer_times=()
+ours_wall=() ours_cpu=() peer_wall=() peer_cpu=()
 for i in $(seq "$runs"); do
-  o="$("$bin" --ours "$dir" | awk '/ours ms/ {print $3}')"
-  ours_times+=("$o")
-  start=$(date +%s%N)
-  peer
-  end=$(date +%s%N)
-  peer_times+=("$(( (end - start) / 1000000 ))")
-  echo "run $i: ours ${o} ms, ffmpeg $(( (end - start) / 1000000 )) ms"
+  read -r _ _ ow _ _ oc < <("$bin" --ours "$dir" 2>/dev/null)
+  ours_wall+=("$ow")
+  ours_cpu+=("$oc")
+  TIMEFORMAT='%R %U %S'
+  read -r pr pu ps < <({ time peer; } 2>&1 | tail -n 1)
+  pw="$(awk -v r="$pr" 'BEGIN {printf "%d", r * 1000}')"
+  pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN {printf "%d", (u + s) * 1000}')"
+  peer_wall+=("$pw")
+  peer_cpu+=("$pc")
+  echo "run $i: ours ${ow} ms wall, ${oc} ms cpu; ffmpeg ${pw} ms wall, ${pc} ms cpu"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ours_ms="$(median "${ours_times[@]}")"
-peer_ms="$(median "${peer_times[@]}")"
-echo "imagesPlacePipVideo median: $ours_ms ms"
-echo "hand-written ffmpeg median: $peer_ms ms"
-awk -v o="$ours_ms" -v p="$peer_ms" 'BEGIN {printf "ratio ours/ffmpeg: %.3f (target <= 1.2)\n", o/p}'
+ow="$(median "${ours_wall[@]}")"
+oc="$(median "${ours_cpu[@]}")"
+pw="$(median "${peer_wall[@]}")"
+pc="$(median "${peer_cpu[@]}")"
+echo "imagesPlacePipVideo median: $ow ms wall, $oc ms cpu"
+echo "hand-written ffmpeg median: $pw ms wall, $pc ms cpu"
+awk -v o="$ow" -v p="$pw" 'BEGIN {printf "wall-time ratio ours/ffmpeg: %.3f\n", o/p}'
+awk -v o="$oc" -v p="$pc" 'BEGIN {printf "ratio ours/ffmpeg: %.3f (target <= 1.2)\n", o/p}'
