@@ -352,7 +352,10 @@ CleanResult FileUtils::delDir(const QString& path) {
             if (const QString c = QFileInfo(f).canonicalFilePath(); !c.isEmpty())
                 keep.insert(c);
     CleanResult result;
-    clearInto(path, keep, result);
+    // the folder asked for may itself be a link (a cache moved to another disk); what lies in it
+    // is still never followed
+    const QFileInfo root(path);
+    clearInto(root.isSymLink() && root.isDir() ? root.canonicalFilePath() : path, keep, result);
     return result;
 }
 

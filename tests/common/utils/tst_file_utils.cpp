@@ -517,6 +517,17 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(cache), QStringList{QStringLiteral("x/app_theme_font/T.ttf")});
     }
 
+    void aCacheFolderThatIsALinkIsClearedNotUnlinked() {
+        const QString real = m_home->path() + QStringLiteral("/other-disk/cache");
+        writeAll(real + QStringLiteral("/image/a.png"), "a");
+        const QString link = m_home->path() + QStringLiteral("/cache-link");
+        QVERIFY(QFile::link(real, link));
+        const CleanResult r = FileUtils::cleanTempDirectory(link);
+        QCOMPARE(r.removed, 1);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(filesUnder(real), QStringList());
+    }
+
     void aFileThatCannotGoIsReported() {
         const QString dir = FileUtils::cacheRoot() + QStringLiteral("/locked");
         writeAll(dir + QStringLiteral("/f.bin"), "x");
