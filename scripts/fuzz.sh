@@ -14,7 +14,8 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIVORA_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 fi
-cmake --build "$build" --target fuzz_card_document fuzz_svg_path fuzz_envelope fuzz_api_records
+cmake --build "$build" --target fuzz_card_document fuzz_svg_path fuzz_envelope fuzz_api_records \
+  fuzz_zip_unpacker
 
 mkdir -p "$build/findings"
 run() {
@@ -32,3 +33,4 @@ run card_document "$root/tests/data/card" "$root/fuzz/card_document.dict" 16384
 run svg_path "$root/fuzz/seeds/svg_path" "$root/fuzz/svg_path.dict" 4096
 run envelope "$root/fuzz/seeds/envelope" "$root/fuzz/card_document.dict" 8192
 run api_records "$root/fuzz/seeds/api_records" "$root/fuzz/card_document.dict" 8192
+run zip_unpacker "$root/fuzz/seeds/zip" "$root/fuzz/zip.dict" 65536

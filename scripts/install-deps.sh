@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-translations-l10n
   fonts-lxgw-wenkai fonts-smiley-sans fonts-droid-fallback
   librsvg2-bin zlib1g-dev
+  fonts-dejavu-core
   libcpp-httplib-dev libsqlite3-dev libssl-dev libqrencode-dev libpotrace-dev
   curl xvfb xauth
   clang clang-format libclang-common-14-dev

@@ -12,6 +12,7 @@
 #include "res/theme_config.h"
 #include "widget/app_style.h"
 #include "widget/dialog/common/app_dialogs.h"
+#include "widget/files/native_file_dialogs.h"
 #ifndef NDEBUG
 #include "page/debug/debug_gallery_page.h"
 #include <QShortcut>
@@ -70,6 +71,8 @@ MyApp::MyApp(QWidget* parent)
     };
     // The version check opens its dialog through this hook.
     AppDesktopUpdateDialog::installHook();
+
+    NativeFileDialogs::install();
 
     qApp->installEventFilter(this);
 #ifndef NDEBUG

@@ -1,11 +1,10 @@
 #include "common/app_theme_util.h"
 
 #include "common/global/global.h"
+#include "common/utils/download_util.h"
+#include "common/utils/file_utils.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFontDatabase>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 std::vector<ThemeFont> AppThemeUtil::themeFonts() {
     const QString base = Global::assetHost() + QStringLiteral("/app_assets/fonts/");
@@ -18,29 +17,31 @@ std::vector<ThemeFont> AppThemeUtil::themeFonts() {
 }
 
 QString AppThemeUtil::themeFontDir() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                        QStringLiteral("/app_theme_font/");
-    QDir().mkpath(dir);
-    return dir;
+    return FileUtils::getAppThemeFontDirectoryPath();
 }
 
 bool AppThemeUtil::useLoadThemeFont(const QString& title) {
-    QFile f(themeFontDir() + title + QStringLiteral(".ttf"));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const int id = QFontDatabase::addApplicationFontFromData(f.readAll());
-    if (id < 0)
-        return false;
-    // make the family reachable under the title the styles use
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.contains(title) && !families.isEmpty())
-        QFont::insertSubstitution(title, families.first());
-    return true;
+    return FileUtils::useLoadThemeFont(title);
+}
+
+QCoro::Task<bool> AppThemeUtil::downloadTextFont(QString title, QString address, QString fileName) {
+    if (!QFileInfo::exists(FileUtils::themeFontFilePath(title))) {
+        const DownloadResult r =
+            co_await DownloadUtil::downloadFontFile(address, fileName, title, {}, {}, true);
+        if (!r.ok()) {
+            // the platform font stands in until a later start succeeds
+            qWarning().noquote() << "theme font" << title << "not downloaded:" << r.message();
+            co_return false;
+        }
+    }
+    co_return useLoadThemeFont(title);
 }
 
 QCoro::Task<void> AppThemeUtil::loadThemeFont() {
+    // both downloads run at once; tasks start eagerly
+    std::vector<QCoro::Task<bool>> running;
     for (const ThemeFont& f : themeFonts())
-        if (QFile::exists(themeFontDir() + f.title + QStringLiteral(".ttf")))
-            useLoadThemeFont(f.title);
-    co_return;
+        running.push_back(downloadTextFont(f.title, f.address, f.fileName));
+    for (auto& t : running)
+        co_await std::move(t);
 }

@@ -14,8 +14,11 @@ public:
     static std::vector<ThemeFont> themeFonts();
     // The theme font folder: the app's support folder + "/app_theme_font/".
     static QString themeFontDir();
-    // Registers the theme font files already present; the download comes with the file utilities.
+    // Downloads the theme fonts that are missing (both at once) and registers them.
     static QCoro::Task<void> loadThemeFont();
+    // One theme font: downloaded and unpacked when its file is missing, then registered.
+    // False when the download or the registration failed.
+    static QCoro::Task<bool> downloadTextFont(QString title, QString address, QString fileName);
     // Registers the theme font file of that title under the family name title.
     static bool useLoadThemeFont(const QString& title);
 };

@@ -7,6 +7,7 @@
 #include "common/http/dio_util.h"
 #include "common/utils/common_utils.h"
 #include "common/utils/encrypt_util.h"
+#include "common/utils/picked_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,8 +84,8 @@ QUrl CosUploadDio::storageUrl(const QString& cosHost, const QString& key) {
     return url.isValid() ? url : QUrl();
 }
 
-bool CosUploadDio::mayUpload(const QString& localPath, bool pickedByUser) {
-    if (pickedByUser)
+bool CosUploadDio::mayUpload(const QString& localPath) {
+    if (PickedFiles::contains(localPath))
         return true;
     const QString file = QFileInfo(localPath).canonicalFilePath();
     const QString cache =
@@ -97,8 +98,8 @@ QCoro::Task<std::optional<Json>> CosUploadDio::getStsDirectSign(QString key) {
 }
 
 QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceType resourceType,
-                                                  Progress onProgress, Success onSuccess, bool pickedByUser) {
-    if (!mayUpload(localPath, pickedByUser))
+                                                  Progress onProgress, Success onSuccess) {
+    if (!mayUpload(localPath))
         co_return failed(kUploadFail + QStringLiteral("只能上传应用缓存中的文件或本次选择的文件"));
 
     // The type comes from the extension only; a name without one ("README") is plain bytes.

@@ -46,11 +46,10 @@ public:
     using Success = std::function<void(const QString& key)>;
 
     // Uploads localPath. Only files inside the app's cache folder, or files the user picked in
-    // this run (pickedByUser, vouched for by the caller), leave the machine. onSuccess runs once
-    // with the key; a failure gives "getStsDirectSign fail" or "上传失败 " and the cause.
+    // this run (the picked-files registry), leave the machine. onSuccess runs once with the key;
+    // a failure gives "getStsDirectSign fail" or "上传失败 " and the cause.
     static QCoro::Task<CosUploadResult> upload(QString localPath, ResourceType resourceType,
-                                               Progress onProgress = {}, Success onSuccess = {},
-                                               bool pickedByUser = false);
+                                               Progress onProgress = {}, Success onSuccess = {});
 
     // Prefix + user id + md5 of the path + the path's extension.
     static QString getResourcePath(const QString& localPath, ResourceType resourceType);
@@ -59,8 +58,8 @@ public:
     // loopback host), then the host of the signature and the key. Invalid for a bad host.
     static QUrl storageUrl(const QString& cosHost, const QString& key);
 
-    // Inside the app's cache folder (links resolved), or picked by the user.
-    static bool mayUpload(const QString& localPath, bool pickedByUser);
+    // Inside the app's cache folder (links resolved), or picked by the user in this run.
+    static bool mayUpload(const QString& localPath);
 
 private:
     static QCoro::Task<std::optional<Json>> getStsDirectSign(QString key);

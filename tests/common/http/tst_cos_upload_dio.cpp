@@ -4,6 +4,7 @@
 #include "common/api/api_service.h"
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/encrypt_util.h"
+#include "common/utils/picked_files.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -315,8 +316,11 @@ private Q_SLOTS:
             path = twin + QStringLiteral("/t.png");
             writeFile(path, 10);
         }
-        const CosUploadResult r =
-            QCoro::waitFor(CosUploadDio::upload(path, ResourceType::asset_image, {}, {}, picked));
+        PickedFiles::clear();
+        if (picked)
+            PickedFiles::add(path);
+        const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(path, ResourceType::asset_image));
+        PickedFiles::clear();
         QCOMPARE(r.ok(), sent);
         QCOMPARE(m_server->seen().size(), size_t(sent ? 2 : 0));
         if (!sent)

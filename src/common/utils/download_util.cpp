@@ -1,0 +1,233 @@
+#include "common/utils/download_util.h"
+
+#include "common/utils/encrypt_util.h"
+#include "common/utils/file_utils.h"
+#include "common/utils/zip_unpacker.h"
+
+#include <QCoroNetworkReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <atomic>
+
+namespace {
+std::atomic<int> g_inactivityMs{30 * 1000};
+
+DioError makeError(DioErrorType type, const QString& message, const QString& url) {
+    DioError e;
+    e.type = type;
+    e.error = e.message = message;
+    e.requestOptions.path = url;
+    return e;
+}
+
+DownloadResult failed(DioErrorType type, const QString& message, const QString& url, int status = 0) {
+    DownloadResult r;
+    r.error = makeError(type, message, url);
+    r.statusCode = status;
+    return r;
+}
+
+struct FetchState {
+    bool timedOut = false;
+    bool writeFailed = false;
+};
+
+bool isWebUrl(const QUrl& u) {
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && !u.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// One GET on a client of its own; the body goes to sink as it arrives.
+QCoro::Task<DownloadResult> fetch(QString url, CancellationToken token, DownloadUtil::Progress progress,
+                                  std::function<bool(const QByteArray&)> sink) {
+    const QUrl u(url);
+    if (!isWebUrl(u))
+        co_return failed(DioErrorType::unknown, QStringLiteral("下载地址无效"), url);
+    if (token.isCancelled())
+        co_return failed(DioErrorType::cancel, DownloadUtil::kCancelled, url);
+
+    // The reply may finish inside one of its own signals or the timer's; what those signals belong
+    // to must outlive this frame, so it goes with deleteLater.
+    auto later = [](QObject* o) { o->deleteLater(); };
+    std::unique_ptr<QNetworkAccessManager, decltype(later)> nam(new QNetworkAccessManager, later);
+    QNetworkRequest req(u);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = nam->get(req); // deleted with its manager
+
+    auto state = std::make_shared<FetchState>();
+    std::unique_ptr<QTimer, decltype(later)> idle(new QTimer, later);
+    idle->setSingleShot(true);
+    QObject::connect(idle.get(), &QTimer::timeout, reply, [state, reply] {
+        state->timedOut = true;
+        reply->abort();
+    });
+    const int idleMs = g_inactivityMs.load();
+    idle->start(idleMs);
+    auto okStatus = [reply] {
+        const int s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return s >= 200 && s < 300;
+    };
+    QTimer* timer = idle.get();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [=] {
+        timer->start(idleMs);
+        if (!okStatus()) {
+            reply->readAll(); // an error page is not the file
+            return;
+        }
+        if (!sink(reply->readAll())) {
+            state->writeFailed = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [=](qint64 received, qint64 total) {
+        timer->start(idleMs);
+        if (progress && okStatus())
+            progress(received, total > 0 ? total : -1);
+    });
+    QPointer<QNetworkReply> weak(reply);
+    token.onCancel([weak] {
+        if (weak)
+            QMetaObject::invokeMethod(
+                weak.data(),
+                [weak] {
+                    if (weak)
+                        weak->abort();
+                },
+                Qt::QueuedConnection);
+    });
+
+    if (!reply->isFinished())
+        co_await reply;
+    idle->stop();
+    QObject::disconnect(idle.get(), nullptr, nullptr, nullptr);
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    const bool timedOut = state->timedOut;
+    const bool writeFailed = state->writeFailed;
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (token.isCancelled())
+        co_return failed(DioErrorType::cancel, DownloadUtil::kCancelled, url, status);
+    if (timedOut)
+        co_return failed(DioErrorType::receiveTimeout, DownloadUtil::kTimedOut, url, status);
+    if (writeFailed)
+        co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, status);
+    if (status != 0 && !(status >= 200 && status < 300))
+        co_return failed(DioErrorType::badResponse, QStringLiteral("下载失败（HTTP %1）").arg(status), url,
+                         status);
+    if (reply->error() != QNetworkReply::NoError) {
+        const QString text = QStringLiteral("下载失败：") + reply->errorString();
+        DownloadResult r = failed(DioErrorType::connectionError, text, url, status);
+        r.error->socketError = true;
+        co_return r;
+    }
+    if (!sink(reply->readAll()))
+        co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, status);
+    DownloadResult r;
+    r.statusCode = status;
+    co_return r;
+}
+} // namespace
+
+void DownloadUtil::setInactivityTimeoutMs(int ms) {
+    g_inactivityMs = ms > 0 ? ms : 30 * 1000;
+}
+
+int DownloadUtil::inactivityTimeoutMs() {
+    return g_inactivityMs.load();
+}
+
+QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString savePath,
+                                                       CancellationToken cancelToken, Progress progress) {
+    qDebug().noquote() << "savePath==========================" + savePath;
+    QDir().mkpath(QFileInfo(savePath).absolutePath());
+    // the old file, if any, stays until the new one is complete
+    auto out = std::make_shared<QSaveFile>(savePath);
+    if (!out->open(QIODevice::WriteOnly))
+        co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url);
+    DownloadResult r = co_await fetch(url, cancelToken, progress, [out](const QByteArray& chunk) {
+        return chunk.isEmpty() || out->write(chunk) == chunk.size();
+    });
+    if (!r.ok()) {
+        out->cancelWriting();
+        co_return r;
+    }
+    if (!out->commit())
+        co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, r.statusCode);
+    co_return r;
+}
+
+QCoro::Task<DownloadResult> DownloadUtil::downloadBytes(QString url, CancellationToken cancelToken) {
+    auto body = std::make_shared<QByteArray>();
+    DownloadResult r = co_await fetch(url, cancelToken, {}, [body](const QByteArray& chunk) {
+        body->append(chunk);
+        return true;
+    });
+    if (r.ok())
+        r.bytes = std::move(*body);
+    co_return r;
+}
+
+namespace {
+QCoro::Task<std::optional<QString>> loadInto(QString url, QString path) {
+    if (QFileInfo::exists(path))
+        co_return path;
+    const DownloadResult r = co_await DownloadUtil::downloadFile(url, path);
+    if (!r.ok()) {
+        QFile::remove(path);
+        co_return std::nullopt;
+    }
+    co_return path;
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> DownloadUtil::loadImageFileAtURL(QString url) {
+    const QString path =
+        FileUtils::getImageCacheDirectoryPath() + EncryptUtil::encodeMd5(url) + QStringLiteral(".svg");
+    co_return co_await loadInto(url, path);
+}
+
+QCoro::Task<std::optional<QString>> DownloadUtil::loadVideoFileAtURL(QString url) {
+    const QString path =
+        FileUtils::getVideoDirectoryPath() + EncryptUtil::encodeMd5(url) + QStringLiteral(".mp4");
+    co_return co_await loadInto(url, path);
+}
+
+QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString fileName, QString family,
+                                                           Progress progress, CancellationToken cancelToken,
+                                                           bool isDownLoadTheme) {
+    const QString dir =
+        isDownLoadTheme ? FileUtils::getAppThemeFontDirectoryPath() : FileUtils::getFontDirectoryPath();
+    const QString fontPath = dir + FileUtils::safeFileName(family) + QStringLiteral(".ttf");
+    QString target = dir + FileUtils::safeFileName(fileName);
+    if (target == fontPath || fileName.isEmpty())
+        target = dir + FileUtils::safeFileName(family) + QStringLiteral(".download");
+
+    DownloadResult r = co_await downloadFile(url, target, cancelToken, progress);
+    if (!r.ok())
+        co_return r;
+
+    // an archive by its bytes or by the extension of the address's path
+    const bool archive = ZipUnpacker::isZipFile(target) ||
+                         QUrl(url).path().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+    if (archive) {
+        const FileOutcome unpacked = FileUtils::unFontZip(target, dir, family);
+        if (!unpacked.ok())
+            co_return failed(DioErrorType::unknown, unpacked.error, url, r.statusCode);
+        co_return r;
+    }
+    // a bare font file is registered by family, so it takes the family's name
+    QFile::remove(fontPath);
+    if (!QFile::rename(target, fontPath)) {
+        QFile::remove(target);
+        co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, r.statusCode);
+    }
+    co_return r;
+}

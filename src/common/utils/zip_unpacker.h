@@ -1,0 +1,45 @@
+#pragma once
+// Reads zip archives that come from outside: entries never leave the target folder, links are
+// never made, and unpacking stops at a size and entry cap.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+struct ZipLimits {
+    qint64 maxTotalBytes = 200LL * 1024 * 1024;
+    int maxEntries = 1000;
+};
+
+struct ZipOutcome {
+    QString error;     // a Chinese message for the user; empty when it worked
+    QStringList files; // what was written
+    bool ok() const { return error.isEmpty(); }
+};
+
+class ZipUnpacker {
+public:
+    static inline const QString kCorrupt = QStringLiteral("压缩包已损坏");
+    static inline const QString kTooLarge = QStringLiteral("压缩包过大");
+    static inline const QString kUnsafeEntry = QStringLiteral("压缩包含有不安全的路径");
+    static inline const QString kWriteFailed = QStringLiteral("文件写入失败");
+
+    // Unpacks every file entry under targetDir. On any failure nothing it wrote stays behind.
+    static ZipOutcome unpackAll(QIODevice* archive, const QString& targetDir, const ZipLimits& limits = {});
+    static ZipOutcome unpackAll(const QString& zipPath, const QString& targetDir,
+                                const ZipLimits& limits = {});
+
+    // Writes the first file entry whose name `accept` takes to outPath (atomically). files is empty
+    // when no entry was taken.
+    static ZipOutcome extractFirst(const QString& zipPath, const std::function<bool(const QString&)>& accept,
+                                   const QString& outPath, const ZipLimits& limits = {});
+
+    // Where an entry would land under targetDir, or none when its name could leave it (absolute,
+    // drive letter, "..", empty).
+    static std::optional<QString> entryTarget(const QString& targetDir, const QString& entryName);
+
+    // The file starts with a zip signature.
+    static bool isZipFile(const QString& path);
+};
