@@ -4,13 +4,14 @@
 #include "service/database.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <regex>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace mivora::service {
 
@@ -43,11 +44,25 @@ std::optional<ObjectStore::Meta> ObjectStore::find(Database& db, const std::stri
     return Meta{q.text(0), q.integer(1), filePath(key)};
 }
 
+namespace {
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
 void ObjectStore::commit(Database& db, const std::string& tempPath, const std::string& key,
                          const std::string& contentType, int64_t size, int64_t userId, int64_t now) {
+    // The caller synced the file; the rename and its folder are synced here, so an acknowledged
+    // write survives a crash. Readers opened the old file under the same lock and keep it whole.
     const std::string target = filePath(key);
-    QDir().mkpath(QString::fromStdString(target.substr(0, target.rfind('/'))));
-    if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
+    const std::string folder = target.substr(0, target.rfind('/'));
+    QDir().mkpath(QString::fromStdString(folder));
+    if (std::rename(tempPath.c_str(), target.c_str()) != 0 || !syncFolder(folder)) {
         std::remove(tempPath.c_str());
         throw std::runtime_error("storing the object failed");
     }
@@ -62,10 +77,14 @@ void ObjectStore::commit(Database& db, const std::string& tempPath, const std::s
 void ObjectStore::putBytes(Database& db, const std::string& key, const std::string& bytes,
                            const std::string& contentType, int64_t userId, int64_t now) {
     const std::string temp = newTempPath();
-    QFile f(QString::fromStdString(temp));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
         throw std::runtime_error("writing the object failed");
-    f.close();
+    }
     commit(db, temp, key, contentType, int64_t(bytes.size()), userId, now);
 }
 

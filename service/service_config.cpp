@@ -28,7 +28,9 @@ std::string ServiceConfig::usage() {
            "  --max-body BYTES        JSON 请求体上限，默认 1048576\n"
            "  --max-upload BYTES      上传文件上限，默认 2147483648\n"
            "  --latest-version V      版本检查返回的最新版本\n"
-           "  --threads N             工作线程数，默认 64\n";
+           "  --sms-daily-limit N     同一手机号每天最多发送的验证码数，默认 10\n"
+           "  --sms-per-minute N      同一客户端地址每分钟最多请求验证码的次数，默认 20\n"
+           "  --threads N             工作线程数，默认 0（按本机核数决定）\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -68,8 +70,14 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, maxBodyBytes, 1024, int64_t(1) << 30);
         else if (a == "--max-upload")
             ok = toInt64(v, maxUploadBytes, 1024, int64_t(1) << 40);
-        else if (a == "--threads") {
-            ok = toInt64(v, n, 1, 1024);
+        else if (a == "--sms-daily-limit") {
+            ok = toInt64(v, n, 1, 100000);
+            smsDailyLimit = int(n);
+        } else if (a == "--sms-per-minute") {
+            ok = toInt64(v, n, 1, 100000);
+            smsPerMinute = int(n);
+        } else if (a == "--threads") {
+            ok = toInt64(v, n, 0, 4096);
             threads = int(n);
         } else {
             message = "无法识别的参数 " + a + "\n" + usage();
