@@ -55,23 +55,31 @@ bool syncFolder(const std::string& folder) {
 }
 } // namespace
 
-void ObjectStore::commit(Database& db, const std::string& tempPath, const std::string& key,
-                         const std::string& contentType, int64_t size, int64_t userId, int64_t now) {
-    // The caller synced the file; the rename and its folder are synced here, so an acknowledged
-    // write survives a crash. Readers opened the old file under the same lock and keep it whole.
+void ObjectStore::place(const std::string& tempPath, const std::string& key) {
+    // A rename swaps the whole file at once: a reader that opened the old one keeps it whole.
     const std::string target = filePath(key);
     const std::string folder = target.substr(0, target.rfind('/'));
     QDir().mkpath(QString::fromStdString(folder));
-    if (std::rename(tempPath.c_str(), target.c_str()) != 0 || !syncFolder(folder)) {
+    if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
         std::remove(tempPath.c_str());
         throw std::runtime_error("storing the object failed");
     }
+}
+
+void ObjectStore::record(Database& db, const std::string& key, const std::string& contentType, int64_t size,
+                         int64_t userId, int64_t now) {
     auto q = db.query(
         "INSERT INTO objects (object_key, content_type, size, user_id, updated_at) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT(object_key) DO UPDATE SET content_type = excluded.content_type, "
         "size = excluded.size, user_id = excluded.user_id, updated_at = excluded.updated_at");
     q.bind(1, key).bind(2, contentType).bind(3, size).bind(4, userId).bind(5, now);
     q.run();
+}
+
+void ObjectStore::commit(Database& db, const std::string& tempPath, const std::string& key,
+                         const std::string& contentType, int64_t size, int64_t userId, int64_t now) {
+    place(tempPath, key);
+    record(db, key, contentType, size, userId, now);
 }
 
 void ObjectStore::putBytes(Database& db, const std::string& key, const std::string& bytes,
@@ -86,6 +94,13 @@ void ObjectStore::putBytes(Database& db, const std::string& key, const std::stri
         throw std::runtime_error("writing the object failed");
     }
     commit(db, temp, key, contentType, int64_t(bytes.size()), userId, now);
+    if (!syncFolderOf(key))
+        throw std::runtime_error("syncing the object folder failed");
+}
+
+bool ObjectStore::syncFolderOf(const std::string& key) const {
+    const std::string target = filePath(key);
+    return syncFolder(target.substr(0, target.rfind('/')));
 }
 
 std::string ObjectStore::contentTypeFor(const std::string& key) {

@@ -26,11 +26,18 @@ public:
 
     // A fresh temporary file path inside the store (same file system, so commit is a rename).
     std::string newTempPath() const;
-    // Moves a finished temporary file into place and records it.
+    // Storing a finished (synced) temporary file: place() moves it over the key's file (no lock
+    // needed), record() writes the row (database lock held), syncFolderOf() makes the move durable
+    // before the write is acknowledged. commit() is place + record.
+    void place(const std::string& tempPath, const std::string& key);
+    void record(Database& db, const std::string& key, const std::string& contentType, int64_t size,
+                int64_t userId, int64_t now);
     void commit(Database& db, const std::string& tempPath, const std::string& key,
                 const std::string& contentType, int64_t size, int64_t userId, int64_t now);
     void putBytes(Database& db, const std::string& key, const std::string& bytes,
                   const std::string& contentType, int64_t userId, int64_t now);
+
+    bool syncFolderOf(const std::string& key) const;
 
     std::string filePath(const std::string& key) const;
     // MIME type from the key's extension; "application/octet-stream" when unknown.

@@ -91,9 +91,13 @@ StorageApi::StorageApi(ServiceApp& app)
             "INSERT INTO storage_signs (token_hash, user_id, object_key, expires_at) VALUES (?, ?, ?, ?)");
         q.bind(1, CryptoUtil::sha256Hex(securityToken)).bind(2, ctx.userId).bind(3, key).bind(4, expiresAt);
         q.run();
-        auto prune = m_app.db().query("DELETE FROM storage_signs WHERE expires_at < ?");
-        prune.bind(1, ctx.now - 3600);
-        prune.run();
+        // Old signatures go once a minute, not on every request: the scan grows with the table.
+        if (ctx.now - m_lastPrune >= 60) {
+            m_lastPrune = ctx.now;
+            auto prune = m_app.db().query("DELETE FROM storage_signs WHERE expires_at < ?");
+            prune.bind(1, ctx.now - 3600);
+            prune.run();
+        }
         return Json{
             {"cosHost", m_app.hostPort()},
             {"authorization", authorizationValue(expiresAt, signatureOf(key, expiresAt, securityToken))},
@@ -194,10 +198,15 @@ StorageApi::StorageApi(ServiceApp& app)
         ::close(out.fd);
         out.fd = -1;
         try {
+            m_app.store().place(temp, key);
             auto lock = m_app.db().lock();
-            m_app.store().commit(m_app.db(), temp, key, ObjectStore::contentTypeFor(key), size, userId, now);
+            m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
         } catch (const std::exception&) {
             ::unlink(temp.c_str());
+            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+            return;
+        }
+        if (!m_app.store().syncFolderOf(key)) {
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
             return;
         }
@@ -209,16 +218,16 @@ StorageApi::StorageApi(ServiceApp& app)
         std::vector<std::pair<ssize_t, ssize_t>> ranges = req.ranges;
         const_cast<httplib::Request&>(req).ranges.clear();
 
-        // The file is opened under the same lock that overwrites take: the open handle then keeps
-        // exactly one whole version, whatever PUT replaces it meanwhile.
-        auto file = std::make_shared<FileHandle>();
+        // Overwrites swap the whole file by a rename: the open handle keeps exactly one version,
+        // and its size comes from the handle, never from the row.
         std::optional<ObjectStore::Meta> meta;
         {
             auto lock = m_app.db().lock();
             meta = m_app.store().find(m_app.db(), req.path);
-            if (meta)
-                file->fd = ::open(meta->path.c_str(), O_RDONLY | O_CLOEXEC);
         }
+        auto file = std::make_shared<FileHandle>();
+        if (meta)
+            file->fd = ::open(meta->path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         if (!meta || file->fd < 0 || ::fstat(file->fd, &st) != 0) {
             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 
 #include <atomic>
+#include <csignal>
 
 class TstDioUtil : public QObject {
     Q_OBJECT
@@ -265,6 +266,7 @@ private Q_SLOTS:
     }
     void oversizedRepliesFail() {
         QFETCH(bool, chunked);
+        std::signal(SIGPIPE, SIG_IGN); // the local server writes on after the client drops the reply
         NetEnv env;
         const std::string big(3 << 20, ' ');
         TestServer server([&](const httplib::Request&, httplib::Response& res) {
