@@ -1,10 +1,12 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -69,10 +71,16 @@ public:
 
 private:
     void execConstant(const std::string& sql);
+    void checkpointLoop(std::string path);
 
     sqlite3* m_db = nullptr;
     std::mutex m_mutex;
     std::unordered_map<const char*, sqlite3_stmt*> m_cache;
+    // Checkpoints (and their syncs) run on a connection of their own, never under lock().
+    std::thread m_checkpointer;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCv;
+    bool m_stopping = false;
 };
 
 } // namespace mivora::service

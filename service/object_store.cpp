@@ -24,6 +24,12 @@ bool ObjectStore::init(std::string& error) {
     QDir tmp(QString::fromStdString(m_root + "/tmp"));
     for (const QString& name : tmp.entryList(QDir::Files))
         tmp.remove(name);
+    QDir root(QString::fromStdString(m_root));
+    for (const QString& sub : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir folder(root.filePath(sub));
+        for (const QString& name : folder.entryList({QStringLiteral("*.tmp-*")}, QDir::Files))
+            folder.remove(name);
+    }
     return true;
 }
 
@@ -32,8 +38,12 @@ std::string ObjectStore::filePath(const std::string& key) const {
     return m_root + "/" + h.substr(0, 2) + "/" + h;
 }
 
-std::string ObjectStore::newTempPath() const {
-    return m_root + "/tmp/" + CryptoUtil::randomHex(16);
+std::string ObjectStore::newTempPath(const std::string& key) const {
+    // Beside the target: a rename within one folder does not take the file system's
+    // cross-folder rename lock, which every upload would otherwise queue on.
+    const std::string target = filePath(key);
+    QDir().mkpath(QString::fromStdString(target.substr(0, target.rfind('/'))));
+    return target + ".tmp-" + CryptoUtil::randomHex(8);
 }
 
 std::optional<ObjectStore::Meta> ObjectStore::find(Database& db, const std::string& key) {
@@ -58,8 +68,6 @@ bool syncFolder(const std::string& folder) {
 void ObjectStore::place(const std::string& tempPath, const std::string& key) {
     // A rename swaps the whole file at once: a reader that opened the old one keeps it whole.
     const std::string target = filePath(key);
-    const std::string folder = target.substr(0, target.rfind('/'));
-    QDir().mkpath(QString::fromStdString(folder));
     if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
         std::remove(tempPath.c_str());
         throw std::runtime_error("storing the object failed");
@@ -84,7 +92,7 @@ void ObjectStore::commit(Database& db, const std::string& tempPath, const std::s
 
 void ObjectStore::putBytes(Database& db, const std::string& key, const std::string& bytes,
                            const std::string& contentType, int64_t userId, int64_t now) {
-    const std::string temp = newTempPath();
+    const std::string temp = newTempPath(key);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
     if (fd >= 0)

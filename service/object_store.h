@@ -24,8 +24,9 @@ public:
     std::optional<Meta> find(Database& db, const std::string& key);
     bool exists(Database& db, const std::string& key) { return find(db, key).has_value(); }
 
-    // A fresh temporary file path inside the store (same file system, so commit is a rename).
-    std::string newTempPath() const;
+    // A fresh temporary file path beside the key's file (its folder made), so placing it is a
+    // rename within one folder. Leftovers are removed at start.
+    std::string newTempPath(const std::string& key) const;
     // Storing a finished (synced) temporary file: place() moves it over the key's file (no lock
     // needed), record() writes the row (database lock held), syncFolderOf() makes the move durable
     // before the write is acknowledged. commit() is place + record.

@@ -355,13 +355,21 @@ httplib::Server::Handler ServiceApp::adapt(Access access, Handler handler) {
             }
         }
 
+        // The signature check is pure work: done before the lock every request queues on.
+        std::optional<int64_t> tokenUser;
+        if (!bearer.empty()) {
+            tokenUser = m_jwt->verify(bearer, ctx.now);
+            if (!tokenUser) {
+                const ApiError e = ApiError::tokenInvalid();
+                sendEnvelope(res, e.status, e.code, e.what());
+                return;
+            }
+        }
         auto lock = m_db.lock();
         try {
             m_db.begin();
-            if (!bearer.empty()) {
-                const auto uid = m_jwt->verify(bearer, ctx.now);
-                if (!uid)
-                    throw ApiError::tokenInvalid();
+            if (tokenUser) {
+                const auto uid = tokenUser;
                 auto q = m_db.query("SELECT role, status FROM users WHERE id = ?");
                 q.bind(1, *uid);
                 if (!q.next() || q.text(1) != "normal")

@@ -1,7 +1,7 @@
 #include "service/service_log.h"
 
-#include <QDateTime>
 #include <cstdio>
+#include <ctime>
 
 namespace mivora::service {
 
@@ -46,9 +46,15 @@ std::string ServiceLog::escape(const std::string& text) {
 
 void ServiceLog::line(const std::string& text) {
     const std::string safe = escape(text);
-    const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz").toStdString();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    localtime_r(&now.tv_sec, &local);
+    char stamp[48];
+    const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(stamp + n, sizeof stamp - n, ".%03d", int(now.tv_nsec / 1000000));
     std::lock_guard lock(m_mutex);
-    std::fprintf(stdout, "%s %s\n", stamp.c_str(), safe.c_str());
+    std::fprintf(stdout, "%s %s\n", stamp, safe.c_str());
     std::fflush(stdout);
 }
 

@@ -158,7 +158,7 @@ StorageApi::StorageApi(ServiceApp& app)
 
         // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
         // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
-        const std::string temp = m_app.store().newTempPath();
+        const std::string temp = m_app.store().newTempPath(key);
         FileHandle out;
         out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out.fd < 0) {
@@ -219,17 +219,12 @@ StorageApi::StorageApi(ServiceApp& app)
         const_cast<httplib::Request&>(req).ranges.clear();
 
         // Overwrites swap the whole file by a rename: the open handle keeps exactly one version,
-        // and its size comes from the handle, never from the row.
-        std::optional<ObjectStore::Meta> meta;
-        {
-            auto lock = m_app.db().lock();
-            meta = m_app.store().find(m_app.db(), req.path);
-        }
+        // and its size comes from the handle. The file stands for the object, so reads need no
+        // database lock (the row is written after the file is in place).
         auto file = std::make_shared<FileHandle>();
-        if (meta)
-            file->fd = ::open(meta->path.c_str(), O_RDONLY | O_CLOEXEC);
+        file->fd = ::open(m_app.store().filePath(req.path).c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
-        if (!meta || file->fd < 0 || ::fstat(file->fd, &st) != 0) {
+        if (file->fd < 0 || ::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
             return;
         }

@@ -114,6 +114,7 @@ struct Figures {
     double seconds = 0;
     double p50 = 0, p99 = 0; // ms
     std::string firstError;
+    std::map<std::string, std::vector<double>> byKind;
 };
 
 // One client's mix. With floor set, every answer is the fixed envelope and only its status counts.
@@ -141,10 +142,13 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
             const std::string phone = phoneText;
             std::string token;
             int64_t uid = 0;
-            auto timed = [&](auto&& call) {
+            std::map<std::string, std::vector<double>> byKind;
+            auto timed = [&](const char* kind, auto&& call) {
                 const auto t0 = Clock::now();
                 auto r = call();
-                latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                latencies.push_back(ms);
+                byKind[kind].push_back(ms);
                 return r;
             };
             auto fail = [&](const char* what, const httplib::Result& r) {
@@ -164,13 +168,14 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
             };
             auto login = [&] {
                 const std::string ask = Json{{"phone", phone}, {"action", "login_or_register"}}.dump();
-                auto r =
-                    timed([&] { return client.Post("/api/v1/auth/phone/code", ask, "application/json"); });
+                auto r = timed(
+                    "code", [&] { return client.Post("/api/v1/auth/phone/code", ask, "application/json"); });
                 if (!envelopeOk(r))
                     return fail("code", r);
                 const std::string code = floor ? std::string("0000") : log->waitForCode(phone);
                 const std::string body = Json{{"phone", phone}, {"code", code}}.dump();
-                r = timed([&] { return client.Post("/api/v1/auth/phone/login", body, "application/json"); });
+                r = timed("login",
+                          [&] { return client.Post("/api/v1/auth/phone/login", body, "application/json"); });
                 if (!envelopeOk(r))
                     return fail("login", r);
                 if (!floor)
@@ -182,7 +187,7 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
                 if (round % 25 == 0)
                     login();
                 const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
-                auto me = timed([&] { return client.Get("/api/v1/users/me", auth); });
+                auto me = timed("users/me", [&] { return client.Get("/api/v1/users/me", auth); });
                 if (!envelopeOk(me)) {
                     fail("users/me", me);
                     continue;
@@ -190,7 +195,7 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
                 if (!floor && uid == 0)
                     uid = Json::parse(me->body)["data"].value("id", int64_t(0));
                 const std::string nick = Json{{"nickname", "用户" + std::to_string(round % 1000)}}.dump();
-                auto patch = timed([&] {
+                auto patch = timed("nickname", [&] {
                     return client.Patch("/api/v1/users/me/nickname", auth, nick, "application/json");
                 });
                 if (!envelopeOk(patch))
@@ -199,7 +204,7 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
                 const std::string u = std::to_string(uid);
                 const std::string key =
                     "/space/" + md5(u) + "/" + u + md5("/bench/" + std::to_string(round % 8)) + ".bin";
-                auto sign = timed([&] {
+                auto sign = timed("sign", [&] {
                     return client.Post("/api/v1/access/cos/direct_sign", auth,
                                        Json{{"resourcePath", key}}.dump(), "application/json");
                 });
@@ -214,18 +219,21 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
                 const httplib::Headers signedHeaders = {
                     {"Authorization", s.value("authorization", "")},
                     {"x-cos-security-token", s.value("securityToken", "")}};
-                auto put =
-                    timed([&] { return client.Put(key, signedHeaders, object, "application/octet-stream"); });
+                auto put = timed("put", [&] {
+                    return client.Put(key, signedHeaders, object, "application/octet-stream");
+                });
                 if (!put || put->status != 200) {
                     fail("put", put);
                     continue;
                 }
-                auto get = timed([&] { return client.Get(key); });
+                auto get = timed("get", [&] { return client.Get(key); });
                 if (!get || get->status != 200 || (!floor && md5(get->body) != md5(object)))
                     fail("get", get);
             }
             std::lock_guard lock(merge);
             all.insert(all.end(), latencies.begin(), latencies.end());
+            for (auto& [kind, values] : byKind)
+                total.byKind[kind].insert(total.byKind[kind].end(), values.begin(), values.end());
             total.errors += errors;
             if (total.firstError.empty())
                 total.firstError = firstError;
@@ -243,9 +251,14 @@ Figures runLoad(int port, int clients, int seconds, bool floor, LogFollower* log
     return total;
 }
 
-void print(const char* name, const Figures& f) {
+void print(const char* name, Figures& f) {
     std::printf("%-6s requests %ld in %.1f s: %.0f req/s, errors %ld, p50 %.2f ms, p99 %.2f ms\n", name,
                 f.requests, f.seconds, f.requests / f.seconds, f.errors, f.p50, f.p99);
+    for (auto& [kind, values] : f.byKind) {
+        std::sort(values.begin(), values.end());
+        std::printf("       %-9s %7zu  p50 %7.2f ms  p99 %7.2f ms\n", kind.c_str(), values.size(),
+                    values[values.size() / 2], values[std::min(values.size() - 1, values.size() * 99 / 100)]);
+    }
     if (!f.firstError.empty())
         std::printf("       first error: %s\n", f.firstError.c_str());
 }
@@ -276,7 +289,7 @@ int main(int argc, char** argv) {
     std::printf("%d keep-alive clients x %d s each; mix: login, users/me, nickname, sign + PUT 1-64 KiB, "
                 "GET with hash check\n",
                 clients, seconds);
-    const Figures ours = runLoad(port, clients, seconds, false, &log);
+    Figures ours = runLoad(port, clients, seconds, false, &log);
     service.terminate();
     service.waitForFinished(10000);
     print("ours", ours);
@@ -309,7 +322,7 @@ int main(int argc, char** argv) {
     std::thread floorThread([&] { floorServer.listen_after_bind(); });
     while (!floorServer.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const Figures base = runLoad(floorPort, clients, seconds, true, nullptr);
+    Figures base = runLoad(floorPort, clients, seconds, true, nullptr);
     floorServer.stop();
     floorThread.join();
     print("floor", base);
