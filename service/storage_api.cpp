@@ -186,7 +186,7 @@ StorageApi::StorageApi(ServiceApp& app)
             }
             return writeOk;
         });
-        if (!readOk || !writeOk || tooLarge || ::fsync(out.fd) != 0) {
+        if (!readOk || !writeOk || tooLarge || ::fdatasync(out.fd) != 0) {
             ::unlink(temp.c_str());
             res.set_header("Connection", "close");
             if (tooLarge || res.status == 413)
