@@ -3,12 +3,18 @@
 #include "service/crypto_util.h"
 #include "service/service_app.h"
 
-#include <QDateTime>
+#include <ctime>
 
 namespace mivora::service {
 
 std::string AccountStore::timeText(int64_t seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    // localtime_r reads the zone once; QDateTime re-reads it on every call under a global lock.
+    const time_t t = time_t(seconds);
+    struct tm local {};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 Json AccountStore::userJson(int64_t userId, bool own) {

@@ -1,6 +1,7 @@
 #include "service/api_context.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace mivora::service {
@@ -11,6 +12,24 @@ size_t utf8Length(const std::string& text) {
         if ((c & 0xC0) != 0x80)
             ++n;
     return n;
+}
+
+bool hasForbiddenCharacters(const std::string& text) {
+    // NUL and the direction controls U+061C, U+200E/F, U+202A..U+202E, U+2066..U+2069.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0)
+            return true;
+        const auto at = [&](size_t k) { return i + k < text.size() ? (unsigned char)text[i + k] : 0; };
+        if (c == 0xD8 && at(1) == 0x9C)
+            return true;
+        if (c == 0xE2 && at(1) == 0x80 &&
+            (at(2) == 0x8E || at(2) == 0x8F || (at(2) >= 0xAA && at(2) <= 0xAE)))
+            return true;
+        if (c == 0xE2 && at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9)
+            return true;
+    }
+    return false;
 }
 
 std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors) {
@@ -49,6 +68,9 @@ std::optional<std::string> ApiContext::optionalString(const char* key, size_t ma
     if (!it->is_string())
         throw wrongType(key, "应为文本");
     std::string v = it->get<std::string>();
+    if (hasForbiddenCharacters(v))
+        throw ApiError::badRequest(std::string("参数 ") + key + " 含有不允许的字符",
+                                   Json{{key, "不能包含空字符或文字方向控制符"}});
     if (utf8Length(v) > maxChars)
         throw ApiError::badRequest(std::string("参数 ") + key + " 过长",
                                    Json{{key, "最多 " + std::to_string(maxChars) + " 个字符"}});
@@ -59,6 +81,9 @@ int64_t ApiContext::requireInt(const char* key) const {
     auto it = body.find(key);
     if (it == body.end() || it->is_null())
         throw missing(key);
+    // Past 64 bits the parser keeps an unsigned value that would read back as negative.
+    if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX))
+        throw wrongType(key, "应为整数");
     if (it->is_number_integer())
         return it->get<int64_t>();
     if (it->is_number_float()) {

@@ -31,6 +31,8 @@ struct ApiContext {
     int64_t pathInt(size_t matchIndex) const;
 };
 
+// NUL or a text-direction control: refused in every text a caller sends.
+bool hasForbiddenCharacters(const std::string& text);
 // Counts UTF-8 code points (what a user would call characters).
 size_t utf8Length(const std::string& text);
 

@@ -18,7 +18,7 @@ std::string AuthApi::platformOf(const std::string& type) {
 std::string AuthApi::requirePhone(ApiContext& ctx) {
     const std::string phone = ctx.requireString("phone", 20);
     if (!SmsCodes::isValidPhone(phone))
-        throw ApiError::badRequest("手机号格式不正确", Json{{"phone", "应为11位数字"}});
+        throw ApiError::badRequest("手机号格式不正确", Json{{"phone", "应为以1开头的11位数字"}});
     return phone;
 }
 
@@ -56,17 +56,16 @@ AuthApi::AuthApi(ServiceApp& app)
             if (ctx.userId == 0)
                 throw ApiError::tokenInvalid("请先登录");
             const auto own = accounts.phoneOf(ctx.userId);
-            const auto holder = accounts.findByPhone(phone);
             if (action == "verify_old_phone" && own != phone)
                 throw ApiError::badRequest("请输入当前绑定的手机号");
             if (action == "bind_new_phone" && own == phone)
                 throw ApiError::badRequest("新手机号不能与原手机号相同");
             if (action == "bind_auth_phone" && own)
                 throw ApiError::badRequest("当前账号已绑定手机号");
-            if ((action == "bind_new_phone" || action == "bind_auth_phone") && holder)
-                throw ApiError::conflict("该手机号已被其他账号绑定");
+            // Whether another account holds the number is told only at the bind step, after the
+            // code proved the caller owns it: this answer must not reveal registered numbers.
         }
-        m_app.sms().send(phone, action, ctx.now);
+        m_app.sms().send(phone, action, ctx.now, ctx.req.remote_addr);
         return Json(nullptr);
     });
 
@@ -121,9 +120,9 @@ AuthApi::AuthApi(ServiceApp& app)
         auto& accounts = m_app.accounts();
         if (accounts.phoneOf(ctx.userId) == phone)
             throw ApiError::badRequest("新手机号不能与原手机号相同");
+        m_app.sms().verify(phone, "bind_new_phone", code, ctx.now);
         if (accounts.findByPhone(phone))
             throw ApiError::conflict("该手机号已被其他账号绑定");
-        m_app.sms().verify(phone, "bind_new_phone", code, ctx.now);
         auto use = db.query("UPDATE phone_tokens SET used = 1 WHERE token_hash = ?");
         use.bind(1, hash);
         use.run();
@@ -137,9 +136,9 @@ AuthApi::AuthApi(ServiceApp& app)
         auto& accounts = m_app.accounts();
         if (accounts.phoneOf(ctx.userId))
             throw ApiError::badRequest("当前账号已绑定手机号");
+        m_app.sms().verify(phone, "bind_auth_phone", code, ctx.now);
         if (accounts.findByPhone(phone))
             throw ApiError::conflict("该手机号已被其他账号绑定");
-        m_app.sms().verify(phone, "bind_auth_phone", code, ctx.now);
         accounts.setPhone(ctx.userId, phone, ctx.now);
         const auto token = m_app.issueToken(ctx.userId, ctx.now);
         return Json{{"accessToken", token.accessToken},

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -69,6 +70,14 @@ bool Query::isNull(int column) const {
 }
 
 Database::~Database() {
+    if (m_checkpointer.joinable()) {
+        {
+            std::lock_guard lock(m_stopMutex);
+            m_stopping = true;
+        }
+        m_stopCv.notify_all();
+        m_checkpointer.join();
+    }
     for (auto& [sql, stmt] : m_cache)
         sqlite3_finalize(stmt);
     if (m_db)
@@ -82,7 +91,27 @@ void Database::open(const std::string& path) {
         throw DbError("无法打开数据库 " + path + ": " + message);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    execConstant("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    execConstant("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                 "PRAGMA wal_autocheckpoint=0;");
+    m_checkpointer = std::thread([this, path] { checkpointLoop(path); });
+}
+
+void Database::checkpointLoop(std::string path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(m_stopMutex);
+    while (!m_stopping) {
+        m_stopCv.wait_for(lock, std::chrono::milliseconds(500));
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    sqlite3_close(db);
 }
 
 void Database::execConstant(const std::string& sql) {

@@ -1,10 +1,13 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -49,6 +52,26 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
+// The database lock spins a moment before it sleeps: its sections are short, and handing a
+// sleeping waiter the lock costs more than the section itself.
+class SpinThenWaitMutex {
+public:
+    SpinThenWaitMutex() {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(&m_mutex, &attr);
+        pthread_mutexattr_destroy(&attr);
+    }
+    ~SpinThenWaitMutex() { pthread_mutex_destroy(&m_mutex); }
+    SpinThenWaitMutex(const SpinThenWaitMutex&) = delete;
+    void lock() { pthread_mutex_lock(&m_mutex); }
+    void unlock() { pthread_mutex_unlock(&m_mutex); }
+
+private:
+    pthread_mutex_t m_mutex;
+};
+
 // The service's one SQLite connection. Callers hold lock() for the whole of one request's work,
 // which keeps check-then-write sequences atomic.
 class Database {
@@ -61,7 +84,7 @@ public:
     void migrate(const std::string& schemaSql); // applies "-- version N" sections
     int schemaVersion();
 
-    std::unique_lock<std::mutex> lock() { return std::unique_lock(m_mutex); }
+    std::unique_lock<SpinThenWaitMutex> lock() { return std::unique_lock(m_mutex); }
     Query query(const char* sql);
     void begin();
     void commit();
@@ -71,10 +94,16 @@ public:
 
 private:
     void execConstant(const std::string& sql);
+    void checkpointLoop(std::string path);
 
     sqlite3* m_db = nullptr;
-    std::mutex m_mutex;
+    SpinThenWaitMutex m_mutex;
     std::unordered_map<const char*, sqlite3_stmt*> m_cache;
+    // Checkpoints (and their syncs) run on a connection of their own, never under lock().
+    std::thread m_checkpointer;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCv;
+    bool m_stopping = false;
 };
 
 } // namespace mivora::service

@@ -6,7 +6,16 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <QFile>
+
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <list>
+#include <mutex>
+#include <semaphore>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace mivora::service {
@@ -77,19 +86,71 @@ bool ImageView::parse(const std::string& query, ImageView& out, std::string& err
     return true;
 }
 
+std::string ImageView::sniffFormat(const char* head, size_t size) {
+    const std::string_view h(head, size);
+    if (h.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
+        return "png";
+    if (h.substr(0, 3) == "\xff\xd8\xff")
+        return "jpeg";
+    if (h.substr(0, 6) == "GIF87a" || h.substr(0, 6) == "GIF89a")
+        return "gif";
+    if (h.size() >= 12 && h.substr(0, 4) == "RIFF" && h.substr(8, 4) == "WEBP")
+        return "webp";
+    if (h.substr(0, 2) == "BM")
+        return "bmp";
+    return {};
+}
+
 bool ImageView::render(const std::string& path, std::string& bytes, std::string& contentType,
                        std::string& error) const {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
         error = "该文件不是可处理的图片";
         return false;
     }
+    return render(file, bytes, contentType, error);
+}
+
+bool ImageView::render(QIODevice& source, std::string& bytes, std::string& contentType,
+                       std::string& error) const {
+    error = "该文件不是可处理的图片";
+    const QByteArray head = source.peek(16);
+    const std::string sniffed = sniffFormat(head.constData(), size_t(head.size()));
+    if (sniffed.empty())
+        return false;
+    // The format comes from the bytes alone; no other reader may try them.
+    QImageReader reader(&source, QByteArray::fromStdString(sniffed));
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.isEmpty())
+        return false;
+    if (int64_t(declared.width()) * declared.height() > kMaxSourcePixels) {
+        error = "图片尺寸过大，无法生成缩略图";
+        return false;
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
     if (mode == 1) {
-        const QImage filled =
-            image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        image = filled.copy((filled.width() - width) / 2, (filled.height() - height) / 2, width, height);
+        // Crop the source to the asked shape first, then scale: the work stays within the result.
+        int outW = width, outH = height;
+        if (outW > image.width() || outH > image.height()) {
+            const double s = std::min(double(image.width()) / outW, double(image.height()) / outH);
+            outW = std::max(1, int(outW * s));
+            outH = std::max(1, int(outH * s));
+        }
+        int cropW = image.width(), cropH = image.height();
+        if (int64_t(image.width()) * height > int64_t(image.height()) * width)
+            cropW = std::max(1, int(int64_t(image.height()) * width / height));
+        else
+            cropH = std::max(1, int(int64_t(image.width()) * height / width));
+        const QImage cropped =
+            image.copy((image.width() - cropW) / 2, (image.height() - cropH) / 2, cropW, cropH);
+        image = cropped.size() == QSize(outW, outH)
+                    ? cropped
+                    : cropped.scaled(outW, outH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else if (width > 0 || height > 0) {
         const int boxW = width > 0 ? width : image.width();
         const int boxH = height > 0 ? height : image.height();
@@ -124,7 +185,80 @@ bool ImageView::render(const std::string& path, std::string& bytes, std::string&
         return false;
     }
     bytes = out.toStdString();
+    error.clear();
     return true;
+}
+
+struct Thumbnailer::State {
+    std::counting_semaphore<1024> jobSlots{1};
+    std::mutex mutex;
+    struct Entry {
+        std::string key, bytes, type;
+    };
+    std::list<Entry> entries; // most recent first
+    size_t cachedBytes = 0;
+    static constexpr size_t kMaxEntries = 128;
+    static constexpr size_t kMaxBytes = 32u << 20;
+    static constexpr size_t kMaxEntryBytes = 4u << 20;
+};
+
+Thumbnailer::Thumbnailer()
+    : m_state(new State) {
+    // Cores as job jobSlots; the semaphore starts at one and is topped up here.
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 256u);
+    m_state->jobSlots.release(std::ptrdiff_t(cores - 1));
+}
+
+Thumbnailer& Thumbnailer::instance() {
+    static Thumbnailer thumbnailer;
+    return thumbnailer;
+}
+
+Thumbnailer::Outcome Thumbnailer::make(int fd, const std::string& version, const std::string& query,
+                                       std::string& bytes, std::string& contentType, std::string& error) {
+    ImageView view;
+    if (!ImageView::parse(query, view, error))
+        return Outcome::Refused;
+    const std::string key = version + "\n" + std::to_string(view.mode) + "/" + std::to_string(view.width) +
+                            "/" + std::to_string(view.height) + "/" + view.format + "/" +
+                            std::to_string(view.quality);
+    auto& s = *m_state;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
+            if (it->key == key) {
+                s.entries.splice(s.entries.begin(), s.entries, it);
+                bytes = it->bytes;
+                contentType = it->type;
+                return Outcome::Ok;
+            }
+        }
+    }
+    if (!s.jobSlots.try_acquire_for(std::chrono::seconds(2))) {
+        error = "服务繁忙，请稍后再试";
+        return Outcome::Busy;
+    }
+    bool ok = false;
+    {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            ok = view.render(file, bytes, contentType, error);
+        else
+            error = "该文件不是可处理的图片";
+    }
+    s.jobSlots.release();
+    if (!ok)
+        return Outcome::Refused;
+    if (bytes.size() <= State::kMaxEntryBytes) {
+        std::lock_guard lock(s.mutex);
+        s.entries.push_front({key, bytes, contentType});
+        s.cachedBytes += bytes.size();
+        while (s.entries.size() > State::kMaxEntries || s.cachedBytes > State::kMaxBytes) {
+            s.cachedBytes -= s.entries.back().bytes.size();
+            s.entries.pop_back();
+        }
+    }
+    return Outcome::Ok;
 }
 
 } // namespace mivora::service

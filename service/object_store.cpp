@@ -4,13 +4,14 @@
 #include "service/database.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <regex>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace mivora::service {
 
@@ -23,6 +24,12 @@ bool ObjectStore::init(std::string& error) {
     QDir tmp(QString::fromStdString(m_root + "/tmp"));
     for (const QString& name : tmp.entryList(QDir::Files))
         tmp.remove(name);
+    QDir root(QString::fromStdString(m_root));
+    for (const QString& sub : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir folder(root.filePath(sub));
+        for (const QString& name : folder.entryList({QStringLiteral("*.tmp-*")}, QDir::Files))
+            folder.remove(name);
+    }
     return true;
 }
 
@@ -31,8 +38,12 @@ std::string ObjectStore::filePath(const std::string& key) const {
     return m_root + "/" + h.substr(0, 2) + "/" + h;
 }
 
-std::string ObjectStore::newTempPath() const {
-    return m_root + "/tmp/" + CryptoUtil::randomHex(16);
+std::string ObjectStore::newTempPath(const std::string& key) const {
+    // Beside the target: a rename within one folder does not take the file system's
+    // cross-folder rename lock, which every upload would otherwise queue on.
+    const std::string target = filePath(key);
+    QDir().mkpath(QString::fromStdString(target.substr(0, target.rfind('/'))));
+    return target + ".tmp-" + CryptoUtil::randomHex(8);
 }
 
 std::optional<ObjectStore::Meta> ObjectStore::find(Database& db, const std::string& key) {
@@ -43,14 +54,28 @@ std::optional<ObjectStore::Meta> ObjectStore::find(Database& db, const std::stri
     return Meta{q.text(0), q.integer(1), filePath(key)};
 }
 
-void ObjectStore::commit(Database& db, const std::string& tempPath, const std::string& key,
-                         const std::string& contentType, int64_t size, int64_t userId, int64_t now) {
+namespace {
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+void ObjectStore::place(const std::string& tempPath, const std::string& key) {
+    // A rename swaps the whole file at once: a reader that opened the old one keeps it whole.
     const std::string target = filePath(key);
-    QDir().mkpath(QString::fromStdString(target.substr(0, target.rfind('/'))));
     if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
         std::remove(tempPath.c_str());
         throw std::runtime_error("storing the object failed");
     }
+}
+
+void ObjectStore::record(Database& db, const std::string& key, const std::string& contentType, int64_t size,
+                         int64_t userId, int64_t now) {
     auto q = db.query(
         "INSERT INTO objects (object_key, content_type, size, user_id, updated_at) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT(object_key) DO UPDATE SET content_type = excluded.content_type, "
@@ -59,14 +84,31 @@ void ObjectStore::commit(Database& db, const std::string& tempPath, const std::s
     q.run();
 }
 
+void ObjectStore::commit(Database& db, const std::string& tempPath, const std::string& key,
+                         const std::string& contentType, int64_t size, int64_t userId, int64_t now) {
+    place(tempPath, key);
+    record(db, key, contentType, size, userId, now);
+}
+
 void ObjectStore::putBytes(Database& db, const std::string& key, const std::string& bytes,
                            const std::string& contentType, int64_t userId, int64_t now) {
-    const std::string temp = newTempPath();
-    QFile f(QString::fromStdString(temp));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    const std::string temp = newTempPath(key);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
         throw std::runtime_error("writing the object failed");
-    f.close();
+    }
     commit(db, temp, key, contentType, int64_t(bytes.size()), userId, now);
+    if (!syncFolderOf(key))
+        throw std::runtime_error("syncing the object folder failed");
+}
+
+bool ObjectStore::syncFolderOf(const std::string& key) const {
+    const std::string target = filePath(key);
+    return syncFolder(target.substr(0, target.rfind('/')));
 }
 
 std::string ObjectStore::contentTypeFor(const std::string& key) {

@@ -24,13 +24,21 @@ public:
     std::optional<Meta> find(Database& db, const std::string& key);
     bool exists(Database& db, const std::string& key) { return find(db, key).has_value(); }
 
-    // A fresh temporary file path inside the store (same file system, so commit is a rename).
-    std::string newTempPath() const;
-    // Moves a finished temporary file into place and records it.
+    // A fresh temporary file path beside the key's file (its folder made), so placing it is a
+    // rename within one folder. Leftovers are removed at start.
+    std::string newTempPath(const std::string& key) const;
+    // Storing a finished (synced) temporary file: place() moves it over the key's file (no lock
+    // needed), record() writes the row (database lock held), syncFolderOf() makes the move durable
+    // before the write is acknowledged. commit() is place + record.
+    void place(const std::string& tempPath, const std::string& key);
+    void record(Database& db, const std::string& key, const std::string& contentType, int64_t size,
+                int64_t userId, int64_t now);
     void commit(Database& db, const std::string& tempPath, const std::string& key,
                 const std::string& contentType, int64_t size, int64_t userId, int64_t now);
     void putBytes(Database& db, const std::string& key, const std::string& bytes,
                   const std::string& contentType, int64_t userId, int64_t now);
+
+    bool syncFolderOf(const std::string& key) const;
 
     std::string filePath(const std::string& key) const;
     // MIME type from the key's extension; "application/octet-stream" when unknown.

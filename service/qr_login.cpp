@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <regex>
 
 namespace mivora::service {
@@ -79,8 +80,25 @@ bool QrLogin::isAllowedRedirect(const std::string& uri) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1";
 }
 
+std::string QrLogin::confirmSecret(const std::string& ticket) const {
+    // 128 bits no caller can compute: only the log shows them.
+    return CryptoUtil::hmacSha256Hex(m_app.subKey("qr-confirm"), ticket).substr(0, 32);
+}
+
+std::string QrLogin::identityHandle(const std::string& openId) const {
+    return openId + "." + CryptoUtil::hmacSha256Hex(m_app.subKey("qr-identity"), openId).substr(0, 32);
+}
+
+std::optional<std::string> QrLogin::openIdOfHandle(const std::string& handle) const {
+    const auto dot = handle.find('.');
+    if (dot == std::string::npos ||
+        !CryptoUtil::equalsConstantTime(handle, identityHandle(handle.substr(0, dot))))
+        return std::nullopt;
+    return handle.substr(0, dot);
+}
+
 std::string QrLogin::confirmAddress(const std::string& ticket) const {
-    return m_app.origin() + "/connect/confirm?ticket=" + ticket;
+    return m_app.origin() + "/connect/confirm?ticket=" + ticket + "&secret=" + confirmSecret(ticket);
 }
 
 QrLogin::QrLogin(ServiceApp& app)
@@ -107,7 +125,8 @@ QrLogin::QrLogin(ServiceApp& app)
             const std::string ticket = CryptoUtil::randomHex(16);
             auto q = m_app.db().query(
                 "INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at) VALUES (?, ?, ?, ?)");
-            q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + m_app.config().codeLifetime);
+            const int64_t lifetime = std::min<int64_t>(m_app.config().codeLifetime, 300);
+            q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + lifetime);
             q.run();
             auto prune = m_app.db().query("DELETE FROM qr_tickets WHERE expires_at < ?");
             prune.bind(1, now - 3600);
@@ -129,7 +148,8 @@ QrLogin::QrLogin(ServiceApp& app)
             if (!isTicket(ticket) || !q.next())
                 throw ApiError::notFound("二维码不存在");
             res.set_header("Cache-Control", "no-store");
-            res.set_content(QrImage::png(confirmAddress(ticket), 6), "image/png");
+            res.set_content(QrImage::png(m_app.origin() + "/connect/confirm?ticket=" + ticket, 6),
+                            "image/png");
         });
     });
 
@@ -161,10 +181,20 @@ QrLogin::QrLogin(ServiceApp& app)
         const auto query = QueryParams::fromTarget(req.target);
         const std::string ticket = query.value("ticket").value_or("");
         guarded(m_app, res, [&] {
-            static const std::regex openIdForm("^[A-Za-z0-9_-]{1,64}$");
-            const std::string openId = query.value("openid").value_or("wx_dev_user");
-            if (!std::regex_match(openId, openIdForm))
-                throw ApiError::badRequest("openid 格式不正确");
+            // Only the holder of the logged address may confirm, and the service makes the WeChat
+            // identity: a new one, or one this service handed out before ("identity").
+            const std::string secret = query.value("secret").value_or("");
+            if (!isTicket(ticket) || !CryptoUtil::equalsConstantTime(secret, confirmSecret(ticket)))
+                throw ApiError::forbidden("确认地址无效，请使用服务日志中的地址");
+            std::string openId;
+            if (const auto handle = query.value("identity")) {
+                const auto known = openIdOfHandle(*handle);
+                if (!known)
+                    throw ApiError::badRequest("identity 无效");
+                openId = *known;
+            } else {
+                openId = "wx_" + CryptoUtil::randomHex(12);
+            }
             const int64_t now = ServiceApp::nowSeconds();
             auto q = m_app.db().query(
                 "SELECT status, state, redirect_uri, expires_at FROM qr_tickets WHERE ticket = ?");
@@ -178,7 +208,7 @@ QrLogin::QrLogin(ServiceApp& app)
             const std::string state = q.text(1);
             const std::string redirectUri = q.text(2);
             const std::string code = CryptoUtil::randomHex(16);
-            const std::string nickname = "微信用户" + openId.substr(0, 8);
+            const std::string nickname = "微信用户" + openId.substr(openId.size() - 6);
             auto ins = m_app.db().query(
                 "INSERT INTO open_codes (code_hash, platform, open_id, nickname, expires_at) "
                 "VALUES (?, 'wechat', ?, ?, ?)");
@@ -197,7 +227,8 @@ QrLogin::QrLogin(ServiceApp& app)
             auto prune = m_app.db().query("DELETE FROM open_codes WHERE expires_at < ?");
             prune.bind(1, now - 3600);
             prune.run();
-            sendEnvelope(res, 200, kCodeOk, "已确认登录，请回到应用");
+            sendEnvelope(res, 200, kCodeOk, "已确认登录，请回到应用",
+                         Json{{"identity", identityHandle(openId)}});
         });
     });
 

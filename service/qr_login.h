@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace mivora::service {
@@ -6,8 +7,9 @@ namespace mivora::service {
 class ServiceApp;
 
 // Stand-in of the WeChat QR login web page. The page shows a QR code and polls; opening the
-// confirm address printed in the log plays the phone's scan-and-confirm, after which the page
-// goes to the redirect address with a one-time "code" and the "state" it was given.
+// confirm address printed in the log (it carries a secret nobody else sees) plays the phone's
+// scan-and-confirm, after which the page goes to the redirect address with a one-time "code" and
+// the "state" it was given. Tickets are single-use and live at most five minutes.
 class QrLogin {
 public:
     explicit QrLogin(ServiceApp& app);
@@ -16,7 +18,11 @@ public:
     static bool isAllowedRedirect(const std::string& uri);
 
 private:
+    std::string confirmSecret(const std::string& ticket) const;
     std::string confirmAddress(const std::string& ticket) const;
+    // A WeChat identity made here, signed so a later confirm can be the same user again.
+    std::string identityHandle(const std::string& openId) const;
+    std::optional<std::string> openIdOfHandle(const std::string& handle) const;
 
     ServiceApp& m_app;
 };

@@ -411,7 +411,7 @@ bool SeedData::putFontArchive(const std::string& key, const std::string& fontPat
     QFile font(QString::fromStdString(fontPath));
     if (!font.open(QIODevice::ReadOnly))
         return false;
-    const std::string temp = m_app.store().newTempPath();
+    const std::string temp = m_app.store().newTempPath(key);
     {
         QuaZip zip(QString::fromStdString(temp));
         zip.setUtf8Enabled(true);

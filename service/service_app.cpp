@@ -18,10 +18,18 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace mivora::service {
@@ -98,17 +106,43 @@ bool ServiceApp::loadSecret(std::string& error) {
     return true;
 }
 
+bool ServiceApp::prepareDataDir(std::string& error) {
+    // A new folder is made owner-only; an existing one is never changed behind the owner's back.
+    struct stat st {};
+    if (::stat(m_dataDir.c_str(), &st) != 0) {
+        const QString parent = QFileInfo(QString::fromStdString(m_dataDir)).absolutePath();
+        if (!QDir().mkpath(parent) || (::mkdir(m_dataDir.c_str(), 0700) != 0 && errno != EEXIST) ||
+            ::stat(m_dataDir.c_str(), &st) != 0) {
+            error = "无法创建数据目录 " + m_dataDir;
+            return false;
+        }
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = "数据目录 " + m_dataDir + " 不是文件夹";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%03o", unsigned(st.st_mode & 0777));
+        error = "数据目录 " + m_dataDir + " 的权限为 " + mode + "，其他用户也能读取。请先执行 chmod 700 " +
+                m_dataDir + " 再启动";
+        return false;
+    }
+    return true;
+}
+
+bool ServiceApp::isLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
 bool ServiceApp::start(std::string& error) {
     m_dataDir = m_config.dataDir;
     if (m_dataDir.empty())
         m_dataDir =
             QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/mivora/service")
                 .toStdString();
-    if (!QDir().mkpath(QString::fromStdString(m_dataDir))) {
-        error = "无法创建数据目录 " + m_dataDir;
+    if (!prepareDataDir(error))
         return false;
-    }
-    ::chmod(m_dataDir.c_str(), 0700);
     if (!loadSecret(error))
         return false;
     m_jwt = std::make_unique<Jwt>(subKey("jwt"));
@@ -120,6 +154,8 @@ bool ServiceApp::start(std::string& error) {
         return false;
     }
 
+    // Socket options, pool and time-outs take effect only when set before the socket is made.
+    installServerHooks();
     // Bind first so a port of 0 is known before anything prints addresses.
     if (m_config.port == 0) {
         const int port = m_server.bind_to_any_port(m_config.host);
@@ -132,13 +168,15 @@ bool ServiceApp::start(std::string& error) {
         error = "无法监听 " + hostPort() + "（端口可能已被占用）";
         return false;
     }
+    // The library listens with a short backlog; a second listen() on Linux only raises it.
+    if (m_listenFd >= 0)
+        ::listen(m_listenFd, kListenBacklog);
 
     m_accounts = std::make_unique<AccountStore>(*this);
     m_sms = std::make_unique<SmsCodes>(*this);
     m_store = std::make_unique<ObjectStore>(m_dataDir + "/objects");
     if (!m_store->init(error))
         return false;
-    installServerHooks();
     m_commonApi = std::make_unique<CommonApi>(*this);
     m_userApi = std::make_unique<UserApi>(*this);
     m_authApi = std::make_unique<AuthApi>(*this);
@@ -155,6 +193,9 @@ bool ServiceApp::start(std::string& error) {
         error = std::string("初始数据准备失败: ") + e.what();
         return false;
     }
+    if (!isLoopbackHost(m_config.host))
+        m_log.line("[注意] 这是开发用的替代服务，不是正式服务，请勿在不可信的网络中使用；当前监听 " +
+                   m_config.host + "，其他设备也能访问");
     m_log.line("mivora-service 已启动: " + origin() + " 数据目录: " + m_dataDir);
     return true;
 }
@@ -167,20 +208,45 @@ void ServiceApp::stop() {
     m_server.stop();
 }
 
+int ServiceApp::workerCount() const {
+    if (m_config.threads > 0)
+        return m_config.threads;
+    // Every open connection holds a worker while it waits; many idle clients must not starve the rest.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(cores * 32, 256, 1024);
+}
+
+bool ServiceApp::isCountedRoute(const std::string& method, const std::string& path) const {
+    if (method == "PUT" && isStoragePath(path))
+        return true; // the storage PUT counts its own bytes
+    for (const auto& [m, re] : m_countedRoutes)
+        if (m == method && std::regex_match(path, re))
+            return true;
+    return false;
+}
+
 void ServiceApp::installServerHooks() {
-    const int threads = m_config.threads;
-    m_server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    const size_t threads = size_t(workerCount());
+    m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_server.set_tcp_nodelay(true);
+    // No SO_REUSEPORT: a second instance on the same port must fail instead of sharing the traffic.
+    m_server.set_socket_options([this](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        m_listenFd = sock;
+    });
     m_server.set_keep_alive_max_count(1000);
     m_server.set_keep_alive_timeout(5);
-    m_server.set_read_timeout(60);
-    m_server.set_write_timeout(60);
+    m_server.set_read_timeout(5);
+    m_server.set_write_timeout(15);
     m_server.set_payload_max_length(size_t(std::max(m_config.maxUploadBytes, m_config.maxBodyBytes)));
 
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         t_requestStart = std::chrono::steady_clock::now();
         // Refuse oversized bodies before reading them.
         uint64_t length = 0;
+        const bool hasLength = req.has_header("Content-Length");
         const std::string lengthText = req.get_header_value("Content-Length");
         std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
         const bool upload = req.method == "PUT" && isStoragePath(req.path);
@@ -190,7 +256,21 @@ void ServiceApp::installServerHooks() {
             res.set_header("Connection", "close");
             return httplib::Server::HandlerResponse::Handled;
         }
+        // Routes that do not count bytes as they read need the length up front (chunked bodies
+        // would otherwise be buffered whole).
+        const bool carriesBody =
+            req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+        if (carriesBody && !hasLength && !isCountedRoute(req.method, req.path)) {
+            sendEnvelope(res, 411, kCodeBadRequest, "请求缺少内容长度");
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    // Browsers must take every answer as the type it is served with.
+    m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Content-Type-Options", "nosniff");
     });
 
     m_server.set_error_handler(
@@ -284,13 +364,21 @@ httplib::Server::Handler ServiceApp::adapt(Access access, Handler handler) {
             }
         }
 
+        // The signature check is pure work: done before the lock every request queues on.
+        std::optional<int64_t> tokenUser;
+        if (!bearer.empty()) {
+            tokenUser = m_jwt->verify(bearer, ctx.now);
+            if (!tokenUser) {
+                const ApiError e = ApiError::tokenInvalid();
+                sendEnvelope(res, e.status, e.code, e.what());
+                return;
+            }
+        }
         auto lock = m_db.lock();
         try {
             m_db.begin();
-            if (!bearer.empty()) {
-                const auto uid = m_jwt->verify(bearer, ctx.now);
-                if (!uid)
-                    throw ApiError::tokenInvalid();
+            if (tokenUser) {
+                const auto uid = tokenUser;
                 auto q = m_db.query("SELECT role, status FROM users WHERE id = ?");
                 q.bind(1, *uid);
                 if (!q.next() || q.text(1) != "normal")
@@ -319,17 +407,57 @@ httplib::Server::Handler ServiceApp::adapt(Access access, Handler handler) {
     };
 }
 
+httplib::Server::HandlerWithContentReader ServiceApp::adaptReading(Access access, Handler handler) {
+    return [this, inner = adapt(access, std::move(handler))](
+               const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        if (req.is_multipart_form_data()) {
+            res.set_header("Connection", "close");
+            sendEnvelope(res, 400, kCodeBadRequest, "请求数据格式错误，应为 JSON 对象");
+            return;
+        }
+        // Bytes are counted as they arrive, whatever the framing; nothing past the limit is kept.
+        const size_t limit = size_t(m_config.maxBodyBytes);
+        std::string body;
+        bool tooLarge = false;
+        const bool ok = reader([&](const char* data, size_t length) {
+            if (body.size() + length > limit) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (!ok || tooLarge) {
+            res.set_header("Connection", "close");
+            if (tooLarge || res.status == 413)
+                sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
+            else
+                sendEnvelope(res, 400, kCodeBadRequest, "请求内容不完整");
+            return;
+        }
+        const_cast<httplib::Request&>(req).body = std::move(body);
+        inner(req, res);
+    };
+}
+
+void ServiceApp::countRoute(const std::string& method, const std::string& pattern) {
+    m_countedRoutes.emplace_back(method, std::regex(pattern));
+}
+
 void ServiceApp::get(const std::string& path, Access access, Handler handler) {
     m_server.Get("/api" + path, adapt(access, std::move(handler)));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler handler) {
-    m_server.Post("/api" + path, adapt(access, std::move(handler)));
+    countRoute("POST", "/api" + path);
+    m_server.Post("/api" + path, adaptReading(access, std::move(handler)));
 }
 void ServiceApp::patch(const std::string& path, Access access, Handler handler) {
-    m_server.Patch("/api" + path, adapt(access, std::move(handler)));
+    countRoute("PATCH", "/api" + path);
+    m_server.Patch("/api" + path, adaptReading(access, std::move(handler)));
 }
 void ServiceApp::del(const std::string& path, Access access, Handler handler) {
-    m_server.Delete("/api" + path, adapt(access, std::move(handler)));
+    countRoute("DELETE", "/api" + path);
+    m_server.Delete("/api" + path, adaptReading(access, std::move(handler)));
 }
 
 } // namespace mivora::service

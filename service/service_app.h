@@ -9,7 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mivora::service {
 
@@ -72,9 +75,17 @@ public:
     Token issueToken(int64_t userId, int64_t now) const;
     static int64_t nowSeconds();
 
+    static bool isLoopbackHost(const std::string& host);
+    static constexpr int kListenBacklog = 4096;
+
 private:
     httplib::Server::Handler adapt(Access access, Handler handler);
+    httplib::Server::HandlerWithContentReader adaptReading(Access access, Handler handler);
+    void countRoute(const std::string& method, const std::string& pattern);
+    bool isCountedRoute(const std::string& method, const std::string& path) const;
+    int workerCount() const;
     void installServerHooks();
+    bool prepareDataDir(std::string& error);
     bool loadSecret(std::string& error);
 
     ServiceConfig m_config;
@@ -96,6 +107,8 @@ private:
     std::unique_ptr<AssetApi> m_assetApi;
     std::unique_ptr<SpaceApi> m_spaceApi;
     std::unique_ptr<SeedData> m_seed;
+    std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
+    int m_listenFd = -1;
 };
 
 } // namespace mivora::service

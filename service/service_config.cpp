@@ -28,10 +28,12 @@ std::string ServiceConfig::usage() {
            "  --max-body BYTES        JSON 请求体上限，默认 1048576\n"
            "  --max-upload BYTES      上传文件上限，默认 2147483648\n"
            "  --latest-version V      版本检查返回的最新版本\n"
-           "  --threads N             工作线程数，默认 64\n"
            "  --asset-quota BYTES     每个用户素材空间的容量，默认 1073741824\n"
            "  --template-quota N      每个用户作品空间可存的作品数，默认 200\n"
-           "  --share-day SEC         分享码有效期按天计时每天的秒数，默认 86400\n";
+           "  --share-day SEC         分享码有效期按天计时每天的秒数，默认 86400\n"
+           "  --sms-daily-limit N     同一手机号每天最多发送的验证码数，默认 10\n"
+           "  --sms-per-minute N      同一客户端地址每分钟最多请求验证码的次数，默认 20\n"
+           "  --threads N             工作线程数，默认 0（按本机核数决定）\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -77,8 +79,14 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, templateQuotaCount, 0, 1'000'000);
         else if (a == "--share-day")
             ok = toInt64(v, shareDaySeconds, 1, 86400);
-        else if (a == "--threads") {
-            ok = toInt64(v, n, 1, 1024);
+        else if (a == "--sms-daily-limit") {
+            ok = toInt64(v, n, 1, 100000);
+            smsDailyLimit = int(n);
+        } else if (a == "--sms-per-minute") {
+            ok = toInt64(v, n, 1, 100000);
+            smsPerMinute = int(n);
+        } else if (a == "--threads") {
+            ok = toInt64(v, n, 0, 4096);
             threads = int(n);
         } else {
             message = "无法识别的参数 " + a + "\n" + usage();

@@ -13,13 +13,15 @@ struct ServiceConfig {
     int64_t tokenLifetime = 7 * 24 * 3600;
     int64_t smsInterval = 60;      // at most one code per phone in this many seconds
     int64_t codeLifetime = 5 * 60; // SMS codes, phone-change tokens, QR tickets and codes
-    int smsMaxTries = 5;
+    int smsMaxTries = 5;           // wrong tries per phone within a code's lifetime, resends included
+    int smsDailyLimit = 10;        // codes per phone per day
+    int smsPerMinute = 20;         // code requests per client address per minute
     int64_t signLifetime = 5 * 60; // upload signatures
     std::string adminPhone;
     int64_t maxBodyBytes = 1 << 20;            // JSON request bodies
     int64_t maxUploadBytes = int64_t(2) << 30; // object uploads
     std::string latestVersion = MIVORA_VERSION;
-    int threads = 64;
+    int threads = 0;                            // 0: sized to the machine
     int64_t assetQuotaBytes = int64_t(1) << 30; // bytes of one user's asset space
     int64_t templateQuotaCount = 200;           // saved works of one user
     int64_t shareDaySeconds = 86400;            // one day of a share code's validity

@@ -9,7 +9,7 @@
 namespace mivora::service {
 
 bool SmsCodes::isValidPhone(const std::string& phone) {
-    return phone.size() == 11 &&
+    return phone.size() == 11 && phone[0] == '1' &&
            std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -23,28 +23,66 @@ std::string SmsCodes::hashOf(const std::string& phone, const std::string& action
     return CryptoUtil::hmacSha256Hex(m_app.subKey("sms"), phone + "\n" + action + "\n" + code);
 }
 
-void SmsCodes::send(const std::string& phone, const std::string& action, int64_t now) {
+bool SmsCodes::take(std::unordered_map<std::string, Counter>& counters, const std::string& key,
+                    int64_t window, int limit) {
+    if (counters.size() > 100000) // drop the finished windows
+        for (auto it = counters.begin(); it != counters.end();)
+            it = it->second.window != window ? counters.erase(it) : std::next(it);
+    Counter& c = counters[key];
+    if (c.window != window)
+        c = Counter{window, 0};
+    if (c.count >= limit)
+        return false;
+    ++c.count;
+    return true;
+}
+
+void SmsCodes::send(const std::string& phone, const std::string& action, int64_t now,
+                    const std::string& clientAddress) {
     auto& db = m_app.db();
+    const auto& config = m_app.config();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!take(m_perAddress, clientAddress, now / 60, config.smsPerMinute))
+            throw ApiError::tooMany("验证码请求过于频繁，请稍后再试");
+    }
     {
         auto q = db.query("SELECT sent_at FROM sms_sends WHERE phone = ?");
         q.bind(1, phone);
         if (q.next()) {
-            const int64_t wait = q.integer(0) + m_app.config().smsInterval - now;
+            const int64_t wait = q.integer(0) + config.smsInterval - now;
             if (wait > 0)
                 throw ApiError::tooMany("验证码发送过于频繁，请" + std::to_string(wait) + "秒后再试");
         }
     }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!take(m_perPhone, phone, now / 86400, config.smsDailyLimit))
+            throw ApiError::tooMany("该手机号今日获取验证码的次数已达上限，请明天再试");
+    }
     const std::string code = CryptoUtil::randomDigits(4);
-    const int64_t lifetime = m_app.config().codeLifetime;
+    const int64_t lifetime = config.codeLifetime;
+    // A resend replaces the code but not the count of wrong tries: that window runs from the
+    // first code for a code's lifetime.
+    int64_t tries = 0, windowStart = now;
+    {
+        auto q = db.query("SELECT tries, sent_at FROM sms_codes WHERE phone = ? AND action = ?");
+        q.bind(1, phone).bind(2, action);
+        if (q.next() && q.integer(1) + lifetime > now) {
+            tries = q.integer(0);
+            windowStart = q.integer(1);
+        }
+    }
     auto up = db.query("INSERT INTO sms_codes (phone, action, code_hash, tries, sent_at, expires_at) "
-                       "VALUES (?, ?, ?, 0, ?, ?) ON CONFLICT(phone, action) DO UPDATE SET "
-                       "code_hash = excluded.code_hash, tries = 0, sent_at = excluded.sent_at, "
+                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(phone, action) DO UPDATE SET "
+                       "code_hash = excluded.code_hash, tries = excluded.tries, sent_at = excluded.sent_at, "
                        "expires_at = excluded.expires_at");
     up.bind(1, phone)
         .bind(2, action)
         .bind(3, hashOf(phone, action, code))
-        .bind(4, now)
-        .bind(5, now + lifetime);
+        .bind(4, tries)
+        .bind(5, windowStart)
+        .bind(6, now + lifetime);
     up.run();
     auto sent = db.query("INSERT INTO sms_sends (phone, sent_at) VALUES (?, ?) "
                          "ON CONFLICT(phone) DO UPDATE SET sent_at = excluded.sent_at");
@@ -62,30 +100,25 @@ void SmsCodes::verify(const std::string& phone, const std::string& action, const
         !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw ApiError::badRequest("验证码格式不正确", Json{{"code", "应为4位数字"}});
     auto& db = m_app.db();
-    auto q = db.query("SELECT code_hash, tries, expires_at FROM sms_codes WHERE phone = ? AND action = ?");
+    const int64_t lifetime = m_app.config().codeLifetime;
+    auto q = db.query("SELECT code_hash, expires_at FROM sms_codes WHERE phone = ? AND action = ?");
     q.bind(1, phone).bind(2, action);
     if (!q.next())
         throw ApiError::badRequest("请先获取验证码");
     const std::string stored = q.text(0);
-    const int64_t tries = q.integer(1);
-    const int64_t expiresAt = q.integer(2);
-    auto remove = [&] {
-        auto d = db.query("DELETE FROM sms_codes WHERE phone = ? AND action = ?");
-        d.bind(1, phone).bind(2, action);
-        d.run();
-    };
-    if (now >= expiresAt) {
-        remove();
-        ApiError e = ApiError::badRequest("验证码已过期，请重新获取");
-        e.keepWrites = true;
-        throw e;
+    const int64_t expiresAt = q.integer(1);
+    // Wrong tries of every action on this phone within their windows.
+    int64_t tries = 0;
+    {
+        auto t = db.query("SELECT COALESCE(SUM(tries), 0) FROM sms_codes WHERE phone = ? AND sent_at > ?");
+        t.bind(1, phone).bind(2, now - lifetime);
+        if (t.next())
+            tries = t.integer(0);
     }
-    if (tries >= m_app.config().smsMaxTries) {
-        remove();
-        ApiError e = ApiError::badRequest("验证码错误次数过多，请重新获取");
-        e.keepWrites = true;
-        throw e;
-    }
+    if (tries >= m_app.config().smsMaxTries)
+        throw ApiError::badRequest("验证码错误次数过多，请稍后重新获取");
+    if (now >= expiresAt)
+        throw ApiError::badRequest("验证码已过期，请重新获取");
     if (!CryptoUtil::equalsConstantTime(stored, hashOf(phone, action, code))) {
         auto inc = db.query("UPDATE sms_codes SET tries = tries + 1 WHERE phone = ? AND action = ?");
         inc.bind(1, phone).bind(2, action);
@@ -94,7 +127,9 @@ void SmsCodes::verify(const std::string& phone, const std::string& action, const
         e.keepWrites = true;
         throw e;
     }
-    remove();
+    auto d = db.query("DELETE FROM sms_codes WHERE phone = ? AND action = ?");
+    d.bind(1, phone).bind(2, action);
+    d.run();
 }
 
 } // namespace mivora::service

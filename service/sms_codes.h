@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace mivora::service {
 
@@ -16,15 +18,29 @@ public:
     static bool isValidPhone(const std::string& phone);
     static bool isValidAction(const std::string& action);
 
-    // Throws ApiError when the phone asked for a code too recently.
-    void send(const std::string& phone, const std::string& action, int64_t now);
-    // Consumes the code when it matches; otherwise counts the try and throws ApiError.
+    // Throws ApiError when the client address asked too often this minute, the phone asked too
+    // recently or has had its codes for the day.
+    void send(const std::string& phone, const std::string& action, int64_t now,
+              const std::string& clientAddress);
+    // Consumes the code when it matches; otherwise counts the try and throws ApiError. Wrong tries
+    // count per phone for a code's lifetime from the first code, across resends.
     void verify(const std::string& phone, const std::string& action, const std::string& code, int64_t now);
 
 private:
     std::string hashOf(const std::string& phone, const std::string& action, const std::string& code) const;
 
+    struct Counter {
+        int64_t window = 0;
+        int count = 0;
+    };
+    // Counts one event in the current window; false when the limit was already reached.
+    static bool take(std::unordered_map<std::string, Counter>& counters, const std::string& key,
+                     int64_t window, int limit);
+
     ServiceApp& m_app;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Counter> m_perAddress; // per minute
+    std::unordered_map<std::string, Counter> m_perPhone;   // per day
 };
 
 } // namespace mivora::service

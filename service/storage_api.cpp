@@ -5,11 +5,11 @@
 #include "service/object_store.h"
 #include "service/service_app.h"
 
-#include <QFile>
-
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mivora::service {
@@ -91,9 +91,13 @@ StorageApi::StorageApi(ServiceApp& app)
             "INSERT INTO storage_signs (token_hash, user_id, object_key, expires_at) VALUES (?, ?, ?, ?)");
         q.bind(1, CryptoUtil::sha256Hex(securityToken)).bind(2, ctx.userId).bind(3, key).bind(4, expiresAt);
         q.run();
-        auto prune = m_app.db().query("DELETE FROM storage_signs WHERE expires_at < ?");
-        prune.bind(1, ctx.now - 3600);
-        prune.run();
+        // Old signatures go once a minute, not on every request: the scan grows with the table.
+        if (ctx.now - m_lastPrune >= 60) {
+            m_lastPrune = ctx.now;
+            auto prune = m_app.db().query("DELETE FROM storage_signs WHERE expires_at < ?");
+            prune.bind(1, ctx.now - 3600);
+            prune.run();
+        }
         return Json{
             {"cosHost", m_app.hostPort()},
             {"authorization", authorizationValue(expiresAt, signatureOf(key, expiresAt, securityToken))},
@@ -152,37 +156,57 @@ StorageApi::StorageApi(ServiceApp& app)
             mark.run();
         }
 
-        // Stream the body to a temporary file; it replaces the object only when complete.
-        const std::string temp = m_app.store().newTempPath();
-        QFile file(QString::fromStdString(temp));
-        if (!file.open(QIODevice::WriteOnly)) {
+        // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
+        // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
+        const std::string temp = m_app.store().newTempPath(key);
+        FileHandle out;
+        out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out.fd < 0) {
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
             return;
         }
+        const int64_t limit = m_app.config().maxUploadBytes;
         int64_t size = 0;
-        bool writeOk = true;
+        bool writeOk = true, tooLarge = false;
         const bool readOk = reader([&](const char* data, size_t length) {
             size += int64_t(length);
-            if (file.write(data, qint64(length)) != qint64(length))
-                writeOk = false;
+            if (size > limit) {
+                tooLarge = true;
+                return false;
+            }
+            while (length > 0 && writeOk) {
+                const ssize_t n = ::write(out.fd, data, length);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                writeOk = n > 0;
+                if (writeOk) {
+                    data += n;
+                    length -= size_t(n);
+                }
+            }
             return writeOk;
         });
-        file.close();
-        if (!readOk || !writeOk) {
-            QFile::remove(QString::fromStdString(temp));
-            if (res.status == 413) // over the upload limit: the error handler answers
-                return;
-            sendEnvelope(res, 400, kCodeFailed, writeOk ? "上传内容不完整" : "服务暂时无法保存文件");
+        if (!readOk || !writeOk || tooLarge || ::fdatasync(out.fd) != 0) {
+            ::unlink(temp.c_str());
+            res.set_header("Connection", "close");
+            if (tooLarge || res.status == 413)
+                sendEnvelope(res, 400, kCodeTooLarge, "上传文件过大");
+            else
+                sendEnvelope(res, 400, kCodeFailed, writeOk ? "上传内容不完整" : "服务暂时无法保存文件");
             return;
         }
-        std::string contentType = req.get_header_value("Content-Type");
-        if (!ObjectStore::isAcceptableContentType(contentType))
-            contentType = ObjectStore::contentTypeFor(key);
+        ::close(out.fd);
+        out.fd = -1;
         try {
+            m_app.store().place(temp, key);
             auto lock = m_app.db().lock();
-            m_app.store().commit(m_app.db(), temp, key, contentType, size, userId, now);
+            m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
         } catch (const std::exception&) {
-            QFile::remove(QString::fromStdString(temp));
+            ::unlink(temp.c_str());
+            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+            return;
+        }
+        if (!m_app.store().syncFolderOf(key)) {
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
             return;
         }
@@ -194,35 +218,43 @@ StorageApi::StorageApi(ServiceApp& app)
         std::vector<std::pair<ssize_t, ssize_t>> ranges = req.ranges;
         const_cast<httplib::Request&>(req).ranges.clear();
 
-        std::optional<ObjectStore::Meta> meta;
-        {
-            auto lock = m_app.db().lock();
-            meta = m_app.store().find(m_app.db(), req.path);
-        }
-        if (!meta) {
+        // Overwrites swap the whole file by a rename: the open handle keeps exactly one version,
+        // and its size comes from the handle. The file stands for the object, so reads need no
+        // database lock (the row is written after the file is in place).
+        auto file = std::make_shared<FileHandle>();
+        file->fd = ::open(m_app.store().filePath(req.path).c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (file->fd < 0 || ::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
             return;
         }
         const auto query = QueryParams::fromTarget(req.target).rawQuery();
         if (ImageView::isImageViewQuery(query)) {
-            ImageView view;
+            const std::string version = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+                                        std::to_string(st.st_mtim.tv_sec) + "." +
+                                        std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_size);
             std::string error, bytes, type;
-            if (!ImageView::parse(query, view, error) || !view.render(meta->path, bytes, type, error)) {
+            switch (Thumbnailer::instance().make(file->fd, version, query, bytes, type, error)) {
+            case Thumbnailer::Outcome::Ok:
+                res.status = 200;
+                res.set_content(std::move(bytes), type);
+                return;
+            case Thumbnailer::Outcome::Busy:
+                res.set_header("Retry-After", "1");
+                sendEnvelope(res, 400, kCodeTooMany, error);
+                return;
+            case Thumbnailer::Outcome::Refused:
                 sendEnvelope(res, 400, kCodeBadRequest, error);
                 return;
             }
-            res.status = 200;
-            res.set_content(std::move(bytes), type);
-            return;
         }
 
-        auto file = std::make_shared<FileHandle>();
-        file->fd = ::open(meta->path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file->fd < 0) {
-            sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
-            return;
-        }
-        const int64_t total = meta->size;
+        // The type comes from the key's extension, never from what the uploader sent.
+        const std::string contentType = ObjectStore::contentTypeFor(req.path);
+        if (contentType == "image/svg+xml")
+            res.set_header("Content-Security-Policy",
+                           "default-src 'none'; style-src 'unsafe-inline'; sandbox");
+        const int64_t total = int64_t(st.st_size);
         int64_t begin = 0;
         int64_t length = total;
         res.set_header("Accept-Ranges", "bytes");
@@ -249,19 +281,18 @@ StorageApi::StorageApi(ServiceApp& app)
             res.status = 200; // several ranges: the whole object is a valid answer too
         }
         if (length == 0) {
-            res.set_content(std::string(), meta->contentType);
+            res.set_content(std::string(), contentType);
             return;
         }
-        res.set_content_provider(size_t(length), meta->contentType,
-                                 [file, begin](size_t offset, size_t want, httplib::DataSink& sink) {
-                                     char buf[64 * 1024];
-                                     const size_t n = std::min(want, sizeof buf);
-                                     const ssize_t got =
-                                         ::pread(file->fd, buf, n, off_t(begin + int64_t(offset)));
-                                     if (got <= 0)
-                                         return false;
-                                     return sink.write(buf, size_t(got));
-                                 });
+        res.set_content_provider(
+            size_t(length), contentType, [file, begin](size_t offset, size_t want, httplib::DataSink& sink) {
+                char buf[64 * 1024];
+                const size_t n = std::min(want, sizeof buf);
+                const ssize_t got = ::pread(file->fd, buf, n, off_t(begin + int64_t(offset)));
+                if (got <= 0)
+                    return false;
+                return sink.write(buf, size_t(got));
+            });
     });
 }
 

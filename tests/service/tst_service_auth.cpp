@@ -78,7 +78,7 @@ private Q_SLOTS:
         const Reply r =
             m_service.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000002"}, {"code", code}});
         QCOMPARE(r.code(), 400);
-        QCOMPARE(r.message(), std::string("验证码错误次数过多，请重新获取"));
+        QCOMPARE(r.message(), std::string("验证码错误次数过多，请稍后重新获取"));
     }
 
     void smsCodeExpiresAndIsThrottled() {
@@ -144,12 +144,12 @@ private Q_SLOTS:
         QCOMPARE(r.code(), 0);
         const std::string oneTime = r.data()["token"];
 
-        // The new number must be free.
-        QCOMPARE(m_service
-                     .api("POST", "/v1/auth/phone/code",
-                          Json{{"phone", "13900000012"}, {"action", "bind_new_phone"}}, alice)
-                     .code(),
-                 409);
+        // A taken number gets a code like any other; the conflict shows only once the code is right.
+        const std::string takenCode = m_service.sendCode("13900000012", "bind_new_phone", alice);
+        QVERIFY(!takenCode.empty());
+        r = m_service.api("POST", "/v1/auth/phone/bind_new",
+                          Json{{"phone", "13900000012"}, {"code", takenCode}, {"token", oneTime}}, alice);
+        QCOMPARE(r.code(), 409);
         const std::string newCode = m_service.sendCode("13900000013", "bind_new_phone", alice);
         // The token belongs to alice: bob cannot spend it.
         r = m_service.api("POST", "/v1/auth/phone/bind_new",

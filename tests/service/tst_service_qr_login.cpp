@@ -17,23 +17,48 @@ class ServiceQrLoginTest : public QObject {
 
     std::string callback() const { return m_service.origin() + "/api/v1//auth/wechat/web_login_callback"; }
 
-    // Opens the QR page, confirms as that WeChat user and gives the code from the redirect.
-    std::string scan(const std::string& openId) {
-        const std::string state = "s" + openId;
+    // Opens the QR page and gives its ticket.
+    std::string openPage(const std::string& state = "s1") {
         const Reply page = m_service.request(
             "GET", "/connect/qrconnect?appid=wx1&redirect_uri=" +
                        QUrl::toPercentEncoding(QString::fromStdString(callback())).toStdString() +
                        "&response_type=code&scope=snsapi_login&state=" + state);
         const auto m =
             QRegularExpression("/connect/qrcode/([0-9a-f]{32})").match(QString::fromStdString(page.raw));
-        if (page.status != 200 || !m.hasMatch())
+        return page.status == 200 && m.hasMatch() ? m.captured(1).toStdString() : std::string();
+    }
+    // The confirm address the log shows for that ticket (path and query).
+    std::string confirmPath(const std::string& ticket) {
+        const QString url = m_service.waitForLog(
+            QRegularExpression("请打开: http://127\\.0\\.0\\.1:\\d+(/connect/confirm\\?ticket=" +
+                               QString::fromStdString(ticket) + "&secret=[0-9a-f]{32})"));
+        return url.toStdString();
+    }
+    struct Scan {
+        std::string code;
+        std::string identity; // the WeChat user, for a later scan as the same user
+    };
+    // Opens the QR page, confirms (as a new WeChat user, or as the given identity) and gives the
+    // code from the redirect.
+    Scan scan(const std::string& identity = {}) {
+        const std::string ticket = openPage();
+        if (ticket.empty())
             return {};
-        const std::string ticket = m.captured(1).toStdString();
-        if (m_service.request("GET", "/connect/confirm?ticket=" + ticket + "&openid=" + openId).code() != 0)
+        std::string confirm = confirmPath(ticket);
+        if (!identity.empty())
+            confirm += "&identity=" + QUrl::toPercentEncoding(QString::fromStdString(identity)).toStdString();
+        const Reply confirmed = m_service.request("GET", confirm);
+        if (confirmed.code() != 0)
             return {};
         const Reply poll = m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket);
         const QUrl redirect(QString::fromStdString(poll.data().value("redirect", std::string())));
-        return QUrlQuery(redirect).queryItemValue("code").toStdString();
+        return {QUrlQuery(redirect).queryItemValue("code").toStdString(),
+                confirmed.data().value("identity", std::string())};
+    }
+    std::string openLogin(const std::string& code) {
+        return m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}})
+            .data()
+            .value("accessToken", std::string());
     }
 
 private Q_SLOTS:
@@ -61,11 +86,10 @@ private Q_SLOTS:
                      .data()["status"]
                      .get<std::string>(),
                  std::string("waiting"));
-        const QString confirm = m_service.waitForLog(
-            QRegularExpression("请打开: (http://\\S+ticket=" + QString::fromStdString(ticket) + ")"));
-        QVERIFY(!confirm.isEmpty());
-        QCOMPARE(m_service.request("GET", "/connect/confirm?ticket=" + ticket).code(), 0);
-        QCOMPARE(m_service.request("GET", "/connect/confirm?ticket=" + ticket).code(), 400); // scanned once
+        const std::string confirm = confirmPath(ticket);
+        QVERIFY(!confirm.empty());
+        QCOMPARE(m_service.request("GET", confirm).code(), 0);
+        QCOMPARE(m_service.request("GET", confirm).code(), 400); // scanned once
 
         const Reply poll = m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket);
         const QUrl redirect(QString::fromStdString(poll.data()["redirect"].get<std::string>()));
@@ -95,6 +119,38 @@ private Q_SLOTS:
         QVERIFY(login.isEnvelope());
     }
 
+    void confirmNeedsTheLoggedSecretAndTheServiceMakesTheIdentity() {
+        // A victim logged in through the QR page before.
+        const Scan victim = scan();
+        const std::string victimToken = openLogin(victim.code);
+        QVERIFY(!victimToken.empty());
+        const int64_t victimId = m_service.api("GET", "/v1/users/me", nullptr, victimToken).data()["id"];
+
+        // Someone who reaches the port opens a page of their own and tries to confirm it.
+        const std::string ticket = openPage();
+        const std::string logged = confirmPath(ticket);
+        QVERIFY(!logged.empty());
+        const std::string bare = "/connect/confirm?ticket=" + ticket;
+        for (const std::string& attempt : {bare, bare + "&openid=wx_dev_user",
+                                           bare + "&secret=", bare + "&secret=" + std::string(32, '0')}) {
+            const Reply r = m_service.request("GET", attempt);
+            QCOMPARE(r.status, 403);
+            QVERIFY(r.isEnvelope());
+        }
+        // A made-up or altered identity is refused even with the secret.
+        const std::string forged = victim.identity.substr(0, victim.identity.size() - 1) +
+                                   (victim.identity.back() == '0' ? "1" : "0");
+        QCOMPARE(m_service.request("GET", logged + "&identity=wx_dev_user").code(), 400);
+        QCOMPARE(m_service.request("GET", logged + "&identity=" + forged).code(), 400);
+        // With the secret, a chosen openid is ignored: a new WeChat user, not the victim.
+        QCOMPARE(m_service.request("GET", logged + "&openid=wx_dev_user").code(), 0);
+        const Reply poll = m_service.request("GET", "/connect/qrconnect/poll?ticket=" + ticket);
+        const QUrl redirect(QString::fromStdString(poll.data().value("redirect", std::string())));
+        const std::string token = openLogin(QUrlQuery(redirect).queryItemValue("code").toStdString());
+        QVERIFY(!token.empty());
+        QVERIFY(m_service.api("GET", "/v1/users/me", nullptr, token).data()["id"] != victimId);
+    }
+
     void qrPageRefusesForeignRedirects_data() {
         QTest::addColumn<QString>("redirect");
         QTest::newRow("other host") << "https://evil.example/cb";
@@ -111,10 +167,7 @@ private Q_SLOTS:
     }
 
     void phoneBindAfterOpenLogin() {
-        const std::string code = scan("wx_bind_phone");
-        const std::string token =
-            m_service.api("POST", "/v1/auth/open/login", Json{{"code", code}, {"type", "wechat_web"}})
-                .data()["accessToken"];
+        const std::string token = openLogin(scan().code);
         QVERIFY(!token.empty());
         const std::string smsCode = m_service.sendCode("13700000001", "bind_auth_phone", token);
         Reply r = m_service.api("POST", "/v1/auth/phone/bind",
@@ -134,23 +187,25 @@ private Q_SLOTS:
     void bindListAndUnbindBelongToTheCaller() {
         const std::string alice = m_service.login("13700000011");
         const std::string bob = m_service.login("13700000012");
-        QCOMPARE(m_service
-                     .api("POST", "/v1/auth/open/bind",
-                          Json{{"type", "wechat_app"}, {"code", scan("wx_alice")}}, alice)
-                     .code(),
-                 0);
+        const Scan first = scan();
+        QVERIFY(!first.identity.empty());
+        QCOMPARE(
+            m_service
+                .api("POST", "/v1/auth/open/bind", Json{{"type", "wechat_app"}, {"code", first.code}}, alice)
+                .code(),
+            0);
         // The same WeChat account cannot go to a second user.
         QCOMPARE(m_service
                      .api("POST", "/v1/auth/open/bind",
-                          Json{{"type", "wechat_app"}, {"code", scan("wx_alice")}}, bob)
+                          Json{{"type", "wechat_app"}, {"code", scan(first.identity).code}}, bob)
                      .code(),
                  409);
         // A WeChat code does not pass for Apple.
-        QCOMPARE(m_service
-                     .api("POST", "/v1/auth/open/bind",
-                          Json{{"type", "apple_app"}, {"code", scan("wx_other")}}, bob)
-                     .code(),
-                 400);
+        QCOMPARE(
+            m_service
+                .api("POST", "/v1/auth/open/bind", Json{{"type", "apple_app"}, {"code", scan().code}}, bob)
+                .code(),
+            400);
 
         Reply list = m_service.request("GET", "/api/v1/auth/open/bind?platform=wechat", {}, alice);
         QCOMPARE(int(list.data().size()), 1);
@@ -167,10 +222,7 @@ private Q_SLOTS:
     }
 
     void lastBindingOfAnAccountWithoutPhoneStays() {
-        const std::string token =
-            m_service
-                .api("POST", "/v1/auth/open/login", Json{{"code", scan("wx_only")}, {"type", "wechat_web"}})
-                .data()["accessToken"];
+        const std::string token = openLogin(scan().code);
         const int64_t id =
             m_service.request("GET", "/api/v1/auth/open/bind?platform=wechat", {}, token).data()[0]["id"];
         QCOMPARE(m_service.api("DELETE", "/v1/auth/open/bind/" + std::to_string(id), nullptr, token).code(),

@@ -9,19 +9,27 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 constexpr int kDefaultTimeoutMs = 60 * 1000;
+// Envelope requests: a whole request never takes longer, and no envelope is larger.
+constexpr int kEnvelopeDeadlineMs = 2 * 60 * 1000;
+constexpr qint64 kEnvelopeMaxReplyBytes = qint64(16) << 20;
 
 // The diagnostic logger: switched off, it passes everything through unchanged.
 class LogInterceptor : public Interceptor {};
 
-bool hasCredentials(const RequestOptions& o) {
-    return o.headers.contains(QStringLiteral("Authorization")) ||
-           o.headers.contains(QStringLiteral("Cookie"));
+// Stored cookies count as credentials too: the manager adds them on its own.
+bool hasCredentials(const RequestOptions& o, QNetworkAccessManager* nam) {
+    if (o.headers.contains(QStringLiteral("Authorization")) || o.headers.contains(QStringLiteral("Cookie")))
+        return true;
+    QNetworkCookieJar* jar = nam ? nam->cookieJar() : nullptr;
+    return jar && !jar->cookiesForUrl(o.uri()).isEmpty();
 }
 
 bool isSocketFailure(QNetworkReply::NetworkError e) {
@@ -66,6 +74,8 @@ RequestOptions DioUtil::getDefOptions() {
     o.connectTimeoutMs = kDefaultTimeoutMs;
     o.receiveTimeoutMs = kDefaultTimeoutMs;
     o.sendTimeoutMs = kDefaultTimeoutMs;
+    o.totalTimeoutMs = kEnvelopeDeadlineMs;
+    o.maxReplyBytes = kEnvelopeMaxReplyBytes;
     return o;
 }
 
@@ -79,6 +89,10 @@ void DioUtil::mergeOption(const RequestOptions& o) {
     m_options.baseUrl = o.baseUrl;
     m_options.connectTimeoutMs = o.connectTimeoutMs;
     m_options.receiveTimeoutMs = o.receiveTimeoutMs;
+    if (o.totalTimeoutMs > 0)
+        m_options.totalTimeoutMs = o.totalTimeoutMs;
+    if (o.maxReplyBytes > 0)
+        m_options.maxReplyBytes = o.maxReplyBytes;
     m_options.responseType = o.responseType;
     m_options.queryParameters = o.queryParameters.is_object() ? o.queryParameters : Json::object();
     if (o.extra.is_object())
@@ -110,6 +124,10 @@ RequestOptions DioUtil::compose(const RequestOptions& r) const {
         o.receiveTimeoutMs = m_options.receiveTimeoutMs;
     if (o.sendTimeoutMs <= 0)
         o.sendTimeoutMs = m_options.sendTimeoutMs;
+    if (o.totalTimeoutMs <= 0)
+        o.totalTimeoutMs = m_options.totalTimeoutMs;
+    if (o.maxReplyBytes <= 0)
+        o.maxReplyBytes = m_options.maxReplyBytes;
     if (o.contentType.isEmpty())
         o.contentType = m_options.contentType;
     if (!o.validateStatus)
@@ -187,8 +205,8 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     else
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         hasCredentials(o) ? QNetworkRequest::SameOriginRedirectPolicy
-                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
+                         hasCredentials(o, nam) ? QNetworkRequest::SameOriginRedirectPolicy
+                                                : QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QNetworkReply* reply = bodyDevice ? nam->sendCustomRequest(req, o.method, bodyDevice)
                                       : nam->sendCustomRequest(req, o.method, body);
@@ -231,16 +249,49 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
         *phase = Phase::receive;
         arm();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] { arm(); });
+    // Past the cap the reply is dropped as soon as its size shows, before it is all in memory.
+    auto tooLarge = std::make_shared<bool>(false);
+    auto checkSize = [reply, tooLarge, cap = o.maxReplyBytes](qint64 size) {
+        if (cap > 0 && size > cap && !*tooLarge) {
+            *tooLarge = true;
+            // Not from inside the reply's own signal: finishing there would resume this coroutine
+            // while the reply is still emitting.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            checkSize(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, checkSize](qint64 received, qint64) {
+        checkSize(received);
+        arm();
+    });
+    // The whole request has a deadline of its own: a peer that drips keeps every phase alive.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, phase, timedOut] {
+        *timedOut = *phase;
+        reply->abort();
+    });
+    if (o.totalTimeoutMs > 0)
+        deadline.start(o.totalTimeoutMs);
     arm();
 
     if (!reply->isFinished())
         co_await reply;
     timer.stop();
+    deadline.stop();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
 
     DioError err;
     err.requestOptions = o;
+    if (*tooLarge) {
+        err.type = DioErrorType::badResponse;
+        err.error = err.message = QStringLiteral("reply larger than %1 bytes").arg(o.maxReplyBytes);
+        co_return DioResult{std::nullopt, std::move(err)};
+    }
     if (*timedOut) {
         err.type = **timedOut == Phase::connect ? DioErrorType::connectionTimeout
                    : **timedOut == Phase::send  ? DioErrorType::sendTimeout

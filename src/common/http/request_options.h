@@ -42,6 +42,10 @@ struct RequestOptions {
     int connectTimeoutMs = 0; // 0: no limit
     int receiveTimeoutMs = 0;
     int sendTimeoutMs = 0;
+    // The whole request, however slowly the peer drips; 0: no limit.
+    int totalTimeoutMs = 0;
+    // Largest reply body kept in memory; a larger one fails the request. 0: no cap.
+    qint64 maxReplyBytes = 0;
     bool followRedirects = true;
     // A reply whose status passes this is handed to the reply handlers; otherwise it is a failure.
     std::function<bool(int)> validateStatus;

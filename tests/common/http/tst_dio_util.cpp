@@ -6,9 +6,15 @@
 #include "common/utils/clock.h"
 
 #include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
+
+#include <atomic>
+#include <csignal>
 
 class TstDioUtil : public QObject {
     Q_OBJECT
@@ -238,14 +244,18 @@ private Q_SLOTS:
 
     void credentialsFollowOnlySameOriginRedirects_data() {
         QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("withCookie");
         QTest::addColumn<bool>("crossOrigin");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("plain, other origin") << false << true << true;
-        QTest::newRow("token, same origin") << true << false << true;
-        QTest::newRow("token, other origin") << true << true << false;
+        QTest::newRow("plain, other origin") << false << false << true << true;
+        QTest::newRow("token, same origin") << true << false << false << true;
+        QTest::newRow("token, other origin") << true << false << true << false;
+        QTest::newRow("stored cookie, same origin") << false << true << false << true;
+        QTest::newRow("stored cookie, other origin") << false << true << true << false;
     }
     void credentialsFollowOnlySameOriginRedirects() {
         QFETCH(bool, withToken);
+        QFETCH(bool, withCookie);
         QFETCH(bool, crossOrigin);
         QFETCH(bool, followed);
         NetEnv env(withToken ? makeJwt(QDateTime::currentSecsSinceEpoch() + 3600) : QString());
@@ -257,12 +267,79 @@ private Q_SLOTS:
             else
                 reply(res, 200, R"({"code":0})");
         });
+        if (withCookie) {
+            QNetworkCookie session("sid", "secret");
+            session.setDomain(QStringLiteral("127.0.0.1"));
+            session.setPath(QStringLiteral("/"));
+            QVERIFY(DioUtil::to().manager()->cookieJar()->insertCookie(session));
+        }
         const DioResult r =
             QCoro::waitFor(DioUtil::to().request(get(origin.url(), QStringLiteral("/start"))));
         QCOMPARE(r.ok(), followed);
         QCOMPARE(target.seen().size(), size_t(crossOrigin && followed ? 1 : 0));
         if (followed && !crossOrigin)
             QCOMPARE(origin.seen().size(), size_t(2));
+    }
+
+    // Envelope replies are capped, whether the size is announced or the reply comes in chunks.
+    void oversizedRepliesFail_data() {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("announced length") << false;
+        QTest::newRow("chunked") << true;
+    }
+    void oversizedRepliesFail() {
+        QFETCH(bool, chunked);
+        std::signal(SIGPIPE, SIG_IGN); // the local server writes on after the client drops the reply
+        NetEnv env;
+        const std::string big(3 << 20, ' ');
+        TestServer server([&](const httplib::Request&, httplib::Response& res) {
+            if (!chunked) {
+                reply(res, 200, "{\"code\":0,\"data\":\"" + big + "\"}");
+                return;
+            }
+            res.set_chunked_content_provider(
+                "application/json", [&big](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= big.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(big.data() + offset, std::min<size_t>(65536, big.size() - offset));
+                });
+        });
+        RequestOptions o = get(server.url());
+        o.maxReplyBytes = 1 << 20;
+        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->type, DioErrorType::badResponse);
+        // Envelope requests have a cap without being told.
+        QVERIFY(DioUtil::to().options().maxReplyBytes > 0);
+        QVERIFY(DioUtil::to().options().totalTimeoutMs > 0);
+    }
+
+    // A reply that drips a byte at a time never trips the receive time-out; the deadline ends it.
+    void aDrippingReplyMeetsTheDeadline() {
+        NetEnv env;
+        std::atomic<bool> stop{false};
+        TestServer server([&](const httplib::Request&, httplib::Response& res) {
+            // Not a compressible type: the server would hold the drops back to compress them.
+            res.set_chunked_content_provider(
+                "application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+                    for (int i = 0; i < 100 && !stop; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        if (!sink.write(" ", 1))
+                            return false;
+                    }
+                    sink.done();
+                    return true;
+                });
+        });
+        RequestOptions o = get(server.url());
+        o.receiveTimeoutMs = 1000;
+        o.totalTimeoutMs = 1500;
+        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        stop = true;
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->type, DioErrorType::receiveTimeout);
     }
 };
 

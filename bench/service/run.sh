@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Load of the stand-in service against a minimal server answering a fixed envelope, same clients,
+# same run: 200 keep-alive clients for 20 s each (CLIENTS, SECONDS override). Errors must be 0;
+# target: p99 at most three times the floor's.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${MIVORA_BUILD_DIR:-$root/build}"
+bin="$build/bench/service/bench_service_load"
+if [ ! -x "$bin" ]; then
+  [ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
+  cmake --build "$build" --target bench_service_load
+fi
+ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+"$bin" "${CLIENTS:-200}" "${SECONDS_EACH:-20}"
