@@ -8,11 +8,15 @@
 #include "common/http/ui_hooks.h"
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
+#include "common/utils/image_util.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/app_style.h"
+#include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/files/native_file_dialogs.h"
+#include <QCoroFuture>
+#include <QPromise>
 #ifndef NDEBUG
 #include "page/debug/debug_gallery_page.h"
 #include <QShortcut>
@@ -71,6 +75,18 @@ MyApp::MyApp(QWidget* parent)
     };
     // The version check opens its dialog through this hook.
     AppDesktopUpdateDialog::installHook();
+    // The core's crop utility opens the crop page through this hook.
+    ImageUtil::openCropPage = [](QString path,
+                                 std::optional<double> radio) -> QCoro::Task<std::optional<QByteArray>> {
+        auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
+        QFuture<std::optional<QByteArray>> future = promise->future();
+        promise->start();
+        CropImagePage::open(path, radio, [promise](std::optional<QByteArray> bytes) {
+            promise->addResult(std::move(bytes));
+            promise->finish();
+        });
+        co_return co_await future;
+    };
 
     NativeFileDialogs::install();
 

@@ -2,13 +2,17 @@
 #include "app/my_app.h"
 #include "common/base/get.h"
 #include "common/base/page.h"
+#include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/router/router.h"
+#include "common/utils/image_util.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "widget/crop/crop_image_page.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTranslator>
@@ -115,6 +119,25 @@ private slots:
         QGuiApplication::setPalette(withWindow(QColor(0xF0F0F0), Qt::black));
         QVERIFY(!ThemeConfig::inForce().dark);
         qApp->removeEventFilter(&changes);
+    }
+
+    void cropUtilityOpensTheCropPageOfTheWindow() {
+        MyApp app;
+        app.show();
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString file = dir->filePath("p.png");
+        QVERIFY(picture.save(file));
+
+        std::optional<QString> cropped;
+        guardTask(this, ImageUtil::cropImage(file, 1.0), [&](QString path) { cropped = path; });
+        CropImagePage* page = nullptr;
+        QTRY_VERIFY((page = app.findChild<CropImagePage*>()) != nullptr);
+        QTRY_VERIFY(page->cropView());
+        QTest::mouseClick(page->finishButton(), Qt::LeftButton);
+        QTRY_VERIFY(cropped.has_value());
+        QCOMPARE(QImage(*cropped).size(), QSize(100, 100));
+        QFile::remove(*cropped);
     }
 };
 MIVORA_TEST(TstMyApp)
