@@ -5,7 +5,7 @@
 #include <QPalette>
 
 void HomeDesktopBinding::dependencies() {
-    Get::create<HomeDesktopLogic>();
+    Get::create<HomeDesktopLogic>(HomeDesktopBodyTable::entries());
 }
 
 HomeDesktopPage::HomeDesktopPage(QWidget* parent)
