@@ -17,7 +17,6 @@
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 
-#include <QAction>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QLineEdit>
@@ -25,6 +24,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 static void initHomeDesktopAssets() {
     Q_INIT_RESOURCE(home_desktop_assets);
@@ -202,6 +202,11 @@ void HomeDesktopPage::build() {
         s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         s->setWidgetResizable(true);
         s->viewport()->setAutoFillBackground(false);
+        s->verticalScrollBar()->setStyleSheet(QStringLiteral(
+            "QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
+            "QScrollBar::handle:vertical{background:#D5D5DA;border-radius:3px;min-height:24px;}"
+            "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"
+            "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
         return s;
     });
     scroll->setFixedWidth(Wi(220));
@@ -227,8 +232,6 @@ void HomeDesktopPage::buildAppBar(QWidget* host) {
             f->setPlaceholderText(QStringLiteral("搜索"));
             f->setMaxLength(100);
             f->setClearButtonEnabled(false);
-            auto* icon = f->addAction(QIcon(), QLineEdit::LeadingPosition);
-            icon->setObjectName(QStringLiteral("searchIcon"));
             QObject::connect(f, &QLineEdit::textEdited, this, [this](const QString& t) {
                 if (m_logic)
                     m_logic->inputChange(t);
@@ -239,9 +242,17 @@ void HomeDesktopPage::buildAppBar(QWidget* host) {
             });
             return f;
         });
-        if (auto* icon = field->findChild<QAction*>(QStringLiteral("searchIcon")))
-            icon->setIcon(
-                QIcon(svgPixmap(kSearchIcon, Wi(16), QColor(UiColors::hintText), devicePixelRatioF())));
+        // the leading icon is drawn at the design scale, which a line-edit action is not
+        auto* icon = field->findChild<QLabel*>(QStringLiteral("searchIcon"));
+        if (!icon) {
+            icon = new QLabel(field);
+            icon->setObjectName(QStringLiteral("searchIcon"));
+            icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        icon->setPixmap(svgPixmap(kSearchIcon, Wi(16), QColor(UiColors::hintText), devicePixelRatioF()));
+        icon->setGeometry(Wi(10), (Wi(34) - Wi(16)) / 2, Wi(16), Wi(16));
+        icon->show();
+        field->setTextMargins(Wi(22), 0, 0, 0);
         if (field->text() != m_logic->state.searchController.text)
             field->setText(m_logic->state.searchController.text);
         field->setFixedSize(Wi(500), Wi(34));
@@ -265,12 +276,25 @@ void HomeDesktopPage::buildAppBar(QWidget* host) {
     GlobalBloc* bloc = Get::find<GlobalBloc>();
     const bool loggedIn = bloc && bloc->isLogin();
     if (loggedIn) {
-        auto* group = new UiButton(QStringLiteral("官方交流群"), UiButtonStyle::themeLightButtonStyle(),
-                                   UiTextStyles::textBlack14Style(), host);
+        // icon before the text: the button draws an icon only on its own, so both go in a row
+        auto* group = new UiButton(QString(), UiButtonStyle::themeLightButtonStyle(), std::nullopt, host);
         group->setObjectName(QStringLiteral("officialGroupButton"));
-        group->setIcon(svgPixmap(kGroupIcon, Wi(16), ThemeConfig::primaryColor(), devicePixelRatioF()));
-        group->setFixedHeight(Wi(34));
-        group->setMinimumWidth(Wi(120));
+        group->setAccessibleName(QStringLiteral("官方交流群"));
+        group->setCursor(Qt::PointingHandCursor);
+        auto* inner = new QHBoxLayout(group);
+        inner->setContentsMargins(Wi(14), 0, Wi(14), 0);
+        inner->setSpacing(Wi(6));
+        auto* icon = new QLabel(group);
+        icon->setPixmap(svgPixmap(kGroupIcon, Wi(16), ThemeConfig::primaryColor(), devicePixelRatioF()));
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(icon);
+        const TextStyle groupText = UiTextStyles::textBlack14Style().copyWith(ThemeConfig::primaryColor());
+        auto* label = new UiLabel(QStringLiteral("官方交流群"), groupText, group);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(label);
+        group->setFixedSize(Wi(28) + Wi(16) + Wi(6) +
+                                QFontMetrics(groupText.toFont(font())).horizontalAdvance(label->text()) + 2,
+                            Wi(34));
         QObject::connect(group, &QAbstractButton::clicked, this, [this, group] {
             if (m_logic)
                 m_logic->joinOfficialGroup(anchorOf(group));
@@ -310,7 +334,8 @@ void HomeDesktopPage::buildSearchTrail(QWidget* host) {
     divider->setFixedSize(1, Wi(16));
     divider->setStyleSheet(QStringLiteral("background:#D5D5DA;"));
     row->addWidget(divider);
-    auto* go = new UiButton(QStringLiteral("搜索"), UiButtonStyle::themeButtonStyleR8(), std::nullopt, host);
+    auto* go = new UiButton(QStringLiteral("搜索"), UiButtonStyle::themeButtonStyleR8(),
+                            UiTextStyles::textWhite14Style(), host);
     go->setObjectName(QStringLiteral("searchButton"));
     go->setFixedSize(Wi(64), Wi(32));
     QObject::connect(go, &QAbstractButton::clicked, this, [this] {
@@ -325,8 +350,8 @@ void HomeDesktopPage::buildAccount(QWidget* host) {
     row->setContentsMargins(0, 0, 0, 0);
     GlobalBloc* bloc = Get::find<GlobalBloc>();
     if (!bloc || !bloc->isLogin()) {
-        auto* login =
-            new UiButton(QStringLiteral("登录/注册"), UiButtonStyle::themeButtonStyle(), std::nullopt, host);
+        auto* login = new UiButton(QStringLiteral("登录/注册"), UiButtonStyle::themeButtonStyle(),
+                                   UiTextStyles::textWhite14Style(), host);
         login->setObjectName(QStringLiteral("loginButton"));
         login->setFixedSize(Wi(96), Wi(34));
         QObject::connect(login, &QAbstractButton::clicked, this, [this] {
@@ -342,9 +367,13 @@ void HomeDesktopPage::buildAccount(QWidget* host) {
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
-    button->setMinimumWidth(Wi(75));
-    button->setMaximumWidth(Wi(118));
-    button->setFixedHeight(Wi(40));
+    const TextStyle nickStyle = UiTextStyles::textBlack14Style();
+    const QFontMetrics nickMetrics(nickStyle.toFont(font()));
+    const QString nick = user.nickname.value_or(kAnonymous);
+    const int room = Wi(118) - Wi(34) - Wi(6);
+    const QString shown = nickMetrics.elidedText(nick, Qt::ElideRight, room);
+    button->setFixedSize(
+        std::clamp(Wi(34) + Wi(6) + nickMetrics.horizontalAdvance(shown) + 2, Wi(75), Wi(118)), Wi(40));
     auto* inner = new QHBoxLayout(button);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(Wi(6));
@@ -362,13 +391,11 @@ void HomeDesktopPage::buildAccount(QWidget* host) {
     img->setFixedSize(Wi(34), Wi(34));
     img->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(img);
-    auto* name = new UiLabel(QString(), UiTextStyles::textBlack14Style(), button);
+    // service text: never read as markup
+    auto* name = new UiLabel(QString(), nickStyle, button);
     name->setObjectName(QStringLiteral("nickname"));
     name->setTextFormat(Qt::PlainText);
-    const QString nick = user.nickname.value_or(kAnonymous);
-    name->setToolTip(QString());
-    const int room = Wi(118) - Wi(34) - Wi(6);
-    name->setText(name->fontMetrics().elidedText(nick, Qt::ElideRight, room));
+    name->setText(shown);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(name, 1);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, button] {
