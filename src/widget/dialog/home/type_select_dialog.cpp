@@ -123,9 +123,9 @@ void TypeSelectDialog::choose(int index) {
 
 namespace {
 void push(const QString& route, const QVariant& args) {
-    Router* r = Router::instance();
-    if (!r || !r->toNamed(route, args))
-        qInfo("home: %s opens nothing yet", qPrintable(route));
+    // a route without a page yet is reported by the router and opens nothing
+    if (Router* r = Router::instance())
+        r->toNamed(route, args);
 }
 } // namespace
 

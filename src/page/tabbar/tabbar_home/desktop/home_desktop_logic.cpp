@@ -184,8 +184,11 @@ void HomeDesktopLogic::selectTab(const TagEntity& entry) {
         return;
     }
     if (value == QLatin1String("saw_puzzle")) {
-        if (!HomeDesktopHooks::toNamed || !HomeDesktopHooks::toNamed(kDesktopCollagePage, {}))
+        // the router reports a route without a page itself
+        if (!HomeDesktopHooks::toNamed)
             qInfo("home: %s opens nothing yet", qPrintable(kDesktopCollagePage));
+        else
+            HomeDesktopHooks::toNamed(kDesktopCollagePage, {});
         return;
     }
     if (value == QLatin1String("uploadTemplate")) {
@@ -409,8 +412,10 @@ void HomeDesktopLogic::continueDraft() {
         route = QStringLiteral("/vuvoRozoEditPage");
         args = QVariant::fromValue(d.spaceDetail.value_or(SpaceDetailEntity{}));
     }
-    if (!HomeDesktopHooks::toNamed || !HomeDesktopHooks::toNamed(route, args))
+    if (!HomeDesktopHooks::toNamed)
         qInfo("home: %s opens nothing yet", qPrintable(route));
+    else
+        HomeDesktopHooks::toNamed(route, args);
 }
 
 bool HomeDesktopLogic::isInsideFolders(const QString& path, const QStringList& folders) {

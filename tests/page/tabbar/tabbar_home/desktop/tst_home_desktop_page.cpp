@@ -1,10 +1,12 @@
 #include "app/my_app.h"
 #include "common/base/overlay_host.h"
 #include "home_fakes.h"
+#include "page/module/vuvorozo/model/card_document_reader.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_page.h"
 #include "res/screen_util.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
 #include "widget/dialog/home/template_add_type_select_dialog.h"
 #include "widget/dialog_route.h"
@@ -120,6 +122,31 @@ private slots:
         qunsetenv("MIVORA_API_HOST");
     }
 
+    // The window offers a stored draft at start; discarding removes it.
+    void aStoredDraftIsOfferedAtStart() {
+        qputenv("MIVORA_API_HOST", "http://127.0.0.1:9");
+        CardTemplateEntity doc;
+        doc.width = 800;
+        doc.height = 800;
+        SpService& sp = SpService::to();
+        QCoro::waitFor(sp.setString(
+            SpKeys::kCardEditDraft,
+            QString::fromUtf8(CardDocumentReader::writeDraft(CardEditDraft::bare(TemplateType::song, doc)))));
+        MyApp app;
+        app.show();
+        QTRY_VERIFY(qobject_cast<NormalDialog*>(app.overlays()->topPanel()));
+        auto* dialog = qobject_cast<NormalDialog*>(app.overlays()->topPanel());
+        QCOMPARE(dialog->values().title, QStringLiteral("温馨提示"));
+        QCOMPARE(dialog->values().cancelText, QStringLiteral("放弃草稿"));
+        QCOMPARE(dialog->values().confirmText, QStringLiteral("继续编辑"));
+        QTest::qWait(400); // past the fade-in
+        app.grab().save(testkit::outputDir() + "/home-draft-dialog.png");
+        dialog->pressCancel();
+        QTRY_VERIFY(sp.getString(SpKeys::kCardEditDraft).isEmpty());
+        QTRY_VERIFY(!app.overlays()->hasOverlay());
+        qunsetenv("MIVORA_API_HOST");
+    }
+
     void theSelectionMarkFollowsTheCurrentEntry() {
         login({}, QStringLiteral("user"));
         auto p = page();
@@ -213,8 +240,8 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->kindButtons().size(), 3);
         app.grab().save(testkit::outputDir() + "/home-type-dialog.png");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(route));
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(route + " opens nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^no route entry for ") + route));
         dialog->kindButtons().at(1)->click();
         QTRY_VERIFY(!app.overlays()->hasOverlay());
         QCOMPARE(app.router()->currentRoute(), QStringLiteral("/tabBarPage"));

@@ -210,14 +210,14 @@ private slots:
         cute.name = QStringLiteral("可爱");
         tagReplies[0] = {0, {}}; // colours empty: the group keeps what it had
         tagReplies[1] = {40, {square}};
-        tagReplies[2] = {5, {cute, red}};
+        tagReplies[2] = {5, {cute, red, TagEntity{}}}; // a tag without a name is handed on as it is
         start().markReady();
         for (const char* v : {"card", "song", "poster"})
             QTRY_COMPARE(bodies[v].tags.size(), size_t(2));
         for (const char* v : {"card", "song", "poster"}) {
             QVERIFY(!bodies[v].tags.count(0));
             QCOMPARE(bodies[v].tags[1].front().name, square.name);
-            QCOMPARE(bodies[v].tags[2].size(), size_t(2));
+            QCOMPARE(bodies[v].tags[2].size(), size_t(3));
         }
         QVERIFY(!bodies["space"].tags.count(1));
     }
