@@ -264,9 +264,9 @@ void HomeDesktopLogic::clearInputKey() {
 void HomeDesktopLogic::onReady() {
     if (m_services.getAppVersion)
         startDetached(m_services.getAppVersion(), QStringLiteral("getAppVersion"));
-    for (const auto& b : m_bodies)
-        if (b.controller)
-            controllerFor(b.value);
+    // the six pages the window talks to; the others are made when first shown
+    for (const char* v : {"card", "song", "poster", "space", "space_source", "space_preview"})
+        controllerFor(QString::fromLatin1(v));
     updateUserInfoIfNeed();
     loadTagData();
     checkLocalDraft();

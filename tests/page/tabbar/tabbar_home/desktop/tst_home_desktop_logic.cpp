@@ -11,6 +11,8 @@ struct Counted : HomeDesktopBodyController {
     Counted() { ++made; }
 };
 
+struct Counted2 : HomeDesktopBodyController {};
+
 QStringList tabs(const HomeDesktopLogic& logic) {
     QStringList out;
     for (const auto& g : logic.state.menuList)
@@ -262,11 +264,14 @@ private slots:
 
     void lazyControllersAreCreatedOnceInTheWindowScope() {
         Counted::made = 0;
-        std::vector<HomeDesktopBody> table{{QStringLiteral("card"), HomeDesktopBody::lazy<Counted>(), {}}};
+        std::vector<HomeDesktopBody> table{
+            {QStringLiteral("card"), HomeDesktopBody::lazy<Counted>(), {}},
+            {QStringLiteral("articles"), HomeDesktopBody::lazy<Counted2>(), {}}};
         HomeDesktopLogic& logic = start(std::move(table));
         QCOMPARE(Counted::made, 0);
-        logic.markReady(); // looks every controller up, in table order
+        logic.markReady(); // looks the window's pages up; the article manager waits for its body
         QCOMPARE(Counted::made, 1);
+        QVERIFY(!Get::find<Counted2>());
         logic.selectTab(entryOf("card"));
         logic.searchData();
         QCOMPARE(Counted::made, 1);
