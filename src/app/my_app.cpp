@@ -11,6 +11,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/app_style.h"
+#include "widget/dialog/common/app_dialogs.h"
 #ifndef NDEBUG
 #include "page/debug/debug_gallery_page.h"
 #include <QShortcut>
@@ -67,6 +68,8 @@ MyApp::MyApp(QWidget* parent)
         self->m_router->until([untilName](const QString& route) { return route == untilName; });
         self->m_router->toNamed(name);
     };
+    // The version check opens its dialog through this hook.
+    AppDesktopUpdateDialog::installHook();
 
     qApp->installEventFilter(this);
 #ifndef NDEBUG

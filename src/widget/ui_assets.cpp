@@ -1,5 +1,7 @@
 #include "widget/ui_assets.h"
 
+#include "widget/generated_assets.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +62,8 @@ QByteArray UiAssets::bytes(const QString& path) {
     // pictures compiled into the program by the page families
     if (QFile res(QStringLiteral(":/") + path); res.open(QIODevice::ReadOnly))
         return res.readAll();
+    if (QByteArray drawn = GeneratedAssets::bytes(path); !drawn.isEmpty())
+        return drawn;
     for (const QString& base : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
         QFile f(base + QLatin1Char('/') + path);
         if (f.open(QIODevice::ReadOnly))

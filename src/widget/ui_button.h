@@ -20,6 +20,13 @@ public:
         update();
     }
     const ButtonStyle& buttonStyle() const { return m_style; }
+    void setTextStyle(std::optional<TextStyle> t) {
+        m_textStyle = std::move(t);
+        if (m_textStyle)
+            setFont(m_textStyle->toFont(font()));
+        update();
+    }
+    const std::optional<TextStyle>& textStyle() const { return m_textStyle; }
     ButtonStyle::State visualState() const;
     // Whether an ink disc is spreading right now.
     bool hasSplash() const { return m_splashAnim && m_splashAnim->state() == QAbstractAnimation::Running; }

@@ -22,9 +22,24 @@
 #include "widget/ui_switch.h"
 #include "widget/ui_tab_indicator.h"
 
+#include "common/base/get.h"
+#include "widget/crop/crop_image_page.h"
+#include "widget/dialog/common/app_dialogs.h"
+#include "widget/dialog/common/report_dialogs.h"
+#include "widget/emoji_picker/emoji_picker.h"
+#include "widget/emoji_picker/emoji_text_edit.h"
+#include "widget/extend_wrap/custom_wrap.h"
+#include "widget/refresh/ui_list_builders.h"
+#include "widget/ui_cupertino_sliding_segmented_control.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 class PaintBox : public QWidget {
@@ -65,6 +80,169 @@ QWidget* flow(const QList<QWidget*>& items, int columns) {
         g->addWidget(items[i], i / columns, i % columns, Qt::AlignLeft | Qt::AlignVCenter);
     }
     return w;
+}
+// A list of numbers served 20 a page after a short wait; every fifth refresh fails once, so the
+// failure view and its retry can be seen.
+class GalleryNumbersLogic : public PagingController<int> {
+public:
+    int total = 95;
+    int refreshes = 0;
+
+protected:
+    PagingState<int>& state() override { return m_state; }
+    QCoro::Task<std::optional<PagingData<int>>> loadData(PagingParams p) override {
+        QPointer<GalleryNumbersLogic> self(this);
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(400);
+        co_await qCoro(&t, &QTimer::timeout);
+        if (!self)
+            co_return std::nullopt;
+        if (p.offset == 1 && ++refreshes % 5 == 0)
+            co_return std::nullopt;
+        PagingData<int> page;
+        page.total = total;
+        std::vector<int> list;
+        for (qint64 n = (p.offset - 1) * 20 + 1; n <= std::min<qint64>(total, p.offset * 20); ++n)
+            list.push_back(int(n));
+        page.list = std::move(list);
+        co_return page;
+    }
+
+private:
+    PagingState<int> m_state;
+};
+
+QWidget* labelled(const QString& title, QWidget* body, QSize size) {
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new UiLabel(title, UiTextStyles::textBlack12Style(), w));
+    body->setParent(w);
+    body->setFixedSize(size);
+    l->addWidget(body);
+    return w;
+}
+
+QWidget* numberCard(const int& n, int) {
+    auto* b = new UiBox(UiDecorations::colorF8F8FARound8());
+    b->setFixedHeight(Wi(28 + (n % 4) * 10));
+    auto* l = new QVBoxLayout(b);
+    l->addWidget(new UiLabel(QString::number(n), UiTextStyles::textBlack13Style(), b), 0, Qt::AlignCenter);
+    return b;
+}
+
+QWidget* listsAndControls() {
+    QList<QWidget*> items;
+    const QString tag = QStringLiteral("debugGallery");
+    if (!Get::isRegistered<GalleryNumbersLogic>(tag)) {
+        auto& logic = Get::put<GalleryNumbersLogic>(std::make_unique<GalleryNumbersLogic>(), tag);
+        logic.refreshData();
+    }
+    RefreshListItemArgs<int> listArgs;
+    listArgs.tag = tag;
+    listArgs.separatorBuilder = [](const int&, int) -> QWidget* {
+        return new UiHorizontalLine(W(1), QColor::fromRgba(0xFFEAEAED), W(8));
+    };
+    items << labelled(QStringLiteral("buildRefreshListWidget"),
+                      buildRefreshListWidget<int, GalleryNumbersLogic>(numberCard, listArgs),
+                      QSize(Wi(220), Wi(260)));
+    RefreshGridArgs<int> gridArgs;
+    gridArgs.tag = tag;
+    gridArgs.crossAxisCount = 3;
+    gridArgs.isWaterfall = true;
+    gridArgs.onItemClick = [](const int& n, int) { OverlayHost::instance()->showToast(QString::number(n)); };
+    items << labelled(QStringLiteral("buildRefreshGridViewWidget (waterfall)"),
+                      buildRefreshGridViewWidget<int, GalleryNumbersLogic>(W(8), numberCard, W(8), gridArgs),
+                      QSize(Wi(260), Wi(260)));
+    for (EmptyPageType t :
+         {EmptyPageType::none, EmptyPageType::noData, EmptyPageType::fail, EmptyPageType::noPermission})
+        items << labelled(QStringLiteral("UiEmptyComponent"), new UiEmptyComponent(t, [] {}),
+                          QSize(Wi(200), Wi(260)));
+
+    UiCupertinoSlidingSegmentedControl::Args sa;
+    sa.segments = {{0, QStringLiteral("纯色")}, {1, QStringLiteral("渐变")}, {2, QStringLiteral("纹理")}};
+    sa.selectedValue = 0;
+    // the owner keeps the value: a choice comes back as the new selected value
+    auto ref = std::make_shared<QPointer<UiCupertinoSlidingSegmentedControl>>();
+    sa.onValueSelected = [ref](int v) {
+        if (*ref)
+            (*ref)->setSelectedValue(v);
+    };
+    auto* control = new UiCupertinoSlidingSegmentedControl(sa);
+    *ref = control;
+    items << labelled(QStringLiteral("UiCupertinoSlidingSegmentedControl"), control, QSize(Wi(260), Wi(34)));
+
+    auto* strip = new QScrollArea;
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* chips = new QWidget;
+    auto* wrap = new CustomWrap(2, W(10), W(10), chips);
+    wrap->setUnboundedWidth(true);
+    for (int i = 0; i < 24; ++i) {
+        auto* chip = new UiButton(QStringLiteral("话题 %1").arg(i + 1), UiButtonStyle::buttonF1f2f4R6Style(),
+                                  UiTextStyles::textBlack12Style());
+        chip->setFixedSize(Wi(60 + (i % 3) * 20), Wi(28));
+        wrap->addWidget(chip);
+    }
+    strip->setWidget(chips);
+    items << labelled(QStringLiteral("CustomWrap (maxLine 2)"), strip, QSize(Wi(400), Wi(90)));
+
+    auto* emoji = new QWidget;
+    auto* el = new QVBoxLayout(emoji);
+    el->setContentsMargins(0, 0, 0, 0);
+    auto* field = new EmojiTextEdit(emoji);
+    field->setFixedHeight(Wi(56));
+    auto* shown =
+        new EmojiText(QStringLiteral("abc[12]def[3][[12]"), sp(14), QColor(0x33, 0x33, 0x33), emoji);
+    auto* picker = new EmojiPicker(
+        new EmojiTextTarget(field), [](const QString&) {}, [] {}, emoji);
+    QObject::connect(field, &QPlainTextEdit::textChanged, shown,
+                     [shown, field] { shown->setText(field->toPlainText()); });
+    el->addWidget(field);
+    el->addWidget(shown);
+    el->addWidget(picker, 1);
+    items << labelled(QStringLiteral("EmojiPicker / EmojiText"), emoji, QSize(Wi(320), Wi(300)));
+
+    auto* dialogs = new QWidget;
+    auto* dl = new QVBoxLayout(dialogs);
+    dl->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString& text, std::function<void()> fn) {
+        auto* b = new UiButton(text, UiButtonStyle::desktopButtonF2F4F8R4(), UiTextStyles::textBlack12Style(),
+                               dialogs);
+        b->setFixedHeight(Wi(28));
+        QObject::connect(b, &QAbstractButton::clicked, b, fn);
+        dl->addWidget(b);
+    };
+    AppVersionEntity v;
+    v.versionNumber = QStringLiteral("2.1.0");
+    v.updateContent = QStringLiteral("1. 新增卡片模板\n2. 修复已知问题");
+    add(QStringLiteral("ReportContentDialog"), [] { ReportContentDialog::show(1, [] {}); });
+    add(QStringLiteral("ReportTemplateDialog"), [] { ReportTemplateDialog::show(); });
+    add(QStringLiteral("AppDesktopUpdateDialog (closable)"),
+        [v] { AppDesktopUpdateDialog::show(QStringLiteral("全面升级！请保持更新!"), true, v); });
+    add(QStringLiteral("AppDesktopUpdateDialog (urgent)"),
+        [v] { AppDesktopUpdateDialog::show(QStringLiteral("紧急修复！请立即更新!"), false, v); });
+    add(QStringLiteral("PrivacyAgreementAuthDialog"), [] { PrivacyAgreementAuthDialog::show([] {}); });
+    add(QStringLiteral("ShareDialog"), [] { ShareDialog::show(QStringLiteral("cards/demo.png")); });
+    add(QStringLiteral("OfficialGroupDialog"), [dialogs] { OfficialGroupDialog::show(dialogs); });
+    add(QStringLiteral("CropImagePage"), [] {
+        const QString path = QDir::temp().filePath(QStringLiteral("mivora-gallery-crop.png"));
+        QImage img(640, 420, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 640, 420);
+        g.setColorAt(0, QColor(0x36, 0xCC, 0xFF));
+        g.setColorAt(1, QColor(0x19, 0x65, 0xE5));
+        p.fillRect(img.rect(), g);
+        p.end();
+        img.save(path);
+        CropImagePage::open(path, 0, [](std::optional<QByteArray> b) {
+            OverlayHost::instance()->showToast(b ? QStringLiteral("%1 字节").arg(b->size())
+                                                 : QStringLiteral("未裁剪"));
+        });
+    });
+    items << labelled(QStringLiteral("Dialogs"), dialogs, QSize(Wi(260), Wi(260)));
+    return flow(items, 3);
 }
 } // namespace
 
@@ -216,6 +394,7 @@ void DebugGalleryPage::build() {
     title->setFixedWidth(Wi(375));
     dialogs << title;
     col->addWidget(gallerySection(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
+    col->addWidget(gallerySection(QStringLiteral("Lists and shared controls"), listsAndControls(), content));
     col->addStretch(1);
     scroll->setWidget(content);
 }

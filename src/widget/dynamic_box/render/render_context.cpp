@@ -1,5 +1,7 @@
 #include "widget/dynamic_box/render/render_context.h"
 
+#include <QImageReader>
+
 QImage RenderImageCache::find(const QString& key) const {
     QReadLocker lock(&m_lock);
     return m_images.value(key);
@@ -23,4 +25,23 @@ void RenderImageCache::clear() {
 int RenderImageCache::count() const {
     QReadLocker lock(&m_lock);
     return int(m_images.size());
+}
+
+QImage RenderContext::picture(const QString& path) const {
+    if (path.isEmpty())
+        return {};
+    if (images) {
+        const QImage hit = images->find(path);
+        if (!hit.isNull())
+            return hit;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (images)
+        images->insert(path, image);
+    return image;
 }

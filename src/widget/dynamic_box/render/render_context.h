@@ -10,8 +10,25 @@
 #include <QReadWriteLock>
 #include <QString>
 
+#include <QPointF>
+
 #include <memory>
 #include <optional>
+
+class RenderLayerCache;
+
+// Frames of the live video elements (the canvas's video controllers). Called from the drawing
+// thread; implementations guard their own state.
+class VideoFrameProvider {
+public:
+    virtual ~VideoFrameProvider() = default;
+    // The selected cover picture of the element's video; null while none is selected.
+    virtual QImage cover(qint64 elementId) const = 0;
+    // The current playing frame (whole frame); null when the video is not playing.
+    virtual QImage liveFrame(qint64 elementId) const = 0;
+    // The pending top-left crop corner as fractions of the frame, when the controller has one.
+    virtual std::optional<QPointF> pendingCropTopLeft(qint64 elementId) const = 0;
+};
 
 // Decoded pictures by source key (a remote key or a local path), shared by every copy of a context.
 // Thread-safe; decoded images are implicitly shared, so a hit copies no pixels.
@@ -36,6 +53,10 @@ struct RenderContext {
     // Document font family name -> the family Qt registered for that font file.
     QHash<QString, QString> fontFamilies;
     std::shared_ptr<RenderImageCache> images = std::make_shared<RenderImageCache>();
+    // Rasterised elements by content; null draws every element afresh.
+    std::shared_ptr<RenderLayerCache> layers;
+    // Live video frames; null draws video elements from their cover only (static box).
+    std::shared_ptr<const VideoFrameProvider> videos;
 
     // A document colour text ("#rrggbb"); a missing or malformed one gives fallbackColor.
     QColor color(const QString& text) const { return ColorUtil::hexToColor(text, fallbackColor); }
@@ -45,4 +66,7 @@ struct RenderContext {
     QString resolveFamily(const QString& documentFamily) const {
         return fontFamilies.value(documentFamily, documentFamily);
     }
+    // The decoded picture of a local file (decoded once, then shared); null when it does not
+    // decode.
+    QImage picture(const QString& path) const;
 };

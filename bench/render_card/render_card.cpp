@@ -1,0 +1,83 @@
+// render_card <document.json> <out.png> [--scale S] [--fonts DIR] [--level N]
+// Draws a card document with the same painters as the editor and its exports. Relative picture
+// paths are read from the document's folder; --fonts registers every font file of DIR under its
+// file name (the name the documents use as fontFamily).
+#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "widget/dynamic_box/render/element_renderer.h"
+#include "widget/dynamic_box/render/png_encoder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QStringList positional;
+    double scale = 1;
+    int level = 1;
+    QString fontDir;
+    bool timing = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--scale") && i + 1 < args.size())
+            scale = args[++i].toDouble();
+        else if (a == QLatin1String("--fonts") && i + 1 < args.size())
+            fontDir = args[++i];
+        else if (a == QLatin1String("--level") && i + 1 < args.size())
+            level = args[++i].toInt();
+        else if (a == QLatin1String("--timing"))
+            timing = true;
+        else
+            positional << a;
+    }
+    if (positional.size() != 2 || !(scale > 0) || scale > 16) {
+        std::fprintf(stderr, "usage: render_card <document.json> <out.png> [--scale S] [--fonts DIR]\n");
+        return 2;
+    }
+    QFile in(positional[0]);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(positional[0]));
+        return 1;
+    }
+    const auto doc = CardDocumentReader::read(in.readAll());
+    if (!doc.ok()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(doc.message), qPrintable(doc.detail));
+        return 1;
+    }
+    const QString outPath = QFileInfo(positional[1]).absoluteFilePath();
+
+    RenderContext ctx;
+    ctx.scale = scale;
+    if (!fontDir.isEmpty()) {
+        const QDir dir(fontDir);
+        for (const QFileInfo& f : dir.entryInfoList({"*.ttf", "*.otf", "*.ttc"}, QDir::Files)) {
+            const int id = QFontDatabase::addApplicationFont(f.absoluteFilePath());
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                ctx.fontFamilies.insert(f.completeBaseName(), families.first());
+        }
+    }
+    QDir::setCurrent(QFileInfo(positional[0]).absolutePath());
+
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = CardRenderer::render(*doc.value, ctx);
+    const qint64 drawn = timer.nsecsElapsed();
+    timer.restart();
+    if (!PngEncoder::write(image, outPath, level)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(outPath));
+        return 1;
+    }
+    const qint64 encoded = timer.nsecsElapsed();
+    if (timing)
+        std::printf("draw %.1f ms, encode %.1f ms\n", drawn / 1e6, encoded / 1e6);
+    return 0;
+}

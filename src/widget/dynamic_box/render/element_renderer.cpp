@@ -1,0 +1,351 @@
+#include "widget/dynamic_box/render/element_renderer.h"
+
+#include "widget/dynamic_box/render/render_paint.h"
+#include "widget/dynamic_box/render/widget_image_util.h"
+#include "widget/dynamic_box/render/widget_shape_util.h"
+#include "widget/dynamic_box/render/widget_text_util.h"
+#include "widget/dynamic_box/render/widget_video_util.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+constexpr double kMinBox = 10;
+
+void mirror(QPainter& p, const Widgets& e, const QSizeF& box) {
+    if (!e.flipX && !e.flipY)
+        return;
+    p.translate(e.flipX ? box.width() : 0, e.flipY ? box.height() : 0);
+    p.scale(e.flipX ? -1 : 1, e.flipY ? -1 : 1);
+}
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Appends every drawn field of a record in binary form: a cheap, exact identity of its look.
+// Where an element stands (id, position, corner points) is left out, so a move keeps its key.
+class KeyWriter {
+public:
+    explicit KeyWriter(QByteArray& out)
+        : m_out(out) {}
+    template <class T> void operator()(const char* name, const T& v) {
+        if (std::strcmp(name, "id") == 0 || std::strcmp(name, "x") == 0 || std::strcmp(name, "y") == 0 ||
+            std::strcmp(name, "cornerPoint") == 0)
+            return;
+        put(v);
+    }
+    template <class T> void required(const char* name, const T& v) { (*this)(name, v); }
+
+    template <class T> void put(const T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            m_out.append(char(v));
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            m_out.append(reinterpret_cast<const char*>(&v), sizeof v);
+        } else if constexpr (std::is_enum_v<T>) {
+            const auto x = static_cast<std::underlying_type_t<T>>(v);
+            m_out.append(reinterpret_cast<const char*>(&x), sizeof x);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            const qint32 n = qint32(v.size());
+            m_out.append(reinterpret_cast<const char*>(&n), sizeof n);
+            m_out.append(reinterpret_cast<const char*>(v.constData()), n * 2);
+        } else if constexpr (IsOptional<T>::value) {
+            m_out.append(char(v.has_value()));
+            if (v)
+                put(*v);
+        } else if constexpr (json::IsVector<T>::value) {
+            const qint32 n = qint32(v.size());
+            m_out.append(reinterpret_cast<const char*>(&n), sizeof n);
+            for (const auto& item : v)
+                put(item);
+        } else {
+            const_cast<T&>(v).visit(*this);
+        }
+    }
+
+private:
+    QByteArray& m_out;
+};
+
+// What decides an element's pixels apart from where it stands.
+QByteArray layerKey(const Widgets& e, const QTransform& m, const RenderContext& ctx,
+                    const ElementPaintOptions& o) {
+    QByteArray key;
+    key.reserve(1024);
+    KeyWriter writer(key);
+    writer.put(e);
+    key += char(e.isVisible);
+    auto frac = [](double v) { return int(std::lround((v - std::floor(v)) * 64)) % 64; };
+    key += QByteArray::number(m.m11(), 'g', 12) + ',' + QByteArray::number(m.m12(), 'g', 12) + ',' +
+           QByteArray::number(m.m21(), 'g', 12) + ',' + QByteArray::number(m.m22(), 'g', 12) + ',' +
+           QByteArray::number(frac(m.dx())) + ',' + QByteArray::number(frac(m.dy()));
+    key += '|' + QByteArray::number(o.zoom) + (o.hideImage ? "I" : "") + (o.hideVideo ? "V" : "") +
+           (o.liveVideo ? "L" : "") + '|' + QByteArray::number(ctx.fallbackColor.rgba());
+    if (e.textWidget) {
+        const TextWidget& t = *e.textWidget;
+        key += '|' + ctx.resolveFamily(t.fontFamily.value_or(QString())).toUtf8();
+        key += '|' + QByteArray::number(t.fontShaderImage.cacheKey()) + '|' +
+               QByteArray::number(t.strokeShader.cacheKey());
+    }
+    if (e.videoWidget && ctx.videos) {
+        key += '|' + QByteArray::number(ctx.videos->cover(e.id).cacheKey());
+        if (o.liveVideo) {
+            key += '|' + QByteArray::number(ctx.videos->liveFrame(e.id).cacheKey());
+            if (auto c = ctx.videos->pendingCropTopLeft(e.id))
+                key += '|' + QByteArray::number(c->x()) + ',' + QByteArray::number(c->y());
+        }
+    }
+    return key;
+}
+
+ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderContext& ctx,
+                       const ElementPaintOptions& opts) {
+    ElementLayer out;
+    out.opacity = ElementRenderer::opacity(e);
+    const QRectF bounds = ElementRenderer::contentBounds(e, ctx, opts);
+    QRect dev = local.mapRect(bounds).toAlignedRect();
+    constexpr qint64 kMaxPixels = 80ll * 1000 * 1000;
+    if (dev.isEmpty() || qint64(dev.width()) * dev.height() > kMaxPixels)
+        return out;
+    out.topLeft = dev.topLeft();
+    out.image = QImage(dev.size(), QImage::Format_ARGB32_Premultiplied);
+    out.image.fill(0);
+    QPainter p(&out.image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.setTransform(local * QTransform::fromTranslate(-dev.left(), -dev.top()));
+    ElementRenderer::paintContent(p, e, ctx, opts);
+    return out;
+}
+} // namespace
+
+std::optional<ElementLayer> RenderLayerCache::find(const QByteArray& key) {
+    QMutexLocker lock(&m_mutex);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return std::nullopt;
+    it->used = ++m_tick;
+    return it->layer;
+}
+
+void RenderLayerCache::insert(const QByteArray& key, const ElementLayer& layer) {
+    QMutexLocker lock(&m_mutex);
+    const qint64 size = layer.image.sizeInBytes();
+    if (size > m_budget)
+        return;
+    auto old = m_entries.find(key);
+    if (old != m_entries.end()) {
+        m_bytes -= old->layer.image.sizeInBytes();
+        m_entries.erase(old);
+    }
+    while (m_bytes + size > m_budget && !m_entries.isEmpty()) {
+        auto oldest = m_entries.begin();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->used < oldest->used)
+                oldest = it;
+        }
+        m_bytes -= oldest->layer.image.sizeInBytes();
+        m_entries.erase(oldest);
+    }
+    m_entries.insert(key, Entry{layer, ++m_tick});
+    m_bytes += size;
+}
+
+void RenderLayerCache::clear() {
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+    m_bytes = 0;
+}
+
+int RenderLayerCache::count() const {
+    QMutexLocker lock(&m_mutex);
+    return int(m_entries.size());
+}
+
+qint64 RenderLayerCache::bytes() const {
+    QMutexLocker lock(&m_mutex);
+    return m_bytes;
+}
+
+QSizeF ElementRenderer::boxSize(const Widgets& e) {
+    auto side = [](double v) { return std::isfinite(v) ? std::max(v, kMinBox) : kMinBox; };
+    return {side(e.width), side(e.height)};
+}
+
+QTransform ElementRenderer::boxTransform(const Widgets& e) {
+    const QSizeF box = boxSize(e);
+    const double x = std::isfinite(e.x) ? e.x : 0;
+    const double y = std::isfinite(e.y) ? e.y : 0;
+    QTransform t;
+    t.translate(x, y);
+    if (e.rotationAngle != 0 && std::isfinite(e.rotationAngle)) {
+        t.translate(box.width() / 2, box.height() / 2);
+        t.rotateRadians(e.rotationAngle);
+        t.translate(-box.width() / 2, -box.height() / 2);
+    }
+    return t;
+}
+
+double ElementRenderer::opacity(const Widgets& e) {
+    double o = std::clamp(e.opacity, 0.0, 1.0);
+    if (e.type == WidgetType::image && e.imageWidget)
+        o *= std::clamp(e.imageWidget->opacity, 0.0, 1.0);
+    return o;
+}
+
+QRectF ElementRenderer::contentBounds(const Widgets& e, const RenderContext& ctx,
+                                      const ElementPaintOptions& opts) {
+    const QSizeF box = boxSize(e);
+    const QRectF boxRect(QPointF(0, 0), box);
+    switch (e.type) {
+    case WidgetType::text: {
+        if (!e.textWidget)
+            return {};
+        const QRectF b = WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom).bounds();
+        if (!e.flipX && !e.flipY)
+            return b;
+        QTransform m;
+        m.translate(e.flipX ? box.width() : 0, e.flipY ? box.height() : 0);
+        m.scale(e.flipX ? -1 : 1, e.flipY ? -1 : 1);
+        return m.mapRect(b);
+    }
+    case WidgetType::image:
+        return WidgetImageUtil::paintBounds(e, box);
+    default:
+        return boxRect;
+    }
+}
+
+void ElementRenderer::paintContent(QPainter& p, const Widgets& e, const RenderContext& ctx,
+                                   const ElementPaintOptions& opts) {
+    const QSizeF box = boxSize(e);
+    p.save();
+    switch (e.type) {
+    case WidgetType::text:
+        if (e.textWidget) {
+            mirror(p, e, box);
+            WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom).paint(p);
+        }
+        break;
+    case WidgetType::image:
+        if (e.imageWidget)
+            WidgetImageUtil::paint(p, e, box, ctx, opts.hideImage);
+        break;
+    case WidgetType::shape:
+        if (e.shapeWidget) {
+            mirror(p, e, box);
+            WidgetShapeUtil::paint(p, *e.shapeWidget, box, ctx);
+        }
+        break;
+    case WidgetType::video:
+        if (e.videoWidget) {
+            if (opts.liveVideo)
+                WidgetVideoUtil::paintLive(p, e, box, ctx, opts.hideVideo);
+            else
+                WidgetVideoUtil::paintStatic(p, e, box, ctx);
+        }
+        break;
+    default:
+        break;
+    }
+    p.restore();
+}
+
+ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& documentToDevice,
+                                    const RenderContext& ctx, const ElementPaintOptions& opts) {
+    const QTransform local = boxTransform(e) * documentToDevice;
+    if (!ctx.layers)
+        return rasterise(e, local, ctx, opts);
+    const QByteArray key = layerKey(e, local, ctx, opts);
+    const QPoint origin(int(std::floor(local.dx())), int(std::floor(local.dy())));
+    if (auto hit = ctx.layers->find(key)) {
+        hit->topLeft += origin;
+        return *hit;
+    }
+    ElementLayer made = rasterise(e, local, ctx, opts);
+    ElementLayer stored = made;
+    stored.topLeft -= origin;
+    ctx.layers->insert(key, stored);
+    return made;
+}
+
+void ElementRenderer::paint(QPainter& p, const Widgets& e, const RenderContext& ctx,
+                            const ElementPaintOptions& opts) {
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const ElementLayer l = layer(e, p.deviceTransform(), ctx, opts);
+    if (l.image.isNull() || l.opacity <= 0)
+        return;
+    p.save();
+    p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.setOpacity(p.opacity() * l.opacity);
+    p.drawImage(l.topLeft, l.image);
+    p.restore();
+}
+
+void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx) {
+    const QRectF card(0, 0, doc.width, doc.height);
+    if (card.isEmpty())
+        return;
+    if (doc.gradient && !doc.gradient->empty())
+        p.fillRect(card, RenderPaint::linearGradient(card, *doc.gradient, doc.gradientDegree, ctx));
+    else if (doc.backgroundColor && !doc.backgroundColor->isEmpty())
+        p.fillRect(card, RenderPaint::parseColor(*doc.backgroundColor, ctx));
+    if (doc.imgLocalFile && !doc.imgLocalFile->isEmpty()) {
+        const QImage pic = ctx.picture(*doc.imgLocalFile);
+        if (!pic.isNull()) {
+            const double s = std::max(card.width() / pic.width(), card.height() / pic.height());
+            const QSizeF drawn(pic.width() * s, pic.height() * s);
+            const QRectF target(card.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+            p.save();
+            p.setClipRect(card);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, RenderPaint::reducedFor(pic, drawn * RenderPaint::deviceScale(p)));
+            p.restore();
+        }
+    }
+}
+
+void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
+                         const ElementPaintOptions& opts) {
+    paintBackground(p, doc, ctx);
+    std::vector<const Widgets*> elements;
+    forEachCardElement(doc, [&](const Widgets& w) {
+        if (w.isVisible)
+            elements.push_back(&w);
+    });
+    const QTransform device = p.deviceTransform();
+    const QList<ElementLayer> layers = QtConcurrent::blockingMapped<QList<ElementLayer>>(
+        elements, [&](const Widgets* w) { return ElementRenderer::layer(*w, device, ctx, opts); });
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // A repaint of a dirty region composes only the layers that reach into it.
+    const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();
+    p.save();
+    p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    const double base = p.opacity();
+    for (const ElementLayer& l : layers) {
+        if (l.image.isNull() || l.opacity <= 0)
+            continue;
+        if (!dirty.isNull() && !dirty.intersects(QRect(l.topLeft, l.image.size())))
+            continue;
+        p.setOpacity(base * l.opacity);
+        p.drawImage(l.topLeft, l.image);
+    }
+    p.restore();
+}
+
+QImage CardRenderer::render(const CardTemplateEntity& doc, const RenderContext& ctx,
+                            const ElementPaintOptions& opts) {
+    const double s = ctx.scale > 0 ? ctx.scale : 1.0;
+    const int w = std::clamp(int(std::lround(doc.width * s)), 1, 32768);
+    const int h = std::clamp(int(std::lround(doc.height * s)), 1, 32768);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.scale(s, s);
+    p.setClipRect(QRectF(0, 0, doc.width, doc.height));
+    paint(p, doc, ctx, opts);
+    return image;
+}

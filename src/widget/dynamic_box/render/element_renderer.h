@@ -1,0 +1,95 @@
+#pragma once
+// Draws whole elements and cards: position, rotation, flips and opacity around the painters of
+// the four element kinds. One code path serves the canvas, exports and previews.
+#include "page/module/vuvorozo/model/card_template_entity.h"
+#include "page/module/vuvorozo/model/widgets.h"
+#include "widget/dynamic_box/render/render_context.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QPoint>
+#include <QTransform>
+
+#include <cstdint>
+
+struct ElementPaintOptions {
+    double zoom = 1;        // multiplies text shadow blur (the canvas's zoom; exports use 1)
+    bool hideImage = false; // the image crop editor shows the focused picture itself
+    bool hideVideo = false; // the video crop editor shows the focused video itself
+    bool liveVideo = false; // draw playing frames from the context's provider, not the cover alone
+};
+
+// The elements of a card in drawing order. The only place that walks a card's element list.
+template <class F> void forEachCardElement(const CardTemplateEntity& doc, F&& f) {
+    for (const WidgetRef& w : doc.widgets)
+        f(*w);
+}
+
+// An element rasterised in device pixels, placed at topLeft and composed with opacity.
+struct ElementLayer {
+    QImage image;
+    QPoint topLeft;
+    double opacity = 1;
+};
+
+// Rasterised elements by what they draw, so a repaint that changes nothing re-strokes nothing
+// and a moved element is only placed again. Thread-safe; evicts the least recently used layers
+// beyond its byte budget.
+class RenderLayerCache {
+public:
+    explicit RenderLayerCache(qint64 budgetBytes = 256ll * 1024 * 1024)
+        : m_budget(budgetBytes) {}
+    std::optional<ElementLayer> find(const QByteArray& key);
+    void insert(const QByteArray& key, const ElementLayer& layer);
+    void clear();
+    int count() const;
+    qint64 bytes() const;
+
+private:
+    struct Entry {
+        ElementLayer layer;
+        quint64 used = 0;
+    };
+    mutable QMutex m_mutex;
+    QHash<QByteArray, Entry> m_entries;
+    qint64 m_budget;
+    qint64 m_bytes = 0;
+    quint64 m_tick = 0;
+};
+
+class ElementRenderer {
+public:
+    // The box an element is drawn in: its size, never below 10 x 10.
+    static QSizeF boxSize(const Widgets& e);
+    // Element box -> document units: placed at (x, y), turned about the box centre.
+    static QTransform boxTransform(const Widgets& e);
+    // Everything the content may touch, in box coordinates.
+    static QRectF contentBounds(const Widgets& e, const RenderContext& ctx,
+                                const ElementPaintOptions& opts = {});
+    // The content alone in box coordinates, at full opacity (the flips are applied here).
+    static void paintContent(QPainter& p, const Widgets& e, const RenderContext& ctx,
+                             const ElementPaintOptions& opts = {});
+    // The element's opacity as composed (an image multiplies in its picture opacity).
+    static double opacity(const Widgets& e);
+
+    // The element rasterised for a device whose transform maps document units to pixels; taken
+    // from the context's layer cache when it holds the same content.
+    static ElementLayer layer(const Widgets& e, const QTransform& documentToDevice, const RenderContext& ctx,
+                              const ElementPaintOptions& opts = {});
+    // Draws one element; the painter is in document units.
+    static void paint(QPainter& p, const Widgets& e, const RenderContext& ctx,
+                      const ElementPaintOptions& opts = {});
+};
+
+class CardRenderer {
+public:
+    // Background: gradient (when it has colours) or colour, the picture covering both.
+    static void paintBackground(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx);
+    // Background and elements; the elements are rasterised in parallel, then composed in order.
+    static void paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
+                      const ElementPaintOptions& opts = {});
+    // The card at ctx.scale pixels per document unit.
+    static QImage render(const CardTemplateEntity& doc, const RenderContext& ctx,
+                         const ElementPaintOptions& opts = {});
+};

@@ -1,0 +1,135 @@
+#include "widget/dynamic_box/render/png_encoder.h"
+
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void putU32(QByteArray& out, quint32 v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(b, 4);
+}
+
+void putChunk(QByteArray& out, const char* type, const QByteArray& data) {
+    putU32(out, quint32(data.size()));
+    QByteArray body(type, 4);
+    body += data;
+    out += body;
+    putU32(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+
+struct Strip {
+    int firstRow = 0;
+    int rows = 0;
+    bool last = false;
+    QByteArray chunk; // a whole IDAT chunk
+    uLong adler = 1;
+    qint64 rawLength = 0;
+};
+
+// Straight RGBA of one row; `Up` filter against the previous row.
+void rgbaRow(const QImage& image, int y, uchar* out) {
+    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = qUnpremultiply(in[x]);
+        out[4 * x] = uchar(qRed(p));
+        out[4 * x + 1] = uchar(qGreen(p));
+        out[4 * x + 2] = uchar(qBlue(p));
+        out[4 * x + 3] = uchar(qAlpha(p));
+    }
+}
+
+void encodeStrip(const QImage& image, Strip& s, int level) {
+    const int w = image.width();
+    const qsizetype rowBytes = qsizetype(w) * 4;
+    const size_t n = size_t(rowBytes);
+    std::vector<uchar> prev(n, 0), cur(n), raw(n + 1);
+    if (s.firstRow > 0)
+        rgbaRow(image, s.firstRow - 1, prev.data());
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray data("IDAT", 4);
+    std::vector<uchar> buffer(size_t(deflateBound(&z, uLong((rowBytes + 1) * s.rows))) + 64);
+    z.next_out = buffer.data();
+    z.avail_out = uInt(buffer.size());
+    uLong adler = adler32(0, nullptr, 0);
+    for (int r = 0; r < s.rows; ++r) {
+        const int y = s.firstRow + r;
+        rgbaRow(image, y, cur.data());
+        const bool up = y > 0;
+        raw[0] = up ? 2 : 0;
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            raw[size_t(i) + 1] = up ? uchar(cur[size_t(i)] - prev[size_t(i)]) : cur[size_t(i)];
+        adler = adler32(adler, raw.data(), uInt(raw.size()));
+        z.next_in = raw.data();
+        z.avail_in = uInt(raw.size());
+        const bool end = r == s.rows - 1;
+        deflate(&z, end ? (s.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+        std::swap(prev, cur);
+    }
+    data.append(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+    deflateEnd(&z);
+    s.adler = adler;
+    s.rawLength = qint64(rowBytes + 1) * s.rows;
+    QByteArray& out = s.chunk;
+    putU32(out, quint32(data.size() - 4));
+    out += data;
+    putU32(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))));
+}
+
+} // namespace
+
+QByteArray PngEncoder::encode(const QImage& source, int level) {
+    if (source.isNull())
+        return {};
+    const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
+                             ? source
+                             : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    level = std::clamp(level, 0, 9);
+    const int h = image.height();
+    const int rowsPerStrip = std::max(16, (1 << 20) / std::max(1, image.width() * 4));
+    std::vector<Strip> strips;
+    for (int y = 0; y < h; y += rowsPerStrip) {
+        Strip s;
+        s.firstRow = y;
+        s.rows = std::min(rowsPerStrip, h - y);
+        strips.push_back(s);
+    }
+    strips.back().last = true;
+    QtConcurrent::blockingMap(strips, [&](Strip& s) { encodeStrip(image, s, level); });
+
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    putU32(ihdr, quint32(image.width()));
+    putU32(ihdr, quint32(h));
+    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    putChunk(out, "IHDR", ihdr);
+    putChunk(out, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Strip& s : strips) {
+        out += s.chunk;
+        adler = adler32_combine(adler, s.adler, z_off_t(s.rawLength));
+    }
+    QByteArray tail;
+    putU32(tail, quint32(adler));
+    putChunk(out, "IDAT", tail);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+bool PngEncoder::write(const QImage& image, const QString& path, int level) {
+    const QByteArray bytes = encode(image, level);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    return f.commit();
+}

@@ -1,0 +1,274 @@
+#include "widget/dynamic_box/render/render_paint.h"
+
+#include <QLinearGradient>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace RenderPaint {
+
+namespace {
+// Widths of three box filters whose succession approximates a Gaussian of sigma.
+std::array<int, 3> boxRadii(double sigma) {
+    constexpr int n = 3;
+    const double wIdeal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int wl = int(std::floor(wIdeal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const double mIdeal = (12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
+    const int m = int(std::lround(mIdeal));
+    std::array<int, 3> r{};
+    for (int i = 0; i < n; ++i)
+        r[i] = ((i < m ? wl : wu) - 1) / 2;
+    return r;
+}
+
+// One box pass over n pixels of C interleaved byte channels.
+void boxLine(const uchar* src, uchar* dst, int n, int C, int r, bool clamp) {
+    if (r <= 0) {
+        std::copy(src, src + n * C, dst);
+        return;
+    }
+    const int width = 2 * r + 1;
+    const quint32 inv = quint32((1u << 24) / width);
+    for (int c = 0; c < C; ++c) {
+        auto at = [&](int k) -> quint32 {
+            if (k < 0)
+                return clamp ? src[c] : 0;
+            if (k >= n)
+                return clamp ? src[(n - 1) * C + c] : 0;
+            return src[k * C + c];
+        };
+        quint32 sum = 0;
+        for (int k = -r; k <= r; ++k)
+            sum += at(k);
+        for (int i = 0; i < n; ++i) {
+            dst[i * C + c] = uchar((quint64(sum) * inv + (1u << 23)) >> 24);
+            sum += at(i + r + 1);
+            sum -= at(i - r);
+        }
+    }
+}
+
+void blurAxis(QImage& image, double sigma, bool horizontal, bool clamp) {
+    if (sigma < 0.2)
+        return;
+    const auto radii = boxRadii(sigma);
+    const int C = image.format() == QImage::Format_Alpha8 ? 1 : 4;
+    const int w = image.width();
+    const int h = image.height();
+    const int n = horizontal ? w : h;
+    const int lines = horizontal ? h : w;
+    std::vector<uchar> a(size_t(n) * C), b(size_t(n) * C);
+    const qsizetype bpl = image.bytesPerLine();
+    uchar* bits = image.bits();
+    for (int line = 0; line < lines; ++line) {
+        if (horizontal) {
+            const uchar* row = bits + line * bpl;
+            std::copy(row, row + n * C, a.data());
+        } else {
+            for (int i = 0; i < n; ++i)
+                std::copy_n(bits + i * bpl + line * C, C, a.data() + i * C);
+        }
+        boxLine(a.data(), b.data(), n, C, radii[0], clamp);
+        boxLine(b.data(), a.data(), n, C, radii[1], clamp);
+        boxLine(a.data(), b.data(), n, C, radii[2], clamp);
+        if (horizontal) {
+            std::copy(b.begin(), b.end(), bits + line * bpl);
+        } else {
+            for (int i = 0; i < n; ++i)
+                std::copy_n(b.data() + i * C, C, bits + i * bpl + line * C);
+        }
+    }
+}
+} // namespace
+
+QColor parseColor(const QString& text, const RenderContext& ctx) {
+    return ctx.color(text);
+}
+
+QColor parseColor(const std::optional<QString>& text, const RenderContext& ctx, const QString& absent) {
+    return parseColor(text && !text->isEmpty() ? *text : absent, ctx);
+}
+
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(float(std::clamp(opacity, 0.0, 1.0) * c.alphaF()));
+    return c;
+}
+
+QBrush linearGradient(const QRectF& rect, const std::vector<QString>& colors, double degrees,
+                      const RenderContext& ctx, const std::vector<double>& alphas, double defaultAlpha) {
+    auto colorAt = [&](size_t i) {
+        QColor c = parseColor(colors[i], ctx);
+        c.setAlphaF(float(std::clamp(i < alphas.size() ? alphas[i] : defaultAlpha, 0.0, 1.0)));
+        return c;
+    };
+    if (colors.empty())
+        return Qt::NoBrush;
+    if (colors.size() == 1)
+        return colorAt(0);
+    const double r = qDegreesToRadians(degrees);
+    const QPointF c = rect.center();
+    const QPointF half(std::cos(r) * rect.width() / 2, std::sin(r) * rect.height() / 2);
+    QLinearGradient g(c - half, c + half);
+    const int n = int(colors.size());
+    for (int i = 0; i < n; ++i)
+        g.setColorAt(double(i) / (n - 1), colorAt(size_t(i)));
+    g.setSpread(QGradient::PadSpread);
+    return g;
+}
+
+double deviceScale(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    const double det = std::abs(t.m11() * t.m22() - t.m12() * t.m21());
+    return det > 0 ? std::sqrt(det) : 1.0;
+}
+
+void gaussianBlur(QImage& image, double sigmaX, double sigmaY, BlurEdge edge) {
+    if (image.isNull())
+        return;
+    if (image.format() != QImage::Format_Alpha8 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const bool clamp = edge == BlurEdge::Clamp;
+    blurAxis(image, sigmaX, true, clamp);
+    blurAxis(image, sigmaY, false, clamp);
+}
+
+Offscreen::Offscreen(const QRectF& localRect, double s, QImage::Format format)
+    : local(localRect)
+    , scale(s) {
+    if (local.isEmpty() || !(scale > 0))
+        return;
+    // Keep one offscreen below 64 M pixels; a larger one draws at a lower resolution.
+    const double pixels = local.width() * local.height() * scale * scale;
+    constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+    if (pixels > kMaxPixels)
+        scale *= std::sqrt(kMaxPixels / pixels);
+    const int w = std::max(1, int(std::ceil(local.width() * scale)));
+    const int h = std::max(1, int(std::ceil(local.height() * scale)));
+    image = QImage(w, h, format);
+    image.fill(0);
+}
+
+void Offscreen::begin(QPainter& p) {
+    p.begin(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
+    p.translate(-local.topLeft());
+}
+
+void Offscreen::draw(QPainter& target, double opacity) const {
+    if (image.isNull() || opacity <= 0)
+        return;
+    target.save();
+    target.translate(local.topLeft());
+    target.scale(1 / scale, 1 / scale);
+    target.setOpacity(target.opacity() * opacity);
+    target.drawImage(QPointF(0, 0), image);
+    target.restore();
+}
+
+DeviceLayer::DeviceLayer(const QPainter& target, const QRectF& local) {
+    const QTransform device = target.deviceTransform();
+    const QRect r = device.mapRect(local).toAlignedRect();
+    constexpr qint64 kMaxPixels = 80ll * 1000 * 1000;
+    if (r.isEmpty() || qint64(r.width()) * r.height() > kMaxPixels)
+        return;
+    topLeft = r.topLeft();
+    transform = device * QTransform::fromTranslate(-r.left(), -r.top());
+    image = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+}
+
+void DeviceLayer::begin(QPainter& p) {
+    p.begin(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.setTransform(transform);
+}
+
+void DeviceLayer::draw(QPainter& target, double opacity) const {
+    if (image.isNull() || opacity <= 0)
+        return;
+    const double dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+    target.save();
+    target.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    target.setOpacity(target.opacity() * opacity);
+    target.drawImage(topLeft, image);
+    target.restore();
+}
+
+void fillBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma) {
+    if (path.isEmpty() || color.alpha() == 0)
+        return;
+    if (sigma <= 0) {
+        p.fillPath(path, color);
+        return;
+    }
+    const double s = deviceScale(p);
+    const double pad = 3 * sigma + 1 / s;
+    Offscreen mask(path.boundingRect().adjusted(-pad, -pad, pad, pad), s, QImage::Format_Alpha8);
+    if (mask.isNull())
+        return;
+    {
+        QPainter mp;
+        mask.begin(mp);
+        mp.fillPath(path, Qt::black);
+    }
+    gaussianBlur(mask.image, sigma * mask.scale, sigma * mask.scale, BlurEdge::Decal);
+    QImage tinted(mask.image.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb pm = qPremultiply(color.rgba());
+    for (int y = 0; y < tinted.height(); ++y) {
+        const uchar* a = mask.image.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < tinted.width(); ++x) {
+            const uint k = a[x];
+            out[x] = k == 0 ? 0
+                            : qRgba(qRed(pm) * k / 255, qGreen(pm) * k / 255, qBlue(pm) * k / 255,
+                                    qAlpha(pm) * k / 255);
+        }
+    }
+    Offscreen out = mask;
+    out.image = tinted;
+    out.draw(p);
+}
+
+QImage reducedFor(const QImage& image, const QSizeF& devicePixels) {
+    if (image.isNull())
+        return image;
+    const int w = std::max(1, int(std::ceil(devicePixels.width())));
+    const int h = std::max(1, int(std::ceil(devicePixels.height())));
+    if (image.width() > w * 5 / 4 && image.height() > h * 5 / 4)
+        return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+void paintPlaceholder(QPainter& p, const QRectF& rect) {
+    if (rect.isEmpty())
+        return;
+    p.save();
+    p.fillRect(rect, QColor(0xF0, 0xF1, 0xF3));
+    const double side = std::min(rect.width(), rect.height()) * 0.32;
+    const QRectF icon(rect.center().x() - side / 2, rect.center().y() - side * 0.4, side, side * 0.8);
+    const QColor ink(0xC4, 0xC7, 0xCC);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, side * 0.06));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(icon, side * 0.08, side * 0.08);
+    QPainterPath hills;
+    hills.moveTo(icon.left() + side * 0.1, icon.bottom() - side * 0.1);
+    hills.lineTo(icon.left() + side * 0.38, icon.top() + side * 0.38);
+    hills.lineTo(icon.left() + side * 0.58, icon.bottom() - side * 0.26);
+    hills.lineTo(icon.left() + side * 0.7, icon.top() + side * 0.48);
+    hills.lineTo(icon.right() - side * 0.1, icon.bottom() - side * 0.1);
+    hills.closeSubpath();
+    p.fillPath(hills, ink);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawEllipse(QPointF(icon.right() - side * 0.26, icon.top() + side * 0.22), side * 0.08, side * 0.08);
+    p.restore();
+}
+
+} // namespace RenderPaint

@@ -1,0 +1,563 @@
+#include "widget/dynamic_box/render/widget_text_util.h"
+
+#include "widget/dynamic_box/render/render_paint.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxRadius = 100000;
+const QString kTransparentFill = QStringLiteral("#00000000");
+
+// Text is shaped in document units: a point of this device is one unit.
+const QImage& layoutDevice() {
+    thread_local const QImage device = [] {
+        QImage d(1, 1, QImage::Format_ARGB32_Premultiplied);
+        return d;
+    }();
+    return device;
+}
+
+QFont makeFont(const TextWidget& t, const RenderContext& ctx) {
+    QFont font;
+    if (t.fontFamily && !t.fontFamily->isEmpty())
+        font.setFamilies({ctx.resolveFamily(*t.fontFamily)});
+    const double dpi = layoutDevice().logicalDpiY();
+    const double size = std::clamp(t.fontSize, 0.01, 4000.0);
+    font.setPointSizeF(size * 72.0 / dpi);
+    font.setWeight(t.fontBold ? QFont::Bold : QFont::Normal);
+    font.setItalic(t.fontItalic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    if (t.letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, t.letterSpacing);
+    return QFont(font, &layoutDevice());
+}
+
+QPainterPath runOutlines(const QGlyphRun& run, const QPointF& offset = {}) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const QRawFont raw = run.rawFont();
+    const auto indexes = run.glyphIndexes();
+    const auto positions = run.positions();
+    for (int i = 0; i < indexes.size(); ++i) {
+        QPainterPath g = raw.pathForGlyph(indexes[i]);
+        if (g.isEmpty())
+            continue;
+        g.translate(positions[i] + offset);
+        out.addPath(g);
+    }
+    return out;
+}
+
+Qt::Alignment alignmentOf(TextAlignEnum a) {
+    switch (a) {
+    case TextAlignEnum::right:
+        return Qt::AlignRight;
+    case TextAlignEnum::center:
+        return Qt::AlignHCenter;
+    case TextAlignEnum::justify:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+enum class Decoration { None, Underline, LineThrough };
+Decoration decorationOf(const TextWidget& t) {
+    if (t.textDecoration == QLatin1String("underline"))
+        return Decoration::Underline;
+    if (t.textDecoration == QLatin1String("lineThrough"))
+        return Decoration::LineThrough;
+    return Decoration::None;
+}
+
+// Bar of the decoration between x0 and x1 for a line whose baseline is at `baseline`.
+QRectF decorationBar(Decoration d, const QFontMetricsF& fm, double x0, double x1, double baseline) {
+    const double lw = std::max(fm.lineWidth(), 0.5);
+    const double y = d == Decoration::Underline ? baseline + fm.underlinePos() : baseline - fm.strikeOutPos();
+    return QRectF(x0, y - lw / 2, std::max(0.0, x1 - x0), lw);
+}
+
+TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const RenderContext& ctx) {
+    TextGeometry g;
+    g.glyphs.setFillRule(Qt::WindingFill);
+    QString text = t.content.value_or(QString());
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFont font = makeFont(t, ctx);
+    const QFontMetricsF fm(font, &layoutDevice());
+    QTextLayout layout(text, font, &layoutDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    const bool wrap = boxWidth >= 1;
+    double lineWidth = wrap ? boxWidth + 0.01 : 1e7;
+    if (!wrap) {
+        // Unbounded: lay out once to find the widest line, then align within it.
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double widest = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        lineWidth = widest;
+    }
+    option.setAlignment(alignmentOf(t.textAlign));
+    layout.setTextOption(option);
+
+    const double pitch = WidgetTextUtil::lineHeightFactor(t) * t.fontSize;
+    layout.beginLayout();
+    std::vector<QTextLine> lines;
+    double baseline = 0;
+    double prevDescent = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        const double a = line.ascent();
+        const double d = line.descent();
+        if (lines.empty()) {
+            baseline = a;
+        } else {
+            // The pitch is shared between descent and ascent in their own proportion.
+            const double ad = std::max(a + d, 1e-6);
+            baseline += prevDescent + pitch * a / ad;
+        }
+        prevDescent = pitch * d / std::max(a + d, 1e-6);
+        line.setPosition(QPointF(0, baseline - a));
+        lines.push_back(line);
+    }
+    layout.endLayout();
+
+    double height = 0;
+    double widest = 0;
+    const Decoration deco = decorationOf(t);
+    for (const QTextLine& line : lines) {
+        const double base = line.y() + line.ascent();
+        height = base + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+        double x0 = 1e18, x1 = -1e18;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            g.glyphs.addPath(runOutlines(run));
+            const auto positions = run.positions();
+            const auto advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            for (int i = 0; i < positions.size(); ++i) {
+                x0 = std::min(x0, positions[i].x());
+                x1 = std::max(x1, positions[i].x() + (i < advances.size() ? advances[i].x() : 0.0));
+            }
+        }
+        if (deco != Decoration::None && x1 > x0)
+            g.decoration.addRect(decorationBar(deco, fm, x0, x1, base));
+    }
+    g.size = QSizeF(wrap ? boxWidth : widest, height);
+    return g;
+}
+
+// One grapheme shaped on its own: outline with its baseline at y 0 from x 0, and its advance.
+struct Cluster {
+    QString text;
+    QPainterPath path;
+    double advance = 0;
+    bool upright = false;
+};
+
+class ClusterShaper {
+public:
+    ClusterShaper(const TextWidget& t, const RenderContext& ctx)
+        : m_font(makeFont(t, ctx))
+        , m_fm(m_font, &layoutDevice()) {}
+
+    const QFontMetricsF& metrics() const { return m_fm; }
+
+    Cluster shape(const QString& s) {
+        auto it = m_cache.constFind(s);
+        if (it != m_cache.constEnd())
+            return *it;
+        Cluster c;
+        c.text = s;
+        QTextLayout layout(s, m_font, &layoutDevice());
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e7);
+            line.setPosition(QPointF(0, -line.ascent()));
+        }
+        layout.endLayout();
+        if (line.isValid()) {
+            c.path.setFillRule(Qt::WindingFill);
+            for (const QGlyphRun& run : line.glyphRuns())
+                c.path.addPath(runOutlines(run));
+            c.advance = line.naturalTextWidth();
+        }
+        c.upright = !s.isEmpty() && WidgetTextUtil::isUprightInVertical(s.toUcs4().value(0));
+        m_cache.insert(s, c);
+        return c;
+    }
+
+    // Paragraphs of graphemes.
+    std::vector<std::vector<Cluster>> paragraphs(const QString& text) {
+        std::vector<std::vector<Cluster>> out;
+        for (const QString& para : text.split(QLatin1Char('\n'))) {
+            std::vector<Cluster> clusters;
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, para);
+            int start = 0;
+            while (finder.toNextBoundary() != -1) {
+                const int end = finder.position();
+                if (end > start)
+                    clusters.push_back(shape(para.mid(start, end - start)));
+                start = end;
+            }
+            out.push_back(std::move(clusters));
+        }
+        return out;
+    }
+
+private:
+    QFont m_font;
+    QFontMetricsF m_fm;
+    QHash<QString, Cluster> m_cache;
+};
+
+TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const RenderContext& ctx) {
+    TextGeometry g;
+    g.glyphs.setFillRule(Qt::WindingFill);
+    ClusterShaper shaper(t, ctx);
+    const QFontMetricsF& fm = shaper.metrics();
+    const double em = t.fontSize;
+    const double a = fm.ascent();
+    const double d = fm.descent();
+    const double pitch = WidgetTextUtil::lineHeightFactor(t) * em;
+    auto along = [&](const Cluster& c) { return c.upright ? em + t.letterSpacing : c.advance; };
+
+    // Columns of clusters, each remembering whether it ends its paragraph.
+    struct Column {
+        std::vector<Cluster> clusters;
+        double length = 0;
+        bool lastOfParagraph = false;
+    };
+    const bool bounded = boxHeight >= 1;
+    const double limit = bounded ? boxHeight + 0.01 : 1e18;
+    std::vector<Column> columns;
+    for (auto& para : shaper.paragraphs(t.content.value_or(QString()))) {
+        Column col;
+        for (const Cluster& c : para) {
+            const double adv = along(c);
+            if (!col.clusters.empty() && col.length + adv > limit) {
+                columns.push_back(std::move(col));
+                col = Column();
+            }
+            col.clusters.push_back(c);
+            col.length += adv;
+        }
+        col.lastOfParagraph = true;
+        columns.push_back(std::move(col));
+    }
+    double span = bounded ? boxHeight : 0;
+    if (!bounded) {
+        for (const Column& c : columns)
+            span = std::max(span, c.length);
+    }
+    const Decoration deco = decorationOf(t);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& col = columns[i];
+        const double cx = i * pitch + pitch / 2;
+        const double free = std::max(0.0, span - col.length);
+        double y = 0;
+        double gap = 0;
+        switch (t.textAlign) {
+        case TextAlignEnum::right:
+            y = free;
+            break;
+        case TextAlignEnum::center:
+            y = free / 2;
+            break;
+        case TextAlignEnum::justify:
+            if (!col.lastOfParagraph && col.clusters.size() > 1)
+                gap = free / double(col.clusters.size() - 1);
+            break;
+        default:
+            break;
+        }
+        const double y0 = y;
+        for (const Cluster& c : col.clusters) {
+            const double adv = along(c);
+            QTransform tr;
+            if (c.upright) {
+                tr.translate(cx - c.advance / 2, y + (em + a - d) / 2);
+            } else {
+                // A quarter turn clockwise; the ascent-descent band is centred on the column.
+                tr.translate(cx, y);
+                tr.rotate(90);
+                tr.translate(0, (a - d) / 2);
+            }
+            g.glyphs.addPath(tr.map(c.path));
+            y += adv + gap;
+        }
+        if (deco != Decoration::None && y > y0) {
+            const double lw = std::max(fm.lineWidth(), 0.5);
+            // The turned line's underline falls on the left of the column, a line-through on its axis.
+            const double x = deco == Decoration::Underline ? cx - (a - d) / 2 - fm.underlinePos()
+                                                           : cx - (a - d) / 2 + fm.strikeOutPos();
+            g.decoration.addRect(QRectF(x - lw / 2, y0, lw, y - gap - y0));
+        }
+    }
+    g.size = QSizeF(columns.size() * pitch, span);
+    return g;
+}
+
+TextGeometry curvedGeometry(const TextWidget& t, const CurvedText& curve, const QSizeF& box,
+                            const RenderContext& ctx) {
+    TextGeometry g;
+    g.glyphs.setFillRule(Qt::WindingFill);
+    ClusterShaper shaper(t, ctx);
+    const QFontMetricsF& fm = shaper.metrics();
+    const double a = fm.ascent();
+    const double d = fm.descent();
+    const double h = WidgetTextUtil::lineHeightFactor(t) * t.fontSize;
+    const double r = curve.radius();
+    const bool cw = curve.clockwise();
+    std::vector<Cluster> clusters;
+    for (auto& para : shaper.paragraphs(curve.text)) {
+        // One line along the circle: paragraph breaks join.
+        clusters.insert(clusters.end(), para.begin(), para.end());
+    }
+    const double inner = std::max(std::abs(r - h / 2), 1e-6);
+    std::vector<double> angles;
+    double total = 0;
+    for (const Cluster& c : clusters) {
+        const double ang = 2 * std::asin(std::clamp(c.advance / (2 * inner), -1.0, 1.0));
+        angles.push_back(ang);
+        total += ang;
+    }
+    const QPointF centre = QPointF(box.width() / 2, box.height() / 2) + curve.canvasShift();
+    const double baselineInLine = -h / 2 + h * a / std::max(a + d, 1e-6);
+    double run = 0;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        const double mid = run + angles[i] / 2;
+        run += angles[i];
+        const double phi = cw ? curve.startAngle() - total / 2 + mid : curve.startAngle() + total / 2 - mid;
+        QTransform tr;
+        tr.translate(centre.x() + r * std::sin(phi), centre.y() - r * std::cos(phi));
+        tr.rotateRadians(cw ? phi : phi - M_PI);
+        tr.translate(-clusters[i].advance / 2, baselineInLine);
+        g.glyphs.addPath(tr.map(clusters[i].path));
+    }
+    g.size = box;
+    return g;
+}
+
+QBrush textureBrush(const QImage& texture, const QSizeF& box) {
+    QBrush b(texture);
+    const double s =
+        std::max(box.width() / std::max(1, texture.width()), box.height() / std::max(1, texture.height()));
+    if (s > 0)
+        b.setTransform(QTransform::fromScale(s, s));
+    return b;
+}
+
+QImage fillTexture(const TextWidget& t, const RenderContext& ctx) {
+    if (!t.fontShaderImage.isNull())
+        return t.fontShaderImage;
+    return t.imgLocalFile ? ctx.picture(*t.imgLocalFile) : QImage();
+}
+
+QImage strokeTexture(const TextWidget& t, const RenderContext& ctx) {
+    if (!t.strokeShader.isNull())
+        return t.strokeShader;
+    return t.strokeImgLocalFile ? ctx.picture(*t.strokeImgLocalFile) : QImage();
+}
+
+bool hasEntries(const std::optional<std::vector<QString>>& list) {
+    return list && !list->empty();
+}
+
+bool drawsStroke(const TextWidget& t, const QImage& strokeTex) {
+    return t.fontStrokeWidth > 0 && ((t.fontStrokeColor && !t.fontStrokeColor->isEmpty()) ||
+                                     hasEntries(t.fontStrokeGradient) || !strokeTex.isNull());
+}
+
+// Blur radius to standard deviation, as text shadows have always converted it.
+double shadowSigma(double radius) {
+    return radius > 0 ? radius * 0.57735 + 0.5 : 0;
+}
+
+} // namespace
+
+double CurvedText::radius() const {
+    double r = curvature != 0 ? 1 / std::abs(curvature) : kMaxRadius;
+    if (!(r <= kMaxRadius))
+        r = kMaxRadius;
+    return r;
+}
+
+QSizeF CurvedText::boxSize() const {
+    const double r = radius();
+    if (isHorizontal) {
+        const double c = std::cos(baseSize.width() / r / 2);
+        return {baseSize.width(), r - r * c + baseSize.height()};
+    }
+    const double c = std::cos(baseSize.height() / r / 2);
+    return {r - r * c + baseSize.width(), baseSize.height()};
+}
+
+double CurvedText::startAngle() const {
+    if (isHorizontal)
+        return clockwise() ? 0 : M_PI;
+    return clockwise() ? 3 * M_PI / 2 : M_PI / 2;
+}
+
+QPointF CurvedText::canvasShift() const {
+    const double r = radius();
+    const QSizeF box = boxSize();
+    if (isHorizontal) {
+        const double c = std::cos(baseSize.width() / r / 2);
+        const double dy = r * c + box.height() / 3;
+        return {0, clockwise() ? dy : -dy};
+    }
+    const double c = std::cos(baseSize.height() / r / 2);
+    const double dx = r * c + box.width() / 3 - baseSize.width() / 6;
+    return {clockwise() ? dx : -dx, 0};
+}
+
+double WidgetTextUtil::lineHeightFactor(const TextWidget& t) {
+    if (t.textAxis == TextAxis::vertical)
+        return t.lineHeight > 0 ? t.lineHeight : 1.0; // 0 would stack every column on the first
+    return 1 + t.lineHeight / 10;
+}
+
+bool WidgetTextUtil::isUprightInVertical(char32_t u) {
+    if (u >= 0x3000 && u <= 0x301C)
+        return false;
+    if ((u >= 0x3251 && u <= 0x325F) || (u >= 0x32B1 && u <= 0x32BF))
+        return false;
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7FF) ||
+           (u >= 0xF900 && u <= 0xFAFF) || u > 0x1F000;
+}
+
+QSizeF WidgetTextUtil::measure(const TextWidget& text, const QSizeF& box, const RenderContext& ctx) {
+    return text.textAxis == TextAxis::vertical ? verticalGeometry(text, box.height(), ctx).size
+                                               : horizontalGeometry(text, box.width(), ctx).size;
+}
+
+WidgetTextUtil::Prepared WidgetTextUtil::prepare(const TextWidget& text, const QSizeF& box,
+                                                 const RenderContext& ctx, double zoom) {
+    Prepared p;
+    p.m_text = text;
+    p.m_ctx = ctx;
+    p.m_box = box;
+    p.m_zoom = zoom;
+    const bool vertical = text.textAxis == TextAxis::vertical;
+    p.m_flat =
+        vertical ? verticalGeometry(text, box.height(), ctx) : horizontalGeometry(text, box.width(), ctx);
+    p.m_isCurved = text.curvature != 0 && std::isfinite(text.curvature);
+    if (p.m_isCurved) {
+        CurvedText curve;
+        curve.curvature = vertical ? -text.curvature / 100 : text.curvature / 100;
+        curve.text = text.content.value_or(QString());
+        // The element view stores the flat size when it bends a text; without it, the flat
+        // layout measured here stands in.
+        const double bw = text.baseCurvatureWidth.value_or(0);
+        const double bh = text.baseCurvatureHeight.value_or(0);
+        curve.baseSize = (bw > 0 && bh > 0) ? QSizeF(bw, bh) : p.m_flat.size;
+        curve.isHorizontal = !vertical;
+        p.m_curved = curvedGeometry(text, curve, box, ctx);
+    }
+
+    const TextGeometry& shown = p.m_isCurved ? p.m_curved : p.m_flat;
+    QRectF ink = shown.glyphs.boundingRect() | shown.decoration.boundingRect();
+    const double pad = std::max(0.0, text.fontStrokeWidth) * 2 + 1;
+    QRectF bounds = QRectF(QPointF(0, 0), box) | ink.adjusted(-pad, -pad, pad, pad);
+    if (text.fontShadow) {
+        for (const FontShadow& s : *text.fontShadow) {
+            const double spread = 3 * shadowSigma(s.blurRadius * zoom) + 1;
+            bounds |= ink.translated(s.offsetX, s.offsetY).adjusted(-spread, -spread, spread, spread);
+        }
+    }
+    p.m_bounds = bounds;
+    return p;
+}
+
+void WidgetTextUtil::Prepared::paint(QPainter& p) const {
+    const TextWidget& t = m_text;
+    const RenderContext& ctx = m_ctx;
+    const QRectF box(QPointF(0, 0), m_box);
+    const TextGeometry& g = m_isCurved ? m_curved : m_flat;
+    const bool transparentFill = t.fontColor && *t.fontColor == kTransparentFill;
+    const bool gradientFill = hasEntries(t.gradient);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+
+    // 1. Shadows: the glyphs alone, blurred; no decoration.
+    if (t.fontShadow) {
+        for (const FontShadow& s : *t.fontShadow) {
+            const QColor c = RenderPaint::withOpacity(RenderPaint::parseColor(s.color, ctx), s.opacity);
+            RenderPaint::fillBlurredPath(p, g.glyphs.translated(s.offsetX, s.offsetY), c,
+                                         shadowSigma(s.blurRadius * m_zoom));
+        }
+    }
+
+    // 2. Stroke, centred on the outline: texture, else gradient, else colour.
+    const QImage strokeTex = strokeTexture(t, ctx);
+    if (drawsStroke(t, strokeTex)) {
+        QBrush brush;
+        if (!strokeTex.isNull())
+            brush = textureBrush(strokeTex, m_box);
+        else if (hasEntries(t.fontStrokeGradient))
+            brush = RenderPaint::linearGradient(box, *t.fontStrokeGradient, t.fontStrokeGradientDegree, ctx);
+        else
+            brush = RenderPaint::withOpacity(
+                RenderPaint::parseColor(t.fontStrokeColor, ctx, QStringLiteral("#000000")),
+                t.fontStrokeOpacity);
+        QPen pen(brush, t.fontStrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(4);
+        p.strokePath(g.glyphs, pen);
+    }
+
+    // 3. Fill with its decoration; hidden for a transparent fill and, flat, under a curve.
+    const bool fillShown = !transparentFill && !(g.glyphs.isEmpty() && g.decoration.isEmpty());
+    if (fillShown) {
+        QBrush fill, deco;
+        if (gradientFill) {
+            // White at fontOpacity multiplied by the gradient is the gradient at that opacity.
+            fill = RenderPaint::linearGradient(box, *t.gradient, t.gradientDegree, ctx, {}, t.fontOpacity);
+            deco = RenderPaint::linearGradient(box, *t.gradient, t.gradientDegree, ctx);
+        } else {
+            fill = RenderPaint::withOpacity(
+                RenderPaint::parseColor(t.fontColor, ctx, QStringLiteral("#000000")), t.fontOpacity);
+            deco = RenderPaint::parseColor(t.fontColor, ctx, QStringLiteral("#000000"));
+        }
+        p.fillPath(g.glyphs, fill);
+        p.fillPath(g.decoration, deco);
+    }
+
+    // 4. Texture over the fill, ignoring fontOpacity.
+    const QImage fillTex = fillTexture(t, ctx);
+    if (!fillTex.isNull()) {
+        const QBrush tex = textureBrush(fillTex, m_box);
+        p.fillPath(g.glyphs, tex);
+        p.fillPath(g.decoration, tex);
+    }
+    p.restore();
+}
+
+void WidgetTextUtil::paint(QPainter& p, const Widgets& element, const RenderContext& ctx, double zoom) {
+    if (!element.textWidget)
+        return;
+    prepare(*element.textWidget, QSizeF(element.width, element.height), ctx, zoom).paint(p);
+}

@@ -1,0 +1,130 @@
+#include "render_test_util.h"
+#include "test_kit.h"
+#include "widget/dynamic_box/render/png_encoder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace rendertest;
+
+namespace {
+// Each element drawn one after the other with no cache, for comparison with the parallel path.
+QImage serialRender(const CardTemplateEntity& doc, const RenderContext& ctx) {
+    QImage image(int(doc.width * ctx.scale), int(doc.height * ctx.scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    QPainter p(&image);
+    p.scale(ctx.scale, ctx.scale);
+    CardRenderer::paintBackground(p, doc, ctx);
+    forEachCardElement(doc, [&](const Widgets& w) { ElementRenderer::paint(p, w, ctx); });
+    return image;
+}
+
+QImage withCwd(const std::function<QImage()>& f) {
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dataDir());
+    QImage out = f();
+    QDir::setCurrent(old);
+    return out;
+}
+} // namespace
+
+class TstCardRender : public QObject {
+    Q_OBJECT
+private slots:
+    void parallelMatchesSerial() {
+        const CardTemplateEntity doc = loadCard("text_horizontal.json");
+        RenderContext ctx;
+        ctx.scale = 1.5;
+        const QImage a = withCwd([&] { return CardRenderer::render(doc, ctx); });
+        const QImage b = withCwd([&] { return serialRender(doc, ctx); });
+        QCOMPARE(a, b);
+    }
+
+    // A second draw takes every element from the cache; a moved element is only placed again,
+    // and the result equals a fresh render.
+    void layerCache() {
+        CardTemplateEntity doc = loadCard("image_mask.json");
+        for (const WidgetRef& w : loadCard("text_horizontal.json").widgets)
+            doc.widgets.push_back(w);
+        RenderContext ctx;
+        ctx.scale = 2;
+        ctx.layers = std::make_shared<RenderLayerCache>();
+        const QImage first = withCwd([&] { return CardRenderer::render(doc, ctx); });
+        const int cached = ctx.layers->count();
+        QVERIFY(cached > 0);
+        const QImage again = withCwd([&] { return CardRenderer::render(doc, ctx); });
+        QCOMPARE(again, first);
+        QCOMPARE(ctx.layers->count(), cached);
+
+        doc.widgets[0].edit().x += 7.5;
+        doc.widgets[0].edit().y -= 3;
+        const QImage moved = withCwd([&] { return CardRenderer::render(doc, ctx); });
+        QCOMPARE(ctx.layers->count(), cached);
+        RenderContext fresh;
+        fresh.scale = 2;
+        QCOMPARE(moved, withCwd([&] { return CardRenderer::render(doc, fresh); }));
+
+        // A changed look is drawn anew.
+        doc.widgets.back().edit().textWidget->fontColor = QStringLiteral("#00ff00");
+        withCwd([&] { return CardRenderer::render(doc, ctx); });
+        QCOMPARE(ctx.layers->count(), cached + 1);
+
+        // Over its budget the cache drops the least recently used layers.
+        RenderLayerCache small(100 * 1024);
+        ElementLayer l;
+        l.image = QImage(100, 100, QImage::Format_ARGB32_Premultiplied);
+        small.insert("a", l);
+        small.insert("b", l);
+        QVERIFY(small.find("a"));
+        small.insert("c", l);
+        QVERIFY(small.find("a"));
+        QVERIFY(!small.find("b"));
+        QVERIFY(small.bytes() <= 100 * 1024);
+    }
+
+    // The strip-parallel writer round-trips exactly, transparency included, at every level.
+    void pngRoundTrip_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("level 1, many strips") << 1 << QSize(300, 1200);
+        QTest::newRow("level 0") << 0 << QSize(17, 5);
+        QTest::newRow("level 9, one row") << 9 << QSize(64, 1);
+    }
+    void pngRoundTrip() {
+        QFETCH(int, level);
+        QFETCH(QSize, size);
+        QImage img(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                img.setPixel(x, y,
+                             qRgba((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255,
+                                   (x + y) % 3 == 0 ? 255 : (x * y) & 255));
+        const QImage pm = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage back;
+        QVERIFY(back.loadFromData(PngEncoder::encode(pm, level), "PNG"));
+        QCOMPARE(back.size(), size);
+        // Stored straight; premultiplied again it gives back the drawn pixels.
+        QCOMPARE(back.convertToFormat(QImage::Format_ARGB32_Premultiplied), pm);
+    }
+
+    // The tool draws what the painters draw.
+    void renderCardTool() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("shapes.png");
+        QProcess p;
+        p.start(QStringLiteral(MIVORA_RENDER_CARD), {dataDir() + "/shapes.json", out, "--scale", "2"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QImage made(out);
+        QVERIFY(!made.isNull());
+        checkReference(made, "shapes.png");
+
+        QProcess bad;
+        bad.start(QStringLiteral(MIVORA_RENDER_CARD), {dataDir() + "/missing.json", out});
+        QVERIFY(bad.waitForFinished(60000));
+        QVERIFY(bad.exitCode() != 0);
+    }
+};
+MIVORA_TEST(TstCardRender)
+#include "tst_card_render.moc"

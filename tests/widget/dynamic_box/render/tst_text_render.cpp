@@ -1,0 +1,202 @@
+#include "render_test_util.h"
+#include "test_kit.h"
+#include "widget/dynamic_box/render/render_paint.h"
+#include "widget/dynamic_box/render/widget_text_util.h"
+
+using namespace rendertest;
+
+namespace {
+const QString kFamily = QStringLiteral("Noto Sans CJK SC");
+
+Widgets textElement(const QString& content, double w, double h, double size = 40) {
+    Widgets e(1, WidgetType::text);
+    e.width = w;
+    e.height = h;
+    TextWidget t(content, TextAxis::horizontal, size);
+    t.fontFamily = kFamily;
+    t.fontColor = QStringLiteral("#000000");
+    e.textWidget = t;
+    return e;
+}
+
+// Leftmost inked column on row y, or -1.
+int leftmostInk(const QImage& img, int y) {
+    for (int x = 0; x < img.width(); ++x) {
+        if (qAlpha(img.pixel(x, y)) > 128)
+            return x;
+    }
+    return -1;
+}
+
+int inkIn(const QImage& img, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+}
+} // namespace
+
+class TstTextRender : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtureMatchesReference() {
+        checkReference(renderCard(loadCard("text_horizontal.json"), RenderContext{.scale = 2}),
+                       "text_horizontal.png");
+    }
+
+    // The stroke is centred on the outline: it reaches about half its width beyond the fill.
+    void strokeLiesHalfOutsideTheFill() {
+        Widgets fill = textElement("I", 200, 260, 200);
+        Widgets stroke = fill;
+        stroke.textWidget->fontColor = QStringLiteral("#00000000");
+        stroke.textWidget->fontStrokeWidth = 8;
+        stroke.textWidget->fontStrokeColor = QStringLiteral("#0000ff");
+        const QImage a = renderCard(single(fill, 200, 260));
+        const QImage b = renderCard(single(stroke, 200, 260));
+        const int y = 140;
+        const int fillLeft = leftmostInk(a, y);
+        const int strokeLeft = leftmostInk(b, y);
+        QVERIFY(fillLeft > 0);
+        QVERIFY(strokeLeft > 0);
+        QVERIFY2(std::abs((fillLeft - strokeLeft) - 4) <= 1,
+                 qPrintable(QStringLiteral("fill %1 stroke %2").arg(fillLeft).arg(strokeLeft)));
+        // A hollow text leaves the middle of the stem clear.
+        int fillRight = fillLeft;
+        while (isInked(a.pixel(fillRight + 1, y)))
+            ++fillRight;
+        QVERIFY(fillRight - fillLeft > 12);
+        QVERIFY(!isInked(b.pixel((fillLeft + fillRight) / 2, y)));
+        QVERIFY(isInked(b.pixel(fillLeft + 1, y)));
+    }
+
+    // Layers that must not draw: zero stroke width, transparent shadow list, hidden flat fill.
+    void layerConditions_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("inked");
+        QTest::newRow("stroke width 0 on a hollow text") << "stroke0" << false;
+        QTest::newRow("stroke with only a texture") << "strokeTexture" << true;
+        QTest::newRow("empty shadow list, hollow, no stroke") << "emptyShadows" << false;
+        QTest::newRow("texture over a hollow text") << "fillTexture" << true;
+    }
+    void layerConditions() {
+        QFETCH(QString, setup);
+        QFETCH(bool, inked);
+        Widgets e = textElement("田", 80, 60);
+        TextWidget& t = *e.textWidget;
+        t.fontColor = QStringLiteral("#00000000");
+        QImage tex(4, 4, QImage::Format_ARGB32_Premultiplied);
+        tex.fill(Qt::red);
+        if (setup == "stroke0") {
+            t.fontStrokeColor = QStringLiteral("#ff0000");
+            t.fontStrokeWidth = 0;
+        } else if (setup == "strokeTexture") {
+            t.fontStrokeWidth = 3;
+            t.strokeShader = tex;
+        } else if (setup == "emptyShadows") {
+            t.fontShadow = std::vector<FontShadow>{};
+        } else if (setup == "fillTexture") {
+            t.fontShaderImage = tex;
+        }
+        const QImage img = renderCard(single(e, 80, 60));
+        QCOMPARE(inkIn(img, img.rect()) > 20, inked);
+        if (inked) {
+            // Textures ignore the opacities and show their own colour.
+            bool red = false;
+            for (int y = 0; y < img.height() && !red; ++y)
+                for (int x = 0; x < img.width() && !red; ++x)
+                    red = img.pixel(x, y) == qRgb(255, 0, 0);
+            QVERIFY(red);
+        }
+    }
+
+    // A gradient fill takes fontOpacity; the stroke gradient stays opaque.
+    void gradientOpacities() {
+        Widgets e = textElement("█", 60, 60, 50);
+        e.textWidget->gradient = std::vector<QString>{"#ff0000", "#ff0000"};
+        e.textWidget->fontOpacity = 0.5;
+        QImage img = renderCard(single(e, 60, 60));
+        QRgb mid = img.pixel(img.width() / 3, img.height() / 2);
+        QVERIFY2(std::abs(qAlpha(mid) - 128) <= 3, qPrintable(QString::number(qAlpha(mid))));
+
+        Widgets s = textElement("█", 60, 60, 50);
+        s.textWidget->fontColor = QStringLiteral("#00000000");
+        s.textWidget->fontStrokeWidth = 8;
+        s.textWidget->fontStrokeOpacity = 0.2;
+        s.textWidget->fontStrokeGradient = std::vector<QString>{"#0000ff", "#0000ff"};
+        img = renderCard(single(s, 60, 60));
+        int opaque = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                opaque += img.pixel(x, y) == qRgb(0, 0, 255);
+        QVERIFY(opaque > 20);
+    }
+
+    // 0 runs left to right, 90 top to bottom, 180 right to left.
+    void gradientDirection_data() {
+        QTest::addColumn<double>("degree");
+        QTest::addColumn<QPoint>("redAt");
+        QTest::addColumn<QPoint>("blueAt");
+        QTest::newRow("0") << 0.0 << QPoint(1, 50) << QPoint(98, 50);
+        QTest::newRow("90") << 90.0 << QPoint(50, 1) << QPoint(50, 98);
+        QTest::newRow("180") << 180.0 << QPoint(98, 50) << QPoint(1, 50);
+    }
+    void gradientDirection() {
+        QFETCH(double, degree);
+        QFETCH(QPoint, redAt);
+        QFETCH(QPoint, blueAt);
+        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.fillRect(img.rect(), RenderPaint::linearGradient(QRectF(0, 0, 100, 100), {"#ff0000", "#0000ff"},
+                                                           degree, RenderContext{}));
+        p.end();
+        QVERIFY(qRed(img.pixel(redAt)) > 240);
+        QVERIFY(qBlue(img.pixel(blueAt)) > 240);
+    }
+
+    void lineHeightFactor() {
+        TextWidget t;
+        t.lineHeight = 2;
+        QCOMPARE(WidgetTextUtil::lineHeightFactor(t), 1.2);
+        t.textAxis = TextAxis::vertical;
+        QCOMPARE(WidgetTextUtil::lineHeightFactor(t), 2.0);
+        // Lines follow each other at factor x font size.
+        TextWidget a(QStringLiteral("甲\n乙\n丙"), TextAxis::horizontal, 20);
+        a.fontFamily = kFamily;
+        TextWidget b = a;
+        b.lineHeight = 10; // factor 2
+        const double ha = WidgetTextUtil::measure(a, QSizeF(100, 0), RenderContext{}).height();
+        const double hb = WidgetTextUtil::measure(b, QSizeF(100, 0), RenderContext{}).height();
+        QVERIFY2(std::abs((hb - ha) - 2 * 20) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(ha).arg(hb)));
+    }
+
+    // A shadow blur scales with the zoom the caller passes.
+    void shadowBlurFollowsZoom() {
+        TextWidget t(QStringLiteral("I"), TextAxis::horizontal, 40);
+        t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 1, 0, 0, 4}};
+        const QRectF z1 = WidgetTextUtil::prepare(t, QSizeF(40, 60), RenderContext{}, 1).bounds();
+        const QRectF z2 = WidgetTextUtil::prepare(t, QSizeF(40, 60), RenderContext{}, 2).bounds();
+        QVERIFY(z2.width() > z1.width());
+    }
+
+    void alignment_data() {
+        QTest::addColumn<QString>("align");
+        QTest::newRow("left") << "left";
+        QTest::newRow("center") << "center";
+        QTest::newRow("right") << "right";
+    }
+    void alignment() {
+        QFETCH(QString, align);
+        Widgets e = textElement("田", 200, 50);
+        e.textWidget->textAlign = align == "left"    ? TextAlignEnum::left
+                                  : align == "right" ? TextAlignEnum::right
+                                                     : TextAlignEnum::center;
+        const QRectF ink = WidgetTextUtil::prepare(*e.textWidget, QSizeF(200, 50), RenderContext{})
+                               .flat()
+                               .glyphs.boundingRect();
+        const double expected = align == "left" ? 20 : align == "right" ? 180 : 100;
+        QVERIFY2(std::abs(ink.center().x() - expected) < 4, qPrintable(QString::number(ink.center().x())));
+    }
+};
+MIVORA_TEST(TstTextRender)
+#include "tst_text_render.moc"
