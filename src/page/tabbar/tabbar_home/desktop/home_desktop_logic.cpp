@@ -8,6 +8,7 @@
 #include "common/global/web_view_environment.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
+#include "common/utils/file_utils.h"
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
@@ -462,8 +463,8 @@ void HomeDesktopLogic::discardDraft() {
         return;
     const auto read = CardDocumentReader::readDraft(sp->getString(SpKeys::kCardEditDraft).toUtf8());
     if (read.ok()) {
-        const QStringList folders =
-            HomeDesktopHooks::cacheFolders ? HomeDesktopHooks::cacheFolders() : QStringList{};
+        const QStringList folders = HomeDesktopHooks::cacheFolders ? HomeDesktopHooks::cacheFolders()
+                                                                   : QStringList{FileUtils::cacheRoot()};
         for (const QString& f : discardableVideos(*read.value, folders))
             QFile::remove(f);
     }

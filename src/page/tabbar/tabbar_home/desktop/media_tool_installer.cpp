@@ -2,11 +2,13 @@
 
 #include "common/global/global.h"
 
+#include "common/utils/ffmpeg_util.h"
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -23,13 +25,8 @@ QString folderOrDefault() {
 QString findTool(const QString& name) {
     if (SystemMediaToolInstaller::lookup)
         return SystemMediaToolInstaller::lookup(name);
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty()) {
-        const QString local = folderOrDefault() + '/' + SystemMediaToolInstaller::executableName(name);
-        if (QFileInfo(local).isFile())
-            path = local;
-    }
-    return path;
+    // The same resolution the media tool runs with: the system's tool, else the installer's folder.
+    return name == QStringLiteral("ffmpeg") ? FFmpegUtil::ffmpegPath() : FFmpegUtil::ffprobePath();
 }
 } // namespace
 
@@ -42,7 +39,7 @@ QString SystemMediaToolInstaller::executableName(const QString& name) {
 }
 
 QString SystemMediaToolInstaller::defaultToolFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ffmpeg/bin");
+    return FFmpegUtil::toolDirectory();
 }
 
 QString SystemMediaToolInstaller::archiveFolder() {
