@@ -45,6 +45,11 @@ QCoro::Task<void> startUp() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_LINUX
+    // Qt's GStreamer media backend crashes on some systems; its FFmpeg backend plays our videos.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+#endif
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     // text follows the design scale only, never the system's text-size setting
     QApplication::setAttribute(Qt::AA_Use96Dpi);

@@ -14,6 +14,8 @@
 #include "widget/app_style.h"
 #include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/dynamic_box/video/qt_video_editor_controller.h"
 #include "widget/files/native_file_dialogs.h"
 #include <QCoroFuture>
 #include <QPromise>
@@ -89,6 +91,8 @@ MyApp::MyApp(QWidget* parent)
     };
 
     NativeFileDialogs::install();
+    // Editors play their video elements through QtMultimedia.
+    DynamicBoxDeps::defaultVideoControllerFactory = QtVideoEditorController::factory();
 
     qApp->installEventFilter(this);
 #ifndef NDEBUG

@@ -34,7 +34,8 @@ bool ServiceProcess::start(const QStringList& extraArgs) {
     m_process->start(QStringLiteral(MIVORA_SERVICE_BIN), args);
     if (!m_process->waitForStarted(5000))
         return false;
-    const QString port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))"), 10000);
+    // A fresh data folder is seeded before the service listens; give a loaded machine time for it.
+    const QString port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))"), 60000);
     m_port = port.toInt();
     return m_port > 0;
 }

@@ -61,7 +61,12 @@ QCoro::Task<QString> ImageUtil::cropImage(QString path, std::optional<double> ra
 
 void ImageUtil::deleteCacheCompositeFile() {
     const QString dir = FileUtils::cacheRoot() + QStringLiteral("/CacheComposite");
-    if (QFileInfo::exists(dir)) {
+    const QFileInfo info(dir);
+    if (info.isSymLink()) {
+        // never empty what a link points at: drop the link itself
+        QFile::remove(dir);
+        QDir().mkpath(dir);
+    } else if (info.exists()) {
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
     }
