@@ -28,6 +28,10 @@ Query& Query::bind(int index, const std::string& value) {
     check(m_stmt, sqlite3_bind_text(m_stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT));
     return *this;
 }
+Query& Query::bind(int index, double value) {
+    check(m_stmt, sqlite3_bind_double(m_stmt, index, value));
+    return *this;
+}
 Query& Query::bind(int index, std::nullopt_t) {
     check(m_stmt, sqlite3_bind_null(m_stmt, index));
     return *this;
@@ -56,6 +60,9 @@ int64_t Query::integer(int column) const {
 std::string Query::text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return p ? std::string(p, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string();
+}
+double Query::real(int column) const {
+    return sqlite3_column_double(m_stmt, column);
 }
 bool Query::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

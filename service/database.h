@@ -35,12 +35,14 @@ public:
     Query& bind(int index, std::nullopt_t);
     Query& bind(int index, const std::optional<std::string>& value);
     Query& bind(int index, int value) { return bind(index, int64_t(value)); }
+    Query& bind(int index, double value);
 
     bool next(); // true while a row is available
     void run();  // runs a statement that returns no rows
 
     int64_t integer(int column) const;
     std::string text(int column) const;
+    double real(int column) const;
     bool isNull(int column) const;
 
 private:

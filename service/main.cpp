@@ -1,7 +1,7 @@
 // mivora-service: the stand-in REST and object-storage service.
 #include "service/service_app.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    QCoreApplication qtApp(argc, argv); // image plugins and standard paths
-    QCoreApplication::setApplicationName("mivora-service");
+    // A windowless GUI application: image plugins, standard paths and fonts for drawing the seed
+    // pictures' text, with no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qtApp(argc, argv);
+    QGuiApplication::setApplicationName("mivora-service");
 
     std::vector<std::string> args(argv, argv + argc);
     mivora::service::ServiceConfig config;

@@ -112,3 +112,161 @@ CREATE TABLE objects (
   user_id      INTEGER NOT NULL,
   updated_at   INTEGER NOT NULL
 );
+
+-- version 2
+-- Tags of templates and library assets; "resource" names the family a client asks for.
+CREATE TABLE tags (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  resource   TEXT NOT NULL,
+  parent_id  INTEGER NOT NULL DEFAULT 0,
+  name       TEXT NOT NULL,
+  value      TEXT NOT NULL DEFAULT '',
+  cover_url  TEXT NOT NULL DEFAULT '',
+  sort       INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX tags_resource ON tags (resource, sort, id);
+
+-- Catalogue templates; the card document is kept as its JSON text.
+CREATE TABLE templates (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id        INTEGER NOT NULL,
+  type           TEXT NOT NULL,
+  title          TEXT NOT NULL,
+  description    TEXT NOT NULL DEFAULT '',
+  thumbnail_url  TEXT NOT NULL DEFAULT '',
+  width          REAL NOT NULL,
+  height         REAL NOT NULL,
+  structure_data TEXT NOT NULL,
+  status         TEXT NOT NULL DEFAULT 'normal',
+  view_count     INTEGER NOT NULL DEFAULT 0,
+  created_at     INTEGER NOT NULL,
+  updated_at     INTEGER NOT NULL
+);
+CREATE INDEX templates_type ON templates (type, id);
+
+-- family: color, style, ratio, label; position keeps the order the author gave.
+CREATE TABLE template_tags (
+  template_id INTEGER NOT NULL REFERENCES templates(id) ON DELETE CASCADE,
+  family      TEXT NOT NULL,
+  tag_id      INTEGER NOT NULL,
+  position    INTEGER NOT NULL,
+  PRIMARY KEY (template_id, family, tag_id)
+);
+CREATE INDEX template_tags_tag ON template_tags (tag_id, template_id);
+
+CREATE TABLE template_favorites (
+  user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  template_id INTEGER NOT NULL REFERENCES templates(id) ON DELETE CASCADE,
+  created_at  INTEGER NOT NULL,
+  PRIMARY KEY (user_id, template_id)
+);
+
+-- The editor's shared library (fonts, masks, textures, preset text effects), materials and
+-- material collections. They are read-only for clients, so each row keeps its reply record.
+CREATE TABLE library_items (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind       TEXT NOT NULL,
+  record     TEXT NOT NULL,
+  sort       INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX library_items_kind ON library_items (kind, sort, id);
+CREATE TABLE library_item_tags (
+  item_id INTEGER NOT NULL REFERENCES library_items(id) ON DELETE CASCADE,
+  tag_id  INTEGER NOT NULL,
+  PRIMARY KEY (item_id, tag_id)
+);
+CREATE TABLE materials (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  type          TEXT NOT NULL,
+  collection_id INTEGER NOT NULL DEFAULT 0,
+  record        TEXT NOT NULL
+);
+CREATE INDEX materials_type ON materials (type, collection_id, id);
+CREATE TABLE material_collections (
+  id     INTEGER PRIMARY KEY AUTOINCREMENT,
+  record TEXT NOT NULL
+);
+
+-- The user's cloud space.
+CREATE TABLE space_collections (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type        TEXT NOT NULL,
+  title       TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  sort_order  INTEGER NOT NULL DEFAULT 0,
+  created_at  INTEGER NOT NULL,
+  updated_at  INTEGER NOT NULL
+);
+CREATE INDEX space_collections_user ON space_collections (user_id, type, sort_order, id);
+
+CREATE TABLE space_templates (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id        INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type           TEXT NOT NULL,
+  collection_id  INTEGER NOT NULL DEFAULT -1,
+  template_id    INTEGER NOT NULL DEFAULT 0,
+  title          TEXT NOT NULL,
+  description    TEXT NOT NULL DEFAULT '',
+  file_name      TEXT NOT NULL DEFAULT '',
+  file_url       TEXT NOT NULL DEFAULT '',
+  thumbnail_url  TEXT NOT NULL DEFAULT '',
+  width          REAL NOT NULL DEFAULT 0,
+  height         REAL NOT NULL DEFAULT 0,
+  structure_data TEXT,
+  size           INTEGER NOT NULL DEFAULT 0,
+  status         TEXT NOT NULL DEFAULT 'normal',
+  created_at     INTEGER NOT NULL,
+  updated_at     INTEGER NOT NULL
+);
+CREATE INDEX space_templates_user ON space_templates (user_id, collection_id, id);
+
+CREATE TABLE space_assets (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type          TEXT NOT NULL,
+  collection_id INTEGER NOT NULL DEFAULT -1,
+  file_name     TEXT NOT NULL DEFAULT '',
+  file_url      TEXT NOT NULL,
+  file_type     TEXT NOT NULL DEFAULT '',
+  cover_url     TEXT NOT NULL DEFAULT '',
+  file_size     INTEGER NOT NULL DEFAULT 0,
+  title         TEXT NOT NULL DEFAULT '',
+  description   TEXT NOT NULL DEFAULT '',
+  width         REAL,
+  height        REAL,
+  duration      REAL,
+  bit_rate      INTEGER,
+  frame_rate    INTEGER,
+  extension     TEXT NOT NULL DEFAULT '{}',
+  status        TEXT NOT NULL DEFAULT 'normal',
+  created_at    INTEGER NOT NULL,
+  updated_at    INTEGER NOT NULL
+);
+CREATE INDEX space_assets_user ON space_assets (user_id, type, collection_id, id);
+
+-- Share codes; only the owner lists or deletes them. A receiver saves one code once.
+CREATE TABLE space_shares (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type        TEXT NOT NULL,
+  relation_id INTEGER NOT NULL,
+  code        TEXT NOT NULL UNIQUE,
+  expires_at  INTEGER NOT NULL,
+  created_at  INTEGER NOT NULL,
+  updated_at  INTEGER NOT NULL
+);
+CREATE INDEX space_shares_relation ON space_shares (user_id, type, relation_id);
+CREATE TABLE space_share_saves (
+  share_id   INTEGER NOT NULL REFERENCES space_shares(id) ON DELETE CASCADE,
+  user_id    INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (share_id, user_id)
+);
+
+CREATE TABLE seed_state (
+  name       TEXT PRIMARY KEY,
+  created_at INTEGER NOT NULL
+);

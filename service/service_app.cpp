@@ -2,13 +2,17 @@
 
 #include "schema_sql.h"
 #include "service/account_store.h"
+#include "service/asset_api.h"
 #include "service/auth_api.h"
 #include "service/common_api.h"
 #include "service/crypto_util.h"
 #include "service/object_store.h"
 #include "service/qr_login.h"
+#include "service/seed_data.h"
 #include "service/sms_codes.h"
+#include "service/space_api.h"
 #include "service/storage_api.h"
+#include "service/template_api.h"
 #include "service/user_api.h"
 
 #include <QDir>
@@ -140,8 +144,13 @@ bool ServiceApp::start(std::string& error) {
     m_authApi = std::make_unique<AuthApi>(*this);
     m_qrLogin = std::make_unique<QrLogin>(*this);
     m_storageApi = std::make_unique<StorageApi>(*this);
+    m_templateApi = std::make_unique<TemplateApi>(*this);
+    m_assetApi = std::make_unique<AssetApi>(*this);
+    m_spaceApi = std::make_unique<SpaceApi>(*this);
+    m_seed = std::make_unique<SeedData>(*this);
     try {
         m_commonApi->prepareSeedData();
+        m_seed->ensure();
     } catch (const std::exception& e) {
         error = std::string("初始数据准备失败: ") + e.what();
         return false;

@@ -21,6 +21,10 @@ class UserApi;
 class AuthApi;
 class QrLogin;
 class StorageApi;
+class TemplateApi;
+class AssetApi;
+class SpaceApi;
+class SeedData;
 
 // The stand-in service: data folder, database, secret, HTTP server and every route.
 class ServiceApp {
@@ -88,6 +92,10 @@ private:
     std::unique_ptr<AuthApi> m_authApi;
     std::unique_ptr<QrLogin> m_qrLogin;
     std::unique_ptr<StorageApi> m_storageApi;
+    std::unique_ptr<TemplateApi> m_templateApi;
+    std::unique_ptr<AssetApi> m_assetApi;
+    std::unique_ptr<SpaceApi> m_spaceApi;
+    std::unique_ptr<SeedData> m_seed;
 };
 
 } // namespace mivora::service

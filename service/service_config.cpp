@@ -28,7 +28,10 @@ std::string ServiceConfig::usage() {
            "  --max-body BYTES        JSON 请求体上限，默认 1048576\n"
            "  --max-upload BYTES      上传文件上限，默认 2147483648\n"
            "  --latest-version V      版本检查返回的最新版本\n"
-           "  --threads N             工作线程数，默认 64\n";
+           "  --threads N             工作线程数，默认 64\n"
+           "  --asset-quota BYTES     每个用户素材空间的容量，默认 1073741824\n"
+           "  --template-quota N      每个用户作品空间可存的作品数，默认 200\n"
+           "  --share-day SEC         分享码有效期按天计时每天的秒数，默认 86400\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -68,6 +71,12 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, maxBodyBytes, 1024, int64_t(1) << 30);
         else if (a == "--max-upload")
             ok = toInt64(v, maxUploadBytes, 1024, int64_t(1) << 40);
+        else if (a == "--asset-quota")
+            ok = toInt64(v, assetQuotaBytes, 0, int64_t(1) << 50);
+        else if (a == "--template-quota")
+            ok = toInt64(v, templateQuotaCount, 0, 1'000'000);
+        else if (a == "--share-day")
+            ok = toInt64(v, shareDaySeconds, 1, 86400);
         else if (a == "--threads") {
             ok = toInt64(v, n, 1, 1024);
             threads = int(n);

@@ -1,0 +1,147 @@
+#include "service/asset_api.h"
+
+#include "service/mask_tracer.h"
+#include "service/object_store.h"
+#include "service/paging.h"
+#include "service/record_util.h"
+#include "service/service_app.h"
+#include "service/storage_api.h"
+
+#include <QImageReader>
+
+namespace mivora::service {
+
+namespace {
+
+// One page of library items of a kind, optionally of one tag and matching a title keyword.
+Json libraryPage(ServiceApp& app, const ApiContext& ctx, const char* kind, bool withKeyword) {
+    const Paging paging = Paging::fromQuery(ctx.query);
+    const int64_t tagId = record::queryInt(ctx.query, "tagId").value_or(0); // 0: every tag
+    if (tagId < 0)
+        return paging.result(Json::array(), 0); // the client's own "自定义" tab has no library items
+    std::optional<std::string> keyword;
+    if (withKeyword) {
+        keyword = record::queryText(ctx.query, "searchKeyword", 100);
+        if (keyword && keyword->find_first_not_of(" \t") == std::string::npos)
+            keyword.reset();
+    }
+    auto bind = [&](Query& q) {
+        q.bind(1, kind);
+        q.bind(2, tagId);
+        q.bind(3, keyword);
+    };
+#define MIVORA_LIBRARY_FILTER                                                                                \
+    " FROM library_items i WHERE i.kind = ?1 AND (?2 = 0 OR EXISTS (SELECT 1 FROM library_item_tags g"       \
+    " WHERE g.item_id = i.id AND g.tag_id = ?2)) AND (?3 IS NULL OR"                                         \
+    " instr(lower(json_extract(i.record, '$.title')), lower(?3)) > 0)"
+    int64_t total = 0;
+    {
+        auto q = app.db().query("SELECT COUNT(*)" MIVORA_LIBRARY_FILTER);
+        bind(q);
+        total = q.next() ? q.integer(0) : 0;
+    }
+    Json list = Json::array();
+    auto q = app.db().query("SELECT i.id, i.record" MIVORA_LIBRARY_FILTER
+                            " ORDER BY i.sort, i.id LIMIT ?4 OFFSET ?5");
+#undef MIVORA_LIBRARY_FILTER
+    bind(q);
+    q.bind(4, paging.limit).bind(5, paging.skip());
+    while (q.next()) {
+        Json item = record::parseStored(q.text(1));
+        item["id"] = q.integer(0);
+        list.push_back(std::move(item));
+    }
+    return paging.result(std::move(list), total);
+}
+
+} // namespace
+
+AssetApi::AssetApi(ServiceApp& app)
+    : m_app(app) {
+    using Access = ServiceApp::Access;
+
+    app.get("/v1/asset_fonts", Access::Public,
+            [this](ApiContext& ctx) { return libraryPage(m_app, ctx, "asset_font", true); });
+    app.get("/v1/asset_masks", Access::Public,
+            [this](ApiContext& ctx) { return libraryPage(m_app, ctx, "asset_mask", false); });
+    app.get("/v1/asset_textures", Access::Public,
+            [this](ApiContext& ctx) { return libraryPage(m_app, ctx, "asset_texture", false); });
+    app.get("/v1/preset_text_effects", Access::Public,
+            [this](ApiContext& ctx) { return libraryPage(m_app, ctx, "preset_text_effect", false); });
+
+    app.get("/v1/materials", Access::Public, [this](ApiContext& ctx) {
+        const Paging paging = Paging::fromQuery(ctx.query);
+        auto type = record::queryText(ctx.query, "type", 64);
+        if (type && type->empty())
+            type.reset();
+        const int64_t collectionId =
+            std::max<int64_t>(0, record::queryInt(ctx.query, "collectionId").value_or(0));
+        auto bind = [&](Query& q) {
+            q.bind(1, type);
+            q.bind(2, collectionId);
+        };
+        int64_t total = 0;
+        {
+            auto q = m_app.db().query("SELECT COUNT(*) FROM materials WHERE (?1 IS NULL OR type = ?1) AND "
+                                      "(?2 = 0 OR collection_id = ?2)");
+            bind(q);
+            total = q.next() ? q.integer(0) : 0;
+        }
+        auto q = m_app.db().query("SELECT id, record FROM materials WHERE (?1 IS NULL OR type = ?1) AND "
+                                  "(?2 = 0 OR collection_id = ?2) ORDER BY id LIMIT ?3 OFFSET ?4");
+        bind(q);
+        q.bind(3, paging.limit).bind(4, paging.skip());
+        Json list = Json::array();
+        while (q.next()) {
+            Json item = record::parseStored(q.text(1));
+            item["id"] = q.integer(0);
+            list.push_back(std::move(item));
+        }
+        return paging.result(std::move(list), total);
+    });
+
+    app.get("/v1/material_collections", Access::Public, [this](ApiContext& ctx) {
+        const Paging paging = Paging::fromQuery(ctx.query);
+        int64_t total = 0;
+        {
+            auto q = m_app.db().query("SELECT COUNT(*) FROM material_collections");
+            total = q.next() ? q.integer(0) : 0;
+        }
+        auto q = m_app.db().query("SELECT id, record FROM material_collections ORDER BY id LIMIT ? OFFSET ?");
+        q.bind(1, paging.limit).bind(2, paging.skip());
+        Json list = Json::array();
+        while (q.next()) {
+            Json item = record::parseStored(q.text(1));
+            item["id"] = q.integer(0);
+            list.push_back(std::move(item));
+        }
+        return paging.result(std::move(list), total);
+    });
+
+    app.post("/v1/process/png_to_svg", Access::User, [this](ApiContext& ctx) {
+        const std::string key = ctx.requireString("imageUrl", 300);
+        std::string reason;
+        if (!StorageApi::mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
+            throw ApiError::forbidden("只能转换自己上传的图片");
+        const auto meta = m_app.store().find(m_app.db(), key);
+        if (!meta)
+            throw ApiError::notFound("蒙版图片不存在，请重新上传");
+        QImageReader reader(QString::fromStdString(meta->path));
+        reader.setAllocationLimit(256);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > qint64(40'000'000))
+            throw ApiError::badRequest("蒙版图片尺寸过大");
+        if (size.isValid() && (size.width() > MaskTracer::kMaxSide || size.height() > MaskTracer::kMaxSide))
+            reader.setScaledSize(
+                size.scaled(MaskTracer::kMaxSide, MaskTracer::kMaxSide, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            throw ApiError::badRequest("无法读取蒙版图片，请上传 PNG 或 JPG 图片");
+        std::string svg, error;
+        if (!MaskTracer::trace(image, svg, error))
+            throw ApiError::badRequest(error);
+        return Json(svg);
+    });
+}
+
+} // namespace mivora::service

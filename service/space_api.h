@@ -1,0 +1,51 @@
+#pragma once
+#include "service/api_error.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace mivora::service {
+
+class ServiceApp;
+struct ApiContext;
+
+// The user's cloud space: saved works, uploaded assets, groups, quotas, statistics and share
+// codes. Every id a request names is checked against the caller; another user's id reads as
+// "not found" so that ids reveal nothing.
+class SpaceApi {
+public:
+    explicit SpaceApi(ServiceApp& app);
+
+    static constexpr int64_t kAssetLimitCount = 10000;
+    static constexpr int64_t kTemplateLimitSize = int64_t(1) << 30;
+    static constexpr int64_t kMaxGroupsPerKind = 100;
+    static constexpr int64_t kMaxSharesPerItem = 50;
+    static constexpr int kMaxWrongCodes = 30; // per user and window
+    static constexpr int64_t kWrongCodeWindow = 600;
+
+private:
+    void installWorks();
+    void installAssets();
+    void installGroups();
+    void installShares();
+
+    // The caller's group of that kind; -1 (no group) passes. Throws 404 otherwise.
+    void checkGroup(const ApiContext& ctx, int64_t collectionId, const std::string& kind);
+    // A storage key the caller may reference: empty, or one of the caller's own upload keys.
+    void checkOwnKey(const ApiContext& ctx, const std::string& key, const char* field);
+    Json workJson(int64_t id, bool detail);
+    Json assetJson(int64_t id);
+    Json groupJson(int64_t id);
+    Json shareJson(int64_t id);
+    void checkTemplateQuota(int64_t userId, int64_t addBytes);
+    void checkAssetQuota(int64_t userId, int64_t addBytes);
+    void countWrongCode(int64_t userId, int64_t now);
+
+    ServiceApp& m_app;
+    std::mutex m_wrongMutex;
+    std::map<int64_t, std::pair<int64_t, int>> m_wrongCodes; // user -> (window start, count)
+};
+
+} // namespace mivora::service

@@ -1,0 +1,28 @@
+#pragma once
+#include "service/api_error.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mivora::service {
+
+class ServiceApp;
+
+// The card area: tags, the template catalogue (reads for everyone, writes for admins) and the
+// favourites that the catalogue's "我的收藏" switch filters by.
+class TemplateApi {
+public:
+    explicit TemplateApi(ServiceApp& app);
+
+    // Callers hold the database lock.
+    static Json tagJson(ServiceApp& app, int64_t tagId);
+    // The detail record of one template (21 keys), null when there is none.
+    static Json detailJson(ServiceApp& app, int64_t templateId, int64_t viewerId);
+
+    static constexpr size_t kMaxDocumentBytes = 4 * 1024 * 1024;
+
+private:
+    ServiceApp& m_app;
+};
+
+} // namespace mivora::service
