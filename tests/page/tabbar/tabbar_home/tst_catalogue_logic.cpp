@@ -323,6 +323,7 @@ private Q_SLOTS:
     }
 
     void filterChoicesAreSharedButSelectionsAreNot() {
+        Get::removeAll();
         CardDesktopLogic card;
         SongDesktopLogic song;
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kStyle, {tag(1, "简约"), tag(2, "复古")});

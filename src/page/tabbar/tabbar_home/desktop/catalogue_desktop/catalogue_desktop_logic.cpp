@@ -6,6 +6,7 @@
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
 #include <QDebug>
+#include <cmath>
 
 namespace {
 const FilterEntity* groupAt(const QList<FilterEntity>& list, int position) {
@@ -25,6 +26,23 @@ std::optional<QString> selectedName(const QList<FilterEntity>& list, int positio
     return t->name.value_or(QString());
 }
 } // namespace
+
+double templateAspectRatio(const TemplateEntity& t) {
+    const double w = t.width.value_or(0);
+    const double h = t.height.value_or(0);
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return 1;
+    const double r = h / w;
+    return std::isfinite(r) && r > 0 ? r : 1;
+}
+
+QString templateThumbnailUrl(const TemplateEntity& t) {
+    const QString path = t.thumbnailUrl.value_or(QString()).trimmed();
+    if (path.isEmpty())
+        return {};
+    constexpr double kThumbWidth = 561; // three times the design column
+    return StringUtil::thumbnailWH(StringUtil::oss(path), kThumbWidth, kThumbWidth * templateAspectRatio(t));
+}
 
 std::optional<QColor> CatalogueDesktopState::getColor() const {
     const FilterEntity* g = groupAt(filterList, FilterEntity::kColor);
@@ -47,28 +65,38 @@ QString CatalogueDesktopState::getSyntheticSortStr() const {
     return t && t->name ? *t->name : QStringLiteral("排序");
 }
 
+CatalogueFilterChoices& CatalogueFilterChoices::to() {
+    if (auto* c = Get::findIn<CatalogueFilterChoices>(&Get::appScope()))
+        return *c;
+    return Get::put<CatalogueFilterChoices>(std::make_unique<CatalogueFilterChoices>(), {}, &Get::appScope());
+}
+
 CatalogueDesktopLogic::CatalogueDesktopLogic(Kind kind, QObject* parent)
     : PagingController(parent)
     , m_kind(std::move(kind)) {
-    s_live.removeAll(nullptr);
-    s_live.append(this);
+    auto& live = CatalogueFilterChoices::to().live;
+    live.removeAll(nullptr);
+    live.append(this);
 }
 
 CatalogueDesktopLogic::~CatalogueDesktopLogic() {
-    s_live.removeAll(this);
+    if (auto* c = Get::findIn<CatalogueFilterChoices>(&Get::appScope()))
+        c->live.removeAll(this);
 }
 
 void CatalogueDesktopLogic::takeSharedChoices() {
-    for (int i = 0; i < int(s_choices.size()); ++i)
-        if (s_choices[i] && i < state().filterList.size())
-            state().filterList[i].child = s_choices[i];
+    const auto& lists = CatalogueFilterChoices::to().lists;
+    for (int i = 0; i < int(lists.size()); ++i)
+        if (lists[i] && i < state().filterList.size())
+            state().filterList[i].child = lists[i];
 }
 
 void CatalogueDesktopLogic::applyFilterChoices(int position, const QList<TagEntity>& tags) {
-    if (position < 0 || position >= int(s_choices.size()) || tags.isEmpty())
+    auto& choices = CatalogueFilterChoices::to();
+    if (position < 0 || position >= int(choices.lists.size()) || tags.isEmpty())
         return;
-    s_choices[position] = tags;
-    for (const QPointer<CatalogueDesktopLogic>& l : s_live)
+    choices.lists[position] = tags;
+    for (const QPointer<CatalogueDesktopLogic>& l : choices.live)
         if (l && position < l->state().filterList.size())
             l->state().filterList[position].child = tags;
 }

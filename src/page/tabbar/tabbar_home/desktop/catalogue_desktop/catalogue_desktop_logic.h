@@ -40,6 +40,11 @@ struct LabelledCatalogueState : CatalogueDesktopState {
 
 class CatalogueDesktopLogic;
 
+// Height over width of a template's picture; a template without a usable size shows as a square.
+double templateAspectRatio(const TemplateEntity& t);
+// The centre-crop thumbnail of a grid item, 561 design pixels wide; empty without a picture.
+QString templateThumbnailUrl(const TemplateEntity& t);
+
 // What the controllers ask of the window: the overlay kit and the template detail. The window
 // sets these; left empty (tests) nothing shows.
 struct CatalogueHooks {
@@ -108,6 +113,14 @@ private:
     void closeOverlays();
 
     Kind m_kind;
-    static inline std::array<std::optional<QList<TagEntity>>, 3> s_choices;
-    static inline QList<QPointer<CatalogueDesktopLogic>> s_live;
+};
+
+// The tag choices loaded at start, shared by every catalogue controller (an app service).
+class CatalogueFilterChoices {
+public:
+    // The registered one, made in the app scope on first use.
+    static CatalogueFilterChoices& to();
+
+    std::array<std::optional<QList<TagEntity>>, 3> lists;
+    QList<QPointer<CatalogueDesktopLogic>> live;
 };
