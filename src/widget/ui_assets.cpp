@@ -57,6 +57,9 @@ QByteArray UiAssets::bytes(const QString& path) {
         static const QByteArray png = placeholderPng();
         return png;
     }
+    // pictures compiled into the program by the page families
+    if (QFile res(QStringLiteral(":/") + path); res.open(QIODevice::ReadOnly))
+        return res.readAll();
     for (const QString& base : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
         QFile f(base + QLatin1Char('/') + path);
         if (f.open(QIODevice::ReadOnly))
