@@ -147,6 +147,15 @@ void CatalogueDesktopLogic::searchData() {
     update();
 }
 
+void CatalogueDesktopLogic::setSearchText(const QString& text) {
+    state().searchController = text;
+    state().searchText = text;
+}
+
+void CatalogueDesktopLogic::setFilterTags(int index, const std::vector<TagEntity>& tags) {
+    applyFilterChoices(index, QList<TagEntity>(tags.begin(), tags.end()));
+}
+
 void CatalogueDesktopLogic::selectKeyWord(const TagEntity& tag) {
     LabelledCatalogueState* l = labels();
     if (!l)

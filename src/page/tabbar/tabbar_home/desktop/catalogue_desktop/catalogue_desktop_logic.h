@@ -5,6 +5,7 @@
 #include "common/base/paging_controller.h"
 #include "page/module/vuvorozo/enum/template_type.h"
 #include "page/module/vuvorozo/model/template_entity.h"
+#include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
 #include "page/tabbar/tabbar_home/model/filter_entity.h"
 
 #include <QColor>
@@ -55,7 +56,8 @@ struct CatalogueHooks {
     static inline std::function<void(const TemplateEntity& item)> showTemplateDetail;
 };
 
-class CatalogueDesktopLogic : public PagingController<TemplateEntity, CatalogueDesktopState> {
+class CatalogueDesktopLogic : public PagingController<TemplateEntity, CatalogueDesktopState>,
+                              public HomeDesktopBodyController {
 public:
     static constexpr int kSortPopover = 0;
     static constexpr int kColorPopover = 1;
@@ -81,7 +83,11 @@ public:
     // Loads the label row (pages with one).
     QCoro::Task<void> initData();
     // Applies the current filters from the first page, with the loading view, closing overlays.
-    void searchData();
+    void searchData() override;
+    // The main window's search box: the text goes into the page's search fields.
+    void setSearchText(const QString& text) override;
+    // The tag choices loaded at start (index 0 colour, 1 format, 2 style).
+    void setFilterTags(int index, const std::vector<TagEntity>& tags) override;
     // A label chip: the chosen one again (or a tag without id) goes back to all labels.
     void selectKeyWord(const TagEntity& tag);
     void toTemplateDetail(const TemplateEntity& item, int index);
