@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace filter_popover {
@@ -46,11 +47,20 @@ QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // a slim bar over the box's edge, so the cells keep their room
+    area->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{width:%1px;background:transparent;margin:0;}"
+                       "QScrollBar::handle:vertical{background:#D5D5DA;border-radius:%2px;min-height:%3px;}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}")
+            .arg(qMax(3, Wi(4)))
+            .arg(qMax(1, Wi(2)))
+            .arg(Wi(16)));
     area->setWidgetResizable(true);
     area->viewport()->setAutoFillBackground(false);
     area->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     area->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     auto* fill = new QVBoxLayout(box);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(area);

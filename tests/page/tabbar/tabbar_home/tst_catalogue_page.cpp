@@ -75,7 +75,8 @@ class TstCataloguePage : public QObject {
         auto* p = new P(m_window.get());
         m_window->layout()->addWidget(p);
         p->show();
-        QTest::qWaitFor([p] { return p->catalogueLogic()->pagingState().status != EmptyPageType::none; });
+        (void)QTest::qWaitFor(
+            [p] { return p->catalogueLogic()->pagingState().status != EmptyPageType::none; });
         QCoreApplication::processEvents();
         return p;
     }
@@ -164,7 +165,8 @@ private Q_SLOTS:
         if (!thumbnail.isEmpty())
             t.thumbnailUrl = thumbnail;
         CatalogueTemplateItem item(t);
-        QCOMPARE(item.heightForWidth(200), itemHeight);
+        QCOMPARE(item.heightForWidth(187), itemHeight);
+        QCOMPARE(qRound(item.itemHeight()), itemHeight);
         QCOMPARE(item.thumbnailUrl(), url);
         item.resize(187, itemHeight);
         item.show(); // an item without a picture shows the placeholder, without a crash

@@ -124,12 +124,13 @@ double CatalogueTemplateItem::itemHeight() const {
     return W(kColumnWidth) * m_ratio;
 }
 
-int CatalogueTemplateItem::heightForWidth(int) const {
-    return qMax(1, qRound(itemHeight()));
+int CatalogueTemplateItem::heightForWidth(int width) const {
+    // the column's width keeps the picture uncropped wherever the content area is not 5 x 187 wide
+    return qMax(1, qRound(width > 0 ? width * m_ratio : itemHeight()));
 }
 
 QSize CatalogueTemplateItem::sizeHint() const {
-    return QSize(Wi(kColumnWidth), heightForWidth(0));
+    return QSize(Wi(kColumnWidth), qMax(1, qRound(itemHeight())));
 }
 
 void CatalogueTemplateItem::showEvent(QShowEvent* e) {
@@ -301,6 +302,7 @@ QWidget* CatalogueDesktopPage::buildLabelRow(QWidget* parent) {
     }
     row->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     return scroll;
 }
 

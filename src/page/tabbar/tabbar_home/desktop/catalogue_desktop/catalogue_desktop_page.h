@@ -18,7 +18,7 @@ public:
 
     explicit CatalogueTemplateItem(const TemplateEntity& item, QWidget* parent = nullptr);
 
-    // The item's height in design units scaled to the window.
+    // The item's height at the design column width (187), scaled to the window.
     double itemHeight() const;
     UiLoadImage* image() const { return m_image; }
     const QString& thumbnailUrl() const { return m_url; }
