@@ -1,6 +1,6 @@
 // Scrolls the card catalogue through generated templates served by a local server (list pages and
-// thumbnails) and times each frame: the scroll step, the events it causes (pages, pictures, new
-// items) and painting the window into an image. The floor paints the thumbnails that one viewport
+// thumbnails) and times each frame: the scroll step and the event-loop turn it causes (pages,
+// pictures, new items, the repaint of the window). The floor paints the thumbnails that one viewport
 // of the same staggered layout shows straight into an image, frame by frame at the same offsets.
 // Prints p95 of both, the memory at the end and the ratio of the p95s.
 #include "../../tests/common/http/net_fixture.h"
@@ -15,12 +15,14 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         encoded.push_back(bytes.toStdString());
     }
 
+    // a fresh address prefix each run keeps the disk cache cold
+    const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
     TestServer server([&](const httplib::Request& req, httplib::Response& res) {
         if (req.path.rfind("/thumbs/", 0) == 0) {
             const int id = std::atoi(req.path.c_str() + 8);
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
         for (int id = (offset - 1) * limit + 1; id <= std::min(templates, offset * limit); ++id)
             list.push_back(Json{{"id", id},
                                 {"title", "模板 " + std::to_string(id)},
-                                {"thumbnailUrl", "/thumbs/" + std::to_string(id) + ".jpg"},
+                                {"thumbnailUrl", "/thumbs/" + std::to_string(id) + "/" + run + ".jpg"},
                                 {"width", 561},
                                 {"height", qRound(561 * kRatios[id % 6])}});
         res.set_content(
@@ -118,7 +122,6 @@ int main(int argc, char** argv) {
     const QString origin = server.url();
     StringUtil::setCdnDomainSource([origin] { return origin; });
     StringUtil::setPixelRatioSource([] { return 1.0; });
-    QDir(NetworkImageCache::instance().diskCacheDir()).removeRecursively(); // a cold cache
     NetworkImageCache::instance().clearMemory();
     Get::put<ApiService>(std::make_unique<ApiService>());
 
@@ -145,15 +148,31 @@ int main(int argc, char** argv) {
     std::vector<double> ours;
     std::vector<double> offsets;
     const QRect viewport = view->viewport()->geometry();
-    for (int frame = 0; frame < 6000; ++frame) {
-        QElapsedTimer t;
-        t.start();
+    // Frames at 60 Hz. A frame's time is the scroll and the event-loop turn it causes (replies, new
+    // items, the repaint, deleting widgets scrolled away) plus whatever the user-interface thread
+    // did since the previous frame (work between frames delays the next one just the same).
+    double carried = 0;
+    for (int frame = 0; frame < 8000; ++frame) {
+        QElapsedTimer slot;
+        slot.start();
         view->scrollTo(view->offset() + step);
         QCoreApplication::processEvents();
-        QImage shot(window.size(), QImage::Format_ARGB32_Premultiplied);
-        window.render(&shot);
-        ours.push_back(t.nsecsElapsed() / 1e6);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ours.push_back(carried + slot.nsecsElapsed() / 1e6);
         offsets.push_back(view->offset());
+        carried = 0;
+        while (slot.nsecsElapsed() < 16'666'667) {
+            QElapsedTimer busy;
+            busy.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double ms = busy.nsecsElapsed() / 1e6;
+            if (ms > 0.05)
+                carried += ms;
+            else
+                QThread::usleep(200);
+        }
         const auto& s = logic->pagingState();
         if (!s.hasMore && s.list.value().size() >= templates && view->offset() >= view->maxOffset() - 0.5)
             break;

@@ -39,7 +39,7 @@ class TstCatalogueGrabs : public QObject {
     }
     static bool picturesSettled(QWidget* page) {
         for (auto* item : page->findChildren<CatalogueTemplateItem*>())
-            if (item->isVisible() && item->image() && item->image()->phase() == UiLoadImage::Phase::loading)
+            if (item->isVisible() && item->phase() == CatalogueTemplateItem::Phase::loading)
                 return false;
         return true;
     }

@@ -169,8 +169,11 @@ private Q_SLOTS:
         QCOMPARE(qRound(item.itemHeight()), itemHeight);
         QCOMPARE(item.thumbnailUrl(), url);
         item.resize(187, itemHeight);
-        item.show(); // an item without a picture shows the placeholder, without a crash
-        QVERIFY(item.image());
+        item.show(); // the picture is asked for when the item shows; without one, the placeholder
+        if (url.isEmpty())
+            QCOMPARE(item.phase(), CatalogueTemplateItem::Phase::placeholder);
+        else
+            QVERIFY(item.phase() != CatalogueTemplateItem::Phase::idle);
     }
 
     void barAtStartThenLabelsArrive() {

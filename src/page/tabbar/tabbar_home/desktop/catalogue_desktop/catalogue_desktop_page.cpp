@@ -6,6 +6,7 @@
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/home/filter_popover.h"
+#include "widget/network_image_cache.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"
@@ -14,13 +15,17 @@
 #include "widget/ui_lines.h"
 #include "widget/ui_load_image.h"
 
+#include <QCache>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr const char* kArrowDown = "assets/images/svg/home/desktop/icon_arrow_down.svg";
@@ -113,11 +118,40 @@ ButtonStyle barButtonStyle(bool active) {
 
 // ---- grid item
 
+namespace {
+// Pictures cut for items, by address and size, so scrolling back shows them at once.
+QCache<QString, QImage>& pictureCache() {
+    static QCache<QString, QImage> cache(48 * 1024); // KiB
+    return cache;
+}
+
+// Decodes and cuts a thumbnail to size (centre crop, rounded corners); runs on a worker thread.
+QImage cutPicture(const QByteArray& bytes, QSize size, double dpr, double radius) {
+    QImage src;
+    if (!src.loadFromData(bytes) || size.isEmpty())
+        return {};
+    const QSize px(qMax(1, qRound(size.width() * dpr)), qMax(1, qRound(size.height() * dpr)));
+    const QImage scaled = src.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage out(px, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(px)), radius * dpr, radius * dpr);
+    p.setClipPath(clip);
+    p.drawImage(QPointF((px.width() - scaled.width()) / 2.0, (px.height() - scaled.height()) / 2.0), scaled);
+    p.end();
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+} // namespace
+
 CatalogueTemplateItem::CatalogueTemplateItem(const TemplateEntity& item, QWidget* parent)
     : QWidget(parent)
     , m_ratio(templateAspectRatio(item))
     , m_url(templateThumbnailUrl(item)) {
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 double CatalogueTemplateItem::itemHeight() const {
@@ -133,33 +167,95 @@ QSize CatalogueTemplateItem::sizeHint() const {
     return QSize(Wi(kColumnWidth), qMax(1, qRound(itemHeight())));
 }
 
+QString CatalogueTemplateItem::cacheKey() const {
+    return m_url + QLatin1Char('@') + QString::number(width()) + QLatin1Char('x') + QString::number(height());
+}
+
 void CatalogueTemplateItem::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_image)
-        return;
-    UiLoadImage::Args a;
-    a.loadType = LoadType::network;
-    a.url = m_url;
-    a.fit = BoxFit::cover;
-    a.radius = W(6);
-    m_image = new UiLoadImage(std::move(a), this);
-    m_image->setGeometry(rect());
-    m_image->show();
+    if (m_phase == Phase::idle)
+        request();
 }
 
 void CatalogueTemplateItem::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (m_image)
-        m_image->setGeometry(rect());
+    if (m_phase == Phase::loaded && m_picture.deviceIndependentSize().toSize() != size())
+        prepare();
+}
+
+void CatalogueTemplateItem::request() {
+    if (m_url.isEmpty()) {
+        m_phase = Phase::placeholder;
+        update();
+        return;
+    }
+    if (const QImage* hit = pictureCache().object(cacheKey())) {
+        m_picture = *hit;
+        m_phase = Phase::loaded;
+        update();
+        return;
+    }
+    m_phase = Phase::loading;
+    QPointer<CatalogueTemplateItem> self(this);
+    NetworkImageCache::instance().fetch(QUrl(m_url), this, [self](const QByteArray& bytes) {
+        if (!self)
+            return;
+        if (bytes.isEmpty()) {
+            self->m_phase = Phase::placeholder;
+            self->update();
+            return;
+        }
+        self->m_bytes = bytes;
+        self->prepare();
+    });
+}
+
+void CatalogueTemplateItem::prepare() {
+    if (m_bytes.isEmpty() || size().isEmpty())
+        return;
+    const int job = ++m_job;
+    const QSize target = size();
+    const QString key = cacheKey();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job, key] {
+        watcher->deleteLater();
+        if (job != m_job)
+            return; // a newer size is on its way
+        const QImage img = watcher->result();
+        if (img.isNull()) {
+            m_phase = Phase::placeholder;
+        } else {
+            m_picture = img;
+            m_phase = Phase::loaded;
+            pictureCache().insert(key, new QImage(img), qMax<qsizetype>(1, img.sizeInBytes() / 1024));
+        }
+        update();
+    });
+    watcher->setFuture(QtConcurrent::run(cutPicture, m_bytes, target, devicePixelRatioF(), W(6)));
 }
 
 void CatalogueTemplateItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const QRectF box(rect());
+    if (m_phase == Phase::loaded && !m_picture.isNull()) {
+        p.drawImage(QPointF(0, 0), m_picture);
+    } else {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(UiLoadImage::kPlaceholderFill));
+        p.drawRoundedRect(box, W(6), W(6));
+        static const QImage placeholder =
+            QImage::fromData(UiAssets::bytes(QString::fromLatin1(UiAssets::kImagePlaceholder)));
+        if (!placeholder.isNull()) {
+            const double side = qMin(box.width(), box.height()) * 0.4;
+            p.drawImage(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), placeholder);
+        }
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
     p.setPen(QPen(d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
 }
 
 // ---- page
@@ -181,10 +277,10 @@ void CatalogueDesktopPage::build() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    // the bar follows every update of the list (its refresh id); the grid follows the controller
-    // itself and is made again only when the scale changes, so it keeps its scroll position
-    QWidget* bar =
-        section(m_logic->pagingState().refreshId, this, [this](QWidget* host) { buildFilter(host); });
+    // the bar is rebuilt with the page (searchData, selectKeyWord, the labels); a page of the list
+    // changes nothing on it, so the grid alone follows those. The grid is made again only when the
+    // scale changes, so it keeps its scroll position.
+    QWidget* bar = section(QStringLiteral("filterBar"), this, [this](QWidget* host) { buildFilter(host); });
     col->addWidget(bar);
     const QString gridKey = QStringLiteral("grid@%1").arg(W(1000), 0, 'f', 3);
     m_grid = keep(gridKey, this, [this](QWidget*) -> QWidget* {

@@ -7,24 +7,24 @@
 
 #include <QPointer>
 
-#include "widget/ui_load_image.h"
-
 // One grid item: the template's thumbnail in a thin outline, as high as its ratio asks. The picture
-// is requested when the item first shows, so items made only to be measured cost no download.
+// is requested when the item first shows (items made only to be measured cost nothing), decoded
+// and cut to the item's size off the user-interface thread, and kept for the next time it shows.
 class CatalogueTemplateItem : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kColumnWidth = 187; // design units
+    enum class Phase { idle, loading, loaded, placeholder };
 
     explicit CatalogueTemplateItem(const TemplateEntity& item, QWidget* parent = nullptr);
 
     // The item's height at the design column width (187), scaled to the window.
     double itemHeight() const;
-    UiLoadImage* image() const { return m_image; }
     const QString& thumbnailUrl() const { return m_url; }
+    Phase phase() const { return m_phase; }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int) const override;
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
@@ -33,9 +33,16 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void request();
+    void prepare(); // decodes m_bytes for the current size
+    QString cacheKey() const;
+
     double m_ratio = 1;
     QString m_url;
-    QPointer<UiLoadImage> m_image;
+    Phase m_phase = Phase::idle;
+    QByteArray m_bytes;
+    QImage m_picture; // at the item's device size, corners already rounded
+    int m_job = 0;
 };
 
 class CatalogueDesktopPage : public Page {
