@@ -94,7 +94,14 @@ int main(int argc, char** argv) {
         encoded.push_back(bytes.toStdString());
     }
 
-    // a fresh address prefix each run keeps the disk cache cold
+    // The benchmark's own cache folder (test mode): emptied before the run, so the pictures come
+    // cold from the server, and after it, so runs leave nothing behind.
+    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cacheRoot.contains(QLatin1String("mivora-bench"))) {
+        std::fprintf(stderr, "unexpected cache folder %s\n", qPrintable(cacheRoot));
+        return 1;
+    }
+    QDir(cacheRoot).removeRecursively();
     const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
     TestServer server([&](const httplib::Request& req, httplib::Response& res) {
         if (req.path.rfind("/thumbs/", 0) == 0) {
@@ -218,6 +225,8 @@ int main(int argc, char** argv) {
     std::printf("floor p95 frame: %.2f ms\n", floorP95);
     std::printf("memory at the end: rss %lld KiB, heap %lld KiB, item widgets alive %d\n", rssKiB(),
                 heapKiB(), view->liveItemCount());
+    delete page;
+    QDir(cacheRoot).removeRecursively();
     std::printf("ratio ours-p95/floor-p95: %.2f (target <= 1.5)\n", floorP95 > 0 ? oursP95 / floorP95 : 0.0);
     return 0;
 }
