@@ -213,19 +213,22 @@ TemplateApi::TemplateApi(ServiceApp& app)
             if (filters[i] && *filters[i] <= 0)
                 filters[i].reset(); // 0 is "全部"
         }
-        auto keyword = record::queryText(ctx.query, "searchKeyword", 100);
+        // Spaces around the keyword do not count; a keyword longer than any title finds nothing.
+        auto keyword = ctx.query.value("searchKeyword");
+        bool keywordTooLong = false;
         if (keyword) {
             const auto first = keyword->find_first_not_of(" \t\r\n");
             const auto last = keyword->find_last_not_of(" \t\r\n");
             keyword = first == std::string::npos ? std::string() : keyword->substr(first, last - first + 1);
-            if (keyword->empty())
+            keywordTooLong = utf8Length(*keyword) > 100;
+            if (keyword->empty() || keywordTooLong)
                 keyword.reset();
         }
         const bool favorites = record::queryBool(ctx.query, "isFavorite").value_or(false);
         const auto orderBy = record::queryText(ctx.query, "orderBy", 20);
         if (orderBy && !orderBy->empty() && *orderBy != "id" && *orderBy != "viewCount")
             throw ApiError::badRequest("排序方式无效", Json{{"orderBy", "应为 id 或 viewCount"}});
-        if (favorites && ctx.userId == 0)
+        if ((favorites && ctx.userId == 0) || keywordTooLong)
             return paging.result(Json::array(), 0); // nothing is kept without a login
 
         auto bindFilters = [&](Query& q) {

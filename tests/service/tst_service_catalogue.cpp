@@ -172,6 +172,10 @@ private Q_SLOTS:
             QVERIFY(t["title"].get<std::string>().find("歌单") != std::string::npos ||
                     t["description"].get<std::string>().find("歌单") != std::string::npos);
         QCOMPARE(list("searchKeyword=%E6%B2%A1%E6%9C%89%E8%BF%99%E4%B8%AA").data()["total"], 0);
+        // a keyword longer than any title finds nothing (an empty page, not an error)
+        const Reply longSearch = list("searchKeyword=" + std::string(1000, 'x'));
+        QCOMPARE(longSearch.code(), 0);
+        QCOMPARE(longSearch.data()["total"], 0);
 
         // pages of 5 cover the whole list once
         const int total = list("limit=5").data()["total"];

@@ -48,4 +48,7 @@ struct TemplateEntity {
 
     static std::optional<TemplateEntity> fromJson(const Json& j, QString* error = nullptr);
     Json toJson() const;
+
+    // Lists compare items to see that a page was appended to the same items.
+    bool operator==(const TemplateEntity&) const = default;
 };

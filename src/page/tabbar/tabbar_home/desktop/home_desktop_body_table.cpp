@@ -1,10 +1,21 @@
 #include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
 
+#include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
+#include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
+#include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
+
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
 // then the tool bodies (video_extraction, text_extraction, matting, sort; keyedByValue).
 // Each family adds its line here, e.g.
 //   {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
 //    [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
 std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
-    return {};
+    return {
+        {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
+         [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
+        {QStringLiteral("song"), HomeDesktopBody::lazy<SongDesktopLogic>(),
+         [](QWidget* parent) -> QWidget* { return new SongDesktopPage(parent); }},
+        {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(),
+         [](QWidget* parent) -> QWidget* { return new PosterDesktopPage(parent); }},
+    };
 }

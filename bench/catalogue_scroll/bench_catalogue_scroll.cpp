@@ -1,0 +1,232 @@
+// Scrolls the card catalogue through generated templates served by a local server (list pages and
+// thumbnails) and times each frame: the scroll step and the event-loop turn it causes (pages,
+// pictures, new items, the repaint of the window). The floor paints the thumbnails that one viewport
+// of the same staggered layout shows straight into an image, frame by frame at the same offsets.
+// Prints p95 of both, the memory at the end and the ratio of the p95s.
+#include "../../tests/common/http/net_fixture.h"
+
+#include "common/api/api_service.h"
+#include "common/base/overlay_host.h"
+#include "common/utils/string_util.h"
+#include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
+#include "res/screen_util.h"
+#include "widget/network_image_cache.h"
+#include "widget/refresh/ui_lazy_items_view.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+const double kRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
+
+QImage thumbnail(int kind) {
+    const int w = 561;
+    const int h = qRound(561 * kRatios[kind]);
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor::fromHsv(kind * 55, 120, 240));
+    g.setColorAt(1, QColor::fromHsv(kind * 55 + 30, 200, 160));
+    p.fillRect(img.rect(), g);
+    p.setPen(QPen(Qt::white, 6));
+    for (int y = 40; y < h; y += 90)
+        p.drawLine(30, y, w - 30, y + 20);
+    return img;
+}
+
+double p95(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
+}
+
+long long rssKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+long long heapKiB() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    return static_cast<long long>(mallinfo2().uordblks) / 1024;
+#else
+    return -1;
+#endif
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("mivora-bench"));
+    int templates = 2000;
+    const QStringList args = app.arguments();
+    if (int i = int(args.indexOf(QStringLiteral("--templates"))); i >= 0 && i + 1 < args.size())
+        templates = std::max(40, args[i + 1].toInt());
+
+    std::vector<QImage> images;
+    std::vector<std::string> encoded;
+    for (int k = 0; k < 6; ++k) {
+        images.push_back(thumbnail(k));
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        images.back().save(&buf, "JPG", 85);
+        encoded.push_back(bytes.toStdString());
+    }
+
+    // The benchmark's own cache folder (test mode): emptied before the run, so the pictures come
+    // cold from the server, and after it, so runs leave nothing behind.
+    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cacheRoot.contains(QLatin1String("mivora-bench"))) {
+        std::fprintf(stderr, "unexpected cache folder %s\n", qPrintable(cacheRoot));
+        return 1;
+    }
+    QDir(cacheRoot).removeRecursively();
+    const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/thumbs/", 0) == 0) {
+            const int id = std::atoi(req.path.c_str() + 8);
+            res.set_content(encoded[size_t(id % 6)], "image/jpeg");
+            return;
+        }
+        const int offset = std::max(1, std::atoi(req.get_param_value("offset").c_str()));
+        const int limit = std::max(1, std::atoi(req.get_param_value("limit").c_str()));
+        Json list = Json::array();
+        for (int id = (offset - 1) * limit + 1; id <= std::min(templates, offset * limit); ++id)
+            list.push_back(Json{{"id", id},
+                                {"title", "模板 " + std::to_string(id)},
+                                {"thumbnailUrl", "/thumbs/" + std::to_string(id) + "/" + run + ".jpg"},
+                                {"width", 561},
+                                {"height", qRound(561 * kRatios[id % 6])}});
+        res.set_content(
+            Json{{"code", 0},
+                 {"data", {{"offset", offset}, {"limit", limit}, {"list", list}, {"total", templates}}}}
+                .dump(),
+            "application/json");
+    });
+    NetEnv env;
+    qputenv("MIVORA_API_HOST", server.url().toUtf8());
+    const QString origin = server.url();
+    StringUtil::setCdnDomainSource([origin] { return origin; });
+    StringUtil::setPixelRatioSource([] { return 1.0; });
+    NetworkImageCache::instance().clearMemory();
+    Get::put<ApiService>(std::make_unique<ApiService>());
+
+    QWidget window;
+    window.resize(1280, 812);
+    ScreenUtil::instance().setLogicalSize({1280, 812});
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    new OverlayHost(&window);
+    auto* page = new CardDesktopPage(&window);
+    col->addWidget(page);
+    window.show();
+    CatalogueDesktopLogic* logic = page->catalogueLogic();
+    if (!QTest::qWaitFor([logic] { return logic->pagingState().status == EmptyPageType::normal; }, 15000)) {
+        std::fprintf(stderr, "the first page did not arrive\n");
+        return 1;
+    }
+    QTest::qWait(300);
+    auto* view = page->grid()->findChild<UiLazyItemsView*>();
+    if (!view)
+        return 1;
+
+    const double step = 90; // pixels a frame, a brisk wheel scroll
+    std::vector<double> ours;
+    std::vector<double> offsets;
+    const QRect viewport = view->viewport()->geometry();
+    // Frames at 60 Hz. A frame's time is the scroll and the event-loop turn it causes (replies, new
+    // items, the repaint, deleting widgets scrolled away) plus whatever the user-interface thread
+    // did since the previous frame (work between frames delays the next one just the same).
+    double carried = 0;
+    for (int frame = 0; frame < 8000; ++frame) {
+        QElapsedTimer slot;
+        slot.start();
+        view->scrollTo(view->offset() + step);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ours.push_back(carried + slot.nsecsElapsed() / 1e6);
+        offsets.push_back(view->offset());
+        carried = 0;
+        while (slot.nsecsElapsed() < 16'666'667) {
+            QElapsedTimer busy;
+            busy.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double ms = busy.nsecsElapsed() / 1e6;
+            if (ms > 0.05)
+                carried += ms;
+            else
+                QThread::usleep(200);
+        }
+        const auto& s = logic->pagingState();
+        if (!s.hasMore && s.list.value().size() >= templates && view->offset() >= view->maxOffset() - 0.5)
+            break;
+    }
+    const qsizetype listed = logic->pagingState().list.value().size();
+
+    // The floor: the same staggered layout, each visible thumbnail drawn into its cell.
+    const int columns = 5;
+    const double gap = 22, pad = 20;
+    const double colWidth = (viewport.width() - 2 * pad - gap * (columns - 1)) / columns;
+    std::vector<QRectF> cells;
+    std::vector<double> colEnds(columns, 4);
+    for (int id = 1; id <= templates; ++id) {
+        const int c = int(std::min_element(colEnds.begin(), colEnds.end()) - colEnds.begin());
+        const double h = CatalogueTemplateItem::kColumnWidth * kRatios[id % 6];
+        cells.emplace_back(pad + c * (colWidth + gap), colEnds[c], colWidth, h);
+        colEnds[c] += h + gap;
+    }
+    std::vector<double> floor;
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (double off : offsets) {
+        QElapsedTimer t;
+        t.start();
+        target.fill(Qt::white);
+        QPainter p(&target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(viewport.topLeft());
+        p.setClipRect(QRect(QPoint(0, 0), viewport.size()));
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const QRectF r = cells[i].translated(0, -off);
+            if (r.bottom() < 0 || r.top() > viewport.height())
+                continue;
+            p.drawImage(r, images[(i + 1) % 6]);
+        }
+        p.end();
+        floor.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    const double oursP95 = p95(ours), floorP95 = p95(floor);
+    std::printf("frames: %zu, templates listed: %lld of %d, last offset %.0f px\n", ours.size(),
+                static_cast<long long>(listed), templates, offsets.empty() ? 0.0 : offsets.back());
+    std::printf("ours  p95 frame: %.2f ms\n", oursP95);
+    std::printf("floor p95 frame: %.2f ms\n", floorP95);
+    std::printf("memory at the end: rss %lld KiB, heap %lld KiB, item widgets alive %d\n", rssKiB(),
+                heapKiB(), view->liveItemCount());
+    delete page;
+    QDir(cacheRoot).removeRecursively();
+    std::printf("ratio ours-p95/floor-p95: %.2f (target <= 1.5)\n", floorP95 > 0 ? oursP95 / floorP95 : 0.0);
+    return 0;
+}

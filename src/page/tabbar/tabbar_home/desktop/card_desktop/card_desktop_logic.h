@@ -1,0 +1,18 @@
+#pragma once
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_logic.h"
+
+struct CardDesktopState : LabelledCatalogueState {};
+
+class CardDesktopLogic : public CatalogueDesktopLogic {
+public:
+    explicit CardDesktopLogic(QObject* parent = nullptr)
+        : CatalogueDesktopLogic({TemplateType::card, 40, QStringLiteral("template_card_label")}, parent) {
+        takeSharedChoices();
+    }
+
+    CardDesktopState& state() override { return m_state; }
+    LabelledCatalogueState* labels() override { return &m_state; }
+
+private:
+    CardDesktopState m_state;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_logic.h"
+
+struct PosterDesktopState : LabelledCatalogueState {};
+
+class PosterDesktopLogic : public CatalogueDesktopLogic {
+public:
+    explicit PosterDesktopLogic(QObject* parent = nullptr)
+        : CatalogueDesktopLogic({TemplateType::poster, 40, QStringLiteral("template_poster_label")}, parent) {
+        takeSharedChoices();
+    }
+
+    PosterDesktopState& state() override { return m_state; }
+    LabelledCatalogueState* labels() override { return &m_state; }
+
+private:
+    PosterDesktopState m_state;
+};

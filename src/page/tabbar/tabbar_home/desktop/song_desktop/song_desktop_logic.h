@@ -1,0 +1,17 @@
+#pragma once
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_logic.h"
+
+struct SongDesktopState : CatalogueDesktopState {};
+
+class SongDesktopLogic : public CatalogueDesktopLogic {
+public:
+    explicit SongDesktopLogic(QObject* parent = nullptr)
+        : CatalogueDesktopLogic({TemplateType::song, 30, QString()}, parent) {
+        takeSharedChoices();
+    }
+
+    SongDesktopState& state() override { return m_state; }
+
+private:
+    SongDesktopState m_state;
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "widget/dialog/home/filter_popover.h"
+
+// The colour popover: a grid of four swatches a row, no names.
+class FilterColorDesktopDialog : public FilterPopover {
+    Q_OBJECT
+public:
+    FilterColorDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+};

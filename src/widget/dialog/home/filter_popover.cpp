@@ -1,0 +1,100 @@
+#include "widget/dialog/home/filter_popover.h"
+
+#include "common/base/overlay_host.h"
+#include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_logic.h"
+#include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_logic.h"
+#include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_logic.h"
+#include "res/screen_util.h"
+#include "res/ui_decorations.h"
+#include "widget/dialog/home/filter_color_desktop_dialog.h"
+#include "widget/dialog/home/filter_formal_desktop_dialog.h"
+#include "widget/dialog/home/filter_sort_desktop_dialog.h"
+#include "widget/dialog/home/filter_style_desktop_dialog.h"
+#include "widget/refresh/ui_empty_component.h"
+
+CatalogueDesktopLogic* FilterPopover::logicFor(TemplateType type, bool isSort) {
+    switch (type) {
+    case TemplateType::card:
+        return Get::find<CardDesktopLogic>();
+    case TemplateType::song:
+        return Get::find<SongDesktopLogic>();
+    case TemplateType::poster:
+        return Get::find<PosterDesktopLogic>();
+    default:
+        return isSort ? Get::find<PosterDesktopLogic>() : nullptr;
+    }
+}
+
+FilterPopover::FilterPopover(FilterEntity& f, TemplateType type, int index, QSize designSize, QWidget* parent)
+    : UiBox(UiDecorations::desktopDialogBoxDecoration(), parent)
+    , filter(&f)
+    , logic(logicFor(type, index == CatalogueDesktopLogic::kSortPopover))
+    , templateType(type)
+    , m_index(index) {
+    setFixedSize(Wi(designSize.width()), Wi(designSize.height()));
+}
+
+const FilterEntity* FilterPopover::group() const {
+    // the record lives in the controller's state: without the controller it is gone too
+    return logic ? &logic->filterGroup(m_index) : nullptr;
+}
+
+QList<TagEntity> FilterPopover::choices() const {
+    const FilterEntity* g = group();
+    return g && g->child ? *g->child : QList<TagEntity>{};
+}
+
+bool FilterPopover::isChosen(const TagEntity& tag) const {
+    const FilterEntity* g = group();
+    return g && tag.id && g->selectId == tag.id;
+}
+
+void FilterPopover::choose(const TagEntity& tag) {
+    if (!logic)
+        return;
+    logic->filterGroup(m_index).selectId = tag.id;
+    logic->searchData();
+}
+
+QWidget* FilterPopover::emptyView() {
+    return new UiEmptyComponent(EmptyPageType::noData, {}, this);
+}
+
+QWidget* showFilterPopover(CatalogueDesktopLogic& logic, int index, QWidget* anchor) {
+    OverlayHost* host = OverlayHost::instance();
+    if (!host || !anchor)
+        return nullptr;
+    static const QString kTag = QStringLiteral("catalogueFilterPopover");
+    // one popover at a time: another one still open goes first
+    while (host->dismissTag(kTag)) {
+    }
+    FilterEntity& group = logic.filterGroup(index);
+    const TemplateType type = logic.templateType();
+    QWidget* panel = nullptr;
+    switch (index) {
+    case CatalogueDesktopLogic::kColorPopover:
+        panel = new FilterColorDesktopDialog(group, type);
+        break;
+    case CatalogueDesktopLogic::kFormatPopover:
+        panel = new FilterFormalDesktopDialog(group, type);
+        break;
+    case CatalogueDesktopLogic::kStylePopover:
+        panel = new FilterStyleDesktopDialog(group, type);
+        break;
+    default:
+        panel = new FilterSortDesktopDialog(group, type);
+        break;
+    }
+    OverlayOptions o;
+    o.barrierColor = Qt::transparent;
+    o.barrierDismissible = true;
+    o.tag = kTag;
+    o.anchor = host->mapFromGlobal(anchor->mapToGlobal(QPoint(0, anchor->height() + Wi(4))));
+    QPointer<CatalogueDesktopLogic> l(&logic);
+    o.onDismissed = [l, index] {
+        if (l)
+            l->filterPopoverClosed(index);
+    };
+    host->show(panel, std::move(o));
+    return panel;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Building blocks of the filter popovers.
+#include "model/asset/tag_entity.h"
+#include "res/ui_button_style.h"
+
+#include <QWidget>
+#include <functional>
+
+class QScrollArea;
+class UiButton;
+
+namespace filter_popover {
+// A choice button of a fixed design size; chosen: a light background and the theme colour.
+// leftText: the name left-aligned at leftInset (otherwise centred); lead: drawn before the name.
+UiButton* choiceButton(const QString& text, bool chosen, QSizeF designSize, QWidget* parent,
+                       std::optional<double> leftInset = std::nullopt, QWidget* lead = nullptr);
+// Content inside a borderless, transparent scroll area filling the box; vertical scrolling only.
+QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls);
+} // namespace filter_popover

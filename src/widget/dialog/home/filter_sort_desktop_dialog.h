@@ -1,0 +1,9 @@
+#pragma once
+#include "widget/dialog/home/filter_popover.h"
+
+// The order popover: 综合排序, 最新, 最热 one under the other.
+class FilterSortDesktopDialog : public FilterPopover {
+    Q_OBJECT
+public:
+    FilterSortDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+};

@@ -1,0 +1,34 @@
+#include "widget/dialog/home/filter_style_desktop_dialog.h"
+
+#include "res/screen_util.h"
+#include "widget/dialog/home/filter_popover_parts.h"
+#include "widget/ui_button.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+FilterStyleDesktopDialog::FilterStyleDesktopDialog(FilterEntity& f, TemplateType type, QWidget* parent)
+    : FilterPopover(f, type, CatalogueDesktopLogic::kStylePopover, QSize(245, 150), parent) {
+    setObjectName(QStringLiteral("FilterStyleDesktopDialog"));
+    const QList<TagEntity> list = choices();
+    if (list.isEmpty()) {
+        auto* col = new QVBoxLayout(this);
+        col->addWidget(emptyView());
+        return;
+    }
+    constexpr int kColumns = 3;
+    const int gap = Wi(6);
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(gap, gap, gap, gap);
+    grid->setSpacing(gap);
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    for (int i = 0; i < list.size(); ++i) {
+        const TagEntity tag = list.at(i);
+        UiButton* b = filter_popover::choiceButton(tag.name.value_or(QString()), isChosen(tag),
+                                                   QSizeF(74, 30), content);
+        connect(b, &QAbstractButton::clicked, this, [this, tag] { choose(tag); });
+        grid->addWidget(b, i / kColumns, i % kColumns);
+    }
+    filter_popover::scrollArea(content, this, true);
+}

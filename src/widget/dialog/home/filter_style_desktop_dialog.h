@@ -1,0 +1,9 @@
+#pragma once
+#include "widget/dialog/home/filter_popover.h"
+
+// The style popover: a grid of three name buttons a row.
+class FilterStyleDesktopDialog : public FilterPopover {
+    Q_OBJECT
+public:
+    FilterStyleDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+};
