@@ -13,6 +13,7 @@ service_pid=""
 if [ -x "$service" ]; then
   data="$root/run/service-data"
   mkdir -p "$data"
+  chmod 700 "$root/run" "$data" # the service refuses a data folder that others can read
   log="$root/run/service.log"
   "$service" --data "$data" --port "$port" --host 127.0.0.1 >>"$log" 2>&1 &
   service_pid=$!
