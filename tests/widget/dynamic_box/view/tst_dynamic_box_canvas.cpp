@@ -477,6 +477,8 @@ private slots:
             c.h.s().zoom = 2;
             c.h.logic->refreshData();
         }
+        c.h.s().templateInfo.width = 300;
+        c.h.s().templateInfo.height = 300;
         c.view.resize(300, 300);
         if (kind == 7) {
             c.h.drag(c.view.mapToGlobal(QPointF(0, 0)), c.view.mapToGlobal(QPointF(1, 1)));
