@@ -5,10 +5,12 @@
 #include "widget/dynamic_box/render/widget_text_util.h"
 
 #include <QCoroTask>
+#include <QDataStream>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
@@ -465,11 +467,11 @@ void DynamicBoxCanvas::tapElement(int index) {
 void DynamicBoxCanvas::onBoxRefresh() {
     if (!m_s.selectBox || m_s.boxRefreshId.value() != m_s.selectBox->id)
         return;
-    const QRect before = m_lastFrameRect;
+    const QRegion before = m_lastFrameRect;
     m_frame.sync();
     m_frame.updatePoints();
     syncCropEditors();
-    m_lastFrameRect = frameViewRect();
+    m_lastFrameRect = frameViewRegion();
     update(before | m_lastFrameRect);
 }
 
@@ -488,7 +490,7 @@ void DynamicBoxCanvas::onPageUpdate() {
             m_slots[i].dirty = true;
     }
     syncCropEditors();
-    m_lastFrameRect = frameViewRect();
+    m_lastFrameRect = frameViewRegion();
     update();
 }
 
@@ -538,20 +540,23 @@ void DynamicBoxCanvas::syncCropEditors() {
         m_cropFor = 0;
 }
 
-QRect DynamicBoxCanvas::frameViewRect() const {
+QRegion DynamicBoxCanvas::frameViewRegion() const {
     if (!m_s.selectBox)
         return {};
+    // The box with its handles and knob, and each guide on its own: a long thin guide must not
+    // turn the repaint into a large rectangle.
     const double c = m_frame.canvasScale();
-    QRectF local = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
-    QRectF doc = m_frame.boxToDocument().mapRect(local);
+    const QTransform t = documentToView();
+    const QRectF local = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
+    QRegion r(t.mapRect(m_frame.boxToDocument().mapRect(local)).toAlignedRect().adjusted(-4, -4, 4, 4));
     for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
-        doc |= QRectF(s.start, s.end).normalized().adjusted(-c, -c, c, c);
-    return documentToView().mapRect(doc).toAlignedRect().adjusted(-4, -4, 4, 4);
+        r += t.mapRect(QRectF(s.start, s.end).normalized()).toAlignedRect().adjusted(-3, -3, 3, 3);
+    return r;
 }
 
 void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
     syncSlots();
-    m_lastFrameRect = frameViewRect();
+    m_lastFrameRect = frameViewRegion();
 }
 
 // ---------------- painting ----------------
@@ -559,46 +564,59 @@ void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
 void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     syncSlots();
     QPainter p(this);
-    const QRect dirty = event->rect();
-    p.fillRect(dirty, QColor(0xF2, 0xF3, 0xF5));
+    const QRegion dirty = event->region();
     const QTransform t = documentToView();
     const QRectF card(0, 0, m_s.templateInfo.width, m_s.templateInfo.height);
     const QRect cardView = t.mapRect(card).toAlignedRect();
-    p.save();
-    p.setClipRect(cardView & dirty);
-    p.setTransform(t);
-    p.fillRect(card, Qt::white);
-    CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
-    p.resetTransform();
     const double dpr = devicePixelRatioF();
     const double c = m_frame.canvasScale();
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const Widgets& e = *m_s.widgetList()[i];
-        if (!e.isVisible)
-            continue;
-        const bool border = e.isBatchEditSelect || e.isMoveSelect;
-        const bool hover = int(i) == m_hover;
-        if (border || hover) {
-            // Drawn just outside the box, behind the content.
-            const double w = (hover && !border) ? 1 : 2;
-            const QSizeF box = ElementRenderer::boxSize(e);
-            p.setTransform(ElementRenderer::boxTransform(e) * t);
-            p.setPen(QPen(kPrimary, w * c));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRectF(QPointF(0, 0), box).adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
-            p.resetTransform();
-        }
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
         ensureLayer(int(i));
-        const ElementLayer& l = m_slots[i].layer;
-        if (l.image.isNull() || l.opacity <= 0)
+    p.save();
+    // Rectangle by rectangle: a plain rectangular clip keeps the raster engine on its fast path.
+    for (const QRect& r : dirty) {
+        p.setClipRect(r);
+        p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
+        const QRect inCard = r & cardView;
+        if (inCard.isEmpty())
             continue;
-        const QRectF target(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr);
-        if (!target.intersects(dirty))
-            continue;
-        p.setOpacity(l.opacity);
-        p.drawImage(target, l.image);
-        p.setOpacity(1);
+        p.setClipRect(inCard);
+        p.setTransform(t);
+        p.fillRect(card, Qt::white);
+        CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+        p.resetTransform();
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const ElementLayer& l = m_slots[i].layer;
+            const QRect target =
+                QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr).toAlignedRect();
+            const bool hover = int(i) == m_hover;
+            if (!target.adjusted(-3, -3, 3, 3).intersects(inCard) && !hover)
+                continue;
+            const Widgets& e = *m_s.widgetList()[i];
+            if (!e.isVisible)
+                continue;
+            const bool border = e.isBatchEditSelect || e.isMoveSelect;
+            if (border || hover) {
+                // Drawn just outside the box, behind the content.
+                const double w = (hover && !border) ? 1 : 2;
+                const QSizeF box = ElementRenderer::boxSize(e);
+                p.setTransform(ElementRenderer::boxTransform(e) * t);
+                p.setPen(QPen(kPrimary, w * c));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(QPointF(0, 0), box).adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
+                p.resetTransform();
+            }
+            if (l.image.isNull() || l.opacity <= 0)
+                continue;
+            p.setOpacity(l.opacity);
+            if (dpr == 1)
+                p.drawImage(l.topLeft, l.image);
+            else
+                p.drawImage(QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr), l.image);
+            p.setOpacity(1);
+        }
     }
+    p.setClipRegion(dirty);
     p.restore();
     paintFrame(p);
     if (m_gesture == Gesture::marquee) {
@@ -609,24 +627,7 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     }
 }
 
-void DynamicBoxCanvas::paintFrame(QPainter& p) {
-    if (!m_s.selectBox || m_s.isBatchEdit.value())
-        return;
-    const QTransform t = documentToView();
-    const double c = m_frame.canvasScale();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_imageCrop || m_videoCrop) {
-        p.setTransform(t);
-        const QRectF area = t.inverted().mapRect(QRectF(rect()));
-        p.setClipRect(area);
-        if (m_imageCrop)
-            m_imageCrop->paint(p, area, m_ctx);
-        if (m_videoCrop)
-            m_videoCrop->paint(p, area, m_ctx);
-        p.setClipping(false);
-    }
-    p.setTransform(m_frame.boxToDocument() * t);
+void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
     const QRectF box = m_frame.outlineRect();
     if (!m_s.isVideoCrop.value()) {
         p.setBrush(Qt::NoBrush);
@@ -656,6 +657,55 @@ void DynamicBoxCanvas::paintFrame(QPainter& p) {
         whiteDisc(p, m_frame.knobRect(), c);
         rotateIcon(p, m_frame.knobRect(), c);
     }
+}
+
+void DynamicBoxCanvas::paintFrame(QPainter& p) {
+    if (!m_s.selectBox || m_s.isBatchEdit.value())
+        return;
+    const QTransform t = documentToView();
+    const double c = m_frame.canvasScale();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_imageCrop || m_videoCrop) {
+        p.setTransform(t);
+        const QRectF area = t.inverted().mapRect(QRectF(rect()));
+        p.setClipRect(area);
+        if (m_imageCrop)
+            m_imageCrop->paint(p, area, m_ctx);
+        if (m_videoCrop)
+            m_videoCrop->paint(p, area, m_ctx);
+        p.setClipping(false);
+    }
+    // The outline, handles, badge and knob look the same wherever the box stands: they are drawn
+    // once into a raster that a move only places again.
+    const QTransform m = m_frame.boxToDocument() * t;
+    const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << m.m11() << m.m12() << m.m21() << m.m22() << std::round(fx * 8) << std::round(fy * 8) << c
+            << m_frame.width << m_frame.height << m_frame.isGroup() << m_s.isVideoCrop.value()
+            << m_s.selectBox->isLock << m_frame.knobVisible() << qint32(m_frame.visibleHandles().size())
+            << devicePixelRatioF();
+    }
+    const QPoint origin(int(std::floor(m.dx())), int(std::floor(m.dy())));
+    if (key != m_frameRasterKey) {
+        const double dpr = devicePixelRatioF();
+        const QTransform local = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), fx, fy);
+        const QRectF extent = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
+        const QRect bounds = local.mapRect(extent).toAlignedRect();
+        m_frameRaster = QImage(bounds.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_frameRaster.setDevicePixelRatio(dpr);
+        m_frameRaster.fill(0);
+        m_frameRasterOffset = bounds.topLeft();
+        m_frameRasterKey = key;
+        QPainter f(&m_frameRaster);
+        f.setRenderHint(QPainter::Antialiasing);
+        f.setTransform(local * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+        paintFrameShapes(f, c);
+    }
+    p.resetTransform();
+    p.drawImage(origin + m_frameRasterOffset, m_frameRaster);
     if (m_frame.showMoveAuxiliaryLine()) {
         p.setTransform(t);
         p.setPen(QPen(kGuide, c, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
@@ -762,7 +812,7 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
             m_logic->onPanStartCanvas(mapToGlobal(m_pressPos));
         }
     }
-    const QRect before = m_lastFrameRect;
+    const QRegion before = m_lastFrameRect;
     switch (m_gesture) {
     case Gesture::move:
         m_frame.onDragPanUpdate(pos, pos - (pos - delta), e->modifiers() & Qt::ShiftModifier);
@@ -780,7 +830,7 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
     default:
         return;
     }
-    m_lastFrameRect = frameViewRect();
+    m_lastFrameRect = frameViewRegion();
     update(before | m_lastFrameRect);
 }
 
@@ -789,7 +839,7 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
         return;
     const Gesture g = m_gesture;
     m_gesture = Gesture::none;
-    const QRect before = m_lastFrameRect;
+    const QRegion before = m_lastFrameRect;
     switch (g) {
     case Gesture::pending:
         tapElement(m_pressElement);
@@ -800,9 +850,9 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
         QTimer::singleShot(kGuideClearMs, this, [this, token] {
             if (token != m_guideTimerToken)
                 return;
-            const QRect r = frameViewRect();
+            const QRegion r = frameViewRegion();
             m_frame.updateAuxiliaryLine(false);
-            update(r | frameViewRect());
+            update(r | frameViewRegion());
         });
         break;
     }
@@ -824,7 +874,7 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
     case Gesture::none:
         return;
     }
-    m_lastFrameRect = frameViewRect();
+    m_lastFrameRect = frameViewRegion();
     update(before | m_lastFrameRect);
 }
 

@@ -83,10 +83,11 @@ private:
     void loadFontShaderImage(int index);
     void syncCropEditors();
     void scheduleMeasure(int index);
-    QRect frameViewRect() const;
+    QRegion frameViewRegion() const;
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
     void paintFrame(QPainter& p);
+    void paintFrameShapes(QPainter& p, double c);
 
     DynamicBoxLogic* m_logic;
     DynamicBoxState& m_s;
@@ -106,7 +107,10 @@ private:
     int m_pressElement = -1;
     CornerPosition m_pressHandle = CornerPosition::none;
     bool m_pressKnob = false;
-    QRect m_lastFrameRect;
+    QRegion m_lastFrameRect;
+    QImage m_frameRaster;
+    QPoint m_frameRasterOffset;
+    QByteArray m_frameRasterKey;
     int m_guideTimerToken = 0;
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
