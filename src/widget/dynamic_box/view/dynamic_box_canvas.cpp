@@ -341,16 +341,23 @@ void DynamicBoxCanvas::measureElement(int index) {
 
 void DynamicBoxCanvas::saveElementInfo(int index, const QPointF& position, double w, double h, double angle,
                                        bool updateBoxData) {
-    const QPointF c(position.x() + w / 2, position.y() + h / 2);
-    std::vector<std::vector<double>> corners;
-    for (const QPointF& p :
-         {position, QPointF(position.x() + w, position.y()), QPointF(position.x() + w, position.y() + h),
-          QPointF(position.x(), position.y() + h)}) {
-        const QPointF r = DynamicBoxLogic::rotatePoint(c, p.x(), p.y(), angle);
-        corners.push_back({r.x(), r.y()});
-    }
-    corners.push_back({c.x(), c.y()});
     const Widgets& old = *m_s.widgetList()[std::size_t(index)];
+    const bool sameBox = old.width == w && old.height == h && old.x == position.x() &&
+                         old.y == position.y() && old.rotationAngle == angle;
+    std::vector<std::vector<double>> corners;
+    if (sameBox && m_gesture == Gesture::move && index == m_s.selectIndex && old.cornerPoint &&
+        old.cornerPoint->size() == 5) {
+        corners = *old.cornerPoint; // the frame wrote them from this very box a moment ago
+    } else {
+        const QPointF c(position.x() + w / 2, position.y() + h / 2);
+        for (const QPointF& p :
+             {position, QPointF(position.x() + w, position.y()), QPointF(position.x() + w, position.y() + h),
+              QPointF(position.x(), position.y() + h)}) {
+            const QPointF r = DynamicBoxLogic::rotatePoint(c, p.x(), p.y(), angle);
+            corners.push_back({r.x(), r.y()});
+        }
+        corners.push_back({c.x(), c.y()});
+    }
     if (old.width != w || old.height != h || old.x != position.x() || old.y != position.y() ||
         old.rotationAngle != angle || old.cornerPoint != corners) {
         Widgets& e = m_s.widgetList()[std::size_t(index)].edit();

@@ -357,12 +357,6 @@ void TransformFrame::getRectBoxCorner() {
         moving = s.groupList;
     else if (const int i = s.validSelectIndex(); i >= 0)
         moving.push_back(s.widgetList()[std::size_t(i)]->id);
-    for (const WidgetRef& w : s.widgetList()) {
-        if (!w->cornerPoint || std::find(moving.begin(), moving.end(), w->id) != moving.end())
-            continue;
-        for (const QPointF& p : BoxGeometry::toPoints(*w->cornerPoint))
-            targets.push_back(p);
-    }
     const Widgets& b = box();
     if (!b.cornerPoint)
         return;
@@ -377,6 +371,20 @@ void TransformFrame::getRectBoxCorner() {
         maxY = std::max(maxY, pts[k].y());
     }
     const double cx = pts[4].x(), cy = pts[4].y();
+    // Only targets within reach of the box's bounds can match; keep them in order.
+    auto reachable = [&](double x, double y) {
+        return (x >= minX - kSnapReach && x <= maxX + kSnapReach) ||
+               (y >= minY - kSnapReach && y <= maxY + kSnapReach);
+    };
+    for (auto it = targets.begin(); it != targets.end();)
+        it = reachable(it->x(), it->y()) ? it + 1 : targets.erase(it);
+    for (const WidgetRef& w : s.widgetList()) {
+        if (!w->cornerPoint || std::find(moving.begin(), moving.end(), w->id) != moving.end())
+            continue;
+        for (const std::vector<double>& pair : *w->cornerPoint)
+            if (pair.size() == 2 && reachable(pair[0], pair[1]))
+                targets.emplace_back(pair[0], pair[1]);
+    }
     std::vector<QPointF> left, right, top, bottom, midX, midY;
     for (const QPointF& p : pts) {
         for (const QPointF& t : targets) {
