@@ -577,8 +577,19 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     const QRect cardView = t.mapRect(card).toAlignedRect();
     const double dpr = devicePixelRatioF();
     const double c = m_frame.canvasScale();
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
+    std::vector<QRect> placed(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
         ensureLayer(int(i));
+        const ElementLayer& l = m_slots[i].layer;
+        placed[i] = dpr == 1 ? QRect(l.topLeft, l.image.size()).adjusted(-3, -3, 3, 3)
+                             : QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr)
+                                   .toAlignedRect()
+                                   .adjusted(-3, -3, 3, 3);
+    }
+    const bool plainCard =
+        !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
+        !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
+        !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
     p.save();
     // Rectangle by rectangle: a plain rectangular clip keeps the raster engine on its fast path.
     for (const QRect& r : dirty) {
@@ -588,17 +599,17 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         if (inCard.isEmpty())
             continue;
         p.setClipRect(inCard);
-        p.setTransform(t);
-        p.fillRect(card, Qt::white);
-        CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
-        p.resetTransform();
+        p.fillRect(inCard, Qt::white);
+        if (!plainCard) {
+            p.setTransform(t);
+            CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+            p.resetTransform();
+        }
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            const ElementLayer& l = m_slots[i].layer;
-            const QRect target =
-                QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr).toAlignedRect();
             const bool hover = int(i) == m_hover;
-            if (!target.adjusted(-3, -3, 3, 3).intersects(inCard) && !hover)
+            if (!placed[i].intersects(inCard) && !hover)
                 continue;
+            const ElementLayer& l = m_slots[i].layer;
             const Widgets& e = *m_s.widgetList()[i];
             if (!e.isVisible)
                 continue;

@@ -298,11 +298,15 @@ void TransformFrame::onDragPanUpdate(const QPointF& global, const QPointF& delta
         d.setY(0);
     else if (axisLock == AxisLock::vertical)
         d.setX(0);
+    const bool held = isSnappedX && isSnappedY;
     onPanUpdate(d);
-    if (!(isSnappedX && isSnappedY))
-        saveChangeInfo();
+    // The snapping pass reads the moved corners; the box and the element are written once, after
+    // it, to where the pass left them.
+    bool snapped = false;
     if (!box().isHandleResizing)
-        getRectBoxCorner();
+        snapped = snapPass();
+    if (!held || snapped)
+        saveChangeInfo();
 }
 
 void TransformFrame::onPanUpdate(QPointF d) {
@@ -345,9 +349,14 @@ void TransformFrame::onPanUpdate(QPointF d) {
 }
 
 void TransformFrame::getRectBoxCorner() {
+    if (snapPass())
+        saveChangeInfo();
+}
+
+bool TransformFrame::snapPass() {
     auxiliaryLines.clear();
     if (!hasBox())
-        return;
+        return false;
     const DynamicBoxState& s = state();
     const double W = s.templateInfo.width, H = s.templateInfo.height;
     std::vector<QPointF> targets{{0, 0},     {0, H / 2}, {0, H},     {W / 2, 0},    {W, 0},
@@ -357,12 +366,7 @@ void TransformFrame::getRectBoxCorner() {
         moving = s.groupList;
     else if (const int i = s.validSelectIndex(); i >= 0)
         moving.push_back(s.widgetList()[std::size_t(i)]->id);
-    const Widgets& b = box();
-    if (!b.cornerPoint)
-        return;
-    const std::vector<QPointF> pts = BoxGeometry::toPoints(*b.cornerPoint);
-    if (pts.size() < 5)
-        return;
+    const std::vector<QPointF> pts = cornerPoints();
     double minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
     for (int k = 0; k < 4; ++k) {
         minX = std::min(minX, pts[k].x());
@@ -441,8 +445,7 @@ void TransformFrame::getRectBoxCorner() {
             position.ry() += ys.front().y() - yRef;
         }
     }
-    if (!auxiliaryLines.empty())
-        saveChangeInfo();
+    return !auxiliaryLines.empty();
 }
 
 void TransformFrame::onPanEnd() {

@@ -111,6 +111,7 @@ private:
     static QPointF anchorLocal(CornerPosition c, double w, double h, bool text);
     static int anchorFrameIndex(CornerPosition c, bool text);
     std::vector<QPointF> cornerPoints() const;
+    bool snapPass(); // fills the guides, may shift position; true when a guide was found
     DynamicBoxLogic& m_logic;
     QPointF m_rotatePivot;
 };
