@@ -591,8 +591,14 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
     p.save();
-    // Rectangle by rectangle: a plain rectangular clip keeps the raster engine on its fast path.
-    for (const QRect& r : dirty) {
+    // Rectangle by rectangle (a plain rectangular clip keeps the raster engine on its fast path),
+    // in bands low enough that Qt blends them on this thread instead of waking its pool.
+    constexpr int kBand = 48;
+    std::vector<QRect> bands;
+    for (const QRect& r : dirty)
+        for (int y = r.top(); y <= r.bottom(); y += kBand)
+            bands.emplace_back(r.left(), y, r.width(), std::min(kBand, r.bottom() - y + 1));
+    for (const QRect& r : bands) {
         p.setClipRect(r);
         p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
         const QRect inCard = r & cardView;
@@ -634,9 +640,13 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
             p.setOpacity(1);
         }
     }
-    p.setClipRegion(dirty);
     p.restore();
-    paintFrame(p);
+    for (const QRect& r : bands) {
+        p.save();
+        p.setClipRect(r);
+        paintFrame(p);
+        p.restore();
+    }
     if (m_gesture == Gesture::marquee) {
         const QRectF r = t.mapRect(QRectF(m_s.selectStart, m_s.selectEnd).normalized());
         p.setPen(QPen(kPrimary, 1));
@@ -687,12 +697,10 @@ void DynamicBoxCanvas::paintFrame(QPainter& p) {
     if (m_imageCrop || m_videoCrop) {
         p.setTransform(t);
         const QRectF area = t.inverted().mapRect(QRectF(rect()));
-        p.setClipRect(area);
         if (m_imageCrop)
             m_imageCrop->paint(p, area, m_ctx);
         if (m_videoCrop)
             m_videoCrop->paint(p, area, m_ctx);
-        p.setClipping(false);
     }
     // The outline, handles, badge and knob look the same wherever the box stands: they are drawn
     // once into a raster that a move only places again.
