@@ -265,7 +265,9 @@ void DynamicBoxCanvas::onWidgetRefresh() {
     m_slots[std::size_t(i)].dirty = true;
     ensureLayer(i);
     update(before | slotViewRect(i));
-    scheduleMeasure(i);
+    // A moving picture, shape or video measures to exactly what the frame wrote: nothing to do.
+    if (m_gesture != Gesture::move || e.type == WidgetType::text)
+        scheduleMeasure(i);
 }
 
 void DynamicBoxCanvas::scheduleMeasure(int index) {
@@ -376,6 +378,10 @@ void DynamicBoxCanvas::saveElementInfo(int index, const QPointF& position, doubl
     }
     if (index == m_s.selectIndex && updateBoxData && m_s.selectBox) {
         Widgets& b = *m_s.selectBox;
+        // During a move the frame has just written this very box; its points follow at the end.
+        if (m_gesture == Gesture::move && b.width == w && b.height == h && b.x == position.x() &&
+            b.y == position.y() && b.rotationAngle == angle)
+            return;
         b.width = w;
         b.height = h;
         b.x = position.x();
@@ -598,6 +604,11 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     for (const QRect& r : dirty)
         for (int y = r.top(); y <= r.bottom(); y += kBand)
             bands.emplace_back(r.left(), y, r.width(), std::min(kBand, r.bottom() - y + 1));
+    // Only the rasters that reach into the repainted area are visited band by band.
+    std::vector<std::size_t> touched;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (int(i) == m_hover || dirty.intersects(placed[i]))
+            touched.push_back(i);
     for (const QRect& r : bands) {
         p.setClipRect(r);
         p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
@@ -611,7 +622,7 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
             CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
             p.resetTransform();
         }
-        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        for (std::size_t i : touched) {
             const bool hover = int(i) == m_hover;
             if (!placed[i].intersects(inCard) && !hover)
                 continue;

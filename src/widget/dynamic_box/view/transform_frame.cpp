@@ -278,6 +278,9 @@ void TransformFrame::onDragPanStart(const QPointF& global) {
     dragStartGlobal = global;
     dragCurrentGlobal = global;
     dragStartPosition = position;
+    // Nothing but the moving box changes during a drag: its targets are read once.
+    collectTargets();
+    m_targetsValid = true;
 }
 
 void TransformFrame::onDragPanUpdate(const QPointF& global, const QPointF& deltaGlobal, bool shift) {
@@ -349,23 +352,36 @@ void TransformFrame::onPanUpdate(QPointF d) {
 }
 
 void TransformFrame::getRectBoxCorner() {
+    m_targetsValid = false;
     if (snapPass())
         saveChangeInfo();
+}
+
+void TransformFrame::collectTargets() {
+    const DynamicBoxState& s = state();
+    const double W = s.templateInfo.width, H = s.templateInfo.height;
+    m_targets = {{0, 0},     {0, H / 2}, {0, H},     {W / 2, 0},    {W, 0},
+                 {W, H / 2}, {W, H},     {W / 2, H}, {W / 2, H / 2}};
+    std::vector<qint64> moving;
+    if (isGroup())
+        moving = s.groupList;
+    else if (const int i = s.validSelectIndex(); i >= 0)
+        moving.push_back(s.widgetList()[std::size_t(i)]->id);
+    for (const WidgetRef& w : s.widgetList()) {
+        if (!w->cornerPoint || std::find(moving.begin(), moving.end(), w->id) != moving.end())
+            continue;
+        for (const std::vector<double>& pair : *w->cornerPoint)
+            if (pair.size() == 2)
+                m_targets.emplace_back(pair[0], pair[1]);
+    }
 }
 
 bool TransformFrame::snapPass() {
     auxiliaryLines.clear();
     if (!hasBox())
         return false;
-    const DynamicBoxState& s = state();
-    const double W = s.templateInfo.width, H = s.templateInfo.height;
-    std::vector<QPointF> targets{{0, 0},     {0, H / 2}, {0, H},     {W / 2, 0},    {W, 0},
-                                 {W, H / 2}, {W, H},     {W / 2, H}, {W / 2, H / 2}};
-    std::vector<qint64> moving;
-    if (isGroup())
-        moving = s.groupList;
-    else if (const int i = s.validSelectIndex(); i >= 0)
-        moving.push_back(s.widgetList()[std::size_t(i)]->id);
+    if (!m_targetsValid)
+        collectTargets();
     const std::vector<QPointF> pts = cornerPoints();
     double minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
     for (int k = 0; k < 4; ++k) {
@@ -375,20 +391,12 @@ bool TransformFrame::snapPass() {
         maxY = std::max(maxY, pts[k].y());
     }
     const double cx = pts[4].x(), cy = pts[4].y();
-    // Only targets within reach of the box's bounds can match; keep them in order.
-    auto reachable = [&](double x, double y) {
-        return (x >= minX - kSnapReach && x <= maxX + kSnapReach) ||
-               (y >= minY - kSnapReach && y <= maxY + kSnapReach);
-    };
-    for (auto it = targets.begin(); it != targets.end();)
-        it = reachable(it->x(), it->y()) ? it + 1 : targets.erase(it);
-    for (const WidgetRef& w : s.widgetList()) {
-        if (!w->cornerPoint || std::find(moving.begin(), moving.end(), w->id) != moving.end())
-            continue;
-        for (const std::vector<double>& pair : *w->cornerPoint)
-            if (pair.size() == 2 && reachable(pair[0], pair[1]))
-                targets.emplace_back(pair[0], pair[1]);
-    }
+    // Only targets within reach of the box's bounds can match; kept in order.
+    std::vector<QPointF> targets;
+    for (const QPointF& t : m_targets)
+        if ((t.x() >= minX - kSnapReach && t.x() <= maxX + kSnapReach) ||
+            (t.y() >= minY - kSnapReach && t.y() <= maxY + kSnapReach))
+            targets.push_back(t);
     std::vector<QPointF> left, right, top, bottom, midX, midY;
     for (const QPointF& p : pts) {
         for (const QPointF& t : targets) {
@@ -452,6 +460,7 @@ void TransformFrame::onPanEnd() {
     if (showVideoCrop() || showShaderCrop())
         return;
     axisLock = AxisLock::none;
+    m_targetsValid = false;
     if (!hasBox() || box().isLock)
         return;
     isMovingLeft = isMovingUp = isSnappedX = isSnappedY = false;

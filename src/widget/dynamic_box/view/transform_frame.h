@@ -111,7 +111,10 @@ private:
     static QPointF anchorLocal(CornerPosition c, double w, double h, bool text);
     static int anchorFrameIndex(CornerPosition c, bool text);
     std::vector<QPointF> cornerPoints() const;
-    bool snapPass(); // fills the guides, may shift position; true when a guide was found
+    bool snapPass();
+    void collectTargets(); // fills the guides, may shift position; true when a guide was found
     DynamicBoxLogic& m_logic;
     QPointF m_rotatePivot;
+    std::vector<QPointF> m_targets;
+    bool m_targetsValid = false;
 };

@@ -382,6 +382,8 @@ private slots:
         QVERIFY(std::abs(*r.dx - (ed->imageRect().left() - 100)) < 0.1);
         QVERIFY(std::abs(*r.width - 1000) < 1e-6);
         QCOMPARE(c.h.at(0).x, 100.0); // the frame stays
+        c.h.s().imageRotation = 90;   // the crop page's slider
+        QVERIFY(std::abs(*c.h.s().selectBox->imageWidget->rotationAngle - kPi / 2) < 1e-9);
         ed->resetScale(c.h.at(0));
         QCOMPARE(ed->scale(), 1.0);
         QCOMPARE(*c.h.s().selectBox->imageWidget->dx, 0.0);
@@ -414,6 +416,17 @@ private slots:
             QVERIFY(f >= 0 && f <= 1);
         QCOMPARE(c.h.at(0).width, 200.0);
         QCOMPARE(c.h.s().selectBox->width, 200.0);
+    }
+
+    void focusedVideoPlaysAndRefreshAllPauses() {
+        Canvas c({element(1, WidgetType::video, 100, 100, 160, 90),
+                  element(2, WidgetType::shape, 400, 400, 50, 50)});
+        QCoro::waitFor(c.h.logic->initVideosController());
+        auto video = c.h.videos.front();
+        c.click({150, 150});
+        QVERIFY(video->isPlaying());
+        c.h.logic->refreshData();
+        QVERIFY(!video->isPlaying());
     }
 
     void uncroppedVideoSavesTheWholeFrame() {
