@@ -480,7 +480,7 @@ private slots:
         if (kind == 1)
             e.textWidget->textAxis = TextAxis::vertical;
         if (kind == 2)
-            e.textWidget->curvature = 30;
+            e.textWidget->curvature = 0.5;
         if (kind == 6)
             e.isLock = true;
         if (e.shapeWidget)
