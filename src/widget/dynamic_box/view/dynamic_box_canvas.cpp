@@ -652,11 +652,36 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         }
     }
     p.restore();
-    for (const QRect& r : bands) {
-        p.save();
-        p.setClipRect(r);
-        paintFrame(p);
-        p.restore();
+    if (m_s.selectBox && !m_s.isBatchEdit.value()) {
+        if (m_imageCrop || m_videoCrop) {
+            p.save();
+            p.setClipRegion(dirty);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(t);
+            const QRectF area = t.inverted().mapRect(QRectF(rect()));
+            if (m_imageCrop)
+                m_imageCrop->paint(p, area, m_ctx);
+            if (m_videoCrop)
+                m_videoCrop->paint(p, area, m_ctx);
+            p.restore();
+        }
+        const QPoint at = prepareFrameRaster();
+        // Guides are axis-aligned one-pixel lines: filled as thin rectangles.
+        std::vector<QRectF> guides;
+        if (m_frame.showMoveAuxiliaryLine())
+            for (const TransformFrame::Segment& g : m_frame.auxiliaryLines) {
+                const QPointF a = t.map(g.start), b = t.map(g.end);
+                guides.push_back(
+                    a.x() == b.x() ? QRectF(a.x() - 0.5, std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()))
+                                   : QRectF(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(b.x() - a.x()), 1));
+            }
+        for (const QRect& r : bands) {
+            p.setClipRect(r);
+            p.drawImage(at, m_frameRaster);
+            for (const QRectF& g : guides)
+                p.fillRect(g, kGuide);
+        }
+        p.setClipping(false);
     }
     if (m_gesture == Gesture::marquee) {
         const QRectF r = t.mapRect(QRectF(m_s.selectStart, m_s.selectEnd).normalized());
@@ -698,23 +723,11 @@ void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
     }
 }
 
-void DynamicBoxCanvas::paintFrame(QPainter& p) {
-    if (!m_s.selectBox || m_s.isBatchEdit.value())
-        return;
-    const QTransform t = documentToView();
-    const double c = m_frame.canvasScale();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_imageCrop || m_videoCrop) {
-        p.setTransform(t);
-        const QRectF area = t.inverted().mapRect(QRectF(rect()));
-        if (m_imageCrop)
-            m_imageCrop->paint(p, area, m_ctx);
-        if (m_videoCrop)
-            m_videoCrop->paint(p, area, m_ctx);
-    }
+QPoint DynamicBoxCanvas::prepareFrameRaster() {
     // The outline, handles, badge and knob look the same wherever the box stands: they are drawn
     // once into a raster that a move only places again.
+    const QTransform t = documentToView();
+    const double c = m_frame.canvasScale();
     const QTransform m = m_frame.boxToDocument() * t;
     const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
     QByteArray key;
@@ -725,7 +738,6 @@ void DynamicBoxCanvas::paintFrame(QPainter& p) {
             << m_s.selectBox->isLock << m_frame.knobVisible() << qint32(m_frame.visibleHandles().size())
             << devicePixelRatioF();
     }
-    const QPoint origin(int(std::floor(m.dx())), int(std::floor(m.dy())));
     if (key != m_frameRasterKey) {
         const double dpr = devicePixelRatioF();
         const QTransform local = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), fx, fy);
@@ -741,15 +753,7 @@ void DynamicBoxCanvas::paintFrame(QPainter& p) {
         f.setTransform(local * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
         paintFrameShapes(f, c);
     }
-    p.resetTransform();
-    p.drawImage(origin + m_frameRasterOffset, m_frameRaster);
-    if (m_frame.showMoveAuxiliaryLine()) {
-        p.setTransform(t);
-        p.setPen(QPen(kGuide, c, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-        for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
-            p.drawLine(s.start, s.end);
-    }
-    p.restore();
+    return QPoint(int(std::floor(m.dx())), int(std::floor(m.dy()))) + m_frameRasterOffset;
 }
 
 // ---------------- input ----------------

@@ -86,7 +86,7 @@ private:
     QRegion frameViewRegion() const;
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
-    void paintFrame(QPainter& p);
+    QPoint prepareFrameRaster(); // where the frame's raster goes
     void paintFrameShapes(QPainter& p, double c);
 
     DynamicBoxLogic* m_logic;
