@@ -89,6 +89,9 @@ private slots:
         c.drag({150, 150}, {150 + 348, 150 + 29}, 29, shift ? Qt::ShiftModifier : Qt::NoModifier, false);
         QVERIFY(c.view.frame().showMoveAuxiliaryLine());
         QCOMPARE(c.view.frame().auxiliaryLines.front().start.x(), 500.0);
+        QVERIFY(c.view.grab(QRect(300, 0, 400, 400))
+                    .save(testkit::outputDir() +
+                          QStringLiteral("/canvas_drag_guides_%1.png").arg(shift ? "shift" : "free")));
         c.send(QEvent::MouseButtonRelease, {498, 179}, Qt::NoButton);
         QCOMPARE(QPointF(c.h.at(0).x, c.h.at(0).y), expected);
         QCOMPARE(QPointF(c.h.s().selectBox->x, c.h.s().selectBox->y), expected);
