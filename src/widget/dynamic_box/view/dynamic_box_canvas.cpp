@@ -480,12 +480,10 @@ void DynamicBoxCanvas::tapElement(int index) {
 void DynamicBoxCanvas::onBoxRefresh() {
     if (!m_s.selectBox || m_s.boxRefreshId.value() != m_s.selectBox->id)
         return;
-    const QRegion before = m_lastFrameRect;
     m_frame.sync();
     m_frame.updatePoints();
     syncCropEditors();
-    m_lastFrameRect = frameViewRegion();
-    update(before | m_lastFrameRect);
+    refreshFrameArea();
 }
 
 void DynamicBoxCanvas::onPageUpdate() {
@@ -503,7 +501,8 @@ void DynamicBoxCanvas::onPageUpdate() {
             m_slots[i].dirty = true;
     }
     syncCropEditors();
-    m_lastFrameRect = frameViewRegion();
+    m_lastFrameRect = frameViewRegion(false);
+    m_lastGuides = frameViewRegion(true);
     update();
 }
 
@@ -553,23 +552,36 @@ void DynamicBoxCanvas::syncCropEditors() {
         m_cropFor = 0;
 }
 
-QRegion DynamicBoxCanvas::frameViewRegion() const {
+QRegion DynamicBoxCanvas::frameViewRegion(bool guides) const {
     if (!m_s.selectBox)
         return {};
-    // The box with its handles and knob, and each guide on its own: a long thin guide must not
-    // turn the repaint into a large rectangle.
     const double c = m_frame.canvasScale();
     const QTransform t = documentToView();
-    const QRectF local = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
-    QRegion r(t.mapRect(m_frame.boxToDocument().mapRect(local)).toAlignedRect().adjusted(-4, -4, 4, 4));
-    for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
-        r += t.mapRect(QRectF(s.start, s.end).normalized()).toAlignedRect().adjusted(-3, -3, 3, 3);
+    if (!guides) {
+        // The box with its handles and knob.
+        const QRectF local = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
+        return QRegion(
+            t.mapRect(m_frame.boxToDocument().mapRect(local)).toAlignedRect().adjusted(-4, -4, 4, 4));
+    }
+    QRegion r;
+    if (m_frame.showMoveAuxiliaryLine())
+        for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
+            r += t.mapRect(QRectF(s.start, s.end).normalized()).toAlignedRect().adjusted(-2, -2, 2, 2);
     return r;
+}
+
+void DynamicBoxCanvas::refreshFrameArea() {
+    // A guide that stays where it was needs no repaint beyond the box's own area.
+    const QRegion box = frameViewRegion(false), guides = frameViewRegion(true);
+    update(m_lastFrameRect | box | (m_lastGuides ^ guides));
+    m_lastFrameRect = box;
+    m_lastGuides = guides;
 }
 
 void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
     syncSlots();
-    m_lastFrameRect = frameViewRegion();
+    m_lastFrameRect = frameViewRegion(false);
+    m_lastGuides = frameViewRegion(true);
 }
 
 // ---------------- painting ----------------
@@ -853,7 +865,6 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
             m_logic->onPanStartCanvas(mapToGlobal(m_pressPos));
         }
     }
-    const QRegion before = m_lastFrameRect;
     switch (m_gesture) {
     case Gesture::move:
         m_frame.onDragPanUpdate(pos, pos - (pos - delta), e->modifiers() & Qt::ShiftModifier);
@@ -871,8 +882,7 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
     default:
         return;
     }
-    m_lastFrameRect = frameViewRegion();
-    update(before | m_lastFrameRect);
+    refreshFrameArea();
 }
 
 void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
@@ -880,7 +890,6 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
         return;
     const Gesture g = m_gesture;
     m_gesture = Gesture::none;
-    const QRegion before = m_lastFrameRect;
     switch (g) {
     case Gesture::pending:
         tapElement(m_pressElement);
@@ -891,9 +900,8 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
         QTimer::singleShot(kGuideClearMs, this, [this, token] {
             if (token != m_guideTimerToken)
                 return;
-            const QRegion r = frameViewRegion();
             m_frame.updateAuxiliaryLine(false);
-            update(r | frameViewRegion());
+            refreshFrameArea();
         });
         break;
     }
@@ -915,8 +923,7 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
     case Gesture::none:
         return;
     }
-    m_lastFrameRect = frameViewRegion();
-    update(before | m_lastFrameRect);
+    refreshFrameArea();
 }
 
 void DynamicBoxCanvas::wheelEvent(QWheelEvent* e) {

@@ -83,7 +83,8 @@ private:
     void loadFontShaderImage(int index);
     void syncCropEditors();
     void scheduleMeasure(int index);
-    QRegion frameViewRegion() const;
+    QRegion frameViewRegion(bool guides) const;
+    void refreshFrameArea();
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
     QPoint prepareFrameRaster(); // where the frame's raster goes
@@ -108,6 +109,7 @@ private:
     CornerPosition m_pressHandle = CornerPosition::none;
     bool m_pressKnob = false;
     QRegion m_lastFrameRect;
+    QRegion m_lastGuides;
     QImage m_frameRaster;
     QPoint m_frameRasterOffset;
     QByteArray m_frameRasterKey;
