@@ -223,8 +223,15 @@ void DynamicBoxCanvas::ensureLayer(int index) {
     }
     const int before = m_ctx.layers->count();
     const double dpr = devicePixelRatioF();
-    slot.layer =
-        ElementRenderer::layer(e, documentToView() * QTransform::fromScale(dpr, dpr), m_ctx, optionsFor(e));
+    QTransform device = documentToView() * QTransform::fromScale(dpr, dpr);
+    if (m_gesture == Gesture::move && isFocus(index)) {
+        // While dragged, the element sits on whole pixels so every step reuses one raster; the
+        // release draws it at its exact place again.
+        const QTransform local = ElementRenderer::boxTransform(e) * device;
+        device *= QTransform::fromTranslate(std::round(local.dx()) - local.dx(),
+                                            std::round(local.dy()) - local.dy());
+    }
+    slot.layer = ElementRenderer::layer(e, device, m_ctx, optionsFor(e));
     m_rastersMade += std::max(0, m_ctx.layers->count() - before);
 }
 
@@ -611,7 +618,7 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     p.save();
     // Rectangle by rectangle (a plain rectangular clip keeps the raster engine on its fast path),
     // in bands low enough that Qt blends them on this thread instead of waking its pool.
-    constexpr int kBand = 48;
+    constexpr int kBand = 64;
     std::vector<QRect> bands;
     for (const QRect& r : dirty)
         for (int y = r.top(); y <= r.bottom(); y += kBand)
