@@ -130,14 +130,19 @@ CardEditDraft DynamicBoxLogic::draftRecord() const {
     case CardEditDraft::authoringPage: {
         CardEditDraft::AuthoringFilters filters;
         const auto& f = s.filterList;
+        const auto ids = [](const FilterEntity& g) -> std::optional<std::vector<qint64>> {
+            if (!g.selectIds)
+                return std::nullopt;
+            return std::vector<qint64>(g.selectIds->begin(), g.selectIds->end());
+        };
         if (f.size() > 0)
-            filters.colorIds = f[0].selectIds;
+            filters.colorIds = ids(f[0]);
         if (f.size() > 1)
             filters.ratioId = f[1].selectId;
         if (f.size() > 2)
-            filters.styleIds = f[2].selectIds;
+            filters.styleIds = ids(f[2]);
         if (f.size() > 3)
-            filters.labelIds = f[3].selectIds;
+            filters.labelIds = ids(f[3]);
         // The name typed so far goes into the draft, so a restored draft keeps it.
         std::optional<TemplateDetailEntity> opened = s.templateDetail;
         if (!s.templateName.isEmpty()) {

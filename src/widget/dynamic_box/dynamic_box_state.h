@@ -8,7 +8,7 @@
 #include "page/module/vuvorozo/model/menu_entity.h"
 #include "page/module/vuvorozo/model/space_detail_entity.h"
 #include "page/module/vuvorozo/model/template_detail_entity.h"
-#include "widget/dynamic_box/filter_entity.h"
+#include "page/tabbar/tabbar_home/model/filter_entity.h"
 #include "widget/dynamic_box/render/render_context.h"
 #include "widget/dynamic_box/video/video_editor_controller.h"
 

@@ -8,7 +8,12 @@ double BoxGeometry::roundToTenth(double v) {
     // Beyond this every double is already a whole number.
     if (!std::isfinite(v) || std::fabs(v) >= 4.5e15)
         return v;
-    // Fixed formatting rounds the exact binary value, halves away from zero.
+    // Away from a half the nearest tenth is plain: n / 10 is the double that "n/10" parses to.
+    const double r = v * 10;
+    const double f = r - std::floor(r);
+    if (std::fabs(r) < 1e14 && std::fabs(f - 0.5) > 1e-3)
+        return std::round(r) / 10;
+    // Near a half, fixed formatting rounds the exact binary value, halves away from zero.
     return QString::number(v, 'f', 1).toDouble();
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+// Times one synthetic mouse move at a time, the repaint it causes included.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace dragbench {
+
+inline void send(QWidget* target, QEvent::Type type, QPointF pos) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// Counts the paint events a widget receives, to show that every move was drawn.
+struct PaintCounter : QObject {
+    int count = 0;
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+inline void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// 300 moves along a zigzag from start; returns each move's time in ms.
+inline std::vector<double> dragTimes(QWidget* target, QPointF start, int moves = 300) {
+    std::vector<double> times;
+    send(target, QEvent::MouseButtonPress, start);
+    settle();
+    QPointF pos = start;
+    QElapsedTimer t;
+    for (int k = 0; k < moves; ++k) {
+        pos += QPointF((k / 50) % 2 ? -1 : 3, (k / 30) % 2 ? -1 : 2);
+        t.start();
+        send(target, QEvent::MouseMove, pos);
+        settle();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    send(target, QEvent::MouseButtonRelease, pos);
+    settle();
+    return times;
+}
+
+inline double p95(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(std::ceil(v.size() * 0.95)) - 1)];
+}
+
+// Element n of a canvas: a 40 x 40 box at a fixed pseudo-random place on a 1000 x 1000 card.
+inline QPointF place(int n) {
+    const unsigned h = unsigned(n) * 2654435761u;
+    return {double(h % 940), double((h / 940) % 940)};
+}
+
+} // namespace dragbench

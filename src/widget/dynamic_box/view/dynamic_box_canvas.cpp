@@ -1,0 +1,957 @@
+#include "widget/dynamic_box/view/dynamic_box_canvas.h"
+
+#include "common/utils/clock.h"
+#include "widget/dynamic_box/geometry/box_geometry.h"
+#include "widget/dynamic_box/render/widget_text_util.h"
+
+#include <QCoroTask>
+#include <QDataStream>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+#include <numbers>
+
+namespace {
+const QColor kPrimary(0x3D, 0x7B, 0xFF);
+const QColor kGuide(0xFC, 0x59, 0x5A);
+constexpr double kDragSlop = 2; // view pixels before a press becomes a drag
+
+// Frames of the canvas's video controllers for the element painters.
+class ControllerFrames : public VideoFrameProvider {
+public:
+    explicit ControllerFrames(DynamicBoxLogic* logic)
+        : m_logic(logic) {}
+    QImage cover(qint64 id) const override {
+        auto c = m_logic ? m_logic->getVideoEditorController(id) : nullptr;
+        if (!c)
+            return {};
+        const QByteArray bytes = c->selectedCoverBytes();
+        auto it = m_covers.find(id);
+        if (it != m_covers.end() && it->second.first == bytes)
+            return it->second.second;
+        const QImage img = QImage::fromData(bytes);
+        m_covers[id] = {bytes, img};
+        return img;
+    }
+    QImage liveFrame(qint64 id) const override {
+        auto c = m_logic ? m_logic->getVideoEditorController(id) : nullptr;
+        return c && c->isPlaying() ? c->currentFrame() : QImage();
+    }
+    std::optional<QPointF> pendingCropTopLeft(qint64 id) const override {
+        auto c = m_logic ? m_logic->getVideoEditorController(id) : nullptr;
+        return c ? std::optional<QPointF>(c->cachedMinCrop()) : std::nullopt;
+    }
+
+private:
+    QPointer<DynamicBoxLogic> m_logic;
+    mutable std::map<qint64, std::pair<QByteArray, QImage>> m_covers;
+};
+
+void whiteDisc(QPainter& p, const QRectF& r, double c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 26));
+    p.drawEllipse(r.adjusted(-1.5 * c, -1.5 * c, 1.5 * c, 1.5 * c));
+    p.setBrush(Qt::white);
+    p.drawEllipse(r);
+}
+
+void whiteBar(QPainter& p, const QRectF& r, double c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 51));
+    p.drawRoundedRect(r.adjusted(-c, -c, c, c), 3 * c, 3 * c);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r, 3 * c, 3 * c);
+}
+
+void rotateIcon(QPainter& p, const QRectF& r, double c) {
+    QPainterPath arc;
+    const QRectF a = r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
+    arc.arcMoveTo(a, 60);
+    arc.arcTo(a, 60, 270);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.2 * c, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(arc);
+    const QPointF tip = arc.pointAtPercent(1);
+    p.drawLine(tip, tip + QPointF(2.5 * c, 0));
+    p.drawLine(tip, tip + QPointF(0, -2.5 * c));
+}
+
+void lockIcon(QPainter& p, const QRectF& r, double c) {
+    const QRectF body(r.center().x() - 3.5 * c, r.center().y() - 1 * c, 7 * c, 5 * c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x33, 0x33, 0x33));
+    p.drawRoundedRect(body, c, c);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.2 * c));
+    p.drawArc(QRectF(body.left() + 1.2 * c, body.top() - 4 * c, 4.6 * c, 6 * c), 0, 180 * 16);
+}
+} // namespace
+
+DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
+    : QWidget(parent)
+    , m_logic(logic)
+    , m_s(logic->dynamicBoxState())
+    , m_frame(*logic) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_ctx.images = m_s.imageCache;
+    m_ctx.layers = std::make_shared<RenderLayerCache>();
+    m_videoFrames = std::make_shared<ControllerFrames>(logic);
+    m_ctx.videos = m_videoFrames;
+    m_onTap = [this](const Widgets& e) { QCoro::connect(m_logic->selectItem(e), this, [] {}); };
+    m_frame.onChangeEnd = [this] { m_logic->saveStepNode(); };
+    m_frame.measureText = [this](const TextWidget& t, const QSizeF& box) {
+        return WidgetTextUtil::measure(t, box, m_ctx);
+    };
+    m_s.widgetRefreshId.listen(this, [this] { onWidgetRefresh(); });
+    m_s.boxRefreshId.listen(this, [this] { onBoxRefresh(); });
+    m_s.isImageCrop.listen(this, [this] { onPageUpdate(); });
+    m_s.isVideoCrop.listen(this, [this] { onPageUpdate(); });
+    m_s.imageRotation.listen(this, [this] {
+        if (m_imageCrop) {
+            m_imageCrop->report();
+            update();
+        }
+    });
+    connect(logic, &Logic::updated, this, [this](const QStringList& ids) {
+        if (ids.contains(m_s.updateKey))
+            onPageUpdate();
+    });
+    onPageUpdate();
+}
+
+DynamicBoxCanvas::~DynamicBoxCanvas() {
+    for (const WidgetRef& w : m_s.widgetList())
+        if (w->type == WidgetType::video)
+            if (auto c = m_logic->getVideoEditorController(w->id); c && c->isPlaying())
+                c->pause();
+}
+
+void DynamicBoxCanvas::setOnChangeEnd(std::function<void()> fn) {
+    m_frame.onChangeEnd = std::move(fn);
+}
+
+double DynamicBoxCanvas::viewScale() const {
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    return (m_s.zoom > 0 ? m_s.zoom : 1) / ds;
+}
+
+QTransform DynamicBoxCanvas::documentToView() const {
+    const double s = viewScale();
+    const double ox = std::round((width() - m_s.templateInfo.width * s) / 2);
+    const double oy = std::round((height() - m_s.templateInfo.height * s) / 2);
+    return QTransform(s, 0, 0, s, ox, oy);
+}
+
+bool DynamicBoxCanvas::isFocus(int index) const {
+    const int i = m_s.validSelectIndex();
+    return i >= 0 && index >= 0 && index < int(m_s.widgetList().size()) &&
+           m_s.widgetList()[std::size_t(i)]->id == m_s.widgetList()[std::size_t(index)]->id;
+}
+
+bool DynamicBoxCanvas::canTap() const {
+    return m_s.isImageCrop.value() || m_s.isVideoCrop.value() || m_s.isTextAreaMode();
+}
+
+ElementPaintOptions DynamicBoxCanvas::optionsFor(const Widgets& e) const {
+    ElementPaintOptions o;
+    o.zoom = m_s.zoom;
+    const int i = m_s.validSelectIndex();
+    const bool focus = i >= 0 && m_s.widgetList()[std::size_t(i)]->id == e.id;
+    o.hideImage = focus && m_s.isImageCrop.value();
+    o.hideVideo = focus && m_s.isVideoCrop.value();
+    o.liveVideo = focus && e.type == WidgetType::video;
+    return o;
+}
+
+// ---------------- element views ----------------
+
+void DynamicBoxCanvas::syncSlots() {
+    const auto& list = m_s.widgetList();
+    const QTransform t = documentToView();
+    const bool moved = t != m_slotTransform;
+    m_slotTransform = t;
+    if (m_slots.size() != list.size())
+        m_slots.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Slot& slot = m_slots[i];
+        const Widgets* e = &*list[i];
+        if (slot.element != e || slot.id != e->id || moved)
+            slot.dirty = true;
+        if (slot.id != 0 && slot.id != e->id) {
+            // Another element now stands here: a video shows nothing until it is attached.
+            if (e->type == WidgetType::video) {
+                slot.hideVideo = true;
+                const qint64 id = e->id;
+                QTimer::singleShot(kVideoReattachMs, this, [this, i, id] {
+                    if (i < m_slots.size() && m_slots[i].id == id) {
+                        m_slots[i].hideVideo = false;
+                        m_slots[i].dirty = true;
+                        setVideoInfo(*m_s.widgetList()[i]);
+                        update();
+                    }
+                });
+            } else {
+                scheduleMeasure(int(i));
+            }
+        } else if (slot.id == 0) {
+            if (e->type == WidgetType::video)
+                setVideoInfo(*e);
+            scheduleMeasure(int(i));
+            loadFontShaderImage(int(i));
+        }
+        slot.id = e->id;
+        slot.element = e;
+    }
+}
+
+void DynamicBoxCanvas::ensureLayer(int index) {
+    Slot& slot = m_slots[std::size_t(index)];
+    if (!slot.dirty)
+        return;
+    const Widgets& e = *m_s.widgetList()[std::size_t(index)];
+    slot.element = &e;
+    slot.dirty = false;
+    if (slot.hideVideo) {
+        slot.layer = {};
+        return;
+    }
+    const int before = m_ctx.layers->count();
+    const double dpr = devicePixelRatioF();
+    QTransform device = documentToView() * QTransform::fromScale(dpr, dpr);
+    if (m_gesture == Gesture::move && isFocus(index)) {
+        // While dragged, the element sits on whole pixels so every step reuses one raster; the
+        // release draws it at its exact place again.
+        const QTransform local = ElementRenderer::boxTransform(e) * device;
+        device *= QTransform::fromTranslate(std::round(local.dx()) - local.dx(),
+                                            std::round(local.dy()) - local.dy());
+    }
+    slot.layer = ElementRenderer::layer(e, device, m_ctx, optionsFor(e));
+    m_rastersMade += std::max(0, m_ctx.layers->count() - before);
+}
+
+QRect DynamicBoxCanvas::slotViewRect(int index) const {
+    if (index < 0 || index >= int(m_slots.size()))
+        return {};
+    const ElementLayer& l = m_slots[std::size_t(index)].layer;
+    const double dpr = devicePixelRatioF();
+    return QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr)
+        .toAlignedRect()
+        .adjusted(-3, -3, 3, 3);
+}
+
+void DynamicBoxCanvas::onWidgetRefresh() {
+    syncSlots();
+    const qint64 v = m_s.widgetRefreshId.value();
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_s.widgetList()[i]->type == WidgetType::text)
+            loadFontShaderImage(int(i));
+    if (v == 0) {
+        for (Slot& s : m_slots)
+            s.dirty = true;
+        for (const WidgetRef& w : m_s.widgetList())
+            if (w->type == WidgetType::video)
+                if (auto c = m_logic->getVideoEditorController(w->id); c && c->isPlaying())
+                    c->pause();
+        update();
+        return;
+    }
+    const int i = m_s.indexOfId(v);
+    if (i < 0)
+        return;
+    const Widgets& e = *m_s.widgetList()[std::size_t(i)];
+    if (e.type == WidgetType::video && isFocus(i))
+        if (auto c = m_logic->getVideoEditorController(e.id); c && !c->isPlaying())
+            c->play();
+    const QRect before = slotViewRect(i);
+    m_slots[std::size_t(i)].dirty = true;
+    ensureLayer(i);
+    update(before | slotViewRect(i));
+    // A moving picture, shape or video measures to exactly what the frame wrote: nothing to do.
+    if (m_gesture != Gesture::move || e.type == WidgetType::text)
+        scheduleMeasure(i);
+}
+
+void DynamicBoxCanvas::scheduleMeasure(int index) {
+    if (std::find(m_pendingMeasure.begin(), m_pendingMeasure.end(), index) == m_pendingMeasure.end())
+        m_pendingMeasure.push_back(index);
+    if (m_measureQueued)
+        return;
+    m_measureQueued = true;
+    QTimer::singleShot(0, this, [this] { flushMeasurements(); });
+}
+
+void DynamicBoxCanvas::flushMeasurements() {
+    m_measureQueued = false;
+    std::vector<int> pending = std::move(m_pendingMeasure);
+    m_pendingMeasure.clear();
+    for (int i : pending)
+        measureElement(i);
+}
+
+QSizeF DynamicBoxCanvas::curvedTextSize(const TextWidget& t, const QSizeF& flat) {
+    const double k = std::abs(t.curvature / 100);
+    double r = k > 0 ? 1 / k : 100000;
+    if (!std::isfinite(r) || std::abs(r) > 100000)
+        r = 100000;
+    if (t.textAxis == TextAxis::vertical)
+        return {r - r * std::cos(flat.height() / r / 2) + flat.width(), flat.height()};
+    return {flat.width(), r - r * std::cos(flat.width() / r / 2) + flat.height()};
+}
+
+void DynamicBoxCanvas::measureElement(int index) {
+    if (index < 0 || index >= int(m_s.widgetList().size()))
+        return;
+    const Widgets& e = *m_s.widgetList()[std::size_t(index)];
+    if (e.type != WidgetType::text || !e.textWidget) {
+        saveElementInfo(index, QPointF(e.x, e.y), e.width, e.height, e.rotationAngle, true);
+        return;
+    }
+    if (isFocus(index) && m_s.selectBox && m_s.selectBox->isHandleResizing)
+        return;
+    const TextWidget& t = *e.textWidget;
+    const bool curved = t.curvature != 0 && std::isfinite(t.curvature);
+    const bool vertical = t.textAxis == TextAxis::vertical;
+    std::optional<double> bw, bh;
+    if (e.fixedSize) {
+        if (curved || !vertical)
+            bw = e.width;
+        if (curved || vertical)
+            bh = e.height;
+    }
+    const QSizeF flat = WidgetTextUtil::measure(t, QSizeF(bw.value_or(0), bh.value_or(0)), m_ctx);
+    double w = curved ? flat.width() : bw.value_or(flat.width());
+    double h = curved ? flat.height() : bh.value_or(flat.height());
+    if (curved) {
+        Widgets& m = m_s.widgetList()[std::size_t(index)].edit();
+        m.textWidget->baseCurvatureWidth = w;
+        m.textWidget->baseCurvatureHeight = h;
+        const QSizeF s = curvedTextSize(t, QSizeF(w, h));
+        if (vertical)
+            w = s.width();
+        else
+            h = s.height();
+    }
+    const Widgets& cur = *m_s.widgetList()[std::size_t(index)];
+    // Keep the rotated top-left corner where it was.
+    const auto corners = DynamicBoxLogic::cornerPointsOf(cur);
+    const QPointF P(corners[0][0], corners[0][1]);
+    const double theta = cur.rotationAngle;
+    const QPointF q = DynamicBoxLogic::rotatePoint(QPointF(w / 2, h / 2), 0, 0, theta);
+    const QPointF C = P + QPointF(w / 2 - q.x(), h / 2 - q.y());
+    const QPointF position = DynamicBoxLogic::rotatePoint(C, P.x(), P.y(), -theta);
+    saveElementInfo(index, position, w, h, theta, true);
+}
+
+void DynamicBoxCanvas::saveElementInfo(int index, const QPointF& position, double w, double h, double angle,
+                                       bool updateBoxData) {
+    const Widgets& old = *m_s.widgetList()[std::size_t(index)];
+    const bool sameBox = old.width == w && old.height == h && old.x == position.x() &&
+                         old.y == position.y() && old.rotationAngle == angle;
+    std::vector<std::vector<double>> corners;
+    if (sameBox && m_gesture == Gesture::move && index == m_s.selectIndex && old.cornerPoint &&
+        old.cornerPoint->size() == 5) {
+        corners = *old.cornerPoint; // the frame wrote them from this very box a moment ago
+    } else {
+        const QPointF c(position.x() + w / 2, position.y() + h / 2);
+        for (const QPointF& p :
+             {position, QPointF(position.x() + w, position.y()), QPointF(position.x() + w, position.y() + h),
+              QPointF(position.x(), position.y() + h)}) {
+            const QPointF r = DynamicBoxLogic::rotatePoint(c, p.x(), p.y(), angle);
+            corners.push_back({r.x(), r.y()});
+        }
+        corners.push_back({c.x(), c.y()});
+    }
+    if (old.width != w || old.height != h || old.x != position.x() || old.y != position.y() ||
+        old.rotationAngle != angle || old.cornerPoint != corners) {
+        Widgets& e = m_s.widgetList()[std::size_t(index)].edit();
+        e.width = w;
+        e.height = h;
+        e.x = position.x();
+        e.y = position.y();
+        e.rotationAngle = angle;
+        e.cornerPoint = corners;
+        const QRect before = slotViewRect(index);
+        if (std::size_t(index) < m_slots.size()) {
+            m_slots[std::size_t(index)].dirty = true;
+            ensureLayer(index);
+        }
+        update(before | slotViewRect(index));
+    }
+    if (index == m_s.selectIndex && updateBoxData && m_s.selectBox) {
+        Widgets& b = *m_s.selectBox;
+        // During a move the frame has just written this very box; its points follow at the end.
+        if (m_gesture == Gesture::move && b.width == w && b.height == h && b.x == position.x() &&
+            b.y == position.y() && b.rotationAngle == angle)
+            return;
+        b.width = w;
+        b.height = h;
+        b.x = position.x();
+        b.y = position.y();
+        b.rotationAngle = angle;
+        b.cornerPoint = corners;
+        m_s.refreshBoxRefreshId(b.id);
+    }
+}
+
+void DynamicBoxCanvas::loadFontShaderImage(int index) {
+    const Widgets& e = *m_s.widgetList()[std::size_t(index)];
+    if (!e.textWidget)
+        return;
+    const TextWidget& t = *e.textWidget;
+    const bool wantsFill = t.imgLocalFile && !t.imgLocalFile->isEmpty();
+    const bool wantsStroke =
+        t.strokeImgLocalFile && !t.strokeImgLocalFile->isEmpty() && t.strokeShader.isNull();
+    if (!wantsFill && !wantsStroke)
+        return;
+    const QImage fill = wantsFill ? m_ctx.picture(*t.imgLocalFile) : QImage();
+    const QImage stroke = wantsStroke ? m_ctx.picture(*t.strokeImgLocalFile) : QImage();
+    const bool fillChanged = !fill.isNull() && fill.cacheKey() != t.fontShaderImage.cacheKey();
+    if (!fillChanged && stroke.isNull())
+        return; // a texture that does not decode stays absent
+    TextWidget& m = *m_s.widgetList()[std::size_t(index)].edit().textWidget;
+    if (fillChanged)
+        m.fontShaderImage = fill;
+    if (!stroke.isNull())
+        m.strokeShader = stroke;
+    m_slots[std::size_t(index)].dirty = true;
+    if (isFocus(index))
+        m_logic->update({m_s.updateKey});
+    update();
+}
+
+void DynamicBoxCanvas::setVideoInfo(const Widgets& e) {
+    if (!e.videoWidget)
+        return;
+    auto c = m_logic->getVideoEditorController(e.id);
+    if (!c)
+        return; // not opened (or failed): the cover stands in
+    const VideoWidget& v = *e.videoWidget;
+    if (c->isInitialized())
+        c->setVolume(v.volume);
+    c->updateTrim(v.minTrim, v.maxTrim);
+    if (v.cacheMinCrop.size() >= 2 && v.cacheMaxCrop.size() >= 2) {
+        c->cacheMinCrop(QPointF(v.cacheMinCrop[0], v.cacheMinCrop[1]));
+        c->cacheMaxCrop(QPointF(v.cacheMaxCrop[0], v.cacheMaxCrop[1]));
+        c->applyCacheCrop();
+    }
+    const qint64 id = e.id;
+    if (!m_videoConnected.contains(c.get())) {
+        m_videoConnected.insert(c.get());
+        connect(c.get(), &VideoEditorController::frameChanged, this, [this, id] {
+            const int i = m_s.indexOfId(id);
+            if (i >= 0 && std::size_t(i) < m_slots.size() && isFocus(i)) {
+                m_slots[std::size_t(i)].dirty = true;
+                ensureLayer(i);
+                update(slotViewRect(i));
+            }
+        });
+    }
+    const int i = m_s.indexOfId(id);
+    if (isFocus(i))
+        c->play();
+}
+
+int DynamicBoxCanvas::elementAt(const QPointF& doc) const {
+    const auto& list = m_s.widgetList();
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        const Widgets& e = *list[std::size_t(i)];
+        if (!e.isEnable || !e.isVisible)
+            continue;
+        const QPointF local = ElementRenderer::boxTransform(e).inverted().map(doc);
+        if (QRectF(QPointF(0, 0), ElementRenderer::boxSize(e)).contains(local))
+            return i;
+    }
+    return -1;
+}
+
+void DynamicBoxCanvas::tapElement(int index) {
+    if (index < 0 || canTap())
+        return;
+    const qint64 now = Clock::nowMs();
+    if (m_s.lastTapTime && now - *m_s.lastTapTime <= kTapDebounceMs)
+        return;
+    m_s.lastTapTime = now;
+    const Widgets e = *m_s.widgetList()[std::size_t(index)];
+    if (m_onTap)
+        m_onTap(e);
+}
+
+// ---------------- frame and page ----------------
+
+void DynamicBoxCanvas::onBoxRefresh() {
+    if (!m_s.selectBox || m_s.boxRefreshId.value() != m_s.selectBox->id)
+        return;
+    m_frame.sync();
+    m_frame.updatePoints();
+    syncCropEditors();
+    refreshFrameArea();
+}
+
+void DynamicBoxCanvas::onPageUpdate() {
+    syncSlots();
+    if (m_s.selectBox) {
+        m_frame.sync();
+        m_frame.updatePoints();
+    } else {
+        m_frame.framePoints.reset();
+    }
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        // Crop modes hide the focused picture or video from its own layer.
+        const Widgets& e = *m_s.widgetList()[i];
+        if (e.type == WidgetType::image || e.type == WidgetType::video)
+            m_slots[i].dirty = true;
+    }
+    syncCropEditors();
+    m_lastFrameRect = frameViewRegion(false);
+    m_lastGuides = frameViewRegion(true);
+    update();
+}
+
+void DynamicBoxCanvas::syncCropEditors() {
+    const int i = m_s.validSelectIndex();
+    if (m_frame.showShaderCrop() && i >= 0) {
+        Widgets e = *m_s.widgetList()[std::size_t(i)];
+        const Widgets& b = *m_s.selectBox;
+        e.x = b.x;
+        e.y = b.y;
+        e.width = b.width;
+        e.height = b.height;
+        e.rotationAngle = m_frame.rotationAngle;
+        if (!m_imageCrop || m_cropFor != b.id) {
+            m_cropFor = b.id;
+            m_imageCrop = std::make_unique<ImageCropEditor>(*m_logic, e, *m_frame.framePoints,
+                                                            [this](const ImageWidget& w) {
+                                                                if (m_s.selectBox)
+                                                                    m_s.selectBox->imageWidget = w;
+                                                            });
+            m_imageCrop->report();
+        } else {
+            m_imageCrop->updateFrame(e, *m_frame.framePoints);
+        }
+    } else {
+        m_imageCrop.reset();
+    }
+    if (m_frame.showVideoCrop() && i >= 0) {
+        const Widgets& b = *m_s.selectBox;
+        if (!m_videoCrop || m_cropFor != b.id) {
+            Widgets e = *m_s.widgetList()[std::size_t(i)];
+            e.x = b.x;
+            e.y = b.y;
+            e.width = b.width;
+            e.height = b.height;
+            e.rotationAngle = m_frame.rotationAngle;
+            m_cropFor = b.id;
+            m_videoCrop = std::make_unique<VideoCropEditor>(*m_logic, e, *m_frame.framePoints);
+        } else {
+            m_videoCrop->updateFlips(m_s.widgetList()[std::size_t(i)]->flipX,
+                                     m_s.widgetList()[std::size_t(i)]->flipY);
+        }
+    } else {
+        m_videoCrop.reset();
+    }
+    if (!m_imageCrop && !m_videoCrop)
+        m_cropFor = 0;
+}
+
+QRegion DynamicBoxCanvas::frameViewRegion(bool guides) const {
+    if (!m_s.selectBox)
+        return {};
+    const double c = m_frame.canvasScale();
+    const QTransform t = documentToView();
+    if (!guides) {
+        // The box with its handles and knob.
+        const QRectF local = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
+        return QRegion(
+            t.mapRect(m_frame.boxToDocument().mapRect(local)).toAlignedRect().adjusted(-4, -4, 4, 4));
+    }
+    QRegion r;
+    if (m_frame.showMoveAuxiliaryLine())
+        for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
+            r += t.mapRect(QRectF(s.start, s.end).normalized()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    return r;
+}
+
+void DynamicBoxCanvas::refreshFrameArea() {
+    // A guide that stays where it was needs no repaint beyond the box's own area.
+    const QRegion box = frameViewRegion(false), guides = frameViewRegion(true);
+    update(m_lastFrameRect | box | (m_lastGuides ^ guides));
+    m_lastFrameRect = box;
+    m_lastGuides = guides;
+}
+
+void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
+    syncSlots();
+    m_lastFrameRect = frameViewRegion(false);
+    m_lastGuides = frameViewRegion(true);
+}
+
+// ---------------- painting ----------------
+
+void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
+    syncSlots();
+    QPainter p(this);
+    const QRegion dirty = event->region();
+    const QTransform t = documentToView();
+    const QRectF card(0, 0, m_s.templateInfo.width, m_s.templateInfo.height);
+    const QRect cardView = t.mapRect(card).toAlignedRect();
+    const double dpr = devicePixelRatioF();
+    const double c = m_frame.canvasScale();
+    std::vector<QRect> placed(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        ensureLayer(int(i));
+        const ElementLayer& l = m_slots[i].layer;
+        placed[i] = dpr == 1 ? QRect(l.topLeft, l.image.size()).adjusted(-3, -3, 3, 3)
+                             : QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr)
+                                   .toAlignedRect()
+                                   .adjusted(-3, -3, 3, 3);
+    }
+    const bool plainCard =
+        !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
+        !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
+        !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
+    p.save();
+    // Rectangle by rectangle (a plain rectangular clip keeps the raster engine on its fast path),
+    // in bands low enough that Qt blends them on this thread instead of waking its pool.
+    constexpr int kBand = 64;
+    std::vector<QRect> bands;
+    for (const QRect& r : dirty)
+        for (int y = r.top(); y <= r.bottom(); y += kBand)
+            bands.emplace_back(r.left(), y, r.width(), std::min(kBand, r.bottom() - y + 1));
+    // Only the rasters that reach into the repainted area are visited band by band.
+    std::vector<std::size_t> touched;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (int(i) == m_hover || dirty.intersects(placed[i]))
+            touched.push_back(i);
+    for (const QRect& r : bands) {
+        p.setClipRect(r);
+        p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
+        const QRect inCard = r & cardView;
+        if (inCard.isEmpty())
+            continue;
+        p.setClipRect(inCard);
+        p.fillRect(inCard, Qt::white);
+        if (!plainCard) {
+            p.setTransform(t);
+            CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+            p.resetTransform();
+        }
+        for (std::size_t i : touched) {
+            const bool hover = int(i) == m_hover;
+            if (!placed[i].intersects(inCard) && !hover)
+                continue;
+            const ElementLayer& l = m_slots[i].layer;
+            const Widgets& e = *m_s.widgetList()[i];
+            if (!e.isVisible)
+                continue;
+            const bool border = e.isBatchEditSelect || e.isMoveSelect;
+            if (border || hover) {
+                // Drawn just outside the box, behind the content.
+                const double w = (hover && !border) ? 1 : 2;
+                const QSizeF box = ElementRenderer::boxSize(e);
+                p.setTransform(ElementRenderer::boxTransform(e) * t);
+                p.setPen(QPen(kPrimary, w * c));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(QPointF(0, 0), box).adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
+                p.resetTransform();
+            }
+            if (l.image.isNull() || l.opacity <= 0)
+                continue;
+            p.setOpacity(l.opacity);
+            if (dpr == 1)
+                p.drawImage(l.topLeft, l.image);
+            else
+                p.drawImage(QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr), l.image);
+            p.setOpacity(1);
+        }
+    }
+    p.restore();
+    if (m_s.selectBox && !m_s.isBatchEdit.value()) {
+        if (m_imageCrop || m_videoCrop) {
+            p.save();
+            p.setClipRegion(dirty);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(t);
+            const QRectF area = t.inverted().mapRect(QRectF(rect()));
+            if (m_imageCrop)
+                m_imageCrop->paint(p, area, m_ctx);
+            if (m_videoCrop)
+                m_videoCrop->paint(p, area, m_ctx);
+            p.restore();
+        }
+        const QPoint at = prepareFrameRaster();
+        // Guides are axis-aligned one-pixel lines: filled as thin rectangles.
+        std::vector<QRectF> guides;
+        if (m_frame.showMoveAuxiliaryLine())
+            for (const TransformFrame::Segment& g : m_frame.auxiliaryLines) {
+                const QPointF a = t.map(g.start), b = t.map(g.end);
+                guides.push_back(
+                    a.x() == b.x() ? QRectF(a.x() - 0.5, std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()))
+                                   : QRectF(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(b.x() - a.x()), 1));
+            }
+        for (const QRect& r : bands) {
+            p.setClipRect(r);
+            p.drawImage(at, m_frameRaster);
+            for (const QRectF& g : guides)
+                p.fillRect(g, kGuide);
+        }
+        p.setClipping(false);
+    }
+    if (m_gesture == Gesture::marquee) {
+        const QRectF r = t.mapRect(QRectF(m_s.selectStart, m_s.selectEnd).normalized());
+        p.setPen(QPen(kPrimary, 1));
+        p.setBrush(QColor(kPrimary.red(), kPrimary.green(), kPrimary.blue(), 30));
+        p.drawRect(r);
+    }
+}
+
+void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
+    const QRectF box = m_frame.outlineRect();
+    if (!m_s.isVideoCrop.value()) {
+        p.setBrush(Qt::NoBrush);
+        if (m_frame.isGroup()) {
+            QPen pen(kPrimary, 2 * c);
+            pen.setDashPattern({1, 3.5});
+            p.setPen(pen);
+            p.drawRect(box.adjusted(-5 * c, -5 * c, 5 * c, 5 * c));
+        } else {
+            p.setPen(QPen(kPrimary, 2 * c));
+            p.drawRect(box.adjusted(-c, -c, c, c));
+        }
+    }
+    for (CornerPosition h : m_frame.visibleHandles()) {
+        const QRectF v = m_frame.handleVisual(h);
+        if (h == CornerPosition::left || h == CornerPosition::right || h == CornerPosition::top ||
+            h == CornerPosition::bottom)
+            whiteBar(p, v, c);
+        else
+            whiteDisc(p, v, c);
+    }
+    if (m_s.selectBox->isLock) {
+        whiteDisc(p, m_frame.lockBadgeRect(), c);
+        lockIcon(p, m_frame.lockBadgeRect(), c);
+    }
+    if (m_frame.knobVisible()) {
+        whiteDisc(p, m_frame.knobRect(), c);
+        rotateIcon(p, m_frame.knobRect(), c);
+    }
+}
+
+QPoint DynamicBoxCanvas::prepareFrameRaster() {
+    // The outline, handles, badge and knob look the same wherever the box stands: they are drawn
+    // once into a raster that a move only places again.
+    const QTransform t = documentToView();
+    const double c = m_frame.canvasScale();
+    const QTransform m = m_frame.boxToDocument() * t;
+    const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << m.m11() << m.m12() << m.m21() << m.m22() << std::round(fx * 8) << std::round(fy * 8) << c
+            << m_frame.width << m_frame.height << m_frame.isGroup() << m_s.isVideoCrop.value()
+            << m_s.selectBox->isLock << m_frame.knobVisible() << qint32(m_frame.visibleHandles().size())
+            << devicePixelRatioF();
+    }
+    if (key != m_frameRasterKey) {
+        const double dpr = devicePixelRatioF();
+        const QTransform local = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), fx, fy);
+        const QRectF extent = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
+        const QRect bounds = local.mapRect(extent).toAlignedRect();
+        m_frameRaster = QImage(bounds.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_frameRaster.setDevicePixelRatio(dpr);
+        m_frameRaster.fill(0);
+        m_frameRasterOffset = bounds.topLeft();
+        m_frameRasterKey = key;
+        QPainter f(&m_frameRaster);
+        f.setRenderHint(QPainter::Antialiasing);
+        f.setTransform(local * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+        paintFrameShapes(f, c);
+    }
+    return QPoint(int(std::floor(m.dx())), int(std::floor(m.dy()))) + m_frameRasterOffset;
+}
+
+// ---------------- input ----------------
+
+void DynamicBoxCanvas::updateCursor(const QPointF& doc) {
+    if (m_imageCrop || m_videoCrop) {
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    switch (m_frame.hasBox() ? m_frame.handleAt(doc) : CornerPosition::none) {
+    case CornerPosition::left:
+    case CornerPosition::right:
+        setCursor(Qt::SizeHorCursor);
+        return;
+    case CornerPosition::top:
+    case CornerPosition::bottom:
+        setCursor(Qt::SizeVerCursor);
+        return;
+    case CornerPosition::none:
+        break;
+    default:
+        setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    if (m_frame.knobAt(doc))
+        setCursor(Qt::PointingHandCursor);
+    else if (m_frame.boxContains(doc))
+        setCursor(Qt::ClosedHandCursor);
+    else
+        unsetCursor();
+}
+
+void DynamicBoxCanvas::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_pressPos = m_lastPos = e->position();
+    const QPointF doc = toDocument(m_pressPos);
+    m_pressElement = elementAt(doc);
+    m_pressHandle = CornerPosition::none;
+    m_pressKnob = false;
+    if (m_imageCrop || m_videoCrop) {
+        m_gesture = Gesture::crop;
+        if (m_imageCrop)
+            m_imageCrop->dragStart();
+        if (m_videoCrop)
+            m_videoCrop->dragStart();
+        return;
+    }
+    if (m_frame.hasBox() && !m_s.isBatchEdit.value()) {
+        m_pressHandle = m_frame.handleAt(doc);
+        m_pressKnob = m_pressHandle == CornerPosition::none && m_frame.knobAt(doc);
+    }
+    m_gesture = Gesture::pending;
+}
+
+void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    const QPointF doc = toDocument(pos);
+    if (m_gesture == Gesture::none) {
+        int hover = -1;
+        const int i = elementAt(doc);
+        if (i >= 0 && !m_s.isCapturing && i != m_s.selectIndex && !canTap())
+            hover = i;
+        if (hover != m_hover) {
+            const QRect a = slotViewRect(m_hover), b = slotViewRect(hover);
+            m_hover = hover;
+            update(a | b);
+        }
+        updateCursor(doc);
+        return;
+    }
+    const QPointF delta = pos - m_lastPos;
+    m_lastPos = pos;
+    if (m_gesture == Gesture::crop) {
+        const QPointF d = delta / viewScale();
+        if (m_imageCrop)
+            m_imageCrop->dragUpdate(d);
+        if (m_videoCrop)
+            m_videoCrop->dragUpdate(d);
+        update();
+        return;
+    }
+    if (m_gesture == Gesture::pending) {
+        if (QLineF(pos, m_pressPos).length() <= kDragSlop)
+            return;
+        if (m_pressHandle != CornerPosition::none) {
+            m_gesture = Gesture::handle;
+            m_frame.onHandlePanStart(m_pressHandle, m_pressPos, [this](QPointF d) { return toView(d); });
+        } else if (m_pressKnob) {
+            m_gesture = Gesture::knob;
+            m_frame.onRotateStart(toDocument(m_pressPos));
+        } else if (m_frame.hasBox() && !m_s.isBatchEdit.value()) {
+            m_gesture = Gesture::move;
+            m_frame.onDragPanStart(m_pressPos);
+        } else {
+            m_gesture = Gesture::marquee;
+            m_logic->onPanStartCanvas(mapToGlobal(m_pressPos));
+        }
+    }
+    switch (m_gesture) {
+    case Gesture::move:
+        m_frame.onDragPanUpdate(pos, pos - (pos - delta), e->modifiers() & Qt::ShiftModifier);
+        break;
+    case Gesture::handle:
+        m_frame.onHandlePanUpdate(pos);
+        break;
+    case Gesture::knob:
+        m_frame.onRotateUpdate(doc);
+        break;
+    case Gesture::marquee:
+        m_logic->onPanUpdateCanvas(mapToGlobal(pos));
+        update();
+        return;
+    default:
+        return;
+    }
+    refreshFrameArea();
+}
+
+void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    const Gesture g = m_gesture;
+    m_gesture = Gesture::none;
+    switch (g) {
+    case Gesture::pending:
+        tapElement(m_pressElement);
+        break;
+    case Gesture::move: {
+        m_frame.onPanEnd();
+        const int token = ++m_guideTimerToken;
+        QTimer::singleShot(kGuideClearMs, this, [this, token] {
+            if (token != m_guideTimerToken)
+                return;
+            m_frame.updateAuxiliaryLine(false);
+            refreshFrameArea();
+        });
+        break;
+    }
+    case Gesture::handle:
+        m_frame.onHandlePanEnd();
+        break;
+    case Gesture::knob:
+        m_frame.onRotateEnd();
+        break;
+    case Gesture::crop:
+        if (m_imageCrop)
+            m_imageCrop->dragEnd();
+        update();
+        return;
+    case Gesture::marquee:
+        m_logic->onPanEndCanvas();
+        update();
+        return;
+    case Gesture::none:
+        return;
+    }
+    refreshFrameArea();
+}
+
+void DynamicBoxCanvas::wheelEvent(QWheelEvent* e) {
+    if (!m_imageCrop && !m_videoCrop) {
+        e->ignore();
+        return;
+    }
+    // One notch is 20 scroll units, scrolling down (towards the user) zooms out.
+    const double deltaY = -e->angleDelta().y() / 6.0;
+    const QPointF focal = toDocument(e->position());
+    if (m_imageCrop)
+        m_imageCrop->wheel(deltaY, focal);
+    if (m_videoCrop)
+        m_videoCrop->wheel(deltaY, focal);
+    update();
+}
+
+void DynamicBoxCanvas::leaveEvent(QEvent*) {
+    if (m_hover >= 0) {
+        const QRect r = slotViewRect(m_hover);
+        m_hover = -1;
+        update(r);
+    }
+}

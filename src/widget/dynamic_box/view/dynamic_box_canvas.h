@@ -1,0 +1,122 @@
+#pragma once
+// The editor canvas: paints the card through the element renderers (each element kept as a
+// raster until its content changes, so a drag only places layers again), the selection frame,
+// guides, crop editors and marquee, and turns pointer input into controller operations.
+#include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/dynamic_box/render/element_renderer.h"
+#include "widget/dynamic_box/view/crop_editors.h"
+#include "widget/dynamic_box/view/transform_frame.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class DynamicBoxCanvas : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTapDebounceMs = 200;
+    static constexpr int kGuideClearMs = 100;
+    static constexpr int kVideoReattachMs = 150;
+
+    explicit DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent = nullptr);
+    ~DynamicBoxCanvas() override;
+
+    // The element tap (default: the controller's selectItem) and the end of a frame gesture
+    // (default: saveStepNode).
+    void setOnTap(std::function<void(const Widgets&)> fn) { m_onTap = std::move(fn); }
+    void setOnChangeEnd(std::function<void()> fn);
+
+    TransformFrame& frame() { return m_frame; }
+    ImageCropEditor* imageCropEditor() { return m_imageCrop.get(); }
+    VideoCropEditor* videoCropEditor() { return m_videoCrop.get(); }
+
+    QTransform documentToView() const;
+    QPointF toView(const QPointF& doc) const { return documentToView().map(doc); }
+    QPointF toDocument(const QPointF& view) const { return documentToView().inverted().map(view); }
+    double viewScale() const; // view pixels per document unit
+
+    // Runs the measuring queued for the next frame now.
+    void flushMeasurements();
+    // Element rasters made since the canvas was created (a move makes none).
+    int rastersMade() const { return m_rastersMade; }
+    int hoverIndex() const { return m_hover; }
+    RenderContext renderContext() const { return m_ctx; }
+
+    // Element-view operations, exposed for the panels.
+    static QSizeF curvedTextSize(const TextWidget& t, const QSizeF& flat);
+    void measureElement(int index);
+    void saveElementInfo(int index, const QPointF& position, double w, double h, double angle,
+                         bool updateBoxData);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    struct Slot {
+        qint64 id = 0;
+        const Widgets* element = nullptr;
+        ElementLayer layer;
+        bool dirty = true;
+        bool hideVideo = false;
+    };
+    enum class Gesture { none, pending, move, handle, knob, crop, marquee };
+
+    void onWidgetRefresh();
+    void onBoxRefresh();
+    void onPageUpdate();
+    void syncSlots();
+    void ensureLayer(int index);
+    ElementPaintOptions optionsFor(const Widgets& e) const;
+    int elementAt(const QPointF& doc) const;
+    bool isFocus(int index) const;
+    bool canTap() const;
+    void tapElement(int index);
+    void setVideoInfo(const Widgets& e);
+    void loadFontShaderImage(int index);
+    void syncCropEditors();
+    void scheduleMeasure(int index);
+    QRegion frameViewRegion(bool guides) const;
+    void refreshFrameArea();
+    QRect slotViewRect(int index) const;
+    void updateCursor(const QPointF& doc);
+    QPoint prepareFrameRaster(); // where the frame's raster goes
+    void paintFrameShapes(QPainter& p, double c);
+
+    DynamicBoxLogic* m_logic;
+    DynamicBoxState& m_s;
+    TransformFrame m_frame;
+    RenderContext m_ctx;
+    std::shared_ptr<VideoFrameProvider> m_videoFrames;
+    std::function<void(const Widgets&)> m_onTap;
+    std::vector<Slot> m_slots;
+    QTransform m_slotTransform;
+    std::vector<int> m_pendingMeasure;
+    bool m_measureQueued = false;
+    int m_hover = -1;
+    int m_rastersMade = 0;
+
+    Gesture m_gesture = Gesture::none;
+    QPointF m_pressPos, m_lastPos;
+    int m_pressElement = -1;
+    CornerPosition m_pressHandle = CornerPosition::none;
+    bool m_pressKnob = false;
+    QRegion m_lastFrameRect;
+    QRegion m_lastGuides;
+    QImage m_frameRaster;
+    QPoint m_frameRasterOffset;
+    QByteArray m_frameRasterKey;
+    int m_guideTimerToken = 0;
+
+    std::unique_ptr<ImageCropEditor> m_imageCrop;
+    std::unique_ptr<VideoCropEditor> m_videoCrop;
+    qint64 m_cropFor = 0;
+    QSet<const VideoEditorController*> m_videoConnected;
+};

@@ -1,0 +1,522 @@
+#include "../dynamic_box_harness.h"
+#include "test_kit.h"
+
+#include "common/utils/clock.h"
+#include "widget/dynamic_box/view/dynamic_box_canvas.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+using namespace boxtest;
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+
+// A 1000 x 1000 card shown at one view pixel per document unit.
+struct Canvas {
+    Harness h;
+    DynamicBoxCanvas view;
+    explicit Canvas(std::vector<Widgets> elements)
+        : h(document(std::move(elements)))
+        , view(init(h)) {
+        view.resize(1000, 1000);
+        view.flushMeasurements();
+        h.takeSteps();
+    }
+    static DynamicBoxLogic* init(Harness& h) {
+        h.s().documentScale = 1;
+        h.s().zoom = 1;
+        return h.logic.get();
+    }
+    void send(QEvent::Type type, QPointF pos, Qt::MouseButtons buttons = Qt::LeftButton,
+              Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, pos, view.mapToGlobal(pos), b, buttons, mods);
+        QApplication::sendEvent(&view, &e);
+    }
+    void click(QPointF pos) {
+        send(QEvent::MouseButtonPress, pos);
+        send(QEvent::MouseButtonRelease, pos, Qt::NoButton);
+        QCoreApplication::processEvents();
+        view.flushMeasurements();
+    }
+    // Press at from, move in equal steps, release at the last point.
+    void drag(QPointF from, QPointF to, int steps, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              bool release = true) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+        for (int k = 1; k <= steps; ++k) {
+            send(QEvent::MouseMove, from + (to - from) * k / steps, Qt::LeftButton, mods);
+            view.flushMeasurements();
+        }
+        if (release)
+            send(QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
+        view.flushMeasurements();
+    }
+    void select(int i) {
+        h.logic->selectItemAddBorder(i);
+        view.flushMeasurements();
+    }
+};
+
+qint64 g_now = 1'000'000;
+} // namespace
+
+class TstDynamicBoxCanvas : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        g_now += 10'000;
+        Clock::setSource([] { return g_now; });
+    }
+    void cleanup() { Clock::setSource({}); }
+
+    void dragRecordsOneStepAndSnaps_data() {
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QPointF>("expected");
+        // The centre reaches 498: it snaps to the card's middle line (x 450). Shift keeps y.
+        QTest::newRow("free") << false << QPointF(450, 129);
+        QTest::newRow("shift locks the axis") << true << QPointF(450, 100);
+    }
+    void dragRecordsOneStepAndSnaps() {
+        QFETCH(bool, shift);
+        QFETCH(QPointF, expected);
+        Canvas c({element(1, WidgetType::shape, 100, 100, 100, 100)});
+        c.click({150, 150});
+        QCOMPARE(c.h.s().selectIndex, 0);
+        QCOMPARE(c.h.takeSteps(), 0);
+
+        c.drag({150, 150}, {150 + 348, 150 + 29}, 29, shift ? Qt::ShiftModifier : Qt::NoModifier, false);
+        QVERIFY(c.view.frame().showMoveAuxiliaryLine());
+        QCOMPARE(c.view.frame().auxiliaryLines.front().start.x(), 500.0);
+        QVERIFY(c.view.grab(QRect(300, 0, 400, 400))
+                    .save(testkit::outputDir() +
+                          QStringLiteral("/canvas_drag_guides_%1.png").arg(shift ? "shift" : "free")));
+        c.send(QEvent::MouseButtonRelease, {498, 179}, Qt::NoButton);
+        QCOMPARE(QPointF(c.h.at(0).x, c.h.at(0).y), expected);
+        QCOMPARE(QPointF(c.h.s().selectBox->x, c.h.s().selectBox->y), expected);
+        QCOMPARE(c.h.takeSteps(), 1);
+        // Guides stay until 100 ms after the release.
+        QVERIFY(!c.view.frame().auxiliaryLines.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(c.view.frame().auxiliaryLines.empty(), 1000);
+        QVERIFY(!c.view.frame().isMoving);
+    }
+
+    void snapLetsGoAfterFiveViewPixels() {
+        Canvas c({element(1, WidgetType::shape, 100, 100, 100, 100)});
+        c.select(0);
+        c.drag({150, 150}, {498, 150}, 29, Qt::NoModifier, false);
+        QCOMPARE(c.h.at(0).x, 450.0);
+        c.send(QEvent::MouseMove, {502, 150});
+        QCOMPARE(c.h.at(0).x, 450.0); // 4 pixels: still held
+        c.send(QEvent::MouseMove, {510, 150});
+        QCOMPARE(c.h.at(0).x, 460.0); // past 5 pixels: back under the pointer, out of reach
+        c.send(QEvent::MouseButtonRelease, {510, 150}, Qt::NoButton);
+    }
+
+    void lockedBoxDoesNotMove() {
+        Widgets e = element(1, WidgetType::shape, 100, 100, 100, 100);
+        e.isLock = true;
+        Canvas c({e});
+        c.select(0);
+        c.drag({150, 150}, {300, 300}, 5);
+        QCOMPARE(c.h.at(0).x, 100.0);
+        QCOMPARE(c.h.takeSteps(), 0);
+        QVERIFY(c.view.frame().visibleHandles().empty());
+        QVERIFY(!c.view.frame().knobVisible());
+    }
+
+    void tapsWithin200MsAreDropped_data() {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("200 ms") << 200 << 0;
+        QTest::newRow("201 ms") << 201 << 1;
+    }
+    void tapsWithin200MsAreDropped() {
+        QFETCH(int, gap);
+        QFETCH(int, selected);
+        Canvas c(
+            {element(1, WidgetType::shape, 0, 0, 100, 100), element(2, WidgetType::shape, 300, 0, 100, 100)});
+        c.click({50, 50});
+        QCOMPARE(c.h.s().selectIndex, 0);
+        g_now += gap;
+        c.click({350, 50});
+        QCOMPARE(c.h.s().selectIndex, selected);
+    }
+
+    void modesAndDisabledElementsTakeNoTapOrHover_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("image crop") << 0;
+        QTest::newRow("video crop") << 1;
+        QTest::newRow("text area") << 2;
+        QTest::newRow("disabled element") << 3;
+    }
+    void modesAndDisabledElementsTakeNoTapOrHover() {
+        QFETCH(int, mode);
+        Widgets e = element(1, WidgetType::shape, 0, 0, 100, 100);
+        e.isEnable = mode != 3;
+        Canvas c({e});
+        if (mode == 0)
+            c.h.s().isImageCrop = true;
+        if (mode == 1)
+            c.h.s().isVideoCrop = true;
+        if (mode == 2)
+            c.h.s().currentMenu = MenuEntity(BottomMenu::textArea);
+        c.send(QEvent::MouseMove, {50, 50}, Qt::NoButton);
+        QCOMPARE(c.view.hoverIndex(), -1);
+        c.click({50, 50});
+        QCOMPARE(c.h.s().selectIndex, -1);
+    }
+
+    void hoverOutlineOnlyOffTheSelection() {
+        Canvas c(
+            {element(1, WidgetType::shape, 0, 0, 100, 100), element(2, WidgetType::shape, 300, 0, 100, 100)});
+        c.send(QEvent::MouseMove, {50, 50}, Qt::NoButton);
+        QCOMPARE(c.view.hoverIndex(), 0);
+        c.select(0);
+        c.send(QEvent::MouseMove, {51, 50}, Qt::NoButton);
+        QCOMPARE(c.view.hoverIndex(), -1);
+        c.h.s().isCapturing = true;
+        c.send(QEvent::MouseMove, {350, 50}, Qt::NoButton);
+        QCOMPARE(c.view.hoverIndex(), -1);
+    }
+
+    void passThroughSelectsTheElementBeneath() {
+        // A small box over a large one; its knob and handles lie over the large one.
+        Canvas c(
+            {element(1, WidgetType::shape, 0, 0, 400, 400), element(2, WidgetType::shape, 100, 100, 50, 50)});
+        c.select(1);
+        const QPointF knob(125, 150 + 25);
+        QVERIFY(c.view.frame().knobAt(knob));
+        c.click(knob);
+        QCOMPARE(c.h.s().selectIndex, 0);
+    }
+
+    void dragAnywhereMovesTheSelectionAndReusesRasters() {
+        Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),
+                  element(2, WidgetType::shape, 600, 600, 80, 80)});
+        c.view.grab();
+        c.select(0);
+        c.view.grab();
+        const int made = c.view.rastersMade();
+        const QPointF before(c.h.at(0).x, c.h.at(0).y);
+        c.drag({800, 300}, {830, 320}, 10); // far from the box: the frame's move area is the whole canvas
+        c.view.grab();
+        QCOMPARE(QPointF(c.h.at(0).x, c.h.at(0).y), before + QPointF(30, 20));
+        QCOMPARE(c.view.rastersMade(), made);
+    }
+
+    void badDragsKeepTheDocumentValid() {
+        Canvas c({element(1, WidgetType::shape, 100, 100, 0, 0),
+                  element(2, WidgetType::image, 300, 300, 100, 100)});
+        c.select(0);
+        c.drag({100, 100}, {-50000, 90000}, 3);
+        const Widgets& e = c.h.at(0);
+        QVERIFY(std::isfinite(e.x) && std::isfinite(e.y));
+        QCOMPARE(c.h.takeSteps(), 1);
+        // Resize of a zero-size box and a turn across a full circle.
+        c.select(1);
+        const QPointF corner(400 + 1, 400 + 1);
+        QCOMPARE(c.view.frame().handleAt(corner), CornerPosition::bottomRight);
+        c.drag(corner, {100, 100}, 10); // through and past the anchor
+        QVERIFY(c.h.at(1).width >= 10 && std::isfinite(c.h.at(1).width));
+        c.view.frame().onRotateStart({350, 500});
+        for (double a = 0; a < 5 * kPi; a += 0.3)
+            c.view.frame().onRotateUpdate(QPointF(350, 350) +
+                                          150 * QPointF(std::cos(kPi / 2 + a), std::sin(kPi / 2 + a)));
+        QVERIFY(c.h.at(1).rotationAngle >= 0 && c.h.at(1).rotationAngle < 2 * kPi);
+        c.view.grab();
+    }
+
+    void knobSnapsToRightAngles_data() {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("89.95") << 89.95 << 90.0;
+        QTest::newRow("88") << 88.0 << 90.0;
+        QTest::newRow("84") << 84.0 << 84.0;
+        QTest::newRow("358 stays") << 358.0 << 358.0;
+        QTest::newRow("-1 wraps") << -1.0 << 359.0;
+    }
+    void knobSnapsToRightAngles() {
+        QFETCH(double, degrees);
+        QFETCH(double, expected);
+        Canvas c({element(1, WidgetType::shape, 200, 200, 100, 100)});
+        c.select(0);
+        const QPointF pivot(250, 250);
+        const QPointF knob(250, 300 + 25);
+        QVERIFY(c.view.frame().knobAt(knob));
+        const double a = kPi / 2 + degrees * kPi / 180;
+        c.drag(knob, pivot + 300 * QPointF(std::cos(a), std::sin(a)), 6);
+        QVERIFY(std::abs(c.h.at(0).rotationAngle - expected * kPi / 180) < 1e-3);
+        QCOMPARE(c.h.takeSteps(), 1);
+    }
+
+    void resizeSteps_data() {
+        QTest::addColumn<int>("kind"); // 0 shape right edge, 1 shape corner, 2 nine-patch bound
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("edge doubles the width") << 0 << 2.0 << QSizeF(200, 50);
+        QTest::newRow("corner keeps proportions") << 1 << 2.0 << QSizeF(200, 100);
+        QTest::newRow("nine-patch bound refuses") << 2 << 0.5 << QSizeF(100, 50);
+    }
+    void resizeSteps() {
+        QFETCH(int, kind);
+        QFETCH(double, factor);
+        QFETCH(QSizeF, size);
+        Widgets e = element(1, WidgetType::shape, 100, 100, 100, kind == 1 ? 50 : 50);
+        if (kind == 2) {
+            e.shapeWidget->width = 100;
+            e.shapeWidget->height = 60;
+            e.shapeWidget->centerSlice = std::vector<double>{30, 0, 80, 60}; // width must stay above 51
+        }
+        Canvas c({e});
+        c.select(0);
+        const QPointF handle = kind == 1 ? QPointF(201, 151) : QPointF(201, 125);
+        const QPointF anchor = kind == 1 ? QPointF(100, 100) : QPointF(100, 125);
+        QVERIFY(c.view.frame().handleAt(handle) != CornerPosition::none);
+        c.drag(handle, anchor + (handle - anchor) * factor, kind == 2 ? 1 : 8);
+        QVERIFY(std::abs(c.h.at(0).width - size.width()) < 0.5);
+        QVERIFY(std::abs(c.h.at(0).height - size.height()) < 0.5);
+        QCOMPARE(c.h.at(0).x, 100.0); // the left edge stays
+        QVERIFY(c.h.at(0).fixedSize);
+        QCOMPARE(c.h.takeSteps(), 1);
+    }
+
+    void cornerResizeOfTextScalesItsFontSize() {
+        Widgets t = element(1, WidgetType::text, 100, 100, 100, 30);
+        t.textWidget->fontSize = 20;
+        Canvas c({t});
+        c.select(0);
+        const Widgets& e = c.h.at(0);
+        const QPointF corner(e.x + e.width + 1, e.y + e.height + 1);
+        QCOMPARE(c.view.frame().handleAt(corner), CornerPosition::bottomRight);
+        const QPointF anchor(e.x, e.y);
+        c.drag(corner, anchor + (corner - anchor) * 1.5, 10);
+        QVERIFY2(std::abs(c.h.at(0).textWidget->fontSize - 30) < 0.05,
+                 qPrintable(QString::number(c.h.at(0).textWidget->fontSize)));
+        QVERIFY(std::abs(c.h.at(0).width - 150) < 0.5);
+        QCOMPARE(c.h.at(0).x, 100.0);
+        QVERIFY(!c.h.s().selectBox->isHandleResizing);
+        QCOMPARE(c.h.takeSteps(), 1);
+    }
+
+    void cancelledResizeKeepsSizeWithoutAStep() {
+        Canvas c({element(1, WidgetType::shape, 100, 100, 100, 50)});
+        c.select(0);
+        c.drag({201, 125}, {301, 125}, 4, Qt::NoModifier, false);
+        c.view.frame().onHandlePanCancel();
+        QVERIFY(std::abs(c.h.at(0).width - 100.0 * 201 / 101) < 0.01);
+        QVERIFY(!c.h.s().selectBox->isHandleResizing);
+        QCOMPARE(c.h.takeSteps(), 0);
+    }
+
+    void refreshByIdMeasuresTextAndAllDoesNot() {
+        Widgets t = element(1, WidgetType::text, 100, 100, 300, 5);
+        Canvas c({t});
+        c.h.edit(0).height = 5;
+        c.h.s().refreshWidgetRefreshId(0);
+        c.view.flushMeasurements();
+        QCOMPARE(c.h.at(0).height, 5.0);
+        c.h.s().refreshWidgetRefreshId(1);
+        c.view.flushMeasurements();
+        QVERIFY(c.h.at(0).height > 10);
+        QCOMPARE(c.h.at(0).width, 300.0);
+        QCOMPARE(c.h.at(0).x, 100.0);
+    }
+
+    void measuringKeepsTheRotatedTopLeft() {
+        Widgets t = element(1, WidgetType::text, 100, 100, 100, 40, kPi / 2);
+        t.fixedSize = false; // one line: the width follows the text
+        t.textWidget->content = QStringLiteral("一段比较长的文字内容");
+        Canvas c({t});
+        const auto& p = *c.h.at(0).cornerPoint;
+        const QPointF before = QPointF(*t.cornerPoint->begin()->begin(), (*t.cornerPoint)[0][1]);
+        QVERIFY(c.h.at(0).width > 100);
+        QVERIFY(std::abs(p[0][0] - before.x()) <= 0.15 && std::abs(p[0][1] - before.y()) <= 0.15);
+    }
+
+    void curvedTextSize_data() {
+        QTest::addColumn<double>("curvature");
+        QTest::addColumn<QSizeF>("flat");
+        QTest::addColumn<double>("height");
+        QTest::newRow("1") << 1.0 << QSizeF(100, 40) << 40 + 100 - 100 * std::cos(0.5);
+        QTest::newRow("-1") << -1.0 << QSizeF(100, 40) << 40 + 100 - 100 * std::cos(0.5);
+        QTest::newRow("radius capped") << 0.0001 << QSizeF(200, 40) << 40 + 100000 - 100000 * std::cos(0.001);
+        QTest::newRow("0") << 0.0 << QSizeF(200, 40) << 40 + 100000 - 100000 * std::cos(0.001);
+    }
+    void curvedTextSize() {
+        QFETCH(double, curvature);
+        QFETCH(QSizeF, flat);
+        QFETCH(double, height);
+        TextWidget t(QStringLiteral("弯"), TextAxis::horizontal, 20);
+        t.curvature = curvature;
+        const QSizeF s = DynamicBoxCanvas::curvedTextSize(t, flat);
+        QCOMPARE(s.width(), flat.width());
+        QVERIFY(std::abs(s.height() - height) < 1e-6);
+    }
+
+    void imageCropKeepsItsClamps() {
+        Widgets img = element(1, WidgetType::image, 100, 100, 200, 100);
+        img.imageWidget->width = 200;
+        img.imageWidget->height = 100;
+        img.imageWidget->dx = 0;
+        img.imageWidget->dy = 0;
+        Canvas c({img});
+        c.select(0);
+        c.h.s().isImageCrop = true;
+        ImageCropEditor* ed = c.view.imageCropEditor();
+        QVERIFY(ed);
+        for (int k = 0; k < 30; ++k) {
+            QWheelEvent w(QPointF(200, 150), c.view.mapToGlobal(QPointF(200, 150)), {}, QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&c.view, &w);
+        }
+        QCOMPARE(ed->scale(), 0.3);
+        ed->controllerUpdateScale(true); // never below the wheel's bound
+        QCOMPARE(ed->scale(), 0.3);
+        ed->controllerUpdateScale(false);
+        QVERIFY(std::abs(ed->scale() - 0.31) < 1e-9);
+        for (int k = 0; k < 1000; ++k)
+            ed->controllerUpdateScale(false);
+        QCOMPARE(ed->scale(), 5.0);
+        // A drag moves the picture freely; the report lands in the selection copy.
+        c.drag({200, 150}, {230, 170}, 3);
+        const ImageWidget& r = *c.h.s().selectBox->imageWidget;
+        QVERIFY(std::abs(*r.dx - (ed->imageRect().left() - 100)) < 0.1);
+        QVERIFY(std::abs(*r.width - 1000) < 1e-6);
+        QCOMPARE(c.h.at(0).x, 100.0); // the frame stays
+        c.h.s().imageRotation = 90;   // the crop page's slider
+        QVERIFY(std::abs(*c.h.s().selectBox->imageWidget->rotationAngle - kPi / 2) < 1e-9);
+        ed->resetScale(c.h.at(0));
+        QCOMPARE(ed->scale(), 1.0);
+        QCOMPARE(*c.h.s().selectBox->imageWidget->dx, 0.0);
+    }
+
+    void videoCropCoversItsWindow() {
+        Widgets v = element(1, WidgetType::video, 100, 100, 160, 90);
+        Canvas c({v});
+        QCoro::waitFor(c.h.logic->initVideosController());
+        c.select(0);
+        c.h.s().isVideoCrop = true;
+        VideoCropEditor* ed = c.view.videoCropEditor();
+        QVERIFY(ed);
+        QCOMPARE(ed->minCoverScale(), 1.0);
+        ed->controllerUpdateScale(true); // at the covering minimum: nothing
+        QCOMPARE(ed->scale(), 1.0);
+        c.drag({150, 150}, {250, 150}, 4); // would pull the left edge inside the window
+        QCOMPARE(ed->imageRect().left(), 100.0);
+        // A 9:16 window on a 16:9 video, then a square: the window keeps its top-left corner and
+        // stays covered.
+        const QSizeF tall = ed->presetSize(9.0 / 16);
+        ed->correctedPosition(tall.height(), tall.width());
+        QCOMPARE(ed->rect().topLeft(), QPointF(100, 100));
+        ed->correctedPosition(200, 200); // larger than the video: it grows to cover
+        QVERIFY(!ed->checkOverstep(ed->imageRect().left(), ed->imageRect().top(), ed->imageRect().width(),
+                                   ed->imageRect().height()));
+        ed->saveData();
+        const VideoWidget& vw = *c.h.at(0).videoWidget;
+        for (double f : {vw.cacheMinCrop[0], vw.cacheMinCrop[1], vw.cacheMaxCrop[0], vw.cacheMaxCrop[1]})
+            QVERIFY(f >= 0 && f <= 1);
+        QCOMPARE(c.h.at(0).width, 200.0);
+        QCOMPARE(c.h.s().selectBox->width, 200.0);
+    }
+
+    void focusedVideoPlaysAndRefreshAllPauses() {
+        Canvas c({element(1, WidgetType::video, 100, 100, 160, 90),
+                  element(2, WidgetType::shape, 400, 400, 50, 50)});
+        QCoro::waitFor(c.h.logic->initVideosController());
+        auto video = c.h.videos.front();
+        c.click({150, 150});
+        QVERIFY(video->isPlaying());
+        c.h.logic->refreshData();
+        QVERIFY(!video->isPlaying());
+    }
+
+    void uncroppedVideoSavesTheWholeFrame() {
+        Canvas c({element(1, WidgetType::video, 100, 100, 160, 90)});
+        QCoro::waitFor(c.h.logic->initVideosController());
+        c.select(0);
+        c.h.s().isVideoCrop = true;
+        c.view.videoCropEditor()->saveData();
+        const VideoWidget& vw = *c.h.at(0).videoWidget;
+        QVERIFY(std::abs(vw.cacheMinCrop[0]) < 1e-3 && std::abs(vw.cacheMinCrop[1]) < 1e-3);
+        QVERIFY(std::abs(vw.cacheMaxCrop[0] - 1) < 1e-3 && std::abs(vw.cacheMaxCrop[1] - 1) < 1e-3);
+        QVERIFY(c.h.videos.front()->cropApplied > 0);
+    }
+
+    void videoWithoutAWorkingControllerStillDraws() {
+        Harness h(document({element(1, WidgetType::video, 100, 100, 160, 90)}));
+        h.s().documentScale = 1;
+        DynamicBoxCanvas view(h.logic.get());
+        view.resize(400, 400);
+        h.logic->selectItemAddBorder(0);
+        h.s().isVideoCrop = true; // no controller was ever opened
+        QVERIFY(view.videoCropEditor());
+        view.videoCropEditor()->controllerUpdateScale(false);
+        view.videoCropEditor()->saveData();
+        QVERIFY(!view.grab().isNull());
+    }
+
+    void frameGrabsPerKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("handles");
+        QTest::newRow("text") << 0 << 6;
+        QTest::newRow("vertical text") << 1 << 6;
+        QTest::newRow("curved text") << 2 << 4;
+        QTest::newRow("image") << 3 << 4;
+        QTest::newRow("shape") << 4 << 8;
+        QTest::newRow("video") << 5 << 4;
+        QTest::newRow("locked") << 6 << 0;
+        QTest::newRow("group") << 7 << 0;
+        QTest::newRow("image crop") << 8 << 0;
+        QTest::newRow("zoom 2") << 9 << 8;
+    }
+    void frameGrabsPerKind() {
+        QFETCH(int, kind);
+        QFETCH(int, handles);
+        Widgets e = element(1,
+                            kind <= 2                ? WidgetType::text
+                            : kind == 3 || kind == 8 ? WidgetType::image
+                            : kind == 5              ? WidgetType::video
+                                                     : WidgetType::shape,
+                            60, 60, 120, 60, kind == 4 ? 0.3 : 0);
+        if (kind == 1)
+            e.textWidget->textAxis = TextAxis::vertical;
+        if (kind == 2)
+            e.textWidget->curvature = 0.5;
+        if (kind == 6)
+            e.isLock = true;
+        if (e.shapeWidget)
+            e.shapeWidget->color = QStringLiteral("#88C0D0");
+        Canvas c({e, element(2, WidgetType::shape, 160, 160, 40, 40)});
+        if (kind == 9) {
+            c.h.s().zoom = 2;
+            c.h.logic->refreshData();
+        }
+        c.h.s().templateInfo.width = 300;
+        c.h.s().templateInfo.height = 300;
+        c.view.resize(300, 300);
+        if (kind == 7) {
+            c.h.drag(c.view.mapToGlobal(QPointF(0, 0)), c.view.mapToGlobal(QPointF(1, 1)));
+            Widgets g(99, WidgetType::borderGroup);
+            g.x = 50;
+            g.y = 50;
+            g.width = 160;
+            g.height = 160;
+            c.h.s().selectBox = g;
+            c.h.logic->update({c.h.s().updateKey});
+        } else {
+            c.select(0);
+        }
+        if (kind == 8)
+            c.h.s().isImageCrop = true;
+        QCOMPARE(int(c.view.frame().visibleHandles().size()), handles);
+        const QImage shot = c.view.grab().toImage();
+        QVERIFY(
+            shot.save(testkit::outputDir() +
+                      QStringLiteral("/canvas_frame_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+    }
+};
+
+MIVORA_TEST(TstDynamicBoxCanvas)
+#include "tst_dynamic_box_canvas.moc"
