@@ -1,5 +1,7 @@
 #include "widget/dynamic_box/view/crop_editors.h"
 
+#include "res/theme_config.h"
+
 #include "widget/dynamic_box/geometry/box_geometry.h"
 #include "widget/dynamic_box/geometry/collage_rotation_image_utils.h"
 #include "widget/dynamic_box/geometry/svg_path_parser.h"
@@ -398,6 +400,6 @@ void VideoCropEditor::paint(QPainter& p, const QRectF& area, const RenderContext
         for (int k = 1; k < 4; ++k)
             outline.lineTo(m_cornerPoint[std::size_t(k)]);
         outline.closeSubpath();
-        p.strokePath(outline, QPen(QColor(0x3D, 0x7B, 0xFF), 2 * c));
+        p.strokePath(outline, QPen(ThemeConfig::primaryColor(), 2 * c));
     }
 }

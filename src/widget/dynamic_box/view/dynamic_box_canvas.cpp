@@ -1,5 +1,7 @@
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
+#include "res/theme_config.h"
+
 #include "common/utils/clock.h"
 #include "widget/dynamic_box/geometry/box_geometry.h"
 #include "widget/dynamic_box/render/widget_text_util.h"
@@ -17,7 +19,6 @@
 #include <numbers>
 
 namespace {
-const QColor kPrimary(0x3D, 0x7B, 0xFF);
 const QColor kGuide(0xFC, 0x59, 0x5A);
 constexpr double kDragSlop = 2; // view pixels before a press becomes a drag
 
@@ -655,7 +656,7 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
                 const double w = (hover && !border) ? 1 : 2;
                 const QSizeF box = ElementRenderer::boxSize(e);
                 p.setTransform(ElementRenderer::boxTransform(e) * t);
-                p.setPen(QPen(kPrimary, w * c));
+                p.setPen(QPen(ThemeConfig::primaryColor(), w * c));
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(QRectF(QPointF(0, 0), box).adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
                 p.resetTransform();
@@ -704,8 +705,10 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     }
     if (m_gesture == Gesture::marquee) {
         const QRectF r = t.mapRect(QRectF(m_s.selectStart, m_s.selectEnd).normalized());
-        p.setPen(QPen(kPrimary, 1));
-        p.setBrush(QColor(kPrimary.red(), kPrimary.green(), kPrimary.blue(), 30));
+        p.setPen(QPen(ThemeConfig::primaryColor(), 1));
+        QColor fill = ThemeConfig::primaryColor();
+        fill.setAlpha(30);
+        p.setBrush(fill);
         p.drawRect(r);
     }
 }
@@ -715,12 +718,12 @@ void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
     if (!m_s.isVideoCrop.value()) {
         p.setBrush(Qt::NoBrush);
         if (m_frame.isGroup()) {
-            QPen pen(kPrimary, 2 * c);
+            QPen pen(ThemeConfig::primaryColor(), 2 * c);
             pen.setDashPattern({1, 3.5});
             p.setPen(pen);
             p.drawRect(box.adjusted(-5 * c, -5 * c, 5 * c, 5 * c));
         } else {
-            p.setPen(QPen(kPrimary, 2 * c));
+            p.setPen(QPen(ThemeConfig::primaryColor(), 2 * c));
             p.drawRect(box.adjusted(-c, -c, c, c));
         }
     }
