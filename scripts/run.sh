@@ -32,6 +32,13 @@ fi
 cleanup() { if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT INT TERM
 
+# As root the web engine refuses to start sandboxed and would end the app; the app itself never
+# turns the sandbox off, so only this script does, and says so.
+if [ "$(id -u)" = "0" ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
+  echo "Running as root: setting QTWEBENGINE_DISABLE_SANDBOX=1 (web views run without the Chromium sandbox)."
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting the app under Xvfb."
   exec_prefix=(xvfb-run -a -s "-screen 0 1920x1200x24")

@@ -1,5 +1,6 @@
 #include "app/app_start.h"
 #include "app/my_app.h"
+#include "app/web_view_environment_setup.h"
 #include "common/base/get.h"
 #include "common/base/task_guard.h"
 #include "common/global/global.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     // text follows the design scale only, never the system's text-size setting
     QApplication::setAttribute(Qt::AA_Use96Dpi);
+    // the web engine shares its GL contexts with the widgets; must be set before the application
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     App app(argc, argv);
     app.setApplicationName(QStringLiteral("Mivora"));
     app.setOrganizationName(QStringLiteral("Mivora"));
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Strings::setCurrentLocale(QStringLiteral("zh_CN"));
     AppStart::installQtTranslations();
+    installWebViewEnvironmentFactory();
 
     QTimer::singleShot(0, [] { startDetached(startUp(), QStringLiteral("startUp")); });
     const int rc = app.exec();

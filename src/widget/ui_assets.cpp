@@ -59,6 +59,9 @@ QByteArray UiAssets::bytes(const QString& path) {
         static const QByteArray png = placeholderPng();
         return png;
     }
+    // pictures compiled into the program by the page families
+    if (QFile res(QStringLiteral(":/") + path); res.open(QIODevice::ReadOnly))
+        return res.readAll();
     if (QByteArray drawn = GeneratedAssets::bytes(path); !drawn.isEmpty())
         return drawn;
     for (const QString& base : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {

@@ -1,13 +1,126 @@
 #pragma once
 #include "common/base/logic.h"
+#include "common/utils/json_util.h"
+#include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
+#include "page/tabbar/tabbar_home/desktop/home_desktop_state.h"
+#include "page/tabbar/tabbar_home/desktop/media_tool_installer.h"
 
-struct HomeDesktopState {};
+#include <QCoro/QCoroTask>
+#include <QRect>
+#include <QVariant>
+#include <optional>
 
-// Controller of the desktop main window.
+// What the main window's controller asks of the window and of other families. The window sets
+// these at start; left empty, the action prints a diagnostic and opens nothing.
+struct HomeDesktopHooks {
+    // Pushes a named route; false when it opened nothing.
+    static inline std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
+    static inline std::function<void()> presentLoginDialog;
+    // Anchored popovers: the anchor is the button's rectangle in window coordinates.
+    static inline std::function<void(const QRect& anchor)> presentUserInfoDialog;
+    static inline std::function<void(const QRect& anchor)> joinOfficialGroup;
+    static inline std::function<void()> openCreateCanvasDialog;
+    static inline std::function<void()> openTemplateAddTypeDialog;
+    // The draft question; the dialog closes itself before calling back. Closing it otherwise
+    // calls neither.
+    static inline std::function<void(std::function<void()> onContinue, std::function<void()> onDiscard)>
+        showDraftDialog;
+    // The loading overlay's progress view over a black mask, and its close.
+    static inline std::function<void(double fraction, const QString& status)> showToolProgress;
+    static inline std::function<void()> closeToolProgress;
+    // The app's cache folders; draft videos are deleted only inside them.
+    static inline std::function<QStringList()> cacheFolders;
+
+    static void reset();
+};
+
+// The network calls of the start-up, replaceable in tests.
+struct HomeDesktopServices {
+    std::function<QCoro::Task<void>()> getAppVersion;
+    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+    // index 0 colour, 1 ratio, 2 style
+    std::function<QCoro::Task<std::vector<TagEntity>>(int index)> getTags;
+    std::shared_ptr<MediaToolInstaller> installer;
+
+    // The real providers and the system media tool.
+    static HomeDesktopServices real();
+};
+
+// Controller of the desktop main window: the grouped menu, the current body, the search box
+// and the start-up tasks.
 class HomeDesktopLogic : public Logic {
     Q_OBJECT
 public:
+    static inline const QString kToolStatus = QStringLiteral("正在加载功能模块，请勿关闭");
+    static inline const QString kDesktopCollagePage = QStringLiteral("/desktopCollagePage");
+    static constexpr int kTagDelayMs = 200;
+
+    explicit HomeDesktopLogic(std::vector<HomeDesktopBody> bodies = {},
+                              HomeDesktopServices services = HomeDesktopServices::real());
+    ~HomeDesktopLogic() override;
+
     HomeDesktopState state;
+
+    void onInit() override;
+    void onReady() override;
+
+    void selectTab(const TagEntity& entry);
+    void presentLoginDialog();
+    void presentUserInfoDialog(const QRect& anchor);
+    void joinOfficialGroup(const QRect& anchor);
+    void searchData();
+    void inputChange(const QString& text);
+    void clearInputKey();
+
+    QCoro::Task<void> checkFFMpeg();
+    void loadTagData();
+    void checkLocalDraft();
+
+    // The body table and its controllers (looked up, and so created, on demand; null when the
+    // value has no entry or no controller).
+    const std::vector<HomeDesktopBody>& bodies() const { return m_bodies; }
+    const HomeDesktopBody* body(const QString& value) const;
+    HomeDesktopBodyController* controllerFor(const QString& value);
+    HomeDesktopBodyController* homeLogic() { return controllerFor(QStringLiteral("card")); }
+    HomeDesktopBodyController* songLogic() { return controllerFor(QStringLiteral("song")); }
+    HomeDesktopBodyController* posterLogic() { return controllerFor(QStringLiteral("poster")); }
+    HomeDesktopBodyController* spaceLogic() { return controllerFor(QStringLiteral("space")); }
+    HomeDesktopBodyController* spaceSourceHomeLogic() {
+        return controllerFor(QStringLiteral("space_source"));
+    }
+    HomeDesktopBodyController* spacePreviewLogic() { return controllerFor(QStringLiteral("space_preview")); }
+
+    static bool isSearchable(const QString& value);
+    bool hasGroup(const QString& tab) const;
+    bool toolSetupRunning() const { return m_toolSetupRunning; }
+
+    // Files of a discarded draft that may go: local videos without an uploaded address whose
+    // real path lies inside one of the folders.
+    static QStringList discardableVideos(const CardEditDraft& draft, const QStringList& folders);
+    static bool isInsideFolders(const QString& path, const QStringList& folders);
+
+Q_SIGNALS:
+    // The draft could not be read; the message is for the user.
+    void draftUnreadable(const QString& message);
+
+private:
+    void onLoginChanged(bool isLogin);
+    void appendGroup(const HomeMenuGroup& group);
+    void removeGroup(const QString& tab);
+    bool isAdmin() const;
+    void updateUserInfoIfNeed();
+    void continueDraft();
+    void discardDraft();
+    void toolSetupEnded();
+    void maybeSetUpWebView();
+
+    std::vector<HomeDesktopBody> m_bodies;
+    HomeDesktopServices m_services;
+    bool m_toolSetupRunning = false;
+    bool m_draftWaiting = false;
+    bool m_toolStepDone = false;
+    bool m_firstFrame = false;
 };
 
 struct HomeDesktopBinding {

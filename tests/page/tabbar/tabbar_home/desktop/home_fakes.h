@@ -1,0 +1,148 @@
+#pragma once
+// Fakes shared by the main-window tests: body controllers, the media-tool installer, the
+// start-up services and the window hooks.
+#include "common/base/get.h"
+#include "common/global/global_bloc.h"
+#include "page/tabbar/tabbar_home/desktop/home_desktop_logic.h"
+
+#include <QCoroTimer>
+#include <QLabel>
+#include <map>
+
+struct FakeBodyController : HomeDesktopBodyController {
+    int searches = 0;
+    int refreshes = 0;
+    QString searchText = QStringLiteral("untouched");
+    std::map<int, std::vector<TagEntity>> tags;
+
+    void searchData() override { ++searches; }
+    void setSearchText(const QString& text) override { searchText = text; }
+    void onRefreshGroup() override { ++refreshes; }
+    void setFilterTags(int index, const std::vector<TagEntity>& t) override { tags[index] = t; }
+};
+
+class FakeInstaller : public MediaToolInstaller {
+public:
+    bool present = true;
+    bool answer = false;
+    int presenceChecks = 0;
+    int setups = 0;
+    QString url;
+    // when set, the set-up waits until finish() is called
+    bool hold = false;
+    std::function<void()> finish;
+
+    bool isPresent() override {
+        ++presenceChecks;
+        return present;
+    }
+    QCoro::Task<bool> setupWindows(QString u, ProgressCallback progress) override {
+        ++setups;
+        url = u;
+        progress({MediaToolProgress::Phase::downloading, 100, 40});
+        if (hold) {
+            QObject gate;
+            bool done = false;
+            finish = [&] { done = true; };
+            while (!done)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        }
+        co_return answer;
+    }
+};
+
+struct HookRecorder {
+    QStringList calls;
+    QString route;
+    QVariant args;
+    std::function<void()> onContinue;
+    std::function<void()> onDiscard;
+    int draftDialogs = 0;
+    int progressShown = 0;
+    int progressClosed = 0;
+    bool overlayOpen = false;
+    bool dialogUnderOverlay = false;
+    bool routeAnswer = true;
+    QStringList cacheFolders;
+
+    void install() {
+        HomeDesktopHooks::reset();
+        HomeDesktopHooks::toNamed = [this](const QString& r, const QVariant& a) {
+            calls << QStringLiteral("route:") + r;
+            route = r;
+            args = a;
+            return routeAnswer;
+        };
+        HomeDesktopHooks::presentLoginDialog = [this] { calls << QStringLiteral("login"); };
+        HomeDesktopHooks::presentUserInfoDialog = [this](const QRect&) {
+            calls << QStringLiteral("userInfo");
+        };
+        HomeDesktopHooks::joinOfficialGroup = [this](const QRect&) {
+            calls << QStringLiteral("officialGroup");
+        };
+        HomeDesktopHooks::openCreateCanvasDialog = [this] { calls << QStringLiteral("createCanvas"); };
+        HomeDesktopHooks::openTemplateAddTypeDialog = [this] { calls << QStringLiteral("templateAddType"); };
+        HomeDesktopHooks::showDraftDialog = [this](std::function<void()> c, std::function<void()> d) {
+            ++draftDialogs;
+            dialogUnderOverlay = dialogUnderOverlay || overlayOpen;
+            onContinue = std::move(c);
+            onDiscard = std::move(d);
+        };
+        HomeDesktopHooks::showToolProgress = [this](double, const QString&) {
+            ++progressShown;
+            overlayOpen = true;
+        };
+        HomeDesktopHooks::closeToolProgress = [this] {
+            ++progressClosed;
+            overlayOpen = false;
+        };
+        HomeDesktopHooks::cacheFolders = [this] { return cacheFolders; };
+    }
+};
+
+// The seven controlled bodies plus the tool bodies, each with its own fake.
+struct FakeBodies {
+    std::map<QString, std::shared_ptr<FakeBodyController>> fakes;
+    int bodiesBuilt = 0;
+
+    std::vector<HomeDesktopBody> table(bool withViews = false) {
+        std::vector<HomeDesktopBody> out;
+        for (const char* v :
+             {"card", "song", "poster", "space", "space_source", "space_preview", "articles"}) {
+            const QString value = QString::fromLatin1(v);
+            auto fake = std::make_shared<FakeBodyController>();
+            fakes[value] = fake;
+            HomeDesktopBody b{
+                value, [fake](Get::Scope*) -> HomeDesktopBodyController* { return fake.get(); }, {}};
+            if (withViews)
+                b.body = [this, value](QWidget* parent) -> QWidget* {
+                    ++bodiesBuilt;
+                    auto* l = new QLabel(value, parent);
+                    l->setObjectName(QStringLiteral("body:") + value);
+                    return l;
+                };
+            out.push_back(std::move(b));
+        }
+        for (const char* v : {"video_extraction", "text_extraction", "matting", "sort"}) {
+            const QString value = QString::fromLatin1(v);
+            HomeDesktopBody b{value, {}, {}, true};
+            if (withViews)
+                b.body = [this, value](QWidget* parent) -> QWidget* {
+                    ++bodiesBuilt;
+                    auto* l = new QLabel(value, parent);
+                    l->setObjectName(QStringLiteral("body:") + value);
+                    return l;
+                };
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+    FakeBodyController& operator[](const char* v) { return *fakes.at(QString::fromLatin1(v)); }
+};
+
+inline UserModelEntity userWithRole(const QString& role) {
+    UserModelEntity u;
+    if (!role.isEmpty())
+        u.role = role;
+    return u;
+}
