@@ -16,6 +16,7 @@
 #include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/home/desktop_login_dialog.h"
+#include "widget/dialog/home/desktop_user_info_dialog.h"
 #include "widget/files/native_file_dialogs.h"
 #include <QCoroFuture>
 #include <QPromise>
@@ -79,6 +80,9 @@ MyApp::MyApp(QWidget* parent)
     AppDesktopUpdateDialog::installHook();
     // The top bar and every gated menu entry open the login dialog through this hook.
     HomeDesktopHooks::presentLoginDialog = [] { DesktopLoginDialog::show(); };
+    HomeDesktopHooks::presentUserInfoDialog = [](const QRect& anchor) {
+        DesktopUserInfoDialog::show(anchor);
+    };
     // The core's crop utility opens the crop page through this hook.
     ImageUtil::openCropPage = [](QString path,
                                  std::optional<double> radio) -> QCoro::Task<std::optional<QByteArray>> {
