@@ -218,12 +218,12 @@ void HomeDesktopLogic::presentLoginDialog() {
                                          : notWired("the login dialog");
 }
 
-void HomeDesktopLogic::presentUserInfoDialog(const QRect& anchor) {
+void HomeDesktopLogic::presentUserInfoDialog(QWidget* anchor) {
     HomeDesktopHooks::presentUserInfoDialog ? HomeDesktopHooks::presentUserInfoDialog(anchor)
                                             : notWired("the account menu");
 }
 
-void HomeDesktopLogic::joinOfficialGroup(const QRect& anchor) {
+void HomeDesktopLogic::joinOfficialGroup(QWidget* anchor) {
     HomeDesktopHooks::joinOfficialGroup ? HomeDesktopHooks::joinOfficialGroup(anchor)
                                         : notWired("the official-group popover");
 }

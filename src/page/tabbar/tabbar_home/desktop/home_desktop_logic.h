@@ -7,7 +7,6 @@
 #include "page/tabbar/tabbar_home/desktop/media_tool_installer.h"
 
 #include <QCoro/QCoroTask>
-#include <QRect>
 #include <QVariant>
 #include <optional>
 
@@ -17,9 +16,9 @@ struct HomeDesktopHooks {
     // Pushes a named route; false when it opened nothing.
     static inline std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
     static inline std::function<void()> presentLoginDialog;
-    // Anchored popovers: the anchor is the button's rectangle in window coordinates.
-    static inline std::function<void(const QRect& anchor)> presentUserInfoDialog;
-    static inline std::function<void(const QRect& anchor)> joinOfficialGroup;
+    // Popovers anchored to the button that opened them.
+    static inline std::function<void(QWidget* anchor)> presentUserInfoDialog;
+    static inline std::function<void(QWidget* anchor)> joinOfficialGroup;
     static inline std::function<void()> openCreateCanvasDialog;
     static inline std::function<void()> openTemplateAddTypeDialog;
     // The draft question; the dialog closes itself before calling back. Closing it otherwise
@@ -67,8 +66,8 @@ public:
 
     void selectTab(const TagEntity& entry);
     void presentLoginDialog();
-    void presentUserInfoDialog(const QRect& anchor);
-    void joinOfficialGroup(const QRect& anchor);
+    void presentUserInfoDialog(QWidget* anchor);
+    void joinOfficialGroup(QWidget* anchor);
     void searchData();
     void inputChange(const QString& text);
     void clearInputKey();

@@ -8,6 +8,7 @@
 #include "res/theme_config.h"
 #include "res/ui_colors.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
 #include "widget/dialog/home/template_add_type_select_dialog.h"
@@ -149,6 +150,8 @@ void HomeDesktopPage::installHooks() {
         HomeDesktopHooks::openCreateCanvasDialog = [] { CreateCanvasTypeSelectDialog::show(); };
     if (!HomeDesktopHooks::openTemplateAddTypeDialog)
         HomeDesktopHooks::openTemplateAddTypeDialog = [] { TemplateAddTypeSelectDialog::show(); };
+    if (!HomeDesktopHooks::joinOfficialGroup)
+        HomeDesktopHooks::joinOfficialGroup = [](QWidget* anchor) { OfficialGroupDialog::show(anchor); };
     if (!HomeDesktopHooks::showDraftDialog)
         HomeDesktopHooks::showDraftDialog = [](std::function<void()> onContinue,
                                                std::function<void()> onDiscard) {
@@ -171,11 +174,6 @@ void HomeDesktopPage::installHooks() {
             if (OverlayHost* host = OverlayHost::instance())
                 host->dismissLoading();
         };
-}
-
-QRect HomeDesktopPage::anchorOf(QWidget* w) const {
-    QWidget* top = window();
-    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
 }
 
 void HomeDesktopPage::build() {
@@ -297,7 +295,7 @@ void HomeDesktopPage::buildAppBar(QWidget* host) {
                             Wi(34));
         QObject::connect(group, &QAbstractButton::clicked, this, [this, group] {
             if (m_logic)
-                m_logic->joinOfficialGroup(anchorOf(group));
+                m_logic->joinOfficialGroup(group);
         });
         row->addWidget(group);
     }
@@ -400,7 +398,7 @@ void HomeDesktopPage::buildAccount(QWidget* host) {
     inner->addWidget(name, 1);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, button] {
         if (m_logic)
-            m_logic->presentUserInfoDialog(anchorOf(button));
+            m_logic->presentUserInfoDialog(button);
     });
     row->addWidget(button);
 }

@@ -50,7 +50,6 @@ private:
     void buildAccount(QWidget* host);
     void buildLeftOrder(QWidget* host);
     void buildContent(QWidget* host);
-    QRect anchorOf(QWidget* w) const;
 
     HomeDesktopLogic* m_logic = nullptr;
     QPointer<QWidget> m_content;

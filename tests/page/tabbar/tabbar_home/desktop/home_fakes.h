@@ -74,12 +74,8 @@ struct HookRecorder {
             return routeAnswer;
         };
         HomeDesktopHooks::presentLoginDialog = [this] { calls << QStringLiteral("login"); };
-        HomeDesktopHooks::presentUserInfoDialog = [this](const QRect&) {
-            calls << QStringLiteral("userInfo");
-        };
-        HomeDesktopHooks::joinOfficialGroup = [this](const QRect&) {
-            calls << QStringLiteral("officialGroup");
-        };
+        HomeDesktopHooks::presentUserInfoDialog = [this](QWidget*) { calls << QStringLiteral("userInfo"); };
+        HomeDesktopHooks::joinOfficialGroup = [this](QWidget*) { calls << QStringLiteral("officialGroup"); };
         HomeDesktopHooks::openCreateCanvasDialog = [this] { calls << QStringLiteral("createCanvas"); };
         HomeDesktopHooks::openTemplateAddTypeDialog = [this] { calls << QStringLiteral("templateAddType"); };
         HomeDesktopHooks::showDraftDialog = [this](std::function<void()> c, std::function<void()> d) {

@@ -259,7 +259,7 @@ private slots:
                              QRegularExpression(QStringLiteral("desktopCollagePage opens nothing")));
         logic.selectTab(entryOf("saw_puzzle"));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("account menu is not available")));
-        logic.presentUserInfoDialog({});
+        logic.presentUserInfoDialog(nullptr);
     }
 
     void lazyControllersAreCreatedOnceInTheWindowScope() {

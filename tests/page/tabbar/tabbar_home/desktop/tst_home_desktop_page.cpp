@@ -6,6 +6,7 @@
 #include "res/screen_util.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
 #include "widget/dialog/home/template_add_type_select_dialog.h"
@@ -144,6 +145,19 @@ private slots:
         dialog->pressCancel();
         QTRY_VERIFY(sp.getString(SpKeys::kCardEditDraft).isEmpty());
         QTRY_VERIFY(!app.overlays()->hasOverlay());
+        qunsetenv("MIVORA_API_HOST");
+    }
+
+    void theOfficialGroupButtonOpensItsPopover() {
+        qputenv("MIVORA_API_HOST", "http://127.0.0.1:9");
+        login(QStringLiteral("小雨"), QStringLiteral("user"));
+        MyApp app;
+        app.show();
+        auto* page = qobject_cast<HomeDesktopPage*>(app.router()->currentPage());
+        QTRY_VERIFY(page->findChild<QAbstractButton*>("officialGroupButton"));
+        QTRY_VERIFY(!app.overlays()->hasOverlay());
+        page->findChild<QAbstractButton*>("officialGroupButton")->click();
+        QTRY_VERIFY(qobject_cast<OfficialGroupDialog*>(app.overlays()->topPanel()));
         qunsetenv("MIVORA_API_HOST");
     }
 
