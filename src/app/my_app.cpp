@@ -80,9 +80,7 @@ MyApp::MyApp(QWidget* parent)
     AppDesktopUpdateDialog::installHook();
     // The top bar and every gated menu entry open the login dialog through this hook.
     HomeDesktopHooks::presentLoginDialog = [] { DesktopLoginDialog::show(); };
-    HomeDesktopHooks::presentUserInfoDialog = [](const QRect& anchor) {
-        DesktopUserInfoDialog::show(anchor);
-    };
+    HomeDesktopHooks::presentUserInfoDialog = [](QWidget* anchor) { DesktopUserInfoDialog::show(anchor); };
     // The core's crop utility opens the crop page through this hook.
     ImageUtil::openCropPage = [](QString path,
                                  std::optional<double> radio) -> QCoro::Task<std::optional<QByteArray>> {

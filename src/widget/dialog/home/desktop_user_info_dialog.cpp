@@ -74,10 +74,14 @@ DesktopUserInfoDialog::DesktopUserInfoDialog(QWidget* parent)
         });
 }
 
-DesktopUserInfoDialog* DesktopUserInfoDialog::show(const QRect& anchor) {
+DesktopUserInfoDialog* DesktopUserInfoDialog::show(QWidget* button) {
     OverlayHost* host = OverlayHost::instance();
     if (!host)
         return nullptr;
+    QRect anchor;
+    if (button)
+        anchor = QRect(button->mapTo(host->window(), QPoint(0, 0)), button->size());
+    anchor.translate(-host->mapTo(host->window(), QPoint(0, 0)));
     host->dismissTag(kTag);
     auto* menu = new DesktopUserInfoDialog;
     menu->adjustSize();

@@ -13,8 +13,8 @@ public:
     static inline const QString kTag = QStringLiteral("DesktopUserInfoDialog");
     explicit DesktopUserInfoDialog(QWidget* parent = nullptr);
 
-    // As a popover 8 units below anchor (window coordinates), preferring its lower right.
-    static DesktopUserInfoDialog* show(const QRect& anchor);
+    // As a popover 8 units below the anchor button, preferring its lower right.
+    static DesktopUserInfoDialog* show(QWidget* anchor);
     QString cacheSizeText() const;
 
     static void presentSettingDialog();
