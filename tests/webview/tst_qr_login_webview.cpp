@@ -6,6 +6,9 @@
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/global/web_view_environment.h"
+#include "common/utils/url_launcher.h"
+#include "page/agreement/agreements_logic.h"
+#include "page/agreement/agreements_page.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "res/screen_util.h"
 #include "widget/dialog/home/desktop_login_dialog.h"
@@ -87,6 +90,40 @@ private Q_SLOTS:
         QVERIFY(!GlobalBloc::to().isLogin());
         QVERIFY(logic);
         QVERIFY(!d->webView()->url().path().contains("web_login_callback"));
+    }
+
+    void agreementPageRefusesAnOutsideLink() {
+        struct Launcher : UrlLauncher {
+            QList<QUrl>* out;
+            explicit Launcher(QList<QUrl>* o)
+                : out(o) {}
+            bool canLaunch(const QUrl&) override { return true; }
+            bool launch(const QUrl& u) override {
+                out->append(u);
+                return true;
+            }
+        };
+        QList<QUrl> opened;
+        UrlLauncher::setInstance(std::make_unique<Launcher>(&opened));
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        auto* page = new AgreementsPage(window.get());
+        page->resize(800, 600);
+        window->show();
+        QVERIFY(page->webView());
+        QSignalSpy loaded(page->webView(), &QWebEngineView::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 20000);
+        QCOMPARE(page->webView()->url().path(), QString("/terms.html"));
+        QString text;
+        page->webView()->page()->toPlainText([&](const QString& t) { text = t; });
+        QTRY_VERIFY_WITH_TIMEOUT(text.contains("用户协议"), 5000);
+        page->webView()->page()->runJavaScript("window.location.href = 'http://example.invalid/x';");
+        page->webView()->page()->runJavaScript("window.location.href = 'https://example.com/a';");
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+        QCOMPARE(opened[0].host(), QString("example.com"));
+        QTest::qWait(300);
+        QCOMPARE(page->webView()->url().path(), QString("/terms.html"));
+        UrlLauncher::setInstance(nullptr);
     }
 };
 
