@@ -1,5 +1,12 @@
+#include "page/login/login_page.h"
 #include "page/login/login_routes.h"
 
 std::vector<GetPage> LoginPages::pages() {
-    return {};
+    return {
+        GetPage{LoginRoutes::loginPage.path,
+                [] { return new LoginPage; },
+                [] { LoginBinding::dependencies(); },
+                {},
+                Transition::downToUp},
+    };
 }
