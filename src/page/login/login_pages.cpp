@@ -1,3 +1,4 @@
+#include "page/login/auth_login_bind_phone_page.h"
 #include "page/login/login_page.h"
 #include "page/login/login_routes.h"
 
@@ -8,5 +9,7 @@ std::vector<GetPage> LoginPages::pages() {
                 [] { LoginBinding::dependencies(); },
                 {},
                 Transition::downToUp},
+        GetPage{LoginRoutes::authLoginBindPhonePage.path, [] { return new AuthLoginBindPhonePage; },
+                [] { AuthLoginBindPhoneBinding::dependencies(); }},
     };
 }

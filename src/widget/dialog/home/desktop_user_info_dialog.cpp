@@ -5,10 +5,12 @@
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
+#include "common/router/router.h"
 #include "common/utils/common_utils.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
 #include "page/login/logic/user_info_logic.h"
+#include "page/login/login_routes.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
@@ -367,9 +369,18 @@ void DesktopUserInfoSettingDialog::build() {
                          UiButtonStyle::themeButtonStyleR5(), TextStyle{Qt::white, sp(15), 500, {}}, host);
         b->setObjectName(QStringLiteral("changePhone"));
         b->setFixedSize(Wi(76), Wi(33));
-        QObject::connect(b, &QAbstractButton::clicked, host, [] {
-            // the change-of-phone dialog is not part of this build yet
-            UiHooks::toast(QStringLiteral("暂未开放"));
+        const bool hasPhone = logic->hasPhone();
+        QObject::connect(b, &QAbstractButton::clicked, host, [hasPhone] {
+            if (hasPhone) {
+                // the change-of-phone dialog is not part of this build yet
+                UiHooks::toast(QStringLiteral("暂未开放"));
+                return;
+            }
+            if (OverlayHost* overlays = OverlayHost::instance())
+                overlays->dismissTag(kTag);
+            if (Router* r = Router::instance())
+                r->toNamed(LoginRoutes::authLoginBindPhonePage.path,
+                           QVariantMap{{QStringLiteral("token"), QString()}});
         });
         l->addWidget(b);
     });
