@@ -6,6 +6,7 @@
 #include "service/auth_api.h"
 #include "service/common_api.h"
 #include "service/crypto_util.h"
+#include "service/documents.h"
 #include "service/object_store.h"
 #include "service/qr_login.h"
 #include "service/seed_data.h"
@@ -181,6 +182,7 @@ bool ServiceApp::start(std::string& error) {
     m_userApi = std::make_unique<UserApi>(*this);
     m_authApi = std::make_unique<AuthApi>(*this);
     m_qrLogin = std::make_unique<QrLogin>(*this);
+    registerDocuments(m_server);
     m_storageApi = std::make_unique<StorageApi>(*this);
     m_templateApi = std::make_unique<TemplateApi>(*this);
     m_assetApi = std::make_unique<AssetApi>(*this);

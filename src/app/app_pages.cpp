@@ -1,6 +1,8 @@
 #include "app/app_pages.h"
 
 #include "common/router/app_routes.h"
+#include "page/agreement/agreements_logic.h"
+#include "page/agreement/agreements_page.h"
 #include "page/login/login_routes.h"
 #include "page/module/space/space_routes.h"
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
@@ -14,6 +16,8 @@ std::vector<GetPage> AppPages::pages() {
     std::vector<GetPage> out{
         GetPage{AppRoutes::tabBarPage.path, [] { return new HomeDesktopPage; },
                 [] { HomeDesktopBinding::dependencies(); }},
+        GetPage{AppRoutes::agreementsPage.path, [] { return new AgreementsPage; },
+                [] { AgreementsBinding::dependencies(); }},
     };
     for (auto list : {ToolPages::pages(), LoginPages::pages(), MinePages::pages(), HomePages::pages(),
                       VuvoRozoPages::pages(), CommunityPages::pages(), SpacePages::pages()})

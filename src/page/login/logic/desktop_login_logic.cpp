@@ -1,0 +1,176 @@
+#include "page/login/logic/desktop_login_logic.h"
+
+#include "common/api/api_service.h"
+#include "common/base/task_guard.h"
+#include "common/http/ui_hooks.h"
+#include "page/login/logic/login_checks.h"
+#include "page/login/logic/login_sequence.h"
+
+DesktopLoginServices DesktopLoginServices::real() {
+    DesktopLoginServices s;
+    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
+    s.loginAtParams = [](Json p) { return ApiService::to().authProvider().loginAtParams(std::move(p)); };
+    s.authLoginAtParams = [](Json p) {
+        return ApiService::to().authProvider().authLoginAtParams(std::move(p));
+    };
+    return s;
+}
+
+DesktopLoginLogic::DesktopLoginLogic(DesktopLoginServices services)
+    : countdown(SmsCountdown::Labels::getCode())
+    , m_services(std::move(services)) {
+    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("codeButton")}); });
+}
+
+DesktopLoginLogic::~DesktopLoginLogic() = default;
+
+void DesktopLoginLogic::onClose() {
+    m_closed = true;
+    countdown.cancel();
+}
+
+void DesktopLoginLogic::setPhone(const QString& text) {
+    state.phone = text.left(kPhoneMaxLength);
+}
+
+void DesktopLoginLogic::setCode(const QString& text) {
+    state.code = LoginChecks::cleanCode(text, kCodeMaxLength);
+}
+
+void DesktopLoginLogic::onCodeTap() {
+    if (countdown.isCounting())
+        return;
+    if (!LoginChecks::phoneIsEnable(state.phone)) {
+        UiHooks::toast(QStringLiteral("请检查手机号"));
+        return;
+    }
+    startDetached(startGetCodeRequest(state.phone), QStringLiteral("login code"));
+}
+
+QCoro::Task<void> DesktopLoginLogic::startGetCodeRequest(QString phone) {
+    QPointer<DesktopLoginLogic> self(this);
+    UiHooks::loading();
+    countdown.start();
+    Json params = Json::object();
+    params["phone"] = phone;
+    params["action"] = "login_or_register";
+    const std::optional<int> sent = co_await m_services.getLoginCode(std::move(params));
+    if (!self || m_closed)
+        co_return;
+    UiHooks::dismiss();
+    if (sent && *sent == 0)
+        UiHooks::toast(QStringLiteral("验证码已发送"));
+}
+
+void DesktopLoginLogic::onLoginTap() {
+    const QString problem = LoginChecks::smsLoginProblem(state.phone, state.code);
+    if (!problem.isEmpty()) {
+        UiHooks::toast(problem);
+        return;
+    }
+    startDetached(loginBySms(state.phone, state.code), QStringLiteral("sms login"));
+}
+
+namespace {
+LoginSequence sequenceFor(DesktopLoginLogic* logic, LoginSequence::Path path) {
+    QPointer<DesktopLoginLogic> guard(logic);
+    return LoginSequence(
+        path, [guard] { return guard && !guard->isClosed(); },
+        [guard] {
+            if (guard)
+                Q_EMIT guard->closeRequested();
+        });
+}
+} // namespace
+
+QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
+    QPointer<DesktopLoginLogic> self(this);
+    UiHooks::loading();
+    Json params = Json::object();
+    params["phone"] = phone;
+    params["code"] = code;
+    std::optional<Json> reply = co_await m_services.loginAtParams(std::move(params));
+    if (!reply) {
+        UiHooks::dismiss();
+        co_return;
+    }
+    if (!self || m_closed)
+        co_return;
+    LoginSequence sequence = sequenceFor(this, LoginSequence::Path::DialogSms);
+    co_await sequence.onLoginSuccessAtResponse(std::move(reply));
+}
+
+void DesktopLoginLogic::switchPane() {
+    state.isWechatLogin = !state.isWechatLogin;
+    state.qrCodeUrl.clear();
+    update();
+    if (state.isWechatLogin)
+        restartQr();
+}
+
+void DesktopLoginLogic::restartQr() {
+    Q_EMIT qrReloadRequested(nextQrConnectUrl());
+}
+
+QUrl DesktopLoginLogic::nextQrConnectUrl() {
+    state.qrState = QrLoginAddress::newState();
+    return QrLoginAddress::qrConnectUrl(state.qrState);
+}
+
+bool DesktopLoginLogic::wantsQrImage(const QUrl& url) const {
+    return url.toString().startsWith(QrLoginAddress::openPlatformOrigin() + QLatin1Char('/'));
+}
+
+void DesktopLoginLogic::onQrImageSource(const QVariant& result) {
+    if (m_closed || result.typeId() != QMetaType::QString)
+        return;
+    const std::optional<QString> image = QrLoginAddress::qrImageUrl(result.toString());
+    if (!image)
+        return;
+    state.qrCodeUrl = *image;
+    update({QStringLiteral("qr")});
+}
+
+bool DesktopLoginLogic::acceptNavigation(const QUrl& url) {
+    const QrLoginAddress::Verdict v = QrLoginAddress::classify(url, state.qrState);
+    switch (v.kind) {
+    case QrLoginAddress::Kind::Allow:
+        return true;
+    case QrLoginAddress::Kind::Refuse:
+        return false;
+    case QrLoginAddress::Kind::Callback:
+        break;
+    }
+    if (m_closed)
+        return false;
+    if (!v.stateMatches || v.code.isEmpty()) {
+        // a stray or forged callback: start over with a fresh code
+        UiHooks::dismiss();
+        state.qrCodeUrl.clear();
+        update({QStringLiteral("qr")});
+        restartQr();
+        return false;
+    }
+    // used once
+    state.qrState.clear();
+    state.wechatCode = v.code;
+    startDetached(onThirdLoginSuccessWithParams(v.code), QStringLiteral("wechat login"));
+    return false;
+}
+
+QCoro::Task<void> DesktopLoginLogic::onThirdLoginSuccessWithParams(QString code) {
+    QPointer<DesktopLoginLogic> self(this);
+    UiHooks::loading();
+    Json params = Json::object();
+    params["code"] = code;
+    params["type"] = "wechat_web";
+    const std::optional<AuthLoginResponseEntity> reply =
+        co_await m_services.authLoginAtParams(std::move(params));
+    if (!reply || !self || m_closed)
+        co_return;
+    std::optional<Json> data;
+    if (reply->accessToken)
+        data = Json{{"accessToken", *reply->accessToken}};
+    LoginSequence sequence = sequenceFor(this, LoginSequence::Path::DialogWechat);
+    co_await sequence.onLoginSuccessAtResponse(std::move(data));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Controller of the desktop login dialog: the SMS pane's checks and countdown, the QR pane's
+// address, image and callback, and both login requests, which end in LoginSequence.
+#include "common/base/logic.h"
+#include "common/utils/json_util.h"
+#include "page/login/logic/qr_login_address.h"
+#include "page/login/logic/sms_countdown.h"
+#include "page/login/model/auth_login_response_entity.h"
+
+#include <QCoro/QCoroTask>
+#include <QUrl>
+
+struct DesktopLoginState {
+    QString phone;
+    QString code;
+    bool isWechatLogin = false;
+    QString qrCodeUrl;
+    QString wechatCode;
+    // the state of the QR page now loading; empty once its callback was used
+    QString qrState;
+};
+
+// The requests of the dialog; tests replace them.
+struct DesktopLoginServices {
+    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
+    std::function<QCoro::Task<std::optional<Json>>(Json)> loginAtParams;
+    std::function<QCoro::Task<std::optional<AuthLoginResponseEntity>>(Json)> authLoginAtParams;
+    static DesktopLoginServices real();
+};
+
+class DesktopLoginLogic : public Logic {
+    Q_OBJECT
+public:
+    static constexpr int kPhoneMaxLength = 11;
+    static constexpr int kCodeMaxLength = 6;
+    static inline const QString kQrImageScript =
+        QStringLiteral("document.querySelector('.js_qrcode_img.web_qrcode_img').getAttribute('src');");
+
+    explicit DesktopLoginLogic(DesktopLoginServices services = DesktopLoginServices::real());
+    ~DesktopLoginLogic() override;
+
+    DesktopLoginState state;
+    SmsCountdown countdown;
+
+    void onClose() override;
+    bool isClosed() const { return m_closed; }
+
+    void setPhone(const QString& text);
+    // Keeps digits only, at most six.
+    void setCode(const QString& text);
+
+    void onCodeTap();
+    void onLoginTap();
+    // Flips the pane; entering the QR pane asks for a fresh QR page.
+    void switchPane();
+
+    // The address of a fresh QR page (a new state each time).
+    QUrl nextQrConnectUrl();
+    // A page finished loading: true when the QR image script should run on it.
+    bool wantsQrImage(const QUrl& url) const;
+    void onQrImageSource(const QVariant& result);
+    // Decides one navigation of the QR page; false blocks it. The callback is always blocked.
+    bool acceptNavigation(const QUrl& url);
+
+Q_SIGNALS:
+    // The view loads this address in its web view.
+    void qrReloadRequested(const QUrl& url);
+    void closeRequested();
+
+private:
+    QCoro::Task<void> startGetCodeRequest(QString phone);
+    QCoro::Task<void> loginBySms(QString phone, QString code);
+    QCoro::Task<void> onThirdLoginSuccessWithParams(QString code);
+    void restartQr();
+
+    DesktopLoginServices m_services;
+    bool m_closed = false;
+};

@@ -1,0 +1,258 @@
+#include "page/login/logic/login_logic.h"
+
+#include "common/api/api_service.h"
+#include "common/base/task_guard.h"
+#include "common/http/ui_hooks.h"
+#include "common/utils/wx_share_util.h"
+#include "page/login/logic/login_checks.h"
+#include "page/login/logic/login_sequence.h"
+
+#include <QDateTime>
+
+Json ShareResponseEntity::toJson() const {
+    Json j = Json::object();
+    j["code"] = code;
+    j["message"] = message ? Json(message->toStdString()) : Json();
+    j["data"] = data ? *data : Json();
+    return j;
+}
+
+LoginServices LoginServices::real() {
+    LoginServices s;
+    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
+    s.loginAtParams = [](Json p) { return ApiService::to().authProvider().loginAtParams(std::move(p)); };
+    s.authLoginAtParams = [](Json p) {
+        return ApiService::to().authProvider().authLoginAtParams(std::move(p));
+    };
+    s.isWechatInstalled = [] { return WeChatSdk::instance().isWXAppInstalled(); };
+    // no WeChat SDK on this machine: nothing is sent
+    s.wechatAuthByQRCode = [](const Json&) { return false; };
+    // no Apple sign-in here: answers "unavailable", silently, as a cancel
+    s.appleSignIn = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    return s;
+}
+
+LoginLogic::LoginLogic(LoginServices services)
+    : countdown(SmsCountdown::Labels::sendCode())
+    , m_services(std::move(services)) {
+    state.isWechatInstalled = m_services.isWechatInstalled && m_services.isWechatInstalled();
+    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("resend")}); });
+}
+
+void LoginLogic::onClose() {
+    m_closed = true;
+    countdown.cancel();
+}
+
+void LoginLogic::setPhone(const QString& text) {
+    state.phone = text.left(kPhoneMaxLength);
+    updateLoginButtonState();
+}
+
+void LoginLogic::updateLoginButtonState() {
+    state.isLoginEnable.set(state.phone.size() == kPhoneMaxLength);
+}
+
+void LoginLogic::setCode(const QString& text) {
+    state.code = LoginChecks::cleanCode(text, kCodeLength);
+    if (state.code.size() == kCodeLength && state.isLoginEnable())
+        startDetached(startLoginRequest(state.phone, state.code), QStringLiteral("sms login"));
+}
+
+void LoginLogic::checkBoxOnTap(bool value) {
+    state.isAgreePrivacy.set(value);
+    updateLoginButtonState();
+}
+
+void LoginLogic::codeButtonOnTap() {
+    if (countdown.isCounting() || !state.isLoginEnable())
+        return;
+    if (!LoginChecks::phoneIsEnable(state.phone)) {
+        UiHooks::toast(QStringLiteral("请检查手机号"));
+        return;
+    }
+    if (!state.isAgreePrivacy()) {
+        if (askConsent) {
+            QPointer<LoginLogic> self(this);
+            askConsent([self] {
+                if (!self)
+                    return;
+                self->state.isAgreePrivacy.set(true);
+                self->codeButtonOnTap();
+            });
+        }
+        return;
+    }
+    startDetached(startGetCodeRequest(state.phone), QStringLiteral("login code"));
+}
+
+QCoro::Task<void> LoginLogic::startGetCodeRequest(QString phone) {
+    QPointer<LoginLogic> self(this);
+    UiHooks::loading();
+    countdown.start();
+    Json params = Json::object();
+    params["phone"] = phone;
+    params["action"] = "login_or_register";
+    const std::optional<int> sent = co_await m_services.getLoginCode(std::move(params));
+    if (!self || m_closed)
+        co_return;
+    UiHooks::dismiss();
+    if (sent && *sent == 0) {
+        UiHooks::toast(QStringLiteral("验证码已发送"));
+        state.isCodeSent.set(true);
+    }
+}
+
+void LoginLogic::closeCodePane() {
+    countdown.cancel();
+    state.isCodeSent.set(false);
+}
+
+void LoginLogic::pasteCode(const QString& text) {
+    if (!askPaste)
+        return;
+    QPointer<LoginLogic> self(this);
+    askPaste([self, text] {
+        if (self)
+            self->setCode(text);
+    });
+}
+
+namespace {
+LoginSequence pageSequence(LoginLogic* logic, LoginSequence::Path path) {
+    QPointer<LoginLogic> guard(logic);
+    return LoginSequence(
+        path, [guard] { return guard && !guard->isClosed(); },
+        [guard] {
+            if (guard)
+                Q_EMIT guard->closeRequested();
+        });
+}
+} // namespace
+
+QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
+    QPointer<LoginLogic> self(this);
+    UiHooks::loading();
+    Json params = Json::object();
+    params["phone"] = phone;
+    params["code"] = code;
+    std::optional<Json> reply = co_await m_services.loginAtParams(std::move(params));
+    if (!reply) {
+        UiHooks::dismiss();
+        co_return;
+    }
+    if (!self || m_closed)
+        co_return;
+    LoginSequence sequence = pageSequence(this, LoginSequence::Path::PageSms);
+    co_await sequence.onLoginSuccessAtResponse(std::move(reply));
+}
+
+void LoginLogic::thirdLoginAtWechat() {
+    if (!state.isAgreePrivacy()) {
+        if (askConsent) {
+            QPointer<LoginLogic> self(this);
+            askConsent([self] {
+                if (!self)
+                    return;
+                self->state.isAgreePrivacy.set(true);
+                self->thirdLoginAtWechat();
+            });
+        }
+        return;
+    }
+    Json request = Json::object();
+    request["appId"] = "";
+    request["scope"] = "snsapi_userinfo";
+    request["nonceStr"] = "snsapi_userinfo";
+    request["timeStamp"] = QString::number(QTime::currentTime().msec()).toStdString();
+    request["signature"] = "";
+    if (m_services.wechatAuthByQRCode)
+        m_services.wechatAuthByQRCode(request);
+}
+
+void LoginLogic::thirdLoginAtApple() {
+    if (!state.isAgreePrivacy()) {
+        if (askConsent) {
+            QPointer<LoginLogic> self(this);
+            askConsent([self] {
+                if (!self)
+                    return;
+                self->state.isAgreePrivacy.set(true);
+                self->thirdLoginAtApple();
+            });
+        }
+        return;
+    }
+    startDetached(appleFlow(), QStringLiteral("apple sign-in"));
+}
+
+QCoro::Task<void> LoginLogic::appleFlow() {
+    QPointer<LoginLogic> self(this);
+    const std::optional<QString> code =
+        m_services.appleSignIn ? co_await m_services.appleSignIn() : std::nullopt;
+    if (!code || !self || m_closed)
+        co_return;
+    if (code->isEmpty()) {
+        if (showError)
+            showError(QStringLiteral("授权登录失败,未获取到code"));
+        co_return;
+    }
+    ShareResponseEntity e;
+    e.data = Json{{"code", code->toStdString()}};
+    onResponseAuthResultAtEntity(e, QStringLiteral("apple_app"));
+}
+
+void LoginLogic::onWechatResponse(WechatResponse kind, int errorCode, const QString& authCode,
+                                  const QByteArray& image) {
+    if (m_closed)
+        return;
+    if (kind == WechatResponse::qrCodeObtained) {
+        if (showWechatQr)
+            showWechatQr(image);
+        return;
+    }
+    if (kind != WechatResponse::qrCodeAuthFinished)
+        return;
+    if (closeWechatQr)
+        closeWechatQr();
+    if (errorCode == 0) {
+        ShareResponseEntity e;
+        e.data = Json{{"code", authCode.toStdString()}};
+        onResponseAuthResultAtEntity(e, QStringLiteral("wechat_app"));
+    } else if (errorCode == -4) {
+        if (showError)
+            showError(QStringLiteral("用户拒绝授权"));
+    } else if (errorCode == -2) {
+        if (showError)
+            showError(QStringLiteral("用户取消授权"));
+    }
+}
+
+void LoginLogic::onResponseAuthResultAtEntity(const ShareResponseEntity& entity, const QString& type) {
+    const Json* code = entity.data && entity.data->is_object() ? json::find(*entity.data, "code") : nullptr;
+    if (entity.code != 0 || !code || code->is_null()) {
+        if (showError)
+            showError(QStringLiteral("授权登录失败,未获取到code"));
+        return;
+    }
+    Json params = Json::object();
+    params["code"] = code->is_string() ? *code : Json(code->dump());
+    params["type"] = type.toStdString();
+    startDetached(onThirdLoginSuccessWithParams(std::move(params)), QStringLiteral("open-platform login"));
+}
+
+QCoro::Task<void> LoginLogic::onThirdLoginSuccessWithParams(Json params) {
+    if (m_closed)
+        co_return;
+    QPointer<LoginLogic> self(this);
+    UiHooks::loading();
+    const std::optional<AuthLoginResponseEntity> reply =
+        co_await m_services.authLoginAtParams(std::move(params));
+    if (!reply || !self || m_closed)
+        co_return;
+    std::optional<Json> data;
+    if (reply->accessToken)
+        data = Json{{"accessToken", *reply->accessToken}};
+    LoginSequence sequence = pageSequence(this, LoginSequence::Path::PageOpenPlatform);
+    co_await sequence.onLoginSuccessAtResponse(std::move(data));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The one success and one failure sequence that every login path ends in: store the token,
+// fetch the user, store the user and the consent, raise the login flag, greet and close. The
+// paths differ only in how they greet and whether a failed user request names a reason.
+#include "common/utils/json_util.h"
+#include "model/user/user_model_entity.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What the sequences ask of the user interface; left empty they fall back to the network
+// layer's toast (tests set them to record what was shown).
+struct LoginUiHooks {
+    static inline std::function<void(const QString&)> showSuccess;
+    static void success(const QString& text);
+};
+
+class LoginSequence {
+public:
+    enum class Path {
+        DialogSms,
+        DialogWechat,
+        PageSms,
+        PageOpenPlatform,
+    };
+    static inline const QString kFailed = QStringLiteral("登录失败");
+    static inline const QString kSucceeded = QStringLiteral("登录成功");
+
+    // isOpen: whether the surface that started the login is still showing; close: closes it.
+    LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close);
+
+    // The user request; tests replace it (empty: the real provider).
+    static inline std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+
+    // Runs the success sequence with the reply's "accessToken"; a reply without a usable one
+    // runs the failure sequence with a reason. True when the user is logged in afterwards.
+    QCoro::Task<bool> onLoginSuccessAtResponse(std::optional<Json> reply);
+    QCoro::Task<bool> succeed(QString token);
+    QCoro::Task<void> fail(QString reason = {});
+
+    // Stores the user and the consent in the session and the preferences (writes not awaited).
+    static void initUserInfo(const UserModelEntity& user);
+
+private:
+    bool isSms() const { return m_path == Path::DialogSms || m_path == Path::PageSms; }
+    bool isPage() const { return m_path == Path::PageSms || m_path == Path::PageOpenPlatform; }
+    QCoro::Task<void> updateAccessToken(QString token);
+    QCoro::Task<void> cleanAccessTokenWhenLoginFail();
+
+    Path m_path;
+    std::function<bool()> m_isOpen;
+    std::function<void()> m_close;
+};

@@ -1,0 +1,124 @@
+#include "page/login/logic/user_info_logic.h"
+
+#include "common/api/api_service.h"
+#include "common/global/global_bloc.h"
+#include "common/http/cos_upload_dio.h"
+#include "common/http/ui_hooks.h"
+#include "common/utils/file_picker_util.h"
+#include "common/utils/file_utils.h"
+
+#include <QCoro/QCoroFuture>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+UserModelEntity currentUser() {
+    GlobalBloc* bloc = Get::find<GlobalBloc>();
+    return bloc ? bloc->state().userInfo() : UserModelEntity{};
+}
+void replaceUser(const Json& reply) {
+    if (GlobalBloc* bloc = Get::find<GlobalBloc>())
+        bloc->state().userInfo.set(UserModelEntity::fromJson(reply));
+}
+} // namespace
+
+QString UserInfoText::nickname(const UserModelEntity& user) {
+    const QString n = user.nickname.value_or(QString());
+    return n.isEmpty() ? QStringLiteral("匿名用户") : n;
+}
+
+QString UserInfoText::phoneInBrackets(const UserModelEntity& user) {
+    return QStringLiteral("（") + user.phone.value_or(QString()) + QStringLiteral("）");
+}
+
+QCoro::Task<QString> AccountMenuActions::clearCache(QString dir) {
+    QFuture<bool> done = QtConcurrent::run([dir] { return FileUtils::cleanTempDirectory(dir).complete(); });
+    const bool complete = co_await done;
+    co_return complete ? QStringLiteral("清理成功") : QStringLiteral("部分文件清理失败");
+}
+
+ProfileServices ProfileServices::real() {
+    ProfileServices s;
+    s.updateNickname = [](QString t) { return ApiService::to().userProvider().updateNickname(std::move(t)); };
+    s.updateAvatar = [](QString k) { return ApiService::to().userProvider().updateAvatar(std::move(k)); };
+    s.pickImage = []() -> QCoro::Task<QString> {
+        const Picked<FilesEntity> picked = co_await FilePickerUtil::selectSingleImage();
+        co_return picked.value ? picked.value->file : QString();
+    };
+    s.upload = [](QString path,
+                  std::function<void(qint64, qint64)> onProgress) -> QCoro::Task<std::optional<QString>> {
+        const CosUploadResult r =
+            co_await CosUploadDio::upload(path, ResourceType::avatar, std::move(onProgress));
+        co_return r.key;
+    };
+    return s;
+}
+
+DesktopUserInfoSettingLogic::DesktopUserInfoSettingLogic(ProfileServices services)
+    : m_services(std::move(services)) {
+    const UserModelEntity user = currentUser();
+    nickname = user.nickname.value_or(QString());
+    avatarUrl = user.avatarUrl.value_or(QString());
+}
+
+bool DesktopUserInfoSettingLogic::hasPhone() const {
+    return !phone().isEmpty();
+}
+
+QString DesktopUserInfoSettingLogic::phone() const {
+    return currentUser().phone.value_or(QString());
+}
+
+void DesktopUserInfoSettingLogic::onChanged(const QString& text) {
+    nickname = text.left(kNicknameMaxLength);
+    const bool show = nickname != currentUser().nickname.value_or(QString()) && !nickname.isEmpty();
+    if (show != isShowSave) {
+        isShowSave = show;
+        update({QStringLiteral("save")});
+    }
+}
+
+QCoro::Task<void> DesktopUserInfoSettingLogic::saveNickName() {
+    QPointer<DesktopUserInfoSettingLogic> self(this);
+    UiHooks::loading();
+    const std::optional<Json> reply = co_await m_services.updateNickname(nickname);
+    if (!reply || !reply->is_object())
+        co_return;
+    replaceUser(*reply);
+    UiHooks::toast(QStringLiteral("保存成功"));
+    if (self && !m_closed)
+        onChanged(nickname);
+}
+
+QCoro::Task<void> DesktopUserInfoSettingLogic::willPresentPhotos() {
+    QPointer<DesktopUserInfoSettingLogic> self(this);
+    const QString path = co_await m_services.pickImage();
+    if (path.isEmpty() || !self)
+        co_return;
+    // only a picture goes up as an avatar
+    QImageReader reader(path);
+    if (!reader.canRead()) {
+        UiHooks::toast(QStringLiteral("保存失败"));
+        co_return;
+    }
+    UiHooks::loading();
+    std::function<void(double)> report = onProgress;
+    const std::optional<QString> key = co_await m_services.upload(path, [report](qint64 sent, qint64 total) {
+        if (report && total > 0)
+            report(double(sent) / double(total));
+    });
+    if (!key) {
+        UiHooks::dismiss();
+        UiHooks::toast(QStringLiteral("保存失败"));
+        co_return;
+    }
+    const std::optional<Json> reply = co_await m_services.updateAvatar(*key);
+    if (!reply || !reply->is_object())
+        co_return;
+    replaceUser(*reply);
+    if (!self || m_closed)
+        co_return;
+    UiHooks::toast(QStringLiteral("保存成功"));
+    avatarUrl = currentUser().avatarUrl.value_or(QString());
+    update({QStringLiteral("avatar")});
+}
