@@ -1,0 +1,185 @@
+// Undo history and the local draft.
+#include "widget/dynamic_box/dynamic_box_logic.h"
+
+#include "common/utils/clock.h"
+#include "page/module/vuvorozo/model/card_edit_draft.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <exception>
+
+void DynamicBoxLogic::saveStepNode() {
+    ++m_pendingSteps;
+    // Each request takes its own step, copied when its timer fires.
+    m_deps.stepTimer->start(kStepDelayMs, this, [this] {
+        --m_pendingSteps;
+        if (m_closed) // the editor has left; its exit decided what happens to the draft
+            return;
+        try {
+            takeStep();
+        } catch (const std::exception& e) {
+            resetHistoryAfterError(QStringLiteral("saveStepNode"), QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void DynamicBoxLogic::takeStep() {
+    DynamicBoxState& s = *m_state;
+    CardTemplateEntity step = s.templateInfo.snapshot();
+    const std::size_t keep = std::size_t(std::max(0, s.stepIndex.value() + 1));
+    if (keep < s.stepList.size())
+        s.stepList.erase(s.stepList.begin() + std::ptrdiff_t(keep), s.stepList.end());
+    if (s.stepList.size() >= kMaxSteps)
+        s.stepList.erase(s.stepList.begin(),
+                         s.stepList.begin() + std::ptrdiff_t(s.stepList.size() - kMaxSteps + 1));
+    s.stepList.push_back(std::move(step));
+    s.stepIndex = int(s.stepList.size()) - 1;
+    rebuild();
+    saveTheDraftLocally();
+}
+
+void DynamicBoxLogic::backStepNode() {
+    DynamicBoxState& s = *m_state;
+    if (s.stepIndex.value() < 1 || s.stepList.empty())
+        return;
+    try {
+        s.stepIndex = std::min(s.stepIndex.value(), int(s.stepList.size())) - 1;
+        restoreStepNode();
+        refreshData();
+    } catch (const std::exception& e) {
+        resetHistoryAfterError(QStringLiteral("backStepNode"), QString::fromUtf8(e.what()));
+    }
+}
+
+void DynamicBoxLogic::nextStepNode() {
+    DynamicBoxState& s = *m_state;
+    if (s.stepIndex.value() >= int(s.stepList.size()) - 1)
+        return;
+    try {
+        s.stepIndex = std::max(s.stepIndex.value(), -1) + 1;
+        restoreStepNode();
+        refreshData();
+    } catch (const std::exception& e) {
+        resetHistoryAfterError(QStringLiteral("nextStepNode"), QString::fromUtf8(e.what()));
+    }
+}
+
+void DynamicBoxLogic::restoreStepNode() {
+    DynamicBoxState& s = *m_state;
+    const int index = s.stepIndex.value();
+    if (index < 0 || index >= int(s.stepList.size()))
+        return;
+    // Shares the step's elements; an edit of the live list copies the element it touches, so the
+    // step stays as it was taken.
+    CardTemplateEntity copy = s.stepList[std::size_t(index)].snapshot();
+    for (const WidgetRef& w : copy.widgets) {
+        if (w->type != WidgetType::video || !w->videoWidget)
+            continue;
+        if (auto controller = getVideoEditorController(w->id)) {
+            const VideoWidget& v = *w->videoWidget;
+            controller->updateTrim(v.minTrim, v.maxTrim);
+            const auto at = [](const std::vector<double>& p, std::size_t k, double fallback) {
+                return k < p.size() ? p[k] : fallback;
+            };
+            controller->cacheMinCrop(QPointF(at(v.cacheMinCrop, 0, 0), at(v.cacheMinCrop, 1, 0)));
+            controller->cacheMaxCrop(QPointF(at(v.cacheMaxCrop, 0, 1), at(v.cacheMaxCrop, 1, 1)));
+            controller->applyCacheCrop();
+        }
+    }
+    s.templateInfo = std::move(copy);
+    s.selectIndex = -1;
+    s.selectBox.reset();
+    // The group's members may not exist in the restored card: the group ends with the selection.
+    s.groupList.clear();
+    s.groupCornerPoints.clear();
+    s.isBatchEdit = false;
+    s.currentMenu = MenuEntity(BottomMenu::canvas);
+    s.isShowLeftOrder = false;
+    rebuild();
+    saveTheDraftLocally();
+}
+
+void DynamicBoxLogic::resetHistoryAfterError(const QString& where, const QString& error) {
+    DynamicBoxState& s = *m_state;
+    Json extra = Json::object();
+    extra["id"] = m_deps.currentUserId();
+    m_deps.crashReporter->reportException(where, error, extra);
+    // Whatever happened before the error, the card was being changed: leaving must still ask.
+    m_changedBeforeReset = true;
+    s.stepList.clear();
+    s.stepIndex = 0;
+    rebuild();
+    try {
+        saveTheDraftLocally();
+    } catch (const std::exception& e) {
+        m_deps.crashReporter->reportException(QStringLiteral("saveTheDraftLocally"),
+                                              QString::fromUtf8(e.what()), extra);
+    }
+}
+
+bool DynamicBoxLogic::isDocumentChanged() const {
+    return m_state->stepList.size() > 1 || m_changedBeforeReset;
+}
+
+Json DynamicBoxLogic::buildDraft() const {
+    const DynamicBoxState& s = *m_state;
+    switch (s.pageType) {
+    case CardEditDraft::authoringPage: {
+        CardEditDraft::AuthoringFilters filters;
+        const auto& f = s.filterList;
+        if (f.size() > 0)
+            filters.colorIds = f[0].selectIds;
+        if (f.size() > 1)
+            filters.ratioId = f[1].selectId;
+        if (f.size() > 2)
+            filters.styleIds = f[2].selectIds;
+        if (f.size() > 3)
+            filters.labelIds = f[3].selectIds;
+        // The name typed so far goes into the draft, so a restored draft keeps it.
+        std::optional<TemplateDetailEntity> opened = s.templateDetail;
+        if (!s.templateName.isEmpty()) {
+            if (!opened)
+                opened = TemplateDetailEntity{};
+            opened->title = s.templateName;
+        }
+        return CardEditDraft::authoring(opened, s.templateType, filters, s.templateInfo).toJson();
+    }
+    case CardEditDraft::cardPage:
+        return CardEditDraft::card(s.spaceDetail, s.templateType, s.templateInfo).toJson();
+    default:
+        return CardEditDraft::bare(s.templateType, s.templateInfo).toJson();
+    }
+}
+
+void DynamicBoxLogic::saveTheDraftLocally() {
+    if (!m_draftChecked) {
+        m_draftChecked = true;
+        preserveUnreadableDraft();
+    }
+    m_deps.writeDraft(buildDraft());
+}
+
+// A stored draft that no longer reads would be overwritten by this editor's first draft: it is
+// kept in a file beside the preferences first, and the user is told where.
+void DynamicBoxLogic::preserveUnreadableDraft() {
+    const QString text = m_deps.readDraftText();
+    if (text.isEmpty())
+        return;
+    const auto parsed = json::parse(text);
+    if (parsed.ok() && parsed.value->is_object()) {
+        const Json* object = json::find(*parsed.value, "object");
+        if (!object || object->is_null() || CardEditDraft::fromJson(*object))
+            return;
+    }
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/drafts");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/unreadable-draft-%1.json").arg(Clock::nowMs());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit()) {
+        toast(QStringLiteral("上次的草稿无法读取，已另存为 %1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    qWarning() << "could not keep the unreadable draft" << path;
+}

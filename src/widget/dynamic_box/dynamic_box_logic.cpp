@@ -1,0 +1,272 @@
+#include "widget/dynamic_box/dynamic_box_logic.h"
+
+#include "common/base/get.h"
+#include "common/base/task_guard.h"
+#include "common/global/global_bloc.h"
+#include "common/http/ui_hooks.h"
+#include "common/service/sp_service.h"
+#include "widget/dynamic_box/dynamic_box_media.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+DynamicBoxDeps withDefaults(DynamicBoxDeps d) {
+    if (!d.stepTimer)
+        d.stepTimer = std::make_shared<QtStepTimer>();
+    if (!d.crashReporter)
+        d.crashReporter = std::make_shared<FileCrashReporter>();
+    if (!d.videoControllerFactory)
+        d.videoControllerFactory = DynamicBoxDeps::defaultVideoControllerFactory;
+    if (!d.videoControllerFactory)
+        d.videoControllerFactory = [](const QString& file) {
+            return std::make_shared<FakeVideoEditorController>(file);
+        };
+    if (!d.videoDirectoryPath)
+        d.videoDirectoryPath = &DynamicBoxMedia::videoDirectoryPath;
+    if (!d.deleteCacheCompositeFile)
+        d.deleteCacheCompositeFile = &DynamicBoxMedia::deleteCacheCompositeFile;
+    if (!d.toast)
+        d.toast = [](const QString& text) { UiHooks::toast(text); };
+    if (!d.currentUserId)
+        d.currentUserId = [] {
+            GlobalBloc* bloc = Get::find<GlobalBloc>();
+            return bloc ? bloc->state().userInfo.value().id.value_or(0) : qint64(0);
+        };
+    if (!d.writeDraft)
+        d.writeDraft = [](const Json& draft) {
+            if (SpService* sp = Get::find<SpService>())
+                startDetached(sp->setObject(SpKeys::kCardEditDraft, draft), QStringLiteral("draft write"));
+        };
+    if (!d.readDraftText)
+        d.readDraftText = [] {
+            SpService* sp = Get::find<SpService>();
+            return sp ? sp->getString(SpKeys::kCardEditDraft) : QString();
+        };
+    if (!d.canvasAreaSize)
+        d.canvasAreaSize = [] { return QSizeF(974, 812 - 50); };
+    if (!d.canvasAreaOrigin)
+        d.canvasAreaOrigin = [] { return QPointF(); };
+    if (!d.afterNextFrame)
+        d.afterNextFrame = [](QObject* context, std::function<void()> fn) {
+            QTimer::singleShot(0, context, std::move(fn));
+        };
+    return d;
+}
+
+} // namespace
+
+DynamicBoxLogic::DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state, DynamicBoxDeps deps, QObject* parent)
+    : Logic(parent)
+    , m_state(state ? std::move(state) : std::make_shared<DynamicBoxState>())
+    , m_deps(withDefaults(std::move(deps))) {}
+
+DynamicBoxLogic::~DynamicBoxLogic() = default;
+
+void DynamicBoxLogic::toast(const QString& text) const {
+    m_deps.toast(text);
+}
+
+qint64 DynamicBoxLogic::uniqueId(qint64 base) const {
+    qint64 id = base;
+    while (m_state->indexOfId(id) >= 0)
+        ++id;
+    return id;
+}
+
+void DynamicBoxLogic::initData() {
+    DynamicBoxState& s = *m_state;
+    for (const VideoControllerEntry& e : s.videoControllers)
+        e.controller->dispose();
+    s.videoControllers.clear();
+
+    QSet<qint64> seen;
+    QSet<qint64> all;
+    for (const WidgetRef& w : s.templateInfo.widgets)
+        all.insert(w->id);
+    std::vector<WidgetRef> list;
+    list.reserve(s.templateInfo.widgets.size());
+    for (const WidgetRef& w : s.templateInfo.widgets) {
+        qint64 id = w->id;
+        // Ids name elements for selection, groups and video players: a repeated one gets a new id.
+        if (seen.contains(id))
+            while (all.contains(id))
+                ++id;
+        seen.insert(id);
+        all.insert(id);
+        list.push_back(w->copyWith(id, w->type));
+    }
+    s.templateInfo.widgets = std::move(list);
+
+    for (const WidgetRef& w : s.widgetList()) {
+        if (w->type == WidgetType::video && w->videoWidget) {
+            s.videoControllers.push_back(
+                {w->id, m_deps.videoControllerFactory(w->videoWidget->videoLocalFile.value_or(QString()))});
+        } else if (w->type == WidgetType::image && w->imageWidget) {
+            const QString file = w->imageWidget->imgLocalFile.value_or(QString());
+            if (!file.isEmpty() && s.imageCache->find(file).isNull())
+                s.imageCache->insert(file, QImage()); // decoded on first use
+        }
+    }
+    updateDocumentScale();
+}
+
+double DynamicBoxLogic::computeDocumentScale(double docWidth, double docHeight, const QSizeF& area) {
+    if (!(docWidth > 0) || !(docHeight > 0) || !(area.width() > 0) || !(area.height() > 0))
+        return 1.0;
+    if (docWidth / docHeight > area.width() / area.height())
+        return docWidth / area.width();
+    return docHeight / area.height();
+}
+
+void DynamicBoxLogic::updateDocumentScale() {
+    m_state->documentScale = computeDocumentScale(m_state->templateInfo.width, m_state->templateInfo.height,
+                                                  m_deps.canvasAreaSize());
+}
+
+void DynamicBoxLogic::onReady() {
+    saveStepNode();
+    m_deps.afterNextFrame(
+        this, [this] { startDetached(initVideosController(), QStringLiteral("video controllers")); });
+}
+
+QCoro::Task<void> DynamicBoxLogic::initVideosController() {
+    QPointer<DynamicBoxLogic> self(this);
+    const std::vector<VideoControllerEntry> entries = m_state->videoControllers;
+    for (const VideoControllerEntry& e : entries) {
+        if (!self || m_closed)
+            co_return;
+        const bool ok = co_await e.controller->initialize();
+        if (!self || m_closed)
+            co_return;
+        // The element may be gone by now; the next controllers are still started.
+        const int i = m_state->indexOfId(e.id);
+        if (ok && e.controller->isInitialized() && i >= 0) {
+            const Widgets& w = *m_state->widgetList()[std::size_t(i)];
+            if (w.videoWidget)
+                e.controller->setVolume(w.videoWidget->volume);
+        }
+    }
+}
+
+std::shared_ptr<VideoEditorController> DynamicBoxLogic::getVideoEditorController(qint64 id) const {
+    for (const VideoControllerEntry& e : m_state->videoControllers)
+        if (e.id == id)
+            return e.controller;
+    return nullptr;
+}
+
+QCoro::Task<QImage> DynamicBoxLogic::getImageByFile(QString path) {
+    // Only the shared cache is touched after the wait, so the controller may go meanwhile.
+    std::shared_ptr<RenderImageCache> cache = m_state->imageCache;
+    const QImage hit = cache->find(path);
+    if (!hit.isNull())
+        co_return hit;
+    // The future is made outside the co_await: g++ 12 destroys lambda temporaries of a
+    // co_await expression twice.
+    QFuture<QImage> decoding = QtConcurrent::run([path] {
+        QImageReader reader(path);
+        return reader.read();
+    });
+    const QImage image = co_await decoding;
+    if (!image.isNull())
+        cache->insert(path, image);
+    co_return image;
+}
+
+void DynamicBoxLogic::registerCreatedVideoFile(const QString& path) {
+    if (!path.isEmpty())
+        m_createdVideoFiles.insert(path);
+}
+
+void DynamicBoxLogic::deleteNotCacheLocalVideo() {
+    const QString videoDir = m_deps.videoDirectoryPath();
+    for (const WidgetRef& w : m_state->widgetList()) {
+        if (w->type != WidgetType::video || !w->videoWidget)
+            continue;
+        const VideoWidget& v = *w->videoWidget;
+        const QString file = v.videoLocalFile.value_or(QString());
+        if (!v.videoUrl.value_or(QString()).isEmpty() || file.isEmpty())
+            continue;
+        // Only files this editor made in its own cache; a path a document names may be anything.
+        if (!m_createdVideoFiles.contains(file) || !DynamicBoxMedia::isInsideFolder(file, videoDir))
+            continue;
+        if (!QFile::remove(file))
+            qWarning() << "could not delete unsaved video" << file;
+    }
+}
+
+void DynamicBoxLogic::onClose() {
+    m_closed = true;
+    for (const VideoControllerEntry& e : m_state->videoControllers)
+        e.controller->dispose();
+    deleteNotCacheLocalVideo();
+    m_state->videoControllers.clear();
+    m_deps.deleteCacheCompositeFile();
+}
+
+std::vector<std::vector<QString>> DynamicBoxLogic::getTemplateTextColors() const {
+    std::vector<std::vector<QString>> colors;
+    const DynamicBoxState& s = *m_state;
+    if (s.pageType != 1)
+        return colors;
+    const CardTemplateEntity* doc = nullptr;
+    if (s.templateDetail && s.templateDetail->structureData)
+        doc = &*s.templateDetail->structureData;
+    else if (s.spaceDetail && s.spaceDetail->structureData)
+        doc = &*s.spaceDetail->structureData;
+    if (!doc)
+        return colors;
+    for (const WidgetRef& w : doc->widgets) {
+        if (w->type != WidgetType::text || !w->textWidget)
+            continue;
+        const TextWidget& t = *w->textWidget;
+        if (!t.gradient || t.gradient->empty()) {
+            const std::vector<QString> one{t.fontColor.value_or(QStringLiteral("#000000"))};
+            if (std::find(colors.begin(), colors.end(), one) == colors.end())
+                colors.push_back(one);
+            continue;
+        }
+        const std::vector<QString>& g = *t.gradient;
+        const QString second = g.size() > 1 ? g[1] : QString();
+        const bool known = std::any_of(colors.begin(), colors.end(), [&](const std::vector<QString>& c) {
+            return c.size() > 1 && c[0] == g[0] && c[1] == second;
+        });
+        if (!known)
+            colors.push_back(g);
+    }
+    return colors;
+}
+
+std::vector<FontEntity> DynamicBoxLogic::getTemplateTextFonts() const {
+    std::vector<FontEntity> fonts;
+    const DynamicBoxState& s = *m_state;
+    if (s.pageType != 1)
+        return fonts;
+    const CardTemplateEntity* doc = nullptr;
+    if (s.templateDetail && s.templateDetail->structureData)
+        doc = &*s.templateDetail->structureData;
+    else if (s.spaceDetail && s.spaceDetail->structureData)
+        doc = &*s.spaceDetail->structureData;
+    if (!doc)
+        return fonts;
+    QSet<QString> seen;
+    for (const WidgetRef& w : doc->widgets) {
+        if (w->type != WidgetType::text || !w->textWidget)
+            continue;
+        const QString family = w->textWidget->fontFamily.value_or(QStringLiteral("系统字体"));
+        if (seen.contains(family))
+            continue;
+        seen.insert(family);
+        FontEntity f;
+        f.title = family;
+        f.fileUrl = QString();
+        fonts.push_back(f);
+    }
+    return fonts;
+}

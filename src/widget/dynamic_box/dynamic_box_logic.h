@@ -1,0 +1,174 @@
+#pragma once
+// The canvas controller both card editors are built on. It owns the editor state: it loads a
+// document into the live list, keeps the selection and the marquee group, takes undo steps and
+// writes the local draft, and runs the layer commands. Everything runs on the UI thread; file
+// copies and picture decoding wait on worker threads.
+//
+// Groups of operations, as the editors name them:
+//   selection       selectItem, selectItemAddBorder, clearFocus, updateLockState,
+//                   valueChangeGroupSave, rotatePoint
+//   history         saveStepNode, backStepNode, nextStepNode, restoreStepNode, saveTheDraftLocally
+//   UtilExtension   onPanStartCanvas, onPanUpdateCanvas, onPanEndCanvas, rectSelectWidget,
+//                   initOffset, isPointInPolygon, doRectanglesIntersect
+//   CommonExtension copyLayer, deleteLayer, item*Move, updateListOrder, *Shift, *Flip,
+//                   x/yAlignment, updateWidgetTransparency
+#include "common/base/logic.h"
+#include "common/utils/json_util.h"
+#include "model/asset/font_entity.h"
+#include "widget/dynamic_box/crash_reporter.h"
+#include "widget/dynamic_box/dynamic_box_state.h"
+#include "widget/dynamic_box/step_timer.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+
+// What the controller needs from outside; every empty member gets the app's default.
+struct DynamicBoxDeps {
+    std::shared_ptr<StepTimer> stepTimer;         // one 100 ms timer per undo-step request
+    std::shared_ptr<CrashReporter> crashReporter; // errors of the undo path
+    VideoControllerFactory videoControllerFactory;
+    std::function<QString()> videoDirectoryPath;       // ends with "/"
+    std::function<void()> deleteCacheCompositeFile;    // on close
+    std::function<void(const QString&)> toast;         // UiHooks::toast by default
+    std::function<qint64()> currentUserId;             // 0 when nobody is logged in
+    std::function<void(const Json& draft)> writeDraft; // stores {"object": draft} under "kCardEditDraft"
+    std::function<QString()> readDraftText;            // the stored preference text, empty when none
+    // The canvas area in view units (W(974) by the available height) and the canvas area's local
+    // position of the global origin; the page sets both.
+    std::function<QSizeF()> canvasAreaSize;
+    std::function<QPointF()> canvasAreaOrigin;
+    // Runs fn after the page's next frame.
+    std::function<void(QObject* context, std::function<void()> fn)> afterNextFrame;
+
+    // The app's factory for video controllers (QtMultimedia); the fake when nothing is set.
+    static inline VideoControllerFactory defaultVideoControllerFactory;
+};
+
+class DynamicBoxLogic : public Logic {
+    Q_OBJECT
+public:
+    static constexpr int kStepDelayMs = 100;
+    static constexpr std::size_t kMaxSteps = 100;
+    static constexpr double kCopyOffset = 20;
+    static constexpr double kNudgeStep = 2;
+    static constexpr int kMaxVideos = 5;
+
+    // state: the subclass's own state object (kept alive by the controller).
+    explicit DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state = nullptr, DynamicBoxDeps deps = {},
+                             QObject* parent = nullptr);
+    ~DynamicBoxLogic() override;
+
+    DynamicBoxState& dynamicBoxState() { return *m_state; }
+    const DynamicBoxState& dynamicBoxState() const { return *m_state; }
+    std::shared_ptr<DynamicBoxState> sharedState() const { return m_state; }
+
+    // Local paths whose upload was started in this editor.
+    QStringList uploadedImagePaths;
+    QStringList uploadedVideoPaths;
+
+    // --- lifecycle ---
+    void onReady() override; // first undo step, then the video controllers after the next frame
+    void onClose() override; // disposes players, deletes this editor's unsaved video files
+    // Loads templateInfo into the live state: element copies, one video controller per video,
+    // one cache entry per local picture, documentScale. Elements with an id already used get a
+    // new one.
+    void initData();
+    QCoro::Task<void> initVideosController();
+    std::shared_ptr<VideoEditorController> getVideoEditorController(qint64 id) const;
+    // The decoded first frame of a local picture, cached; a null image when it cannot be read.
+    QCoro::Task<QImage> getImageByFile(QString path);
+    void refreshData() { m_state->refreshWidgetRefreshId(0); }
+    void deleteNotCacheLocalVideo();
+    // Document units per view unit for a document in a canvas area of that size (view units).
+    static double computeDocumentScale(double docWidth, double docHeight, const QSizeF& area);
+    void updateDocumentScale();
+    // Registers a video file this editor made inside the video cache (a copy or a compressed
+    // output); only such files are deleted on close.
+    void registerCreatedVideoFile(const QString& path);
+    // Recommended text colours and fonts of the record the card editor was opened with.
+    std::vector<std::vector<QString>> getTemplateTextColors() const;
+    std::vector<FontEntity> getTemplateTextFonts() const;
+
+    // --- selection ---
+    // The element tap. The base handles the batch-edit marks; the editors override it to select.
+    virtual QCoro::Task<void> selectItem(Widgets element);
+    void selectItemAddBorder(int index);
+    void clearFocus();
+    void updateLockState(qint64 id, bool isLock);
+    void valueChangeGroupSave(const Widgets& box, const std::optional<Widgets>& oldSelectBox = std::nullopt);
+    static QPointF rotatePoint(const QPointF& centre, double x, double y, double angle);
+    // The element's stored corner points when complete, else computed from its box.
+    static std::vector<std::vector<double>> cornerPointsOf(const Widgets& w);
+
+    // --- history and draft ---
+    void saveStepNode();
+    void backStepNode();
+    void nextStepNode();
+    void restoreStepNode();
+    void saveTheDraftLocally();
+    Json buildDraft() const;
+    // Whether the card changed since the editor opened (more than one step, or a history that an
+    // error reset after changes).
+    bool isDocumentChanged() const;
+    int pendingSteps() const { return m_pendingSteps; }
+
+    // --- marquee (UtilExtension) ---
+    QPointF toDocument(const QPointF& globalPos) const;
+    void onPanStartCanvas(const QPointF& globalPos);
+    void onPanUpdateCanvas(const QPointF& globalPos);
+    void onPanEndCanvas();
+    void rectSelectWidget();
+    void initOffset();
+    static bool isPointInPolygon(const QPointF& point, const std::vector<QPointF>& polygon);
+    static bool doRectanglesIntersect(const std::vector<QPointF>& a, const std::vector<QPointF>& b);
+
+    // --- layer commands (CommonExtension) ---
+    QCoro::Task<void> copyLayer();
+    void deleteLayer();
+    void itemTopMove();
+    void itemUpMove();
+    void itemDownMove();
+    void itemBottomMove();
+    void updateListOrder(int from, int to);
+    // The layer list shows the top layer first: a drag from display row a to drop position b
+    // (0..n, before row b) is this reorder of the element list; nullopt when nothing moves.
+    static std::optional<std::pair<int, int>> listOrderFromDisplay(int count, int a, int b);
+    void leftShift() { shift(-kNudgeStep, 0); }
+    void rightShift() { shift(kNudgeStep, 0); }
+    void topShift() { shift(0, -kNudgeStep); }
+    void downShift() { shift(0, kNudgeStep); }
+    void horizontalFlip(const Widgets& element);
+    void verticalFlip(const Widgets& element);
+    void xAlignment() { alignBatchTexts(true); }
+    void yAlignment() { alignBatchTexts(false); }
+    void updateWidgetTransparency(double opacity);
+
+protected:
+    void toast(const QString& text) const;
+    void rebuild() { update({m_state->updateKey}); }
+    // A new element id from base (epoch ms) that no element of the list uses.
+    qint64 uniqueId(qint64 base) const;
+    const DynamicBoxDeps& deps() const { return m_deps; }
+
+private:
+    void takeStep();
+    void resetHistoryAfterError(const QString& where, const QString& error);
+    void preserveUnreadableDraft();
+    void shift(double dx, double dy);
+    void alignBatchTexts(bool alignX);
+    void moveSelected(int to);
+    // Copies a video file into the video cache for a duplicate; empty on failure.
+    QCoro::Task<QString> copyVideoForDuplicate(QString source, qint64 nameId);
+    QCoro::Task<bool> attachCopiedVideo(qint64 duplicateId, QString file, const Widgets& element);
+
+    std::shared_ptr<DynamicBoxState> m_state;
+    DynamicBoxDeps m_deps;
+    int m_pendingSteps = 0;
+    bool m_closed = false;
+    bool m_changedBeforeReset = false;
+    bool m_draftChecked = false;
+    QSet<QString> m_createdVideoFiles;
+};
