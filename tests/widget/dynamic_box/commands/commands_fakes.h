@@ -47,7 +47,9 @@ struct CommandFakes {
     };
     // Compression: records the size and gives the output path (empty = failure).
     std::vector<QSizeF> compressSizes;
-    std::function<QString(QString, QSizeF)> compress = [](QString path, QSizeF) { return path + ".out.mp4"; };
+    std::function<QString(QString, QSizeF)> compress = [](QString path, QSizeF) -> QString {
+        return path + ".out.mp4";
+    };
     QString savedImage; // where saveImage wrote the last picture
     QString saveDir;
     std::vector<std::pair<QString, QString>> importResults;
@@ -57,6 +59,8 @@ struct CommandFakes {
         fontDialog;
     std::optional<TextWidget> themeChoice;
     std::vector<std::function<void()>> delayed;
+
+    template <class T> static QCoro::Task<T> ready(T value) { co_return value; }
 
     static QString keyOf(const QString& path, ResourceType kind) {
         return QStringLiteral("key/%1/%2").arg(int(kind)).arg(path);
@@ -87,10 +91,10 @@ struct CommandFakes {
             co_return matting(body);
         };
         sv.downloadImage = [this](QString url) -> QCoro::Task<FileOutcome> { co_return download(url); };
-        sv.videoCompress = [this](QString path, QSizeF size, double) -> QCoro::Task<std::optional<QString>> {
+        sv.videoCompress = [this](QString path, QSizeF size, double) {
             compressSizes.push_back(size);
             const QString out = compress(path, size);
-            co_return out.isEmpty() ? std::nullopt : std::optional<QString>(out);
+            return ready(out.isEmpty() ? std::nullopt : std::optional<QString>(out));
         };
         sv.saveImage = [this](const QByteArray& png) {
             savedImage = saveDir + "/mask.png";
