@@ -1,8 +1,10 @@
 // Undo history and the local draft.
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
+#include "common/base/get.h"
+#include "common/base/task_guard.h"
+#include "common/service/sp_service.h"
 #include "common/utils/clock.h"
-#include "page/module/vuvorozo/model/card_edit_draft.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -122,7 +124,7 @@ bool DynamicBoxLogic::isDocumentChanged() const {
     return m_state->stepList.size() > 1 || m_changedBeforeReset;
 }
 
-Json DynamicBoxLogic::buildDraft() const {
+CardEditDraft DynamicBoxLogic::draftRecord() const {
     const DynamicBoxState& s = *m_state;
     switch (s.pageType) {
     case CardEditDraft::authoringPage: {
@@ -143,12 +145,12 @@ Json DynamicBoxLogic::buildDraft() const {
                 opened = TemplateDetailEntity{};
             opened->title = s.templateName;
         }
-        return CardEditDraft::authoring(opened, s.templateType, filters, s.templateInfo).toJson();
+        return CardEditDraft::authoring(opened, s.templateType, filters, s.templateInfo);
     }
     case CardEditDraft::cardPage:
-        return CardEditDraft::card(s.spaceDetail, s.templateType, s.templateInfo).toJson();
+        return CardEditDraft::card(s.spaceDetail, s.templateType, s.templateInfo);
     default:
-        return CardEditDraft::bare(s.templateType, s.templateInfo).toJson();
+        return CardEditDraft::bare(s.templateType, s.templateInfo);
     }
 }
 
@@ -157,7 +159,25 @@ void DynamicBoxLogic::saveTheDraftLocally() {
         m_draftChecked = true;
         preserveUnreadableDraft();
     }
-    m_deps.writeDraft(buildDraft());
+    if (m_deps.writeDraft) {
+        m_deps.writeDraft(buildDraft());
+    } else if (m_deps.draftWriter) {
+        // The record holds the current document (shared elements, so later edits copy rather than
+        // change it); the JSON is made from it on the writer's thread.
+        m_deps.draftWriter->write([draft = draftRecord()] { return draft.toJson(); });
+    }
+}
+
+void DynamicBoxLogic::flushDraft() {
+    if (m_deps.draftWriter)
+        m_deps.draftWriter->waitForIdle();
+}
+
+void DynamicBoxLogic::discardDraft() {
+    if (m_deps.draftWriter)
+        m_deps.draftWriter->cancelAndWait();
+    if (SpService* sp = Get::find<SpService>())
+        startDetached(sp->remove(SpKeys::kCardEditDraft), QStringLiteral("draft removal"));
 }
 
 // A stored draft that no longer reads would be overwritten by this editor's first draft: it is

@@ -39,11 +39,9 @@ DynamicBoxDeps withDefaults(DynamicBoxDeps d) {
             GlobalBloc* bloc = Get::find<GlobalBloc>();
             return bloc ? bloc->state().userInfo.value().id.value_or(0) : qint64(0);
         };
-    if (!d.writeDraft)
-        d.writeDraft = [](const Json& draft) {
-            if (SpService* sp = Get::find<SpService>())
-                startDetached(sp->setObject(SpKeys::kCardEditDraft, draft), QStringLiteral("draft write"));
-        };
+    if (!d.writeDraft && !d.draftWriter)
+        if (SpService* sp = Get::find<SpService>())
+            d.draftWriter = std::make_shared<DraftWriter>(sp->filePath());
     if (!d.readDraftText)
         d.readDraftText = [] {
             SpService* sp = Get::find<SpService>();
@@ -204,6 +202,8 @@ void DynamicBoxLogic::deleteNotCacheLocalVideo() {
 
 void DynamicBoxLogic::onClose() {
     m_closed = true;
+    if (m_deps.draftWriter)
+        m_deps.draftWriter->waitForIdle();
     for (const VideoControllerEntry& e : m_state->videoControllers)
         e.controller->dispose();
     deleteNotCacheLocalVideo();

@@ -15,8 +15,10 @@
 #include "common/base/logic.h"
 #include "common/utils/json_util.h"
 #include "model/asset/font_entity.h"
+#include "page/module/vuvorozo/model/card_edit_draft.h"
 #include "widget/dynamic_box/commands/card_commands.h"
 #include "widget/dynamic_box/crash_reporter.h"
+#include "widget/dynamic_box/draft_writer.h"
 #include "widget/dynamic_box/dynamic_box_state.h"
 #include "widget/dynamic_box/step_timer.h"
 
@@ -32,12 +34,15 @@ struct DynamicBoxDeps {
     std::shared_ptr<StepTimer> stepTimer;         // one 100 ms timer per undo-step request
     std::shared_ptr<CrashReporter> crashReporter; // errors of the undo path
     VideoControllerFactory videoControllerFactory;
-    std::function<QString()> videoDirectoryPath;       // ends with "/"
-    std::function<void()> deleteCacheCompositeFile;    // on close
-    std::function<void(const QString&)> toast;         // UiHooks::toast by default
-    std::function<qint64()> currentUserId;             // 0 when nobody is logged in
-    std::function<void(const Json& draft)> writeDraft; // stores {"object": draft} under "kCardEditDraft"
-    std::function<QString()> readDraftText;            // the stored preference text, empty when none
+    std::function<QString()> videoDirectoryPath;    // ends with "/"
+    std::function<void()> deleteCacheCompositeFile; // on close
+    std::function<void(const QString&)> toast;      // UiHooks::toast by default
+    std::function<qint64()> currentUserId;          // 0 when nobody is logged in
+    // Stores {"object": draft} under "kCardEditDraft". Empty: draftWriter encodes and writes it off
+    // the UI thread (by default into SpService's preferences file).
+    std::function<void(const Json& draft)> writeDraft;
+    std::shared_ptr<DraftWriter> draftWriter;
+    std::function<QString()> readDraftText; // the stored preference text, empty when none
     // The canvas area in view units (W(974) by the available height) and the canvas area's local
     // position of the global origin; the page sets both.
     std::function<QSizeF()> canvasAreaSize;
@@ -111,7 +116,12 @@ public:
     void nextStepNode();
     void restoreStepNode();
     void saveTheDraftLocally();
-    Json buildDraft() const;
+    CardEditDraft draftRecord() const; // cheap: the document's elements are shared handles
+    Json buildDraft() const { return draftRecord().toJson(); }
+    // Waits until the last draft asked for is in the preferences.
+    void flushDraft();
+    // Removes the draft after a save or an exit; a write still under way cannot bring it back.
+    void discardDraft();
     // Whether the card changed since the editor opened (more than one step, or a history that an
     // error reset after changes).
     bool isDocumentChanged() const;

@@ -128,7 +128,7 @@ struct Harness {
         deps.deleteCacheCompositeFile = [] {};
         deps.toast = [this](const QString& t) { toasts << t; };
         deps.currentUserId = [] { return qint64(42); };
-        if (!deps.writeDraft)
+        if (!deps.writeDraft && !deps.draftWriter)
             deps.writeDraft = [this](const Json& d) { drafts.push_back(d); };
         if (!deps.readDraftText)
             deps.readDraftText = [] { return QString(); };

@@ -152,16 +152,19 @@ private slots:
         SpService sp(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
         QCoro::waitFor(sp.init());
         DynamicBoxDeps deps;
-        deps.writeDraft = [&](const Json& d) { QCoro::waitFor(sp.setObject(SpKeys::kCardEditDraft, d)); };
+        deps.draftWriter = std::make_shared<DraftWriter>(sp.filePath());
         deps.readDraftText = [&] { return sp.getString(SpKeys::kCardEditDraft); };
-        Harness h(document({element(1, WidgetType::text, 0, 0, 10, 10)}), 2, deps);
+        Harness h(document({element(1, WidgetType::text, 10, 0, 10, 10)}), 2, deps);
         h.logic->markReady();
         h.takeSteps();
+        h.edit(0).x = 99; // after the step: the draft keeps the card as it was at the step
+        h.logic->flushDraft();
         QVERIFY(sp.getString(SpKeys::kCardEditDraft)
                     .startsWith(R"({"object":{"pageType":2,"templateType":"card","data":{)"));
         const auto restored = CardEditDraft::fromJson(sp.getObject(SpKeys::kCardEditDraft));
         QVERIFY(restored && restored->document);
         QCOMPARE(restored->document->widgets.size(), std::size_t(1));
+        QCOMPARE(restored->document->widgets[0]->x, 10.0);
     }
 
     void anUnreadableDraftIsKeptAndTheUserTold() {
