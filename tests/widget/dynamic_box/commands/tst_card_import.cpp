@@ -116,6 +116,20 @@ private slots:
         QCOMPARE(CardCommands::columnGap(p), 0.0);
     }
 
+    void fontMetricsMeasureTheWidestLineAndTheLinePitch() {
+        const FontMetricsTextMeasurer m;
+        TextWidget style(QString(), TextAxis::horizontal, 30);
+        const double wide = m.width("abcdefgh", style);
+        QVERIFY(wide > 0);
+        QCOMPARE(m.width("ab\nabcdefgh\nc", style), wide);
+        const double pitch = m.lineHeight(style);
+        QVERIFY(pitch > 0);
+        style.lineHeight = 5;
+        QCOMPARE(m.lineHeight(style), pitch * 1.5);
+        style.letterSpacing = 10;
+        QVERIFY(m.width("abcdefgh", style) > wide);
+    }
+
     void columnIdsStayDistinct() {
         QCOMPARE(CardCommands::columnId(0, 2, 1, 3), qint64(102));
         QCOMPARE(CardCommands::columnId(3, 0, 4, 1), qint64(130));
