@@ -15,10 +15,10 @@
 #include "widget/app_style.h"
 #include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
-#include "widget/dynamic_box/dynamic_box_logic.h"
-#include "widget/dynamic_box/video/qt_video_editor_controller.h"
 #include "widget/dialog/home/desktop_login_dialog.h"
 #include "widget/dialog/home/desktop_user_info_dialog.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/dynamic_box/video/qt_video_editor_controller.h"
 #include "widget/files/native_file_dialogs.h"
 #include <QCoroFuture>
 #include <QPromise>

@@ -5,6 +5,7 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
+#include "common/utils/color_util.h"
 #include "widget/dynamic_box/dynamic_box_media.h"
 
 #include <QCoroFuture>
@@ -222,20 +223,26 @@ std::vector<std::vector<QString>> DynamicBoxLogic::getTemplateTextColors() const
         doc = &*s.spaceDetail->structureData;
     if (!doc)
         return colors;
+    // Colours compare by their six-digit form: alpha and letter case play no part.
+    auto hex = [](const QString& c) { return ColorUtil::color2HEX(ColorUtil::hexToColor(c, Qt::black)); };
     for (const WidgetRef& w : doc->widgets) {
         if (w->type != WidgetType::text || !w->textWidget)
             continue;
         const TextWidget& t = *w->textWidget;
         if (!t.gradient || t.gradient->empty()) {
-            const std::vector<QString> one{t.fontColor.value_or(QStringLiteral("#000000"))};
-            if (std::find(colors.begin(), colors.end(), one) == colors.end())
-                colors.push_back(one);
+            const QString one = t.fontColor.value_or(QStringLiteral("#000000"));
+            const bool known = std::any_of(colors.begin(), colors.end(), [&](const std::vector<QString>& c) {
+                return c.size() == 1 && hex(c[0]) == hex(one);
+            });
+            if (!known)
+                colors.push_back({one});
             continue;
         }
         const std::vector<QString>& g = *t.gradient;
-        const QString second = g.size() > 1 ? g[1] : QString();
+        // A gradient of one colour has no second one to compare.
+        const QString second = g.size() > 1 ? hex(g[1]) : QString();
         const bool known = std::any_of(colors.begin(), colors.end(), [&](const std::vector<QString>& c) {
-            return c.size() > 1 && c[0] == g[0] && c[1] == second;
+            return c.size() > 1 && hex(c[0]) == hex(g[0]) && hex(c[1]) == second;
         });
         if (!known)
             colors.push_back(g);

@@ -16,12 +16,14 @@
 #include "common/utils/json_util.h"
 #include "model/asset/font_entity.h"
 #include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "widget/dynamic_box/commands/card_commands.h"
 #include "widget/dynamic_box/crash_reporter.h"
 #include "widget/dynamic_box/draft_writer.h"
 #include "widget/dynamic_box/dynamic_box_state.h"
 #include "widget/dynamic_box/step_timer.h"
 
 #include <QCoroTask>
+#include <QPainterPath>
 #include <QSet>
 #include <QSizeF>
 #include <functional>
@@ -156,6 +158,32 @@ public:
     void yAlignment() { alignBatchTexts(false); }
     void updateWidgetTransparency(double opacity);
 
+    // --- card commands (commands/*.cpp) ---
+    CardCommandServices commandServices; // empty members: the app's defaults
+    // Uploads every local file of the document without a key; throws CardCommandError when one
+    // upload failed (the keys of the others stay written).
+    QCoro::Task<void> uploadSources();
+    // Masks: the union of the paths; applying one to the selected image or video; a custom mask
+    // from a picked picture; the green overlay PNG for the video export (empty path on failure).
+    static std::optional<QPainterPath> getClipPath(const QStringList& paths);
+    bool updateImageInfo(std::function<void()> done, const QStringList& paths);
+    bool updateVideoInfo(std::function<void()> done, const QStringList& paths);
+    QCoro::Task<void> uploadMaskImage(std::function<void()> done, bool isVideo);
+    QCoro::Task<QString> createMaskImage(QStringList paths, QSizeF size);
+    // Image and video commands.
+    QCoro::Task<void> imageMatting(QString fileUrl);
+    void exitImageCrop(bool isSaveData = true);
+    QCoro::Task<void> replaceMedia(FilesEntity file, bool isChangeVideo = true);
+    QCoro::Task<void> addVideo(std::optional<FilesEntity> fileEntity = std::nullopt);
+    QCoro::Task<void> handleVideo(FilesEntity file);
+    // Text commands and song-list import.
+    void updateTextInfo(const TextInfoChange& change);
+    void settingFontFamily(std::optional<TextWidget> batchEditTextWidget = std::nullopt);
+    QCoro::Task<void> settingFontTheme();
+    void handleTextImport(const QString& text);
+    void batchTextImport(const QString& text);
+    void textAutoLayout();
+
 protected:
     void toast(const QString& text) const;
     void rebuild() { update({m_state->updateKey}); }
@@ -164,6 +192,17 @@ protected:
     const DynamicBoxDeps& deps() const { return m_deps; }
 
 private:
+    // Card command helpers (commands/*.cpp).
+    CardCommandServices services() const { return commandServices.withDefaults(); }
+    bool applyMask(qint64 id, const QStringList& paths, bool isVideo, const std::function<void()>& done);
+    struct PreparedVideo {
+        QString file;
+        QSizeF size;
+    };
+    QCoro::Task<std::optional<PreparedVideo>> prepareVideo(FilesEntity file);
+    int videosOnCard(qint64 exceptId = 0) const;
+    std::vector<int> textTargets() const;
+
     void takeStep();
     void resetHistoryAfterError(const QString& where, const QString& error);
     void preserveUnreadableDraft();
