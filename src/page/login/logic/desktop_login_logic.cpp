@@ -71,18 +71,6 @@ void DesktopLoginLogic::onLoginTap() {
     startDetached(loginBySms(state.phone, state.code), QStringLiteral("sms login"));
 }
 
-namespace {
-LoginSequence sequenceFor(DesktopLoginLogic* logic, LoginSequence::Path path) {
-    QPointer<DesktopLoginLogic> guard(logic);
-    return LoginSequence(
-        path, [guard] { return guard && !guard->isClosed(); },
-        [guard] {
-            if (guard)
-                Q_EMIT guard->closeRequested();
-        });
-}
-} // namespace
-
 QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
     QPointer<DesktopLoginLogic> self(this);
     UiHooks::loading();
@@ -96,7 +84,7 @@ QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
     }
     if (!self || m_closed)
         co_return;
-    LoginSequence sequence = sequenceFor(this, LoginSequence::Path::DialogSms);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogSms);
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -171,6 +159,6 @@ QCoro::Task<void> DesktopLoginLogic::onThirdLoginSuccessWithParams(QString code)
     std::optional<Json> data;
     if (reply->accessToken)
         data = Json{{"accessToken", *reply->accessToken}};
-    LoginSequence sequence = sequenceFor(this, LoginSequence::Path::DialogWechat);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat);
     co_await sequence.onLoginSuccessAtResponse(std::move(data));
 }

@@ -71,18 +71,8 @@ void LoginLogic::codeButtonOnTap() {
         UiHooks::toast(QStringLiteral("请检查手机号"));
         return;
     }
-    if (!state.isAgreePrivacy()) {
-        if (askConsent) {
-            QPointer<LoginLogic> self(this);
-            askConsent([self] {
-                if (!self)
-                    return;
-                self->state.isAgreePrivacy.set(true);
-                self->codeButtonOnTap();
-            });
-        }
+    if (!consented(&LoginLogic::codeButtonOnTap))
         return;
-    }
     startDetached(startGetCodeRequest(state.phone), QStringLiteral("login code"));
 }
 
@@ -118,18 +108,6 @@ void LoginLogic::pasteCode(const QString& text) {
     });
 }
 
-namespace {
-LoginSequence pageSequence(LoginLogic* logic, LoginSequence::Path path) {
-    QPointer<LoginLogic> guard(logic);
-    return LoginSequence(
-        path, [guard] { return guard && !guard->isClosed(); },
-        [guard] {
-            if (guard)
-                Q_EMIT guard->closeRequested();
-        });
-}
-} // namespace
-
 QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
     QPointer<LoginLogic> self(this);
     UiHooks::loading();
@@ -143,23 +121,29 @@ QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
     }
     if (!self || m_closed)
         co_return;
-    LoginSequence sequence = pageSequence(this, LoginSequence::Path::PageSms);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageSms);
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
-void LoginLogic::thirdLoginAtWechat() {
-    if (!state.isAgreePrivacy()) {
-        if (askConsent) {
-            QPointer<LoginLogic> self(this);
-            askConsent([self] {
-                if (!self)
-                    return;
-                self->state.isAgreePrivacy.set(true);
-                self->thirdLoginAtWechat();
-            });
-        }
-        return;
+// True when the privacy terms are agreed; otherwise asks, and runs `retry` once they are.
+bool LoginLogic::consented(void (LoginLogic::*retry)()) {
+    if (state.isAgreePrivacy())
+        return true;
+    if (askConsent) {
+        QPointer<LoginLogic> self(this);
+        askConsent([self, retry] {
+            if (!self)
+                return;
+            self->state.isAgreePrivacy.set(true);
+            (self.data()->*retry)();
+        });
     }
+    return false;
+}
+
+void LoginLogic::thirdLoginAtWechat() {
+    if (!consented(&LoginLogic::thirdLoginAtWechat))
+        return;
     Json request = Json::object();
     request["appId"] = "";
     request["scope"] = "snsapi_userinfo";
@@ -171,18 +155,8 @@ void LoginLogic::thirdLoginAtWechat() {
 }
 
 void LoginLogic::thirdLoginAtApple() {
-    if (!state.isAgreePrivacy()) {
-        if (askConsent) {
-            QPointer<LoginLogic> self(this);
-            askConsent([self] {
-                if (!self)
-                    return;
-                self->state.isAgreePrivacy.set(true);
-                self->thirdLoginAtApple();
-            });
-        }
+    if (!consented(&LoginLogic::thirdLoginAtApple))
         return;
-    }
     startDetached(appleFlow(), QStringLiteral("apple sign-in"));
 }
 
@@ -253,6 +227,6 @@ QCoro::Task<void> LoginLogic::onThirdLoginSuccessWithParams(Json params) {
     std::optional<Json> data;
     if (reply->accessToken)
         data = Json{{"accessToken", *reply->accessToken}};
-    LoginSequence sequence = pageSequence(this, LoginSequence::Path::PageOpenPlatform);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform);
     co_await sequence.onLoginSuccessAtResponse(std::move(data));
 }

@@ -84,6 +84,7 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    bool consented(void (LoginLogic::*retry)());
     void updateLoginButtonState();
     QCoro::Task<void> startGetCodeRequest(QString phone);
     QCoro::Task<void> startLoginRequest(QString phone, QString code);

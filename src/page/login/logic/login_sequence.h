@@ -6,6 +6,7 @@
 #include "model/user/user_model_entity.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -30,6 +31,16 @@ public:
 
     // isOpen: whether the surface that started the login is still showing; close: closes it.
     LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close);
+    // For a dialog's or page's logic that has isClosed() and a closeRequested() signal.
+    template <class Surface> static LoginSequence forSurface(Surface* surface, Path path) {
+        QPointer<Surface> guard(surface);
+        return LoginSequence(
+            path, [guard] { return guard && !guard->isClosed(); },
+            [guard] {
+                if (guard)
+                    Q_EMIT guard->closeRequested();
+            });
+    }
 
     // The user request; tests replace it (empty: the real provider).
     static inline std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
