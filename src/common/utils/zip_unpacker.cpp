@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -111,6 +112,7 @@ ZipOutcome ZipUnpacker::unpackAll(QIODevice* archive, const QString& targetDir, 
 
     qint64 budget = limits.maxTotalBytes;
     int seen = 0;
+    QSet<QString> taken;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         if (++seen > limits.maxEntries)
             return fail(kTooLarge);
@@ -129,6 +131,10 @@ ZipOutcome ZipUnpacker::unpackAll(QIODevice* archive, const QString& targetDir, 
         }
         if (info.uncompressedSize > quint64(std::max<qint64>(budget, 0)))
             return fail(kTooLarge);
+        // two entries for one file: which one the user meant is unknowable
+        if (taken.contains(*target))
+            return fail(kCorrupt);
+        taken.insert(*target);
         const QString parent = QFileInfo(*target).absolutePath();
         if (!QDir().mkpath(parent))
             return fail(kWriteFailed);

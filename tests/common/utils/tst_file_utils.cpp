@@ -238,6 +238,17 @@ private Q_SLOTS:
         }
     }
 
+    void twoEntriesForOneFileAreRefused() {
+        QByteArray bytes = zipOf({{QStringLiteral("g/od.txt"), QByteArray("first")},
+                                  {QStringLiteral("g\\od.txt"), QByteArray("second")}});
+        QBuffer archive(&bytes);
+        archive.open(QIODevice::ReadOnly);
+        QTemporaryDir root;
+        const ZipOutcome r = ZipUnpacker::unpackAll(&archive, root.path());
+        QCOMPARE(r.error, ZipUnpacker::kCorrupt);
+        QCOMPARE(filesUnder(root.path()), QStringList());
+    }
+
     void brokenBytesAreACleanFailure() {
         QByteArray bytes = zipOf({{QStringLiteral("a.txt"), QByteArray(5000, 'a')}});
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
