@@ -221,6 +221,9 @@ void OverlayHost::keyPressEvent(QKeyEvent* e) {
 }
 
 void OverlayHost::showToast(const QString& text, int durationMs) {
+    // A toast replaces the loading overlay: an error that ends a request would otherwise leave
+    // the overlay blocking the window for good.
+    dismissLoading();
     if (!m_toast) {
         m_toast = new QLabel(this);
         m_toast->setAttribute(Qt::WA_TransparentForMouseEvents);

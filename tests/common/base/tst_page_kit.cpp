@@ -296,6 +296,10 @@ private slots:
         QVERIFY(host->isLoading());
         host->dismissLoading();
         QVERIFY(!host->isLoading());
+        // a failure's toast ends the loading overlay it interrupts
+        host->showLoading();
+        host->showToast("登录已过期，请重新登录！", 50);
+        QVERIFY(!host->isLoading());
     }
 
     void aResizedPanelStaysCentred() {
