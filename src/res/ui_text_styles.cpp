@@ -8,7 +8,9 @@
 
 QFont TextStyle::toFont(const QFont& base) const {
     QFont f = base;
-    f.setFamilies({fontFamily});
+    // no family named: keep the base font's, an empty name would fall back to a serif face
+    if (!fontFamily.isEmpty())
+        f.setFamilies({fontFamily});
     // Qt takes whole pixel sizes; the exact size stays in fontSize
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize))));
     if (fontWeight)

@@ -109,5 +109,5 @@ void UiButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(fg);
     p.setFont(font());
-    p.drawText(content, Qt::AlignCenter, text());
+    p.drawText(content, m_textAlignment, text());
 }

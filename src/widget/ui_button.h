@@ -30,6 +30,10 @@ public:
     ButtonStyle::State visualState() const;
     // Whether an ink disc is spreading right now.
     bool hasSplash() const { return m_splashAnim && m_splashAnim->state() == QAbstractAnimation::Running; }
+    void setTextAlignment(Qt::Alignment a) {
+        m_textAlignment = a;
+        update();
+    }
     void setIcon(const QPixmap& icon) {
         m_icon = icon;
         update();
@@ -47,6 +51,7 @@ private:
     ButtonStyle m_style;
     std::optional<TextStyle> m_textStyle;
     QPixmap m_icon;
+    Qt::Alignment m_textAlignment = Qt::AlignCenter;
     bool m_hovered = false;
     QPointF m_splashCenter;
     double m_splashRadius = 0;

@@ -133,6 +133,16 @@ private Q_SLOTS:
         QCOMPARE(textStyle(name).fontSize, size / 2);
     }
 
+    void aStyleWithoutFamilyKeepsTheBaseFont() {
+        QFont base;
+        base.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+        const QFont plain = TextStyle{Qt::black, 13, {}, {}}.toFont(base);
+        QCOMPARE(plain.families(), base.families());
+        QCOMPARE(plain.pixelSize(), 13);
+        const QFont named = TextStyle{Qt::black, 13, {}, QStringLiteral("DejaVu Sans")}.toFont(base);
+        QCOMPARE(named.families(), QStringList{QStringLiteral("DejaVu Sans")});
+    }
+
     void sameStyleUnderTwoNames() {
         QCOMPARE(UiTextStyles::text959595And14Style(), UiTextStyles::hint14Style());
     }

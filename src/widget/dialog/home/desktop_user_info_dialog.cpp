@@ -55,8 +55,10 @@ QWidget* avatar(const QString& path, double size, QWidget* parent) {
 UiButton* menuEntry(const QString& text, QWidget* parent) {
     ButtonStyle st = UiButtonStyle::whiteButtonStyle();
     auto* b = new UiButton(text, st, TextStyle{QColor(0x33, 0x33, 0x33), sp(12), 500, {}}, parent);
+    st.padding = QMarginsF(W(10), W(9), W(10), W(9));
+    b->setButtonStyle(st);
     b->setFixedHeight(Wi(35));
-    b->setStyleSheet(QStringLiteral("text-align:left;"));
+    b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return b;
 }
 } // namespace
