@@ -2,10 +2,99 @@
 
 #include "common/service/sp_service.h"
 
-#include <QSettings>
+#include <QUuid>
+
+namespace {
+
+CardTemplateEntity* documentOf(CardEditDraft& d) {
+    switch (d.pageType) {
+    case CardEditDraft::authoringPage:
+        return d.templateDetail && d.templateDetail->structureData ? &*d.templateDetail->structureData
+                                                                   : nullptr;
+    case CardEditDraft::cardPage:
+        return d.spaceDetail && d.spaceDetail->structureData ? &*d.spaceDetail->structureData : nullptr;
+    default:
+        return d.document ? &*d.document : nullptr;
+    }
+}
+
+// The document's object inside {"object": draft}.
+Json* documentJsonOf(Json& wrapper, int pageType) {
+    Json* data = wrapper["object"].contains("data") ? &wrapper["object"]["data"] : nullptr;
+    if (!data || !data->is_object())
+        return nullptr;
+    if (pageType == CardEditDraft::authoringPage || pageType == CardEditDraft::cardPage) {
+        if (!data->contains("structureData"))
+            return nullptr;
+        data = &(*data)["structureData"];
+    }
+    return data->is_object() && data->contains("widgets") ? data : nullptr;
+}
+
+QByteArray encodeWhole(const CardEditDraft& d) {
+    Json wrapper = Json::object();
+    wrapper["object"] = d.toJson();
+    return json::dump(wrapper);
+}
+
+} // namespace
+
+DraftEncoder::DraftEncoder()
+    : m_placeholder("\x01" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString())
+    , m_placeholderText(json::dump(Json(m_placeholder))) {}
+
+QByteArray DraftEncoder::encode(const CardEditDraft& draft) {
+    CardEditDraft rest = draft;
+    CardTemplateEntity* doc = documentOf(rest);
+    if (!doc)
+        return encodeWhole(draft);
+    std::vector<WidgetRef> elements = std::move(doc->widgets);
+    doc->widgets.clear();
+    Json wrapper = Json::object();
+    wrapper["object"] = rest.toJson();
+    Json* docJson = documentJsonOf(wrapper, rest.pageType);
+    if (!docJson)
+        return encodeWhole(draft);
+    (*docJson)["widgets"] = m_placeholder;
+    const QByteArray head = json::dump(wrapper);
+    const qsizetype at = head.indexOf(m_placeholderText);
+    // A text of the card that happens to equal the placeholder: no splicing.
+    if (at < 0 || head.indexOf(m_placeholderText, at + 1) >= 0)
+        return encodeWhole(draft);
+
+    std::unordered_map<const Widgets*, Encoded> next;
+    next.reserve(elements.size());
+    std::vector<const QByteArray*> texts;
+    texts.reserve(elements.size());
+    qsizetype size = head.size() + qsizetype(elements.size()) + 2;
+    for (const WidgetRef& e : elements) {
+        const Widgets* key = &*e;
+        auto it = next.find(key);
+        if (it == next.end()) {
+            auto old = m_elements.find(key);
+            QByteArray text = old != m_elements.end() ? old->second.text : json::dump(e->toJson());
+            it = next.emplace(key, Encoded{e, std::move(text)}).first;
+        }
+        texts.push_back(&it->second.text);
+        size += it->second.text.size();
+    }
+    QByteArray out;
+    out.reserve(size);
+    out.append(head.constData(), at);
+    out.append('[');
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        out.append(*texts[i]);
+    }
+    out.append(']');
+    out.append(head.constData() + at + m_placeholderText.size(), head.size() - at - m_placeholderText.size());
+    m_elements.swap(next);
+    return out;
+}
 
 DraftWriter::DraftWriter(QString preferencesPath)
-    : m_path(std::move(preferencesPath)) {
+    : m_path(SpService::valueFilePath(preferencesPath, SpKeys::kCardEditDraft)) {
     m_pool.setMaxThreadCount(1);
 }
 
@@ -13,9 +102,9 @@ DraftWriter::~DraftWriter() {
     waitForIdle();
 }
 
-void DraftWriter::write(std::function<Json()> makeDraft) {
+void DraftWriter::write(CardEditDraft draft) {
     std::lock_guard lock(m_mutex);
-    m_pending = std::move(makeDraft);
+    m_pending = std::move(draft);
     if (m_running)
         return; // the running worker takes it next
     m_running = true;
@@ -24,7 +113,7 @@ void DraftWriter::write(std::function<Json()> makeDraft) {
 
 void DraftWriter::drain() {
     for (;;) {
-        std::function<Json()> job;
+        std::optional<CardEditDraft> job;
         {
             std::lock_guard lock(m_mutex);
             if (!m_pending) {
@@ -32,26 +121,22 @@ void DraftWriter::drain() {
                 return;
             }
             job = std::move(m_pending);
-            m_pending = nullptr;
+            m_pending.reset();
         }
         try {
-            Json wrapper = Json::object();
-            wrapper["object"] = job();
-            QSettings settings(m_path, QSettings::IniFormat);
-            settings.setValue(SpKeys::kCardEditDraft, json::dumpString(wrapper));
-            settings.sync();
-            if (settings.status() != QSettings::NoError)
+            if (!SpService::writeValueFile(m_path, m_encoder.encode(*job)))
                 qWarning() << "draft not written to" << m_path;
         } catch (const std::exception& e) {
             qWarning() << "draft not written:" << e.what();
         }
+        job.reset(); // the elements are released here, on the worker, before it looks again
     }
 }
 
 void DraftWriter::cancelAndWait() {
     {
         std::lock_guard lock(m_mutex);
-        m_pending = nullptr;
+        m_pending.reset();
     }
     m_pool.waitForDone();
 }
