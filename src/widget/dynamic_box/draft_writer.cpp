@@ -43,54 +43,59 @@ DraftEncoder::DraftEncoder()
     : m_placeholder("\x01" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString())
     , m_placeholderText(json::dump(Json(m_placeholder))) {}
 
-QByteArray DraftEncoder::encode(const CardEditDraft& draft) {
-    CardEditDraft rest = draft;
-    CardTemplateEntity* doc = documentOf(rest);
+const QByteArray& DraftEncoder::encode(CardEditDraft draft) {
+    CardTemplateEntity* doc = documentOf(draft);
     if (!doc)
-        return encodeWhole(draft);
+        return m_out = encodeWhole(draft);
     std::vector<WidgetRef> elements = std::move(doc->widgets);
     doc->widgets.clear();
+    const auto whole = [&]() -> const QByteArray& {
+        doc->widgets = std::move(elements);
+        return m_out = encodeWhole(draft);
+    };
     Json wrapper = Json::object();
-    wrapper["object"] = rest.toJson();
-    Json* docJson = documentJsonOf(wrapper, rest.pageType);
+    wrapper["object"] = draft.toJson();
+    Json* docJson = documentJsonOf(wrapper, draft.pageType);
     if (!docJson)
-        return encodeWhole(draft);
+        return whole();
     (*docJson)["widgets"] = m_placeholder;
     const QByteArray head = json::dump(wrapper);
     const qsizetype at = head.indexOf(m_placeholderText);
     // A text of the card that happens to equal the placeholder: no splicing.
     if (at < 0 || head.indexOf(m_placeholderText, at + 1) >= 0)
-        return encodeWhole(draft);
+        return whole();
 
-    std::unordered_map<const Widgets*, Encoded> next;
-    next.reserve(elements.size());
+    ++m_pass;
     std::vector<const QByteArray*> texts;
     texts.reserve(elements.size());
     qsizetype size = head.size() + qsizetype(elements.size()) + 2;
     for (const WidgetRef& e : elements) {
-        const Widgets* key = &*e;
-        auto it = next.find(key);
-        if (it == next.end()) {
-            auto old = m_elements.find(key);
-            QByteArray text = old != m_elements.end() ? old->second.text : json::dump(e->toJson());
-            it = next.emplace(key, Encoded{e, std::move(text)}).first;
+        auto [it, added] = m_elements.try_emplace(&*e);
+        Encoded& entry = it->second;
+        if (added) {
+            entry.element = e;
+            entry.text = json::dump(e->toJson());
         }
-        texts.push_back(&it->second.text);
-        size += it->second.text.size();
+        entry.pass = m_pass;
+        texts.push_back(&entry.text);
+        size += entry.text.size();
     }
-    QByteArray out;
-    out.reserve(size);
-    out.append(head.constData(), at);
-    out.append('[');
+    // Elements no longer in the card are let go.
+    std::erase_if(m_elements, [this](const auto& kv) { return kv.second.pass != m_pass; });
+
+    m_out.resize(0); // keeps the buffer of the last draft
+    m_out.reserve(size);
+    m_out.append(head.constData(), at);
+    m_out.append('[');
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
-            out.append(',');
-        out.append(*texts[i]);
+            m_out.append(',');
+        m_out.append(*texts[i]);
     }
-    out.append(']');
-    out.append(head.constData() + at + m_placeholderText.size(), head.size() - at - m_placeholderText.size());
-    m_elements.swap(next);
-    return out;
+    m_out.append(']');
+    m_out.append(head.constData() + at + m_placeholderText.size(),
+                 head.size() - at - m_placeholderText.size());
+    return m_out;
 }
 
 DraftWriter::DraftWriter(QString preferencesPath)
@@ -124,7 +129,7 @@ void DraftWriter::drain() {
             m_pending.reset();
         }
         try {
-            if (!SpService::writeValueFile(m_path, m_encoder.encode(*job)))
+            if (!SpService::writeValueFile(m_path, m_encoder.encode(std::move(*job))))
                 qWarning() << "draft not written to" << m_path;
         } catch (const std::exception& e) {
             qWarning() << "draft not written:" << e.what();

@@ -22,14 +22,18 @@
 class DraftEncoder {
 public:
     DraftEncoder();
-    QByteArray encode(const CardEditDraft& draft);
+    // The text stays valid until the next call (its buffer is reused).
+    const QByteArray& encode(CardEditDraft draft);
 
 private:
     struct Encoded {
         WidgetRef element; // held so the object, and so its address, stays as it was encoded
         QByteArray text;
+        quint64 pass = 0; // the last encode that used it
     };
     std::unordered_map<const Widgets*, Encoded> m_elements;
+    quint64 m_pass = 0;
+    QByteArray m_out;
     std::string m_placeholder;    // stands for the element list while the rest is encoded
     QByteArray m_placeholderText; // its encoded form
 };
