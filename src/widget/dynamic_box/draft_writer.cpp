@@ -105,6 +105,7 @@ DraftWriter::DraftWriter(QString preferencesPath)
 
 DraftWriter::~DraftWriter() {
     waitForIdle();
+    m_pool.waitForDone();
 }
 
 void DraftWriter::write(CardEditDraft draft) {
@@ -123,6 +124,7 @@ void DraftWriter::drain() {
             std::lock_guard lock(m_mutex);
             if (!m_pending) {
                 m_running = false;
+                m_idle.notify_all();
                 return;
             }
             job = std::move(m_pending);
@@ -139,13 +141,13 @@ void DraftWriter::drain() {
 }
 
 void DraftWriter::cancelAndWait() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_pending.reset();
-    }
-    m_pool.waitForDone();
+    std::unique_lock lock(m_mutex);
+    m_pending.reset();
+    m_idle.wait(lock, [this] { return !m_running; });
 }
 
+// Waits on the writer's own state: QThreadPool::waitForDone would also end the pool's thread.
 void DraftWriter::waitForIdle() {
-    m_pool.waitForDone();
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_running; });
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QThreadPool>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -56,6 +57,7 @@ private:
     QString m_path;
     QThreadPool m_pool;
     std::mutex m_mutex;
+    std::condition_variable m_idle;
     std::optional<CardEditDraft> m_pending;
     bool m_running = false;
     DraftEncoder m_encoder; // the worker's only
