@@ -1,7 +1,7 @@
 // The cost of one undo step of a 500-element card as the editor takes it: the snapshot, the draft
-// JSON and its write into the preferences file, against the floor of writing the same bytes with
-// QSaveFile alone. The UI thread only takes the snapshot; the writer thread encodes and stores the
-// draft, and the ratio counts the step until the draft is stored. Also one marquee pass (marking)
+// JSON and its write as the preference (its own file beside the preferences), against the floor of writing
+// the same bytes with QSaveFile alone. The UI thread only takes the snapshot; the writer thread encodes and
+// stores the draft, and the ratio counts the step until the draft is stored. Also one marquee pass (marking)
 // over 1,000 elements. Prints medians.
 #include "../common/generated_card.h"
 
@@ -84,22 +84,40 @@ int main(int argc, char** argv) {
         logic.saveStepNode();
     });
     logic.flushDraft();
-    // The same with the wait until the draft is in the preferences (off the UI thread).
-    const double storedMs = medianMs(runs, [&](int i) {
-        s.widgetList()[std::size_t(i % 500)].edit().x += 1;
-        logic.saveStepNode();
-        logic.flushDraft();
-    });
     if (s.stepList.empty())
         return 1;
-
-    const QByteArray bytes = sp.getString(SpKeys::kCardEditDraft).toUtf8();
+    // The peer writes the bytes of the draft stored last.
+    QByteArray bytes = sp.getString(SpKeys::kCardEditDraft).toUtf8();
     const QString floorPath = dir.filePath("floor.json");
-    const double floorMs = medianMs(runs, [&](int) {
+    const auto writeFloor = [&] {
         QSaveFile f(floorPath);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
             std::abort();
-    });
+    };
+    const auto step = [&](int i) {
+        s.widgetList()[std::size_t(i % 500)].edit().x += 1;
+        logic.saveStepNode();
+        logic.flushDraft();
+    };
+    // The step until its draft is stored (off the UI thread), and the peer's write, taken in
+    // turns and in alternating order so that both meet the same load of a shared disk.
+    std::vector<double> stored, floor;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        for (int k = 0; k < 2; ++k) {
+            const bool ours = (k == 0) == (i % 2 == 0);
+            t.start();
+            if (ours)
+                step(i);
+            else
+                writeFloor();
+            (ours ? stored : floor).push_back(double(t.nsecsElapsed()) / 1e6);
+            if (ours)
+                bytes = sp.getString(SpKeys::kCardEditDraft).toUtf8();
+        }
+    }
+    const double storedMs = median(stored);
+    const double floorMs = median(floor);
 
     // Marquee over 1,000 elements: one pointer move marks what the rectangle covers.
     s.templateInfo = bench_card::generatedCard(1000);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Side by side: one undo step of a 500-element card (snapshot + draft written into the preferences)
+# Side by side: one undo step of a 500-element card (snapshot + draft stored as its preference)
 # against writing the same draft bytes with QSaveFile alone; and one marquee pass over 1,000
 # elements. Medians of many runs. Target: ratio at most 2.0.
 set -euo pipefail

@@ -169,7 +169,7 @@ void DynamicBoxLogic::saveTheDraftLocally() {
     } else if (m_deps.draftWriter) {
         // The record holds the current document (shared elements, so later edits copy rather than
         // change it); the JSON is made from it on the writer's thread.
-        m_deps.draftWriter->write([draft = draftRecord()] { return draft.toJson(); });
+        m_deps.draftWriter->write(draftRecord());
     }
 }
 

@@ -39,7 +39,7 @@ struct DynamicBoxDeps {
     std::function<void(const QString&)> toast;      // UiHooks::toast by default
     std::function<qint64()> currentUserId;          // 0 when nobody is logged in
     // Stores {"object": draft} under "kCardEditDraft". Empty: draftWriter encodes and writes it off
-    // the UI thread (by default into SpService's preferences file).
+    // the UI thread (by default into SpService's own file for that preference).
     std::function<void(const Json& draft)> writeDraft;
     std::shared_ptr<DraftWriter> draftWriter;
     std::function<QString()> readDraftText; // the stored preference text, empty when none

@@ -3,6 +3,7 @@
 
 #include "common/service/sp_service.h"
 #include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "widget/dynamic_box/draft_writer.h"
 
 #include <stdexcept>
 
@@ -165,6 +166,53 @@ private slots:
         QVERIFY(restored && restored->document);
         QCOMPARE(restored->document->widgets.size(), std::size_t(1));
         QCOMPARE(restored->document->widgets[0]->x, 10.0);
+    }
+
+    // The writer reuses the text of elements it already wrote: after any change of the list the
+    // draft must still be the whole record's text.
+    void reusedElementTextGivesTheWholeRecord_data() {
+        QTest::addColumn<int>("pageType");
+        QTest::newRow("authoring") << 0;
+        QTest::newRow("card") << 1;
+        QTest::newRow("bare") << 2;
+    }
+    void reusedElementTextGivesTheWholeRecord() {
+        QFETCH(int, pageType);
+        CardTemplateEntity doc = document(
+            {element(1, WidgetType::text, 0, 0, 10, 10), element(2, WidgetType::image, 5, 5, 20, 20),
+             element(3, WidgetType::shape, 9, 9, 30, 30), element(4, WidgetType::video, 1, 2, 160, 90)});
+        doc.textAreas = std::vector<TextArea>{TextArea{}};
+        const auto draftOf = [&] {
+            switch (pageType) {
+            case 0:
+                return CardEditDraft::authoring(std::nullopt, TemplateType::song, {}, doc);
+            case 1:
+                return CardEditDraft::card(std::nullopt, TemplateType::song, doc);
+            default:
+                return CardEditDraft::bare(TemplateType::song, doc);
+            }
+        };
+        const std::vector<std::pair<const char*, std::function<void()>>> changes{
+            {"first draft", [] {}},
+            {"nothing changed", [] {}},
+            {"one element moved", [&] { doc.widgets[1].edit().x = 77; }},
+            {"a payload changed",
+             [&] { doc.widgets[0].edit().textWidget->content = QStringLiteral("新的\"文字\""); }},
+            {"element added below",
+             [&] { doc.widgets.insert(doc.widgets.begin(), element(5, WidgetType::shape, 0, 0, 1, 1)); }},
+            {"element removed", [&] { doc.widgets.erase(doc.widgets.begin() + 2); }},
+            {"order changed", [&] { std::swap(doc.widgets[0], doc.widgets[2]); }},
+            {"one handle twice", [&] { doc.widgets.push_back(doc.widgets[0]); }},
+            {"card changed around the list", [&] { doc.backgroundColor = QStringLiteral("#000000"); }},
+            {"empty list", [&] { doc.widgets.clear(); }},
+            {"elements again", [&] { doc.widgets.push_back(element(6, WidgetType::text, 3, 3, 9, 9)); }},
+        };
+        DraftEncoder encoder;
+        for (const auto& [what, change] : changes) {
+            change();
+            const CardEditDraft draft = draftOf();
+            QVERIFY2(encoder.encode(draft) == json::dump(Json{{"object", draft.toJson()}}), what);
+        }
     }
 
     void anUnreadableDraftIsKeptAndTheUserTold() {
