@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <memory>
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    app.setApplicationName("mivora-tests");
+    // One name per test executable: CTest runs them side by side, and a shared cache or data folder
+    // would let one executable's clearing delete another's fixtures.
+    app.setApplicationName("mivora-tests-" + QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
     app.setOrganizationName("mivora-tests");
 
     // "-class Name" runs one class only; every other argument goes to Qt Test.
