@@ -1,6 +1,9 @@
+#include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
+#include "common/router/router.h"
 #include "page/login/logic/login_sequence.h"
+#include "page/tabbar/tabbar_mine/mine_routes.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_logic.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_page.h"
 #include "res/screen_util.h"
@@ -255,6 +258,30 @@ private slots:
         QTRY_VERIFY(page.phoneField()->hasFocus());
         QCOMPARE(page.codeButton()->text(), QString("获取验证码"));
         page.grab().save(testkit::outputDir() + "/user_change_phone_page.png");
+    }
+
+    void routeOpensThePageAndASuccessLeavesIt() {
+        QWidget window;
+        window.resize(1280, 812);
+        std::vector<GetPage> pages = MinePages::pages();
+        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
+        auto* router = new Router(pages, &window);
+        router->setAnimationsEnabled(false);
+        new OverlayHost(&window);
+        router->offAllNamed("/home");
+        QVERIFY(router->toNamed(MineRoutes::userChangePhonePage.path));
+        auto* page = qobject_cast<UserChangePhonePage*>(router->currentPage());
+        QVERIFY(page);
+        QPointer<UserChangePhoneLogic> logic = page->changeLogic();
+        QVERIFY(logic);
+        QStringList texts;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            texts << l->text();
+        QVERIFY(texts.contains(MineRoutes::userChangePhonePage.title));
+        QVERIFY(texts.contains("输入原手机号"));
+        Q_EMIT logic->closeRequested();
+        QTRY_COMPARE(router->currentRoute(), QString("/home"));
+        QTRY_VERIFY(!logic);
     }
 };
 
