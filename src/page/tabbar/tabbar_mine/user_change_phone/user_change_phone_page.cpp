@@ -130,7 +130,6 @@ void UserChangePhonePage::build() {
         l->addWidget(m_codeButton);
     });
     grid->addWidget(button, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
-    grid->setContentsMargins(0, 0, 0, 0);
     m_code->setTextMargins(0, 0, Wi(110), 0);
     button->setContentsMargins(0, 0, Wi(5), 0);
     col->addWidget(codeRow);
