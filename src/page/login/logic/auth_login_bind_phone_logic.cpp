@@ -2,9 +2,8 @@
 
 #include "common/api/api_service.h"
 #include "common/base/task_guard.h"
-#include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
-#include "common/service/sp_service.h"
+#include "page/login/logic/change_phone_services.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
@@ -56,10 +55,8 @@ QCoro::Task<void> AuthLoginBindPhoneLogic::startGetCodeRequest(QString phone) {
     QPointer<AuthLoginBindPhoneLogic> self(this);
     UiHooks::loading();
     countdown.start();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["action"] = "bind_auth_phone";
-    const std::optional<int> sent = co_await m_services.getLoginCode(std::move(params));
+    const std::optional<int> sent = co_await m_services.getLoginCode(
+        ChangePhoneServices::codeRequest(phone, ChangePhoneServices::kBindAuthPhone));
     if (!self || m_closed)
         co_return;
     UiHooks::dismiss();
@@ -86,14 +83,7 @@ QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QStr
         co_return;
     }
     // the token in the reply is not stored: the login stays as it is
-    if (GlobalBloc* bloc = Get::find<GlobalBloc>()) {
-        UserModelEntity user = bloc->state().userInfo();
-        user.phone = phone;
-        bloc->state().userInfo.set(user);
-        if (Get::isRegistered<SpService>())
-            startDetached(SpService::to().setObject(SpKeys::kUserInfo, user.toJson()),
-                          QStringLiteral("kUserInfo"));
-    }
+    ChangePhoneServices::saveNewPhone(phone);
     LoginUiHooks::success(QStringLiteral("绑定成功"));
     Q_EMIT closeRequested();
 }

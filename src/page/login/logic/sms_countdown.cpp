@@ -52,6 +52,14 @@ void SmsCountdown::cancel() {
     Q_EMIT changed();
 }
 
+void SmsCountdown::reset() {
+    m_ticks->stop();
+    m_counting = false;
+    m_seconds = kSeconds;
+    m_text = m_labels.initial;
+    Q_EMIT changed();
+}
+
 void SmsCountdown::onTick() {
     if (!m_counting)
         return;

@@ -56,6 +56,8 @@ public:
     void start();
     // Stops counting at once (the label stays as it is).
     void cancel();
+    // Stops counting and shows the first label again, as before the first start.
+    void reset();
 
     bool isCounting() const { return m_counting; }
     int secondsLeft() const { return m_seconds; }

@@ -5,17 +5,16 @@
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
-#include "common/router/router.h"
 #include "common/utils/common_utils.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
 #include "page/login/logic/user_info_logic.h"
-#include "page/login/login_routes.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "widget/dialog/common/normal_dialog.h"
+#include "widget/dialog/home/desktop_change_phone_dialog.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
@@ -371,24 +370,19 @@ void DesktopUserInfoSettingDialog::build() {
                          UiButtonStyle::themeButtonStyleR5(), TextStyle{Qt::white, sp(15), 500, {}}, host);
         b->setObjectName(QStringLiteral("changePhone"));
         b->setFixedSize(Wi(76), Wi(33));
-        const bool hasPhone = logic->hasPhone();
-        QObject::connect(b, &QAbstractButton::clicked, host, [hasPhone] {
-            if (hasPhone) {
-                // the change-of-phone dialog is not part of this build yet
-                UiHooks::toast(QStringLiteral("暂未开放"));
-                return;
-            }
-            if (OverlayHost* overlays = OverlayHost::instance())
-                overlays->dismissTag(kTag);
-            if (Router* r = Router::instance())
-                r->toNamed(LoginRoutes::authLoginBindPhonePage.path,
-                           QVariantMap{{QStringLiteral("token"), QString()}});
-        });
+        QObject::connect(b, &QAbstractButton::clicked, host, [] { changPhone(); });
         l->addWidget(b);
     });
     phoneBox->setFixedHeight(Wi(44));
     block->addWidget(phoneBox);
     col->addLayout(block);
+}
+
+void DesktopUserInfoSettingDialog::changPhone() {
+    // changing a number and binding a first one share one dialog
+    if (OverlayHost* overlays = OverlayHost::instance())
+        overlays->dismissTag(kTag);
+    DesktopChangePhoneDialog::show();
 }
 
 bool DesktopUserInfoSettingDialog::eventFilter(QObject* watched, QEvent* e) {

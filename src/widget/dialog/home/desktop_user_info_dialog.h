@@ -37,6 +37,8 @@ public:
 
     DesktopUserInfoSettingLogic* settingLogic() const;
     QLineEdit* nicknameField() const;
+    // Closes this dialog and opens the change-of-phone dialog (binding when there is no number).
+    static void changPhone();
 
 protected:
     void build() override;

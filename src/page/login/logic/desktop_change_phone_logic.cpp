@@ -1,0 +1,141 @@
+#include "page/login/logic/desktop_change_phone_logic.h"
+
+#include "common/base/task_guard.h"
+#include "common/http/ui_hooks.h"
+#include "page/login/logic/login_checks.h"
+#include "page/login/logic/login_sequence.h"
+
+DesktopChangePhoneLogic::DesktopChangePhoneLogic(ChangePhoneServices services)
+    : countdown(SmsCountdown::Labels::getCode())
+    , m_services(std::move(services)) {
+    state.isNewPhoneStep = ChangePhoneServices::storedPhone().isEmpty();
+    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("codeButton")}); });
+}
+
+void DesktopChangePhoneLogic::onClose() {
+    m_closed = true;
+    countdown.cancel();
+}
+
+void DesktopChangePhoneLogic::setPhone(const QString& text) {
+    state.phone = text.left(kPhoneMaxLength);
+}
+
+void DesktopChangePhoneLogic::setCode(const QString& text) {
+    state.code = LoginChecks::cleanCode(text, kCodeMaxLength);
+}
+
+QString DesktopChangePhoneLogic::title() const {
+    return state.isNewPhoneStep ? QStringLiteral("绑定手机号") : QStringLiteral("绑定新手机");
+}
+
+QString DesktopChangePhoneLogic::label() const {
+    return state.isNewPhoneStep ? QStringLiteral("请输入绑定手机号码")
+                                : QStringLiteral("请输入当前绑定手机号码");
+}
+
+QString DesktopChangePhoneLogic::actionText() const {
+    return state.isNewPhoneStep ? QStringLiteral("确定") : QStringLiteral("下一步");
+}
+
+bool DesktopChangePhoneLogic::isVerificationStep() const {
+    return !state.isNewPhoneStep && !ChangePhoneServices::storedPhone().isEmpty();
+}
+
+void DesktopChangePhoneLogic::onCodeTap() {
+    if (countdown.isCounting())
+        return;
+    if (!LoginChecks::phoneIsEnable(state.phone)) {
+        UiHooks::toast(QStringLiteral("请检查手机号"));
+        return;
+    }
+    const QString stored = ChangePhoneServices::storedPhone();
+    QString action;
+    if (isVerificationStep()) {
+        if (state.phone != stored) {
+            UiHooks::toast(QStringLiteral("请输入原手机号"));
+            return;
+        }
+        action = ChangePhoneServices::kVerifyOldPhone;
+    } else {
+        action = stored.isEmpty() ? ChangePhoneServices::kBindAuthPhone : ChangePhoneServices::kBindNewPhone;
+    }
+    startDetached(startGetCodeRequest(state.phone, action), QStringLiteral("change phone code"));
+}
+
+QCoro::Task<void> DesktopChangePhoneLogic::startGetCodeRequest(QString phone, QString action) {
+    QPointer<DesktopChangePhoneLogic> self(this);
+    UiHooks::loading();
+    // counts whatever the answer, so a rejected request cannot be repeated at once
+    countdown.start();
+    const std::optional<int> sent =
+        co_await m_services.getLoginCode(ChangePhoneServices::codeRequest(phone, action));
+    UiHooks::dismiss();
+    if (!self || m_closed)
+        co_return;
+    if (sent && *sent == 0)
+        UiHooks::toast(QStringLiteral("验证码已发送"));
+}
+
+void DesktopChangePhoneLogic::onNextTap() {
+    const QString problem = LoginChecks::smsLoginProblem(state.phone, state.code);
+    if (!problem.isEmpty()) {
+        UiHooks::toast(problem);
+        return;
+    }
+    if (state.isNewPhoneStep)
+        startDetached(newPhoneOnNextTap(state.phone, state.code, state.token), QStringLiteral("new phone"));
+    else
+        startDetached(historyPhoneOnNextTap(state.phone, state.code), QStringLiteral("verify phone"));
+}
+
+QCoro::Task<void> DesktopChangePhoneLogic::historyPhoneOnNextTap(QString phone, QString code) {
+    QPointer<DesktopChangePhoneLogic> self(this);
+    UiHooks::loading();
+    const std::optional<Json> reply = co_await m_services.verifyPhone(phone, code);
+    UiHooks::dismiss();
+    if (!reply || !self || m_closed)
+        co_return;
+    state.token = ChangePhoneServices::tokenOf(*reply);
+    state.isNewPhoneStep = true;
+    state.phone.clear();
+    state.code.clear();
+    countdown.reset();
+    Q_EMIT fieldsReset();
+    update();
+}
+
+QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QString code, QString token) {
+    QPointer<DesktopChangePhoneLogic> self(this);
+    UiHooks::loading();
+    Json params = Json::object();
+    params["phone"] = phone;
+    params["code"] = code;
+    const bool binding = ChangePhoneServices::storedPhone().isEmpty();
+    if (binding) {
+        const std::optional<Json> reply = co_await m_services.bindPhoneOnAuthLoginAtParams(std::move(params));
+        UiHooks::dismiss();
+        if (!reply)
+            co_return;
+        // the number counts as bound only when the answer carries a login; its token is not
+        // stored, the session keeps its own
+        const bool bound = LoginChecks::accessTokenOf(reply).has_value();
+        if (bound)
+            LoginUiHooks::success(QStringLiteral("绑定成功"));
+        if (!self || m_closed)
+            co_return;
+        if (!bound) {
+            UiHooks::toast(QStringLiteral("accessToken获取失败,请联系管理员"));
+            co_return;
+        }
+    } else {
+        params["token"] = token;
+        const std::optional<Json> reply = co_await m_services.setNewPhone(std::move(params));
+        UiHooks::dismiss();
+        if (!reply || !self || m_closed)
+            co_return;
+        LoginUiHooks::success(QStringLiteral("修改成功"));
+    }
+    ChangePhoneServices::saveNewPhone(phone);
+    Q_EMIT closeRequested();
+}

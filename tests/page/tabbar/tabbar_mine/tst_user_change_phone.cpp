@@ -1,0 +1,289 @@
+#include "common/base/overlay_host.h"
+#include "common/global/global_bloc.h"
+#include "common/http/ui_hooks.h"
+#include "common/router/router.h"
+#include "page/login/logic/login_sequence.h"
+#include "page/tabbar/tabbar_mine/mine_routes.h"
+#include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_logic.h"
+#include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_page.h"
+#include "res/screen_util.h"
+#include "test_fixtures.h"
+#include "test_kit.h"
+#include "widget/ui_button.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+class ManualTicks : public TickSource {
+public:
+    void start(int) override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    void fire() { Q_EMIT tick(); }
+
+private:
+    bool m_active = false;
+};
+
+const QString kStored = QStringLiteral("13800138000");
+const QString kNew = QStringLiteral("13900139000");
+using Field = UserChangePhoneLogic::Field;
+} // namespace
+
+class TstUserChangePhone : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList shown;
+    QList<Json> sent;
+    std::optional<int> codeReply = 0;
+    std::optional<Json> verifyReply;
+    std::optional<Json> changeReply;
+
+    ChangePhoneServices fakes() {
+        ChangePhoneServices s;
+        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
+            sent << Json{{"call", "code"}, {"body", p}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return codeReply;
+        };
+        s.verifyPhone = [this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "verify"}, {"body", {{"phone", phone}, {"code", code}}}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return verifyReply;
+        };
+        s.setNewPhone = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "change"}, {"body", p}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return changeReply;
+        };
+        s.bindPhoneOnAuthLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "bind"}, {"body", p}};
+            co_return std::nullopt;
+        };
+        return s;
+    }
+
+    static QString sessionPhone() { return GlobalBloc::to().state().userInfo().phone.value_or(QString()); }
+    static QString storedUserPhone() {
+        return UserModelEntity::fromJson(SpService::to().getObject(SpKeys::kUserInfo))
+            .phone.value_or(QString());
+    }
+    static ManualTicks* ticksOf(const SmsCountdown& c) { return static_cast<ManualTicks*>(c.tickSource()); }
+    static void settle() {
+        QTest::qWait(10);
+        QCoreApplication::processEvents();
+    }
+    QStringList calls() const {
+        QStringList out;
+        for (const Json& j : sent)
+            out << QString::fromStdString(j["call"].get<std::string>());
+        return out;
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        testkit::registerPreferences(*dir);
+        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        GlobalBloc::to().state().userInfo.set(
+            UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})")));
+        shown.clear();
+        sent.clear();
+        codeReply = 0;
+        verifyReply = Json{{"token", "one-time"}};
+        changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
+        UiHooks::showToast = [this](const QString& t) { shown << t; };
+        LoginUiHooks::showSuccess = [this](const QString& t) { shown << t; };
+        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
+    }
+    void cleanup() {
+        Get::removeAll();
+        UiHooks::showToast = nullptr;
+        LoginUiHooks::showSuccess = nullptr;
+        SmsCountdown::tickFactory = nullptr;
+    }
+
+    void nextNeedsElevenAndExactlyFourAndIsSilentOtherwise_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("three digits") << kStored << "123" << false;
+        QTest::newRow("ten digits") << "1380013800"
+                                    << "1234" << false;
+        QTest::newRow("eleven and four") << kStored << "1234" << true;
+        QTest::newRow("five cut to four") << kStored << "12345" << true;
+        QTest::newRow("letters dropped") << kStored << "1a2b3" << false;
+    }
+    void nextNeedsElevenAndExactlyFourAndIsSilentOtherwise() {
+        QFETCH(QString, phone);
+        QFETCH(QString, code);
+        QFETCH(bool, enabled);
+        verifyReply = std::nullopt;
+        UserChangePhoneLogic l(fakes());
+        l.setPhone(phone);
+        l.setCode(code);
+        QCOMPARE(l.state.isNextEnable(), enabled);
+        QVERIFY(l.state.code.size() <= UserChangePhoneLogic::kCodeLength);
+        l.onNextTap();
+        settle();
+        QCOMPARE(calls(), enabled ? QStringList{"verify"} : QStringList{});
+        QVERIFY(shown.isEmpty());
+    }
+
+    void codeButtonCountsOnlyAfterTheCodeWasSent_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("counting");
+        QTest::newRow("ten digits") << "1380013800" << true << QStringList{"请检查手机号"} << false;
+        QTest::newRow("sent") << kStored << true << QStringList{"验证码已发送"} << true;
+        QTest::newRow("rejected") << kStored << false << QStringList{} << false;
+        // no check against the stored number here: the service answers that
+        QTest::newRow("another number") << kNew << true << QStringList{"验证码已发送"} << true;
+    }
+    void codeButtonCountsOnlyAfterTheCodeWasSent() {
+        QFETCH(QString, phone);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, counting);
+        codeReply = accepted ? std::optional<int>(0) : std::nullopt;
+        UserChangePhoneLogic l(fakes());
+        QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
+        l.setPhone(phone);
+        l.codeButtonOnTap();
+        QVERIFY(!l.countdown.isCounting());
+        settle();
+        QCOMPARE(shown, messages);
+        QCOMPARE(l.countdown.isCounting(), counting);
+        QCOMPARE(focus.count(), 1);
+        QCOMPARE(focus[0][0].value<Field>(), Field::code);
+        if (l.state.phone.size() == 11)
+            QCOMPARE(sent[0]["body"], (Json{{"phone", phone}, {"action", "verify_old_phone"}}));
+        else
+            QVERIFY(sent.isEmpty());
+        // a tap while counting is ignored
+        l.codeButtonOnTap();
+        settle();
+        QCOMPARE(focus.count(), counting ? 1 : 2);
+    }
+
+    void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
+        UserChangePhoneLogic l(fakes());
+        QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
+        QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
+        QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
+        QCOMPARE(l.heading(), QString("输入原手机号"));
+        l.setPhone(kStored);
+        l.codeButtonOnTap();
+        settle();
+        ticksOf(l.countdown)->fire();
+        QCOMPARE(l.countdown.text(), QString("60s后重新获取"));
+        l.setCode("1234");
+        l.onNextTap();
+        settle();
+
+        QVERIFY(l.state.isNewPhoneStep());
+        QCOMPARE(l.heading(), QString("输入新手机号"));
+        QCOMPARE(reset.count(), 1);
+        QVERIFY(l.state.phone.isEmpty() && l.state.code.isEmpty());
+        QVERIFY(!l.state.isNextEnable());
+        QCOMPARE(l.countdown.text(), QString("获取验证码"));
+        QVERIFY(!l.countdown.isCounting());
+        QCOMPARE(focus.last()[0].value<Field>(), Field::phone);
+
+        l.setPhone(kNew);
+        l.codeButtonOnTap();
+        settle();
+        l.setCode("4321");
+        l.onNextTap();
+        settle();
+        QCOMPARE(calls(), (QStringList{"code", "verify", "code", "change"}));
+        QCOMPARE(sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
+        QCOMPARE(sent[3]["body"], (Json{{"phone", kNew}, {"code", "4321"}, {"token", "one-time"}}));
+        QCOMPARE(shown.last(), QString("修改成功"));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(sessionPhone(), kNew);
+        QTRY_COMPARE(storedUserPhone(), kNew);
+    }
+
+    void answerAfterCloseChangesNothing_data() {
+        QTest::addColumn<bool>("secondStep");
+        QTest::addColumn<bool>("codeTap");
+        QTest::newRow("code") << false << true;
+        QTest::newRow("verification") << false << false;
+        QTest::newRow("change") << true << false;
+    }
+    void answerAfterCloseChangesNothing() {
+        QFETCH(bool, secondStep);
+        QFETCH(bool, codeTap);
+        UserChangePhoneLogic l(fakes());
+        QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
+        QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
+        l.state.isNewPhoneStep.set(secondStep);
+        l.setPhone(secondStep ? kNew : kStored);
+        l.setCode("1234");
+        if (codeTap)
+            l.codeButtonOnTap();
+        else
+            l.onNextTap();
+        l.onClose();
+        settle();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(l.state.isNewPhoneStep(), secondStep);
+        QVERIFY(!l.countdown.isCounting());
+        QCOMPARE(sessionPhone(), kStored);
+        QVERIFY(!SpService::to().contains(SpKeys::kUserInfo));
+    }
+
+    void pageEmptiesItsFieldsAfterTheFirstStep() {
+        ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
+        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(fakes()));
+        UserChangePhonePage page;
+        page.resize(1280, 812);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::keyClicks(page.phoneField(), kStored);
+        QTest::keyClicks(page.codeField(), "12a345");
+        QCOMPARE(page.codeField()->text(), QString("1234"));
+        QVERIFY(page.changeLogic()->state.isNextEnable());
+        page.nextButton()->click();
+        settle();
+        QCOMPARE(page.phoneField()->text(), QString());
+        QCOMPARE(page.codeField()->text(), QString());
+        QCOMPARE(page.findChild<QLabel*>("heading")->text(), QString("输入新手机号"));
+        QTRY_VERIFY(page.phoneField()->hasFocus());
+        QCOMPARE(page.codeButton()->text(), QString("获取验证码"));
+        page.grab().save(testkit::outputDir() + "/user_change_phone_page.png");
+    }
+
+    void routeOpensThePageAndASuccessLeavesIt() {
+        QWidget window;
+        window.resize(1280, 812);
+        std::vector<GetPage> pages = MinePages::pages();
+        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
+        auto* router = new Router(pages, &window);
+        router->setAnimationsEnabled(false);
+        new OverlayHost(&window);
+        router->offAllNamed("/home");
+        QVERIFY(router->toNamed(MineRoutes::userChangePhonePage.path));
+        auto* page = qobject_cast<UserChangePhonePage*>(router->currentPage());
+        QVERIFY(page);
+        QPointer<UserChangePhoneLogic> logic = page->changeLogic();
+        QVERIFY(logic);
+        QStringList texts;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            texts << l->text();
+        QVERIFY(texts.contains(MineRoutes::userChangePhonePage.title));
+        QVERIFY(texts.contains("输入原手机号"));
+        Q_EMIT logic->closeRequested();
+        QTRY_COMPARE(router->currentRoute(), QString("/home"));
+        QTRY_VERIFY(!logic);
+    }
+};
+
+MIVORA_TEST(TstUserChangePhone)
+#include "tst_user_change_phone.moc"
