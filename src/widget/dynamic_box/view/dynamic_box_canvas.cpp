@@ -7,7 +7,6 @@
 #include "widget/dynamic_box/render/widget_text_util.h"
 
 #include <QCoroTask>
-#include <QDataStream>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -571,11 +570,35 @@ QRegion DynamicBoxCanvas::frameViewRegion(bool guides) const {
         return QRegion(
             t.mapRect(m_frame.boxToDocument().mapRect(local)).toAlignedRect().adjusted(-4, -4, 4, 4));
     }
+    // Exactly the pixels the guides fill: where an old and a new guide both lie, the pixel stays
+    // guide-coloured and needs no repaint.
     QRegion r;
-    if (m_frame.showMoveAuxiliaryLine())
-        for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
-            r += t.mapRect(QRectF(s.start, s.end).normalized()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    for (const QRect& g : guideViewRects())
+        r += g;
     return r;
+}
+
+std::vector<QRect> DynamicBoxCanvas::guideViewRects() const {
+    // Axis-aligned lines one view pixel wide, filled as thin rectangles.
+    std::vector<QRect> out;
+    if (!m_s.selectBox || !m_frame.showMoveAuxiliaryLine())
+        return out;
+    const QTransform t = documentToView();
+    for (const TransformFrame::Segment& g : m_frame.auxiliaryLines) {
+        const QPointF a = t.map(g.start), b = t.map(g.end);
+        QRectF line = a.x() == b.x()
+                          ? QRectF(a.x() - 0.5, std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()))
+                          : QRectF(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(b.x() - a.x()), 1);
+        if (!std::isfinite(line.x()) || !std::isfinite(line.y()) || !std::isfinite(line.right()) ||
+            !std::isfinite(line.bottom()))
+            continue;
+        line &= QRectF(rect()).adjusted(-8, -8, 8, 8); // what lies beyond the view is never seen
+        const QRect px(QPoint(qRound(line.left()), qRound(line.top())),
+                       QPoint(qRound(line.right()) - 1, qRound(line.bottom()) - 1));
+        if (!px.isEmpty())
+            out.push_back(px);
+    }
+    return out;
 }
 
 void DynamicBoxCanvas::refreshFrameArea() {
@@ -616,91 +639,127 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
         !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
-    p.save();
-    // Rectangle by rectangle (a plain rectangular clip keeps the raster engine on its fast path),
-    // in bands low enough that Qt blends them on this thread instead of waking its pool.
-    constexpr int kBand = 64;
-    std::vector<QRect> bands;
-    for (const QRect& r : dirty)
-        for (int y = r.top(); y <= r.bottom(); y += kBand)
-            bands.emplace_back(r.left(), y, r.width(), std::min(kBand, r.bottom() - y + 1));
+    const bool cropShown = m_s.selectBox && !m_s.isBatchEdit.value() && (m_imageCrop || m_videoCrop);
+    const bool frameShown = m_s.selectBox && !m_s.isBatchEdit.value();
+    QPoint frameAt;
+    std::vector<QRect> guides;
+    if (frameShown) {
+        frameAt = prepareFrameRaster();
+        guides = guideViewRects();
+    }
+    const QRect frameRect(frameAt, m_frameRaster.deviceIndependentSize().toSize());
     // Only the rasters that reach into the repainted area are visited band by band.
+    const QRect dirtyBounds = dirty.boundingRect();
+    const bool oneRect = dirty.rectCount() == 1;
     std::vector<std::size_t> touched;
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (int(i) == m_hover || dirty.intersects(placed[i]))
+        if (int(i) == m_hover ||
+            (placed[i].intersects(dirtyBounds) && (oneRect || dirty.intersects(placed[i]))))
             touched.push_back(i);
-    for (const QRect& r : bands) {
-        p.setClipRect(r);
-        p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
-        const QRect inCard = r & cardView;
-        if (inCard.isEmpty())
-            continue;
-        p.setClipRect(inCard);
-        p.fillRect(inCard, Qt::white);
-        if (!plainCard) {
-            p.setTransform(t);
-            CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
-            p.resetTransform();
+    p.save();
+    // A plain rectangular clip keeps the raster engine on its fast path (the widget's own region
+    // clip would not): one per dirty rectangle. Inside it, bands low enough that Qt blends them
+    // on this thread instead of waking its pool; a band draws the parts of the rasters that fall
+    // into it, and sets a clip of its own only for what is drawn through a transform.
+    constexpr int kBand = 64;
+    QRect clip;
+    auto clipTo = [&](const QRect& r) {
+        if (clip != r) {
+            p.setClipRect(r);
+            clip = r;
         }
-        for (std::size_t i : touched) {
-            const bool hover = int(i) == m_hover;
-            if (!placed[i].intersects(inCard) && !hover)
-                continue;
-            const ElementLayer& l = m_slots[i].layer;
-            const Widgets& e = *m_s.widgetList()[i];
-            if (!e.isVisible)
-                continue;
-            const bool border = e.isBatchEditSelect || e.isMoveSelect;
-            if (border || hover) {
-                // Drawn just outside the box, behind the content.
-                const double w = (hover && !border) ? 1 : 2;
-                const QSizeF box = ElementRenderer::boxSize(e);
-                p.setTransform(ElementRenderer::boxTransform(e) * t);
-                p.setPen(QPen(ThemeConfig::primaryColor(), w * c));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(QPointF(0, 0), box).adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
-                p.resetTransform();
+    };
+    // Part of a raster placed at `at` (one image pixel per view pixel) that falls into band r.
+    auto blit = [&](const QPoint& at, const QImage& img, const QRect& r) {
+        const QRect part = QRect(at, img.size()) & r;
+        if (!part.isEmpty())
+            p.drawImage(part.topLeft(), img, part.translated(-at));
+    };
+    for (const QRect& rect : dirty) {
+        for (int y = rect.top(); y <= rect.bottom(); y += kBand) {
+            const QRect r(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() - y + 1));
+            if (!clip.contains(r))
+                clipTo(rect);
+            const QRect inCard = r & cardView;
+            if (inCard != r)
+                p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
+            if (!inCard.isEmpty()) {
+                p.fillRect(inCard, Qt::white);
+                if (!plainCard) {
+                    clipTo(inCard);
+                    p.setTransform(t);
+                    CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+                    p.resetTransform();
+                }
+                for (std::size_t i : touched) {
+                    const bool hover = int(i) == m_hover;
+                    if (!placed[i].intersects(inCard) && !hover)
+                        continue;
+                    const ElementLayer& l = m_slots[i].layer;
+                    const Widgets& e = *m_s.widgetList()[i];
+                    if (!e.isVisible)
+                        continue;
+                    const bool border = e.isBatchEditSelect || e.isMoveSelect;
+                    if (border || hover) {
+                        // Drawn just outside the box, behind the content.
+                        clipTo(inCard);
+                        const double w = (hover && !border) ? 1 : 2;
+                        const QSizeF box = ElementRenderer::boxSize(e);
+                        p.setTransform(ElementRenderer::boxTransform(e) * t);
+                        p.setPen(QPen(ThemeConfig::primaryColor(), w * c));
+                        p.setBrush(Qt::NoBrush);
+                        p.drawRect(QRectF(QPointF(0, 0), box)
+                                       .adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
+                        p.resetTransform();
+                    }
+                    if (l.image.isNull() || l.opacity <= 0)
+                        continue;
+                    p.setOpacity(l.opacity);
+                    if (dpr == 1) {
+                        blit(l.topLeft, l.image, inCard);
+                    } else {
+                        clipTo(inCard);
+                        p.drawImage(QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr), l.image);
+                    }
+                    p.setOpacity(1);
+                }
             }
-            if (l.image.isNull() || l.opacity <= 0)
-                continue;
-            p.setOpacity(l.opacity);
-            if (dpr == 1)
-                p.drawImage(l.topLeft, l.image);
-            else
-                p.drawImage(QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr), l.image);
-            p.setOpacity(1);
+            if (frameShown && !cropShown) {
+                if (!clip.contains(r))
+                    clipTo(rect);
+                if (dpr == 1) {
+                    blit(frameAt, m_frameRaster, r);
+                } else if (frameRect.intersects(r)) {
+                    clipTo(r);
+                    p.drawImage(frameAt, m_frameRaster);
+                }
+                for (const QRect& g : guides)
+                    if (const QRect part = g & r; !part.isEmpty())
+                        p.fillRect(part, kGuide);
+            }
         }
     }
     p.restore();
-    if (m_s.selectBox && !m_s.isBatchEdit.value()) {
-        if (m_imageCrop || m_videoCrop) {
-            p.save();
-            p.setClipRegion(dirty);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setTransform(t);
-            const QRectF area = t.inverted().mapRect(QRectF(rect()));
-            if (m_imageCrop)
-                m_imageCrop->paint(p, area, m_ctx);
-            if (m_videoCrop)
-                m_videoCrop->paint(p, area, m_ctx);
-            p.restore();
-        }
-        const QPoint at = prepareFrameRaster();
-        // Guides are axis-aligned one-pixel lines: filled as thin rectangles.
-        std::vector<QRectF> guides;
-        if (m_frame.showMoveAuxiliaryLine())
-            for (const TransformFrame::Segment& g : m_frame.auxiliaryLines) {
-                const QPointF a = t.map(g.start), b = t.map(g.end);
-                guides.push_back(
-                    a.x() == b.x() ? QRectF(a.x() - 0.5, std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()))
-                                   : QRectF(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(b.x() - a.x()), 1));
+    if (cropShown) {
+        // The crop editors lie between the elements and the frame.
+        p.save();
+        p.setClipRegion(dirty);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(t);
+        const QRectF area = t.inverted().mapRect(QRectF(rect()));
+        if (m_imageCrop)
+            m_imageCrop->paint(p, area, m_ctx);
+        if (m_videoCrop)
+            m_videoCrop->paint(p, area, m_ctx);
+        p.restore();
+        for (const QRect& rect : dirty)
+            for (int y = rect.top(); y <= rect.bottom(); y += kBand) {
+                const QRect r(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() - y + 1));
+                p.setClipRect(r);
+                p.drawImage(frameAt, m_frameRaster);
+                for (const QRect& g : guides)
+                    p.fillRect(g, kGuide);
             }
-        for (const QRect& r : bands) {
-            p.setClipRect(r);
-            p.drawImage(at, m_frameRaster);
-            for (const QRectF& g : guides)
-                p.fillRect(g, kGuide);
-        }
         p.setClipping(false);
     }
     if (m_gesture == Gesture::marquee) {
@@ -752,15 +811,22 @@ QPoint DynamicBoxCanvas::prepareFrameRaster() {
     const double c = m_frame.canvasScale();
     const QTransform m = m_frame.boxToDocument() * t;
     const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << m.m11() << m.m12() << m.m21() << m.m22() << std::round(fx * 8) << std::round(fy * 8) << c
-            << m_frame.width << m_frame.height << m_frame.isGroup() << m_s.isVideoCrop.value()
-            << m_s.selectBox->isLock << m_frame.knobVisible() << qint32(m_frame.visibleHandles().size())
-            << devicePixelRatioF();
-    }
-    if (key != m_frameRasterKey) {
+    const FrameRasterKey key{m.m11(),
+                             m.m12(),
+                             m.m21(),
+                             m.m22(),
+                             std::round(fx * 8),
+                             std::round(fy * 8),
+                             c,
+                             m_frame.width,
+                             m_frame.height,
+                             devicePixelRatioF(),
+                             int(m_frame.visibleHandles().size()),
+                             m_frame.isGroup(),
+                             m_s.isVideoCrop.value(),
+                             m_s.selectBox->isLock,
+                             m_frame.knobVisible()};
+    if (!m_frameRasterKey || !(*m_frameRasterKey == key)) {
         const double dpr = devicePixelRatioF();
         const QTransform local = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), fx, fy);
         const QRectF extent = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DynamicBoxCanvas : public QWidget {
     Q_OBJECT
@@ -84,6 +85,7 @@ private:
     void syncCropEditors();
     void scheduleMeasure(int index);
     QRegion frameViewRegion(bool guides) const;
+    std::vector<QRect> guideViewRects() const;
     void refreshFrameArea();
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
@@ -112,7 +114,14 @@ private:
     QRegion m_lastGuides;
     QImage m_frameRaster;
     QPoint m_frameRasterOffset;
-    QByteArray m_frameRasterKey;
+    // What the frame's raster depends on apart from where it stands.
+    struct FrameRasterKey {
+        double m11, m12, m21, m22, fx, fy, scale, width, height, dpr;
+        int handles;
+        bool group, videoCrop, locked, knob;
+        bool operator==(const FrameRasterKey&) const = default;
+    };
+    std::optional<FrameRasterKey> m_frameRasterKey;
     int m_guideTimerToken = 0;
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
