@@ -604,7 +604,11 @@ std::vector<QRect> DynamicBoxCanvas::guideViewRects() const {
 void DynamicBoxCanvas::refreshFrameArea() {
     // A guide that stays where it was needs no repaint beyond the box's own area.
     const QRegion box = frameViewRegion(false), guides = frameViewRegion(true);
-    update(m_lastFrameRect | box | (m_lastGuides ^ guides));
+    // A box moved by a step overlaps where it was: the rectangle around both is one cheap piece
+    // to repaint instead of three.
+    const QRect was = m_lastFrameRect.boundingRect(), now = box.boundingRect();
+    const QRegion boxes = was.intersects(now) ? QRegion(was | now) : m_lastFrameRect | box;
+    update(boxes | (m_lastGuides ^ guides));
     m_lastFrameRect = box;
     m_lastGuides = guides;
 }
@@ -648,14 +652,18 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         guides = guideViewRects();
     }
     const QRect frameRect(frameAt, m_frameRaster.deviceIndependentSize().toSize());
-    // Only the rasters that reach into the repainted area are visited band by band.
+    // Only the rasters that reach into a dirty rectangle are visited for it, band by band.
+    const std::vector<QRect> rects(dirty.begin(), dirty.end());
     const QRect dirtyBounds = dirty.boundingRect();
-    const bool oneRect = dirty.rectCount() == 1;
-    std::vector<std::size_t> touched;
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (int(i) == m_hover ||
-            (placed[i].intersects(dirtyBounds) && (oneRect || dirty.intersects(placed[i]))))
-            touched.push_back(i);
+    std::vector<std::vector<std::size_t>> touched(rects.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const bool hover = int(i) == m_hover;
+        if (!hover && !placed[i].intersects(dirtyBounds))
+            continue;
+        for (std::size_t k = 0; k < rects.size(); ++k)
+            if (hover || placed[i].intersects(rects[k]))
+                touched[k].push_back(i);
+    }
     p.save();
     // A plain rectangular clip keeps the raster engine on its fast path (the widget's own region
     // clip would not): one per dirty rectangle. Inside it, bands low enough that Qt blends them
@@ -675,9 +683,12 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         if (!part.isEmpty())
             p.drawImage(part.topLeft(), img, part.translated(-at));
     };
-    for (const QRect& rect : dirty) {
-        for (int y = rect.top(); y <= rect.bottom(); y += kBand) {
-            const QRect r(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() - y + 1));
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        const QRect& rect = rects[k];
+        // Qt splits a blend by its height: a narrow rectangle goes in one piece.
+        const int band = std::max(kBand, kBand * 256 / std::max(1, rect.width()));
+        for (int y = rect.top(); y <= rect.bottom(); y += band) {
+            const QRect r(rect.left(), y, rect.width(), std::min(band, rect.bottom() - y + 1));
             if (!clip.contains(r))
                 clipTo(rect);
             const QRect inCard = r & cardView;
@@ -691,7 +702,7 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
                     CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
                     p.resetTransform();
                 }
-                for (std::size_t i : touched) {
+                for (std::size_t i : touched[k]) {
                     const bool hover = int(i) == m_hover;
                     if (!placed[i].intersects(inCard) && !hover)
                         continue;
