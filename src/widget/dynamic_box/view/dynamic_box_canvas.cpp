@@ -18,6 +18,12 @@
 #include <numbers>
 
 namespace {
+// QRect::intersects, inline: it runs for many rasters on every repaint.
+bool overlaps(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom() &&
+           !a.isEmpty() && !b.isEmpty();
+}
+
 const QColor kGuide(0xFC, 0x59, 0x5A);
 constexpr double kDragSlop = 2; // view pixels before a press becomes a drag
 
@@ -621,6 +627,70 @@ void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
 
 // ---------------- painting ----------------
 
+QRect DynamicBoxCanvas::PlacedIndex::cellSpan(const QRect& r) const {
+    const QRect in = r & area;
+    if (in.isEmpty())
+        return {};
+    return QRect(QPoint((in.left() - area.left()) / kCell, (in.top() - area.top()) / kCell),
+                 QPoint((in.right() - area.left()) / kCell, (in.bottom() - area.top()) / kCell));
+}
+
+void DynamicBoxCanvas::PlacedIndex::file(std::size_t i, const QRect& r, bool add) {
+    const QRect span = cellSpan(r);
+    if (span.isEmpty())
+        return;
+    for (int y = span.top(); y <= span.bottom(); ++y)
+        for (int x = span.left(); x <= span.right(); ++x) {
+            std::vector<std::size_t>& cell = cells[std::size_t(y) * std::size_t(cols) + std::size_t(x)];
+            if (add)
+                cell.push_back(i);
+            else if (auto it = std::find(cell.begin(), cell.end(), i); it != cell.end())
+                cell.erase(it);
+        }
+}
+
+void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QRect>& placed) {
+    if (view != area || placed.size() != at.size()) {
+        area = view;
+        cols = std::max(1, (view.width() + kCell - 1) / kCell);
+        rows = std::max(1, (view.height() + kCell - 1) / kCell);
+        cells.assign(std::size_t(cols) * std::size_t(rows), {});
+        at = placed;
+        mark.assign(placed.size(), 0);
+        stamp = 0;
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            file(i, placed[i], true);
+        return;
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i] != at[i]) {
+            file(i, at[i], false);
+            file(i, placed[i], true);
+            at[i] = placed[i];
+        }
+}
+
+void DynamicBoxCanvas::PlacedIndex::collect(const QRect& r, const std::vector<QRect>& placed,
+                                            std::vector<std::size_t>& out) {
+    out.clear();
+    if (++stamp == 0) {
+        std::fill(mark.begin(), mark.end(), 0);
+        stamp = 1;
+    }
+    const QRect span = cellSpan(r);
+    if (span.isEmpty())
+        return;
+    for (int y = span.top(); y <= span.bottom(); ++y)
+        for (int x = span.left(); x <= span.right(); ++x)
+            for (std::size_t i : cells[std::size_t(y) * std::size_t(cols) + std::size_t(x)])
+                if (mark[i] != stamp) {
+                    mark[i] = stamp;
+                    if (overlaps(placed[i], r))
+                        out.push_back(i);
+                }
+    std::sort(out.begin(), out.end()); // drawing order
+}
+
 void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     syncSlots();
     QPainter p(this);
@@ -630,7 +700,9 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     const QRect cardView = t.mapRect(card).toAlignedRect();
     const double dpr = devicePixelRatioF();
     const double c = m_frame.canvasScale();
-    std::vector<QRect> placed(m_slots.size());
+    // Scratch buffers kept between repaints: a drag step allocates nothing here.
+    std::vector<QRect>& placed = m_paintPlaced;
+    placed.resize(m_slots.size());
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         ensureLayer(int(i));
         const ElementLayer& l = m_slots[i].layer;
@@ -654,15 +726,18 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     const QRect frameRect(frameAt, m_frameRaster.deviceIndependentSize().toSize());
     // Only the rasters that reach into a dirty rectangle are visited for it, band by band.
     const std::vector<QRect> rects(dirty.begin(), dirty.end());
-    const QRect dirtyBounds = dirty.boundingRect();
-    std::vector<std::vector<std::size_t>> touched(rects.size());
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const bool hover = int(i) == m_hover;
-        if (!hover && !placed[i].intersects(dirtyBounds))
-            continue;
-        for (std::size_t k = 0; k < rects.size(); ++k)
-            if (hover || placed[i].intersects(rects[k]))
-                touched[k].push_back(i);
+    m_placedIndex.sync(rect(), placed);
+    std::vector<std::vector<std::size_t>>& touched = m_paintTouched;
+    if (touched.size() < rects.size())
+        touched.resize(rects.size());
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        std::vector<std::size_t>& list = touched[k];
+        m_placedIndex.collect(rects[k], placed, list);
+        if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size()) {
+            const auto at = std::lower_bound(list.begin(), list.end(), std::size_t(m_hover));
+            if (at == list.end() || *at != std::size_t(m_hover))
+                list.insert(at, std::size_t(m_hover));
+        }
     }
     p.save();
     // A plain rectangular clip keeps the raster engine on its fast path (the widget's own region
@@ -704,7 +779,7 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
                 }
                 for (std::size_t i : touched[k]) {
                     const bool hover = int(i) == m_hover;
-                    if (!placed[i].intersects(inCard) && !hover)
+                    if (!overlaps(placed[i], inCard) && !hover)
                         continue;
                     const ElementLayer& l = m_slots[i].layer;
                     const Widgets& e = *m_s.widgetList()[i];

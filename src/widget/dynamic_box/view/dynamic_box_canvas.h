@@ -123,6 +123,27 @@ private:
     };
     std::optional<FrameRasterKey> m_frameRasterKey;
     int m_guideTimerToken = 0;
+    std::vector<QRect> m_paintPlaced;
+    std::vector<std::vector<std::size_t>> m_paintTouched;
+    // The rasters' places on the view filed in square cells, so a repaint only visits the
+    // rasters near its dirty rectangles; refiled for the rasters that moved since the last one.
+    struct PlacedIndex {
+        static constexpr int kCell = 64;
+        QRect area;
+        int cols = 0, rows = 0;
+        std::vector<std::vector<std::size_t>> cells;
+        std::vector<QRect> at; // where each raster was filed
+        std::vector<quint32> mark;
+        quint32 stamp = 0;
+        void sync(const QRect& view, const std::vector<QRect>& placed);
+        // The rasters overlapping r, in drawing order.
+        void collect(const QRect& r, const std::vector<QRect>& placed, std::vector<std::size_t>& out);
+
+    private:
+        QRect cellSpan(const QRect& r) const;
+        void file(std::size_t i, const QRect& r, bool add);
+    };
+    PlacedIndex m_placedIndex;
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
     std::unique_ptr<VideoCropEditor> m_videoCrop;
