@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 // QRect::intersects, inline: it runs for many rasters on every repaint.
@@ -218,6 +219,7 @@ void DynamicBoxCanvas::syncSlots() {
 
 void DynamicBoxCanvas::ensureLayer(int index) {
     Slot& slot = m_slots[std::size_t(index)];
+    const bool stepOnly = std::exchange(slot.dragStep, false);
     if (!slot.dirty)
         return;
     const Widgets& e = *m_s.widgetList()[std::size_t(index)];
@@ -225,19 +227,31 @@ void DynamicBoxCanvas::ensureLayer(int index) {
     slot.dirty = false;
     if (slot.hideVideo) {
         slot.layer = {};
+        slot.dragPlaced.reset();
         return;
     }
-    const int before = m_ctx.layers->count();
     const double dpr = devicePixelRatioF();
     QTransform device = documentToView() * QTransform::fromScale(dpr, dpr);
-    if (m_gesture == Gesture::move && isFocus(index)) {
+    const bool dragged = m_gesture == Gesture::move && isFocus(index);
+    if (dragged) {
         // While dragged, the element sits on whole pixels so every step reuses one raster; the
         // release draws it at its exact place again.
         const QTransform local = ElementRenderer::boxTransform(e) * device;
         device *= QTransform::fromTranslate(std::round(local.dx()) - local.dx(),
                                             std::round(local.dy()) - local.dy());
     }
+    // Where the layer cache places a raster: its stored offset from this origin.
+    const QTransform local = ElementRenderer::boxTransform(e) * device;
+    const QPoint origin(int(std::floor(local.dx())), int(std::floor(local.dy())));
+    if (dragged && stepOnly && slot.dragPlaced) {
+        // A drag step moved the element and changed nothing else: the raster it had is placed
+        // again, as the cache would, without working out what it draws.
+        slot.layer.topLeft = *slot.dragPlaced + origin;
+        return;
+    }
+    const int before = m_ctx.layers->count();
     slot.layer = ElementRenderer::layer(e, device, m_ctx, optionsFor(e));
+    slot.dragPlaced = dragged ? std::optional<QPoint>(slot.layer.topLeft - origin) : std::nullopt;
     m_rastersMade += std::max(0, m_ctx.layers->count() - before);
 }
 
@@ -275,7 +289,10 @@ void DynamicBoxCanvas::onWidgetRefresh() {
         if (auto c = m_logic->getVideoEditorController(e.id); c && !c->isPlaying())
             c->play();
     const QRect before = slotViewRect(i);
-    m_slots[std::size_t(i)].dirty = true;
+    Slot& slot = m_slots[std::size_t(i)];
+    // Only a drag step that finds the raster up to date may just place it again.
+    slot.dragStep = m_dragStep && !slot.dirty;
+    slot.dirty = true;
     ensureLayer(i);
     update(before | slotViewRect(i));
     // A moving picture, shape or video measures to exactly what the frame wrote: nothing to do.
@@ -725,7 +742,20 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     }
     const QRect frameRect(frameAt, m_frameRaster.deviceIndependentSize().toSize());
     // Only the rasters that reach into a dirty rectangle are visited for it, band by band.
-    const std::vector<QRect> rects(dirty.begin(), dirty.end());
+    std::vector<QRect> rects(dirty.begin(), dirty.end());
+    // Qt cuts a region into bands: a rectangle beside a thin guide piece comes in several parts.
+    // Parts one above the other with the same sides are painted as one.
+    for (std::size_t a = 0; a < rects.size(); ++a)
+        for (std::size_t b = a + 1; b < rects.size();) {
+            if (rects[b].left() == rects[a].left() && rects[b].right() == rects[a].right() &&
+                rects[b].top() == rects[a].bottom() + 1) {
+                rects[a].setBottom(rects[b].bottom());
+                rects.erase(rects.begin() + std::ptrdiff_t(b));
+                b = a + 1;
+            } else {
+                ++b;
+            }
+        }
     m_placedIndex.sync(rect(), placed);
     std::vector<std::vector<std::size_t>>& touched = m_paintTouched;
     if (touched.size() < rects.size())
@@ -1029,7 +1059,9 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
     }
     switch (m_gesture) {
     case Gesture::move:
+        m_dragStep = true;
         m_frame.onDragPanUpdate(pos, pos - (pos - delta), e->modifiers() & Qt::ShiftModifier);
+        m_dragStep = false;
         break;
     case Gesture::handle:
         m_frame.onHandlePanUpdate(pos);

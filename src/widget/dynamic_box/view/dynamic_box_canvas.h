@@ -67,6 +67,9 @@ private:
         ElementLayer layer;
         bool dirty = true;
         bool hideVideo = false;
+        // The raster made for the running drag, as offset from the cache's origin.
+        std::optional<QPoint> dragPlaced;
+        bool dragStep = false; // the pending refresh only moved the dragged element
     };
     enum class Gesture { none, pending, move, handle, knob, crop, marquee };
 
@@ -106,6 +109,7 @@ private:
     int m_rastersMade = 0;
 
     Gesture m_gesture = Gesture::none;
+    bool m_dragStep = false; // inside the frame's handling of one drag step
     QPointF m_pressPos, m_lastPos;
     int m_pressElement = -1;
     CornerPosition m_pressHandle = CornerPosition::none;
