@@ -4,6 +4,7 @@
 
 #include "common/utils/clock.h"
 #include "widget/dynamic_box/geometry/box_geometry.h"
+#include "widget/dynamic_box/render/render_paint.h"
 #include "widget/dynamic_box/render/widget_text_util.h"
 
 #include <QCoroTask>
@@ -732,6 +733,16 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
         !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
+    // A card of one opaque colour is filled in view pixels, without a transform.
+    std::optional<QColor> solidCard;
+    if (!plainCard && !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
+        !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty()))
+        if (const QColor bg = RenderPaint::parseColor(*m_s.templateInfo.backgroundColor, m_ctx);
+            bg.alpha() == 255)
+            solidCard = bg;
+    const QRectF cardMapped = t.mapRect(card);
+    const QRect cardFill(QPoint(qRound(cardMapped.left()), qRound(cardMapped.top())),
+                         QPoint(qRound(cardMapped.right()) - 1, qRound(cardMapped.bottom()) - 1));
     const bool cropShown = m_s.selectBox && !m_s.isBatchEdit.value() && (m_imageCrop || m_videoCrop);
     const bool frameShown = m_s.selectBox && !m_s.isBatchEdit.value();
     QPoint frameAt;
@@ -800,8 +811,12 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
             if (inCard != r)
                 p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
             if (!inCard.isEmpty()) {
-                p.fillRect(inCard, Qt::white);
-                if (!plainCard) {
+                if (!solidCard || !cardFill.contains(inCard))
+                    p.fillRect(inCard, Qt::white);
+                if (solidCard) {
+                    if (const QRect fill = inCard & cardFill; !fill.isEmpty())
+                        p.fillRect(fill, *solidCard);
+                } else if (!plainCard) {
                     clipTo(inCard);
                     p.setTransform(t);
                     CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
