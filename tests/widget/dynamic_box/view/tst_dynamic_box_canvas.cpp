@@ -236,7 +236,15 @@ private slots:
         QVERIFY(snaps > 0 && (count == 400 || snaps < 300)); // both outcomes are exercised
     }
 
+    void dragRepaintsMatchAFullRepaint_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("background");
+        QTest::newRow("one to one") << 1.0 << QStringLiteral("#ffffff");
+        QTest::newRow("fractional zoom, tinted card") << 1.3 << QStringLiteral("#80ffe8cc");
+    }
     void dragRepaintsMatchAFullRepaint() {
+        QFETCH(double, zoom);
+        QFETCH(QString, background);
         // Overlapping, turned and faded elements on a card smaller than the view, so the frame
         // and the guides also cross the grey surround.
         std::vector<Widgets> elements;
@@ -252,7 +260,9 @@ private slots:
         Canvas c(elements);
         c.h.s().templateInfo.width = 600;
         c.h.s().templateInfo.height = 600;
-        c.view.resize(800, 700);
+        c.h.s().templateInfo.backgroundColor = background;
+        c.h.s().zoom = zoom;
+        c.view.resize(900, 820);
         c.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&c.view));
         c.select(79);
