@@ -229,10 +229,12 @@ void TransformFrame::updatePoints() {
 std::vector<QPointF> TransformFrame::cornerPoints() const {
     const QPointF c(position.x() + width / 2, position.y() + height / 2);
     const double x = position.x(), y = position.y();
+    const double cosA = std::cos(rotationAngle), sinA = std::sin(rotationAngle);
     std::vector<QPointF> out;
+    out.reserve(5);
     for (const QPointF& p :
          {QPointF(x, y), QPointF(x + width, y), QPointF(x + width, y + height), QPointF(x, y + height)})
-        out.push_back(DynamicBoxLogic::rotatePoint(c, p.x(), p.y(), rotationAngle));
+        out.push_back(BoxGeometry::rotatePoint(c, p.x(), p.y(), cosA, sinA));
     out.push_back(c);
     return out;
 }
