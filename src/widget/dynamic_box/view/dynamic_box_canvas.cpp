@@ -534,6 +534,7 @@ void DynamicBoxCanvas::onPageUpdate() {
     syncCropEditors();
     m_lastFrameRect = frameViewRegion(false);
     m_lastGuides = frameViewRegion(true);
+    m_lastGuideRects = guideViewRects();
     update();
 }
 
@@ -626,21 +627,46 @@ std::vector<QRect> DynamicBoxCanvas::guideViewRects() const {
 }
 
 void DynamicBoxCanvas::refreshFrameArea() {
-    // A guide that stays where it was needs no repaint beyond the box's own area.
-    const QRegion box = frameViewRegion(false), guides = frameViewRegion(true);
+    const QRegion box = frameViewRegion(false);
+    const std::vector<QRect> guideRects = guideViewRects();
+    QRegion guides;
+    for (const QRect& g : guideRects)
+        guides += g;
     // A box moved by a step overlaps where it was: the rectangle around both is one cheap piece
     // to repaint instead of three.
     const QRect was = m_lastFrameRect.boundingRect(), now = box.boundingRect();
     const QRegion boxes = was.intersects(now) ? QRegion(was | now) : m_lastFrameRect | box;
-    update(boxes | (m_lastGuides ^ guides));
+    // A guide that stays where it was needs no repaint beyond the box's own area.
+    QRegion changed = m_lastGuides ^ guides;
+    // A guide that jumped to a line nearby: one strip around both lines costs far fewer draws
+    // than two strips one pixel wide.
+    for (const bool vertical : {true, false}) {
+        auto along = [vertical](const std::vector<QRect>& rects) -> std::optional<QRect> {
+            for (const QRect& r : rects)
+                if (vertical ? r.width() == 1 && r.height() > 1 : r.height() == 1 && r.width() > 1)
+                    return r;
+            return std::nullopt;
+        };
+        const std::optional<QRect> a = along(m_lastGuideRects), b = along(guideRects);
+        if (!a || !b)
+            continue;
+        const int gap = vertical ? std::abs(a->left() - b->left()) : std::abs(a->top() - b->top());
+        const bool overlapAlong = vertical ? a->top() <= b->bottom() && b->top() <= a->bottom()
+                                           : a->left() <= b->right() && b->left() <= a->right();
+        if (gap > 0 && gap <= 16 && overlapAlong)
+            changed += *a | *b;
+    }
+    update(boxes | changed);
     m_lastFrameRect = box;
     m_lastGuides = guides;
+    m_lastGuideRects = guideRects;
 }
 
 void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
     syncSlots();
     m_lastFrameRect = frameViewRegion(false);
     m_lastGuides = frameViewRegion(true);
+    m_lastGuideRects = guideViewRects();
 }
 
 // ---------------- painting ----------------

@@ -116,6 +116,7 @@ private:
     bool m_pressKnob = false;
     QRegion m_lastFrameRect;
     QRegion m_lastGuides;
+    std::vector<QRect> m_lastGuideRects;
     QImage m_frameRaster;
     QPoint m_frameRasterOffset;
     // What the frame's raster depends on apart from where it stands.
