@@ -18,8 +18,10 @@ double BoxGeometry::roundToTenth(double v) {
 }
 
 QPointF BoxGeometry::rotatePoint(const QPointF& centre, double x, double y, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+    return rotatePoint(centre, x, y, std::cos(angle), std::sin(angle));
+}
+
+QPointF BoxGeometry::rotatePoint(const QPointF& centre, double x, double y, double c, double s) {
     const double dx = x - centre.x();
     const double dy = y - centre.y();
     return {roundToTenth(centre.x() + dx * c - dy * s), roundToTenth(centre.y() + dx * s + dy * c)};

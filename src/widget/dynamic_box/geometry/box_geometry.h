@@ -10,6 +10,8 @@ public:
     // (x, y) turned about centre by angle; both coordinates rounded to one decimal, halves away
     // from zero on the exact value (0.25 -> 0.3, -0.25 -> -0.3, 0.35 -> 0.3 as 0.35 is 0.3499...).
     static QPointF rotatePoint(const QPointF& centre, double x, double y, double angle);
+    // The same with the angle's cosine and sine worked out once for several points.
+    static QPointF rotatePoint(const QPointF& centre, double x, double y, double cosAngle, double sinAngle);
     static double roundToTenth(double v);
 
     // Crossing count of a ray towards +x. Horizontal edges never count, so a point on a

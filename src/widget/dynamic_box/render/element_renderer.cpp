@@ -299,7 +299,8 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
             const QSizeF drawn(pic.width() * s, pic.height() * s);
             const QRectF target(card.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
             p.save();
-            p.setClipRect(card);
+            // Within the painter's own clip: the canvas repaints its dirty area band by band.
+            p.setClipRect(card, Qt::IntersectClip);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(target, RenderPaint::reducedFor(pic, drawn * RenderPaint::deviceScale(p)));
             p.restore();

@@ -4,10 +4,10 @@
 
 #include "common/utils/clock.h"
 #include "widget/dynamic_box/geometry/box_geometry.h"
+#include "widget/dynamic_box/render/render_paint.h"
 #include "widget/dynamic_box/render/widget_text_util.h"
 
 #include <QCoroTask>
-#include <QDataStream>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,8 +17,15 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
+// QRect::intersects, inline: it runs for many rasters on every repaint.
+bool overlaps(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom() &&
+           !a.isEmpty() && !b.isEmpty();
+}
+
 const QColor kGuide(0xFC, 0x59, 0x5A);
 constexpr double kDragSlop = 2; // view pixels before a press becomes a drag
 
@@ -213,6 +220,7 @@ void DynamicBoxCanvas::syncSlots() {
 
 void DynamicBoxCanvas::ensureLayer(int index) {
     Slot& slot = m_slots[std::size_t(index)];
+    const bool stepOnly = std::exchange(slot.dragStep, false);
     if (!slot.dirty)
         return;
     const Widgets& e = *m_s.widgetList()[std::size_t(index)];
@@ -220,19 +228,31 @@ void DynamicBoxCanvas::ensureLayer(int index) {
     slot.dirty = false;
     if (slot.hideVideo) {
         slot.layer = {};
+        slot.dragPlaced.reset();
         return;
     }
-    const int before = m_ctx.layers->count();
     const double dpr = devicePixelRatioF();
     QTransform device = documentToView() * QTransform::fromScale(dpr, dpr);
-    if (m_gesture == Gesture::move && isFocus(index)) {
+    const bool dragged = m_gesture == Gesture::move && isFocus(index);
+    if (dragged) {
         // While dragged, the element sits on whole pixels so every step reuses one raster; the
         // release draws it at its exact place again.
         const QTransform local = ElementRenderer::boxTransform(e) * device;
         device *= QTransform::fromTranslate(std::round(local.dx()) - local.dx(),
                                             std::round(local.dy()) - local.dy());
     }
+    // Where the layer cache places a raster: its stored offset from this origin.
+    const QTransform local = ElementRenderer::boxTransform(e) * device;
+    const QPoint origin(int(std::floor(local.dx())), int(std::floor(local.dy())));
+    if (dragged && stepOnly && slot.dragPlaced) {
+        // A drag step moved the element and changed nothing else: the raster it had is placed
+        // again, as the cache would, without working out what it draws.
+        slot.layer.topLeft = *slot.dragPlaced + origin;
+        return;
+    }
+    const int before = m_ctx.layers->count();
     slot.layer = ElementRenderer::layer(e, device, m_ctx, optionsFor(e));
+    slot.dragPlaced = dragged ? std::optional<QPoint>(slot.layer.topLeft - origin) : std::nullopt;
     m_rastersMade += std::max(0, m_ctx.layers->count() - before);
 }
 
@@ -270,7 +290,10 @@ void DynamicBoxCanvas::onWidgetRefresh() {
         if (auto c = m_logic->getVideoEditorController(e.id); c && !c->isPlaying())
             c->play();
     const QRect before = slotViewRect(i);
-    m_slots[std::size_t(i)].dirty = true;
+    Slot& slot = m_slots[std::size_t(i)];
+    // Only a drag step that finds the raster up to date may just place it again.
+    slot.dragStep = m_dragStep && !slot.dirty;
+    slot.dirty = true;
     ensureLayer(i);
     update(before | slotViewRect(i));
     // A moving picture, shape or video measures to exactly what the frame wrote: nothing to do.
@@ -511,6 +534,7 @@ void DynamicBoxCanvas::onPageUpdate() {
     syncCropEditors();
     m_lastFrameRect = frameViewRegion(false);
     m_lastGuides = frameViewRegion(true);
+    m_lastGuideRects = guideViewRects();
     update();
 }
 
@@ -571,28 +595,145 @@ QRegion DynamicBoxCanvas::frameViewRegion(bool guides) const {
         return QRegion(
             t.mapRect(m_frame.boxToDocument().mapRect(local)).toAlignedRect().adjusted(-4, -4, 4, 4));
     }
+    // Exactly the pixels the guides fill: where an old and a new guide both lie, the pixel stays
+    // guide-coloured and needs no repaint.
     QRegion r;
-    if (m_frame.showMoveAuxiliaryLine())
-        for (const TransformFrame::Segment& s : m_frame.auxiliaryLines)
-            r += t.mapRect(QRectF(s.start, s.end).normalized()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    for (const QRect& g : guideViewRects())
+        r += g;
     return r;
 }
 
+std::vector<QRect> DynamicBoxCanvas::guideViewRects() const {
+    // Axis-aligned lines one view pixel wide, filled as thin rectangles.
+    std::vector<QRect> out;
+    if (!m_s.selectBox || !m_frame.showMoveAuxiliaryLine())
+        return out;
+    const QTransform t = documentToView();
+    for (const TransformFrame::Segment& g : m_frame.auxiliaryLines) {
+        const QPointF a = t.map(g.start), b = t.map(g.end);
+        QRectF line = a.x() == b.x()
+                          ? QRectF(a.x() - 0.5, std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()))
+                          : QRectF(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(b.x() - a.x()), 1);
+        if (!std::isfinite(line.x()) || !std::isfinite(line.y()) || !std::isfinite(line.right()) ||
+            !std::isfinite(line.bottom()))
+            continue;
+        line &= QRectF(rect()).adjusted(-8, -8, 8, 8); // what lies beyond the view is never seen
+        const QRect px(QPoint(qRound(line.left()), qRound(line.top())),
+                       QPoint(qRound(line.right()) - 1, qRound(line.bottom()) - 1));
+        if (!px.isEmpty())
+            out.push_back(px);
+    }
+    return out;
+}
+
 void DynamicBoxCanvas::refreshFrameArea() {
+    const QRegion box = frameViewRegion(false);
+    const std::vector<QRect> guideRects = guideViewRects();
+    QRegion guides;
+    for (const QRect& g : guideRects)
+        guides += g;
+    // A box moved by a step overlaps where it was: the rectangle around both is one cheap piece
+    // to repaint instead of three.
+    const QRect was = m_lastFrameRect.boundingRect(), now = box.boundingRect();
+    const QRegion boxes = was.intersects(now) ? QRegion(was | now) : m_lastFrameRect | box;
     // A guide that stays where it was needs no repaint beyond the box's own area.
-    const QRegion box = frameViewRegion(false), guides = frameViewRegion(true);
-    update(m_lastFrameRect | box | (m_lastGuides ^ guides));
+    QRegion changed = m_lastGuides ^ guides;
+    // A guide that jumped to a line nearby: one strip around both lines costs far fewer draws
+    // than two strips one pixel wide.
+    for (const bool vertical : {true, false}) {
+        auto along = [vertical](const std::vector<QRect>& rects) -> std::optional<QRect> {
+            for (const QRect& r : rects)
+                if (vertical ? r.width() == 1 && r.height() > 1 : r.height() == 1 && r.width() > 1)
+                    return r;
+            return std::nullopt;
+        };
+        const std::optional<QRect> a = along(m_lastGuideRects), b = along(guideRects);
+        if (!a || !b)
+            continue;
+        const int gap = vertical ? std::abs(a->left() - b->left()) : std::abs(a->top() - b->top());
+        const bool overlapAlong = vertical ? a->top() <= b->bottom() && b->top() <= a->bottom()
+                                           : a->left() <= b->right() && b->left() <= a->right();
+        if (gap > 0 && gap <= 16 && overlapAlong)
+            changed += *a | *b;
+    }
+    update(boxes | changed);
     m_lastFrameRect = box;
     m_lastGuides = guides;
+    m_lastGuideRects = guideRects;
 }
 
 void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {
     syncSlots();
     m_lastFrameRect = frameViewRegion(false);
     m_lastGuides = frameViewRegion(true);
+    m_lastGuideRects = guideViewRects();
 }
 
 // ---------------- painting ----------------
+
+QRect DynamicBoxCanvas::PlacedIndex::cellSpan(const QRect& r) const {
+    const QRect in = r & area;
+    if (in.isEmpty())
+        return {};
+    return QRect(QPoint((in.left() - area.left()) / kCell, (in.top() - area.top()) / kCell),
+                 QPoint((in.right() - area.left()) / kCell, (in.bottom() - area.top()) / kCell));
+}
+
+void DynamicBoxCanvas::PlacedIndex::file(std::size_t i, const QRect& r, bool add) {
+    const QRect span = cellSpan(r);
+    if (span.isEmpty())
+        return;
+    for (int y = span.top(); y <= span.bottom(); ++y)
+        for (int x = span.left(); x <= span.right(); ++x) {
+            std::vector<std::size_t>& cell = cells[std::size_t(y) * std::size_t(cols) + std::size_t(x)];
+            if (add)
+                cell.push_back(i);
+            else if (auto it = std::find(cell.begin(), cell.end(), i); it != cell.end())
+                cell.erase(it);
+        }
+}
+
+void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QRect>& placed) {
+    if (view != area || placed.size() != at.size()) {
+        area = view;
+        cols = std::max(1, (view.width() + kCell - 1) / kCell);
+        rows = std::max(1, (view.height() + kCell - 1) / kCell);
+        cells.assign(std::size_t(cols) * std::size_t(rows), {});
+        at = placed;
+        mark.assign(placed.size(), 0);
+        stamp = 0;
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            file(i, placed[i], true);
+        return;
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i] != at[i]) {
+            file(i, at[i], false);
+            file(i, placed[i], true);
+            at[i] = placed[i];
+        }
+}
+
+void DynamicBoxCanvas::PlacedIndex::collect(const QRect& r, const std::vector<QRect>& placed,
+                                            std::vector<std::size_t>& out) {
+    out.clear();
+    if (++stamp == 0) {
+        std::fill(mark.begin(), mark.end(), 0);
+        stamp = 1;
+    }
+    const QRect span = cellSpan(r);
+    if (span.isEmpty())
+        return;
+    for (int y = span.top(); y <= span.bottom(); ++y)
+        for (int x = span.left(); x <= span.right(); ++x)
+            for (std::size_t i : cells[std::size_t(y) * std::size_t(cols) + std::size_t(x)])
+                if (mark[i] != stamp) {
+                    mark[i] = stamp;
+                    if (overlaps(placed[i], r))
+                        out.push_back(i);
+                }
+    std::sort(out.begin(), out.end()); // drawing order
+}
 
 void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     syncSlots();
@@ -603,7 +744,9 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     const QRect cardView = t.mapRect(card).toAlignedRect();
     const double dpr = devicePixelRatioF();
     const double c = m_frame.canvasScale();
-    std::vector<QRect> placed(m_slots.size());
+    // Scratch buffers kept between repaints: a drag step allocates nothing here.
+    std::vector<QRect>& placed = m_paintPlaced;
+    placed.resize(m_slots.size());
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         ensureLayer(int(i));
         const ElementLayer& l = m_slots[i].layer;
@@ -616,91 +759,164 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
         !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
-    p.save();
-    // Rectangle by rectangle (a plain rectangular clip keeps the raster engine on its fast path),
-    // in bands low enough that Qt blends them on this thread instead of waking its pool.
-    constexpr int kBand = 64;
-    std::vector<QRect> bands;
-    for (const QRect& r : dirty)
-        for (int y = r.top(); y <= r.bottom(); y += kBand)
-            bands.emplace_back(r.left(), y, r.width(), std::min(kBand, r.bottom() - y + 1));
-    // Only the rasters that reach into the repainted area are visited band by band.
-    std::vector<std::size_t> touched;
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (int(i) == m_hover || dirty.intersects(placed[i]))
-            touched.push_back(i);
-    for (const QRect& r : bands) {
-        p.setClipRect(r);
-        p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
-        const QRect inCard = r & cardView;
-        if (inCard.isEmpty())
-            continue;
-        p.setClipRect(inCard);
-        p.fillRect(inCard, Qt::white);
-        if (!plainCard) {
-            p.setTransform(t);
-            CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
-            p.resetTransform();
-        }
-        for (std::size_t i : touched) {
-            const bool hover = int(i) == m_hover;
-            if (!placed[i].intersects(inCard) && !hover)
-                continue;
-            const ElementLayer& l = m_slots[i].layer;
-            const Widgets& e = *m_s.widgetList()[i];
-            if (!e.isVisible)
-                continue;
-            const bool border = e.isBatchEditSelect || e.isMoveSelect;
-            if (border || hover) {
-                // Drawn just outside the box, behind the content.
-                const double w = (hover && !border) ? 1 : 2;
-                const QSizeF box = ElementRenderer::boxSize(e);
-                p.setTransform(ElementRenderer::boxTransform(e) * t);
-                p.setPen(QPen(ThemeConfig::primaryColor(), w * c));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(QPointF(0, 0), box).adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
-                p.resetTransform();
+    // A card of one opaque colour is filled in view pixels, without a transform.
+    std::optional<QColor> solidCard;
+    if (!plainCard && !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
+        !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty()))
+        if (const QColor bg = RenderPaint::parseColor(*m_s.templateInfo.backgroundColor, m_ctx);
+            bg.alpha() == 255)
+            solidCard = bg;
+    const QRectF cardMapped = t.mapRect(card);
+    const QRect cardFill(QPoint(qRound(cardMapped.left()), qRound(cardMapped.top())),
+                         QPoint(qRound(cardMapped.right()) - 1, qRound(cardMapped.bottom()) - 1));
+    const bool cropShown = m_s.selectBox && !m_s.isBatchEdit.value() && (m_imageCrop || m_videoCrop);
+    const bool frameShown = m_s.selectBox && !m_s.isBatchEdit.value();
+    QPoint frameAt;
+    std::vector<QRect> guides;
+    if (frameShown) {
+        frameAt = prepareFrameRaster();
+        guides = guideViewRects();
+    }
+    const QRect frameRect(frameAt, m_frameRaster.deviceIndependentSize().toSize());
+    // Only the rasters that reach into a dirty rectangle are visited for it, band by band.
+    std::vector<QRect> rects(dirty.begin(), dirty.end());
+    // Qt cuts a region into bands: a rectangle beside a thin guide piece comes in several parts.
+    // Parts one above the other with the same sides are painted as one.
+    for (std::size_t a = 0; a < rects.size(); ++a)
+        for (std::size_t b = a + 1; b < rects.size();) {
+            if (rects[b].left() == rects[a].left() && rects[b].right() == rects[a].right() &&
+                rects[b].top() == rects[a].bottom() + 1) {
+                rects[a].setBottom(rects[b].bottom());
+                rects.erase(rects.begin() + std::ptrdiff_t(b));
+                b = a + 1;
+            } else {
+                ++b;
             }
-            if (l.image.isNull() || l.opacity <= 0)
-                continue;
-            p.setOpacity(l.opacity);
-            if (dpr == 1)
-                p.drawImage(l.topLeft, l.image);
-            else
-                p.drawImage(QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr), l.image);
-            p.setOpacity(1);
+        }
+    m_placedIndex.sync(rect(), placed);
+    std::vector<std::vector<std::size_t>>& touched = m_paintTouched;
+    if (touched.size() < rects.size())
+        touched.resize(rects.size());
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        std::vector<std::size_t>& list = touched[k];
+        m_placedIndex.collect(rects[k], placed, list);
+        if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size()) {
+            const auto at = std::lower_bound(list.begin(), list.end(), std::size_t(m_hover));
+            if (at == list.end() || *at != std::size_t(m_hover))
+                list.insert(at, std::size_t(m_hover));
+        }
+    }
+    p.save();
+    // A plain rectangular clip keeps the raster engine on its fast path (the widget's own region
+    // clip would not): one per dirty rectangle. Inside it, bands low enough that Qt blends them
+    // on this thread instead of waking its pool; a band draws the parts of the rasters that fall
+    // into it, and sets a clip of its own only for what is drawn through a transform.
+    constexpr int kBand = 64;
+    QRect clip;
+    auto clipTo = [&](const QRect& r) {
+        if (clip != r) {
+            p.setClipRect(r);
+            clip = r;
+        }
+    };
+    // Part of a raster placed at `at` (one image pixel per view pixel) that falls into band r.
+    auto blit = [&](const QPoint& at, const QImage& img, const QRect& r) {
+        const QRect part = QRect(at, img.size()) & r;
+        if (!part.isEmpty())
+            p.drawImage(part.topLeft(), img, part.translated(-at));
+    };
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        const QRect& rect = rects[k];
+        // Qt splits a blend by its height: a narrow rectangle goes in one piece.
+        const int band = std::max(kBand, kBand * 256 / std::max(1, rect.width()));
+        for (int y = rect.top(); y <= rect.bottom(); y += band) {
+            const QRect r(rect.left(), y, rect.width(), std::min(band, rect.bottom() - y + 1));
+            if (!clip.contains(r))
+                clipTo(rect);
+            const QRect inCard = r & cardView;
+            if (inCard != r)
+                p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
+            if (!inCard.isEmpty()) {
+                if (!solidCard || !cardFill.contains(inCard))
+                    p.fillRect(inCard, Qt::white);
+                if (solidCard) {
+                    if (const QRect fill = inCard & cardFill; !fill.isEmpty())
+                        p.fillRect(fill, *solidCard);
+                } else if (!plainCard) {
+                    clipTo(inCard);
+                    p.setTransform(t);
+                    CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+                    p.resetTransform();
+                }
+                for (std::size_t i : touched[k]) {
+                    const bool hover = int(i) == m_hover;
+                    if (!overlaps(placed[i], inCard) && !hover)
+                        continue;
+                    const ElementLayer& l = m_slots[i].layer;
+                    const Widgets& e = *m_s.widgetList()[i];
+                    if (!e.isVisible)
+                        continue;
+                    const bool border = e.isBatchEditSelect || e.isMoveSelect;
+                    if (border || hover) {
+                        // Drawn just outside the box, behind the content.
+                        clipTo(inCard);
+                        const double w = (hover && !border) ? 1 : 2;
+                        const QSizeF box = ElementRenderer::boxSize(e);
+                        p.setTransform(ElementRenderer::boxTransform(e) * t);
+                        p.setPen(QPen(ThemeConfig::primaryColor(), w * c));
+                        p.setBrush(Qt::NoBrush);
+                        p.drawRect(QRectF(QPointF(0, 0), box)
+                                       .adjusted(-w * c / 2, -w * c / 2, w * c / 2, w * c / 2));
+                        p.resetTransform();
+                    }
+                    if (l.image.isNull() || l.opacity <= 0)
+                        continue;
+                    p.setOpacity(l.opacity);
+                    if (dpr == 1) {
+                        blit(l.topLeft, l.image, inCard);
+                    } else {
+                        clipTo(inCard);
+                        p.drawImage(QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr), l.image);
+                    }
+                    p.setOpacity(1);
+                }
+            }
+            if (frameShown && !cropShown) {
+                if (!clip.contains(r))
+                    clipTo(rect);
+                if (dpr == 1) {
+                    blit(frameAt, m_frameRaster, r);
+                } else if (frameRect.intersects(r)) {
+                    clipTo(r);
+                    p.drawImage(frameAt, m_frameRaster);
+                }
+                for (const QRect& g : guides)
+                    if (const QRect part = g & r; !part.isEmpty())
+                        p.fillRect(part, kGuide);
+            }
         }
     }
     p.restore();
-    if (m_s.selectBox && !m_s.isBatchEdit.value()) {
-        if (m_imageCrop || m_videoCrop) {
-            p.save();
-            p.setClipRegion(dirty);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setTransform(t);
-            const QRectF area = t.inverted().mapRect(QRectF(rect()));
-            if (m_imageCrop)
-                m_imageCrop->paint(p, area, m_ctx);
-            if (m_videoCrop)
-                m_videoCrop->paint(p, area, m_ctx);
-            p.restore();
-        }
-        const QPoint at = prepareFrameRaster();
-        // Guides are axis-aligned one-pixel lines: filled as thin rectangles.
-        std::vector<QRectF> guides;
-        if (m_frame.showMoveAuxiliaryLine())
-            for (const TransformFrame::Segment& g : m_frame.auxiliaryLines) {
-                const QPointF a = t.map(g.start), b = t.map(g.end);
-                guides.push_back(
-                    a.x() == b.x() ? QRectF(a.x() - 0.5, std::min(a.y(), b.y()), 1, std::abs(b.y() - a.y()))
-                                   : QRectF(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(b.x() - a.x()), 1));
+    if (cropShown) {
+        // The crop editors lie between the elements and the frame.
+        p.save();
+        p.setClipRegion(dirty);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(t);
+        const QRectF area = t.inverted().mapRect(QRectF(rect()));
+        if (m_imageCrop)
+            m_imageCrop->paint(p, area, m_ctx);
+        if (m_videoCrop)
+            m_videoCrop->paint(p, area, m_ctx);
+        p.restore();
+        for (const QRect& rect : dirty)
+            for (int y = rect.top(); y <= rect.bottom(); y += kBand) {
+                const QRect r(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() - y + 1));
+                p.setClipRect(r);
+                p.drawImage(frameAt, m_frameRaster);
+                for (const QRect& g : guides)
+                    p.fillRect(g, kGuide);
             }
-        for (const QRect& r : bands) {
-            p.setClipRect(r);
-            p.drawImage(at, m_frameRaster);
-            for (const QRectF& g : guides)
-                p.fillRect(g, kGuide);
-        }
         p.setClipping(false);
     }
     if (m_gesture == Gesture::marquee) {
@@ -752,15 +968,22 @@ QPoint DynamicBoxCanvas::prepareFrameRaster() {
     const double c = m_frame.canvasScale();
     const QTransform m = m_frame.boxToDocument() * t;
     const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << m.m11() << m.m12() << m.m21() << m.m22() << std::round(fx * 8) << std::round(fy * 8) << c
-            << m_frame.width << m_frame.height << m_frame.isGroup() << m_s.isVideoCrop.value()
-            << m_s.selectBox->isLock << m_frame.knobVisible() << qint32(m_frame.visibleHandles().size())
-            << devicePixelRatioF();
-    }
-    if (key != m_frameRasterKey) {
+    const FrameRasterKey key{m.m11(),
+                             m.m12(),
+                             m.m21(),
+                             m.m22(),
+                             std::round(fx * 8),
+                             std::round(fy * 8),
+                             c,
+                             m_frame.width,
+                             m_frame.height,
+                             devicePixelRatioF(),
+                             int(m_frame.visibleHandles().size()),
+                             m_frame.isGroup(),
+                             m_s.isVideoCrop.value(),
+                             m_s.selectBox->isLock,
+                             m_frame.knobVisible()};
+    if (!m_frameRasterKey || !(*m_frameRasterKey == key)) {
         const double dpr = devicePixelRatioF();
         const QTransform local = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), fx, fy);
         const QRectF extent = m_frame.outlineRect().adjusted(-20 * c, -20 * c, 20 * c, 40 * c);
@@ -877,7 +1100,9 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
     }
     switch (m_gesture) {
     case Gesture::move:
+        m_dragStep = true;
         m_frame.onDragPanUpdate(pos, pos - (pos - delta), e->modifiers() & Qt::ShiftModifier);
+        m_dragStep = false;
         break;
     case Gesture::handle:
         m_frame.onHandlePanUpdate(pos);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DynamicBoxCanvas : public QWidget {
     Q_OBJECT
@@ -66,6 +67,9 @@ private:
         ElementLayer layer;
         bool dirty = true;
         bool hideVideo = false;
+        // The raster made for the running drag, as offset from the cache's origin.
+        std::optional<QPoint> dragPlaced;
+        bool dragStep = false; // the pending refresh only moved the dragged element
     };
     enum class Gesture { none, pending, move, handle, knob, crop, marquee };
 
@@ -84,6 +88,7 @@ private:
     void syncCropEditors();
     void scheduleMeasure(int index);
     QRegion frameViewRegion(bool guides) const;
+    std::vector<QRect> guideViewRects() const;
     void refreshFrameArea();
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
@@ -104,16 +109,46 @@ private:
     int m_rastersMade = 0;
 
     Gesture m_gesture = Gesture::none;
+    bool m_dragStep = false; // inside the frame's handling of one drag step
     QPointF m_pressPos, m_lastPos;
     int m_pressElement = -1;
     CornerPosition m_pressHandle = CornerPosition::none;
     bool m_pressKnob = false;
     QRegion m_lastFrameRect;
     QRegion m_lastGuides;
+    std::vector<QRect> m_lastGuideRects;
     QImage m_frameRaster;
     QPoint m_frameRasterOffset;
-    QByteArray m_frameRasterKey;
+    // What the frame's raster depends on apart from where it stands.
+    struct FrameRasterKey {
+        double m11, m12, m21, m22, fx, fy, scale, width, height, dpr;
+        int handles;
+        bool group, videoCrop, locked, knob;
+        bool operator==(const FrameRasterKey&) const = default;
+    };
+    std::optional<FrameRasterKey> m_frameRasterKey;
     int m_guideTimerToken = 0;
+    std::vector<QRect> m_paintPlaced;
+    std::vector<std::vector<std::size_t>> m_paintTouched;
+    // The rasters' places on the view filed in square cells, so a repaint only visits the
+    // rasters near its dirty rectangles; refiled for the rasters that moved since the last one.
+    struct PlacedIndex {
+        static constexpr int kCell = 64;
+        QRect area;
+        int cols = 0, rows = 0;
+        std::vector<std::vector<std::size_t>> cells;
+        std::vector<QRect> at; // where each raster was filed
+        std::vector<quint32> mark;
+        quint32 stamp = 0;
+        void sync(const QRect& view, const std::vector<QRect>& placed);
+        // The rasters overlapping r, in drawing order.
+        void collect(const QRect& r, const std::vector<QRect>& placed, std::vector<std::size_t>& out);
+
+    private:
+        QRect cellSpan(const QRect& r) const;
+        void file(std::size_t i, const QRect& r, bool add);
+    };
+    PlacedIndex m_placedIndex;
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
     std::unique_ptr<VideoCropEditor> m_videoCrop;

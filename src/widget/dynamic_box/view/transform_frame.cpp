@@ -4,7 +4,9 @@
 
 #include <QLineF>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -227,10 +229,12 @@ void TransformFrame::updatePoints() {
 std::vector<QPointF> TransformFrame::cornerPoints() const {
     const QPointF c(position.x() + width / 2, position.y() + height / 2);
     const double x = position.x(), y = position.y();
+    const double cosA = std::cos(rotationAngle), sinA = std::sin(rotationAngle);
     std::vector<QPointF> out;
+    out.reserve(5);
     for (const QPointF& p :
          {QPointF(x, y), QPointF(x + width, y), QPointF(x + width, y + height), QPointF(x, y + height)})
-        out.push_back(DynamicBoxLogic::rotatePoint(c, p.x(), p.y(), rotationAngle));
+        out.push_back(BoxGeometry::rotatePoint(c, p.x(), p.y(), cosA, sinA));
     out.push_back(c);
     return out;
 }
@@ -360,8 +364,8 @@ void TransformFrame::getRectBoxCorner() {
 void TransformFrame::collectTargets() {
     const DynamicBoxState& s = state();
     const double W = s.templateInfo.width, H = s.templateInfo.height;
-    m_targets = {{0, 0},     {0, H / 2}, {0, H},     {W / 2, 0},    {W, 0},
-                 {W, H / 2}, {W, H},     {W / 2, H}, {W / 2, H / 2}};
+    std::vector<QPointF> targets{{0, 0},     {0, H / 2}, {0, H},     {W / 2, 0},    {W, 0},
+                                 {W, H / 2}, {W, H},     {W / 2, H}, {W / 2, H / 2}};
     std::vector<qint64> moving;
     if (isGroup())
         moving = s.groupList;
@@ -372,9 +376,72 @@ void TransformFrame::collectTargets() {
             continue;
         for (const std::vector<double>& pair : *w->cornerPoint)
             if (pair.size() == 2)
-                m_targets.emplace_back(pair[0], pair[1]);
+                targets.emplace_back(pair[0], pair[1]);
     }
+    // Sorted along each axis, a pass only reads the few targets within reach of each point. A
+    // coordinate that is not finite is never within reach.
+    m_byX.clear();
+    m_byY.clear();
+    m_byX.reserve(targets.size());
+    m_byY.reserve(targets.size());
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        const QPointF& t = targets[k];
+        if (std::isfinite(t.x()))
+            m_byX.push_back({t.x(), t.y(), k});
+        if (std::isfinite(t.y()))
+            m_byY.push_back({t.y(), t.x(), k});
+    }
+    const auto byCoord = [](const SnapTarget& a, const SnapTarget& b) { return a.coord < b.coord; };
+    std::sort(m_byX.begin(), m_byX.end(), byCoord);
+    std::sort(m_byY.begin(), m_byY.end(), byCoord);
 }
+
+namespace {
+// The targets within reach of a moving point along one axis, as one candidate list sees them:
+// the first in target order decides the snap, the others only widen the guide.
+struct Candidates {
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::size_t first = kNone;
+    double firstCoord = 0, firstOther = 0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
+    bool empty() const { return first == kNone; }
+    // Entries of a later point come after all of an earlier point's.
+    void append(const Candidates& later) {
+        if (later.empty())
+            return;
+        if (empty()) {
+            first = later.first;
+            firstCoord = later.firstCoord;
+            firstOther = later.firstOther;
+        }
+        lo = std::min(lo, later.lo);
+        hi = std::max(hi, later.hi);
+    }
+    // Smallest and largest other coordinate, folded from the first entry as a plain scan would.
+    double low() const { return std::min(firstOther, lo); }
+    double high() const { return std::max(firstOther, hi); }
+};
+
+template <class Target> Candidates withinReach(const std::vector<Target>& sorted, double v, double reach) {
+    Candidates out;
+    // A little slack around the window, so the exact test below decides every borderline case.
+    const double slack = 1e-9 * std::max(1.0, std::abs(v));
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), v - reach - slack,
+                               [](const Target& t, double x) { return t.coord < x; });
+    for (; it != sorted.end() && it->coord <= v + reach + slack; ++it) {
+        if (!(std::abs(v - it->coord) <= reach))
+            continue;
+        if (it->order < out.first) {
+            out.first = it->order;
+            out.firstCoord = it->coord;
+            out.firstOther = it->other;
+        }
+        out.lo = std::min(out.lo, it->other);
+        out.hi = std::max(out.hi, it->other);
+    }
+    return out;
+}
+} // namespace
 
 bool TransformFrame::snapPass() {
     auxiliaryLines.clear();
@@ -391,66 +458,57 @@ bool TransformFrame::snapPass() {
         maxY = std::max(maxY, pts[k].y());
     }
     const double cx = pts[4].x(), cy = pts[4].y();
-    // Only targets within reach of the box's bounds can match; kept in order.
-    std::vector<QPointF> targets;
-    for (const QPointF& t : m_targets)
-        if ((t.x() >= minX - kSnapReach && t.x() <= maxX + kSnapReach) ||
-            (t.y() >= minY - kSnapReach && t.y() <= maxY + kSnapReach))
-            targets.push_back(t);
-    std::vector<QPointF> left, right, top, bottom, midX, midY;
+    // The six candidate lists, each in moving-point order, then target order.
+    Candidates left, right, top, bottom, midX, midY;
     for (const QPointF& p : pts) {
-        for (const QPointF& t : targets) {
-            const bool nearX = std::abs(p.x() - t.x()) <= kSnapReach;
-            const bool nearY = std::abs(p.y() - t.y()) <= kSnapReach;
-            if (p.x() == minX && nearX)
-                left.push_back(t);
-            if (p.x() == maxX && nearX)
-                right.push_back(t);
-            if (p.y() == minY && nearY)
-                top.push_back(t);
-            if (p.y() == maxY && nearY)
-                bottom.push_back(t);
-            if (p.x() == cx && nearX)
-                midX.push_back(t);
-            if (p.y() == cy && nearY)
-                midY.push_back(t);
+        const bool onX = p.x() == minX || p.x() == maxX || p.x() == cx;
+        const bool onY = p.y() == minY || p.y() == maxY || p.y() == cy;
+        if (onX) {
+            const Candidates near = withinReach(m_byX, p.x(), kSnapReach);
+            if (p.x() == minX)
+                left.append(near);
+            if (p.x() == maxX)
+                right.append(near);
+            if (p.x() == cx)
+                midX.append(near);
+        }
+        if (onY) {
+            const Candidates near = withinReach(m_byY, p.y(), kSnapReach);
+            if (p.y() == minY)
+                top.append(near);
+            if (p.y() == maxY)
+                bottom.append(near);
+            if (p.y() == cy)
+                midY.append(near);
         }
     }
     // Centre lines first, else the leading edge in the direction of travel.
-    const std::vector<QPointF>& xs = !midX.empty() ? midX : (isMovingLeft ? left : right);
+    const Candidates& xs = !midX.empty() ? midX : (isMovingLeft ? left : right);
     const double xRef = !midX.empty() ? cx : (isMovingLeft ? minX : maxX);
     if (!xs.empty()) {
-        double lo = xs.front().y(), hi = lo;
-        for (const QPointF& t : xs) {
-            lo = std::min(lo, t.y());
-            hi = std::max(hi, t.y());
-        }
+        double lo = xs.low(), hi = xs.high();
         if (minY != maxY) {
             lo = std::min(lo, minY);
             hi = std::max(hi, maxY);
         }
-        auxiliaryLines.push_back({QPointF(xs.front().x(), lo), QPointF(xs.front().x(), hi)});
+        auxiliaryLines.push_back({QPointF(xs.firstCoord, lo), QPointF(xs.firstCoord, hi)});
         if (!isSnappedX) {
             isSnappedX = true;
-            position.rx() += xs.front().x() - xRef;
+            position.rx() += xs.firstCoord - xRef;
         }
     }
-    const std::vector<QPointF>& ys = !midY.empty() ? midY : (isMovingUp ? top : bottom);
+    const Candidates& ys = !midY.empty() ? midY : (isMovingUp ? top : bottom);
     const double yRef = !midY.empty() ? cy : (isMovingUp ? minY : maxY);
     if (!ys.empty()) {
-        double lo = ys.front().x(), hi = lo;
-        for (const QPointF& t : ys) {
-            lo = std::min(lo, t.x());
-            hi = std::max(hi, t.x());
-        }
+        double lo = ys.low(), hi = ys.high();
         if (minX != maxX) {
             lo = std::min(lo, minX);
             hi = std::max(hi, maxX);
         }
-        auxiliaryLines.push_back({QPointF(lo, ys.front().y()), QPointF(hi, ys.front().y())});
+        auxiliaryLines.push_back({QPointF(lo, ys.firstCoord), QPointF(hi, ys.firstCoord)});
         if (!isSnappedY) {
             isSnappedY = true;
-            position.ry() += ys.front().y() - yRef;
+            position.ry() += ys.firstCoord - yRef;
         }
     }
     return !auxiliaryLines.empty();

@@ -111,10 +111,16 @@ private:
     static QPointF anchorLocal(CornerPosition c, double w, double h, bool text);
     static int anchorFrameIndex(CornerPosition c, bool text);
     std::vector<QPointF> cornerPoints() const;
-    bool snapPass();
-    void collectTargets(); // fills the guides, may shift position; true when a guide was found
+    bool snapPass(); // fills the guides, may shift position; true when a guide was found
+    void collectTargets();
     DynamicBoxLogic& m_logic;
     QPointF m_rotatePivot;
-    std::vector<QPointF> m_targets;
+    // The snapping targets along one axis: that coordinate, the other one, and the target's place
+    // in target order.
+    struct SnapTarget {
+        double coord, other;
+        std::size_t order;
+    };
+    std::vector<SnapTarget> m_byX, m_byY;
     bool m_targetsValid = false;
 };

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
+#include <random>
 
 using namespace boxtest;
 
@@ -58,6 +60,71 @@ struct Canvas {
         view.flushMeasurements();
     }
 };
+
+// The snapping rule read plainly: every target against every moving point, candidate lists in
+// moving-point order, then target order.
+struct PlainSnap {
+    std::vector<TransformFrame::Segment> lines;
+    QPointF position;
+};
+PlainSnap plainSnap(const std::vector<QPointF>& targets, const std::vector<QPointF>& pts, QPointF position,
+                    bool left, bool up) {
+    double minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
+    for (int k = 0; k < 4; ++k) {
+        minX = std::min(minX, pts[k].x());
+        maxX = std::max(maxX, pts[k].x());
+        minY = std::min(minY, pts[k].y());
+        maxY = std::max(maxY, pts[k].y());
+    }
+    const double cx = pts[4].x(), cy = pts[4].y();
+    std::vector<QPointF> l, r, t, b, mx, my;
+    for (const QPointF& p : pts)
+        for (const QPointF& q : targets) {
+            const bool nx = std::abs(p.x() - q.x()) <= 5, ny = std::abs(p.y() - q.y()) <= 5;
+            if (p.x() == minX && nx)
+                l.push_back(q);
+            if (p.x() == maxX && nx)
+                r.push_back(q);
+            if (p.y() == minY && ny)
+                t.push_back(q);
+            if (p.y() == maxY && ny)
+                b.push_back(q);
+            if (p.x() == cx && nx)
+                mx.push_back(q);
+            if (p.y() == cy && ny)
+                my.push_back(q);
+        }
+    PlainSnap out{{}, position};
+    const auto& xs = !mx.empty() ? mx : (left ? l : r);
+    if (!xs.empty()) {
+        double lo = xs.front().y(), hi = lo;
+        for (const QPointF& q : xs) {
+            lo = std::min(lo, q.y());
+            hi = std::max(hi, q.y());
+        }
+        if (minY != maxY) {
+            lo = std::min(lo, minY);
+            hi = std::max(hi, maxY);
+        }
+        out.lines.push_back({QPointF(xs.front().x(), lo), QPointF(xs.front().x(), hi)});
+        out.position.rx() += xs.front().x() - (!mx.empty() ? cx : (left ? minX : maxX));
+    }
+    const auto& ys = !my.empty() ? my : (up ? t : b);
+    if (!ys.empty()) {
+        double lo = ys.front().x(), hi = lo;
+        for (const QPointF& q : ys) {
+            lo = std::min(lo, q.x());
+            hi = std::max(hi, q.x());
+        }
+        if (minX != maxX) {
+            lo = std::min(lo, minX);
+            hi = std::max(hi, maxX);
+        }
+        out.lines.push_back({QPointF(lo, ys.front().y()), QPointF(hi, ys.front().y())});
+        out.position.ry() += ys.front().y() - (!my.empty() ? cy : (up ? minY : maxY));
+    }
+    return out;
+}
 
 qint64 g_now = 1'000'000;
 } // namespace
@@ -112,6 +179,118 @@ private slots:
         c.send(QEvent::MouseMove, {510, 150});
         QCOMPARE(c.h.at(0).x, 460.0); // past 5 pixels: back under the pointer, out of reach
         c.send(QEvent::MouseButtonRelease, {510, 150}, Qt::NoButton);
+    }
+
+    void snapPassMatchesThePlainScan_data() {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("level") << 1u << 0.0;
+        QTest::newRow("turned") << 2u << 0.4;
+        QTest::newRow("quarter turn") << 3u << kPi / 2;
+        QTest::newRow("level, crowded") << 4u << 0.0;
+    }
+    void snapPassMatchesThePlainScan() {
+        QFETCH(unsigned, seed);
+        QFETCH(double, angle);
+        // Coordinates on a half-unit grid: targets land exactly 5 units away, share coordinates
+        // and sit just past the reach (5.000000000000014 for 105.3 - 100.3).
+        std::mt19937 rng(seed);
+        auto grid = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng) / 2.0; };
+        const int count = seed == 4 ? 400 : 12;
+        std::vector<Widgets> elements{element(1, WidgetType::shape, 200, 200, 40, 30, angle)};
+        for (int n = 0; n < count; ++n)
+            elements.push_back(element(n + 2, WidgetType::shape, grid(0, 800) + 0.3, grid(0, 800),
+                                       2 * grid(10, 60), 2 * grid(10, 60), n % 7 == 0 ? 0.3 : 0));
+        Canvas c(elements);
+        c.select(0);
+        TransformFrame& f = c.view.frame();
+        std::vector<QPointF> targets{{0, 0},      {0, 500},     {0, 1000},   {500, 0},  {1000, 0},
+                                     {1000, 500}, {1000, 1000}, {500, 1000}, {500, 500}};
+        for (int n = 1; n < int(elements.size()); ++n)
+            for (const std::vector<double>& pair : *c.h.at(n).cornerPoint)
+                targets.emplace_back(pair[0], pair[1]);
+        int snaps = 0;
+        for (int k = 0; k < 300; ++k) {
+            f.position = QPointF(grid(0, 860), grid(0, 860));
+            f.rotationAngle = angle;
+            f.isMovingLeft = k & 1;
+            f.isMovingUp = k & 2;
+            f.isSnappedX = f.isSnappedY = false;
+            const QPointF centre = f.position + QPointF(f.width / 2, f.height / 2);
+            std::vector<QPointF> pts;
+            for (const QPointF& p :
+                 {f.position, f.position + QPointF(f.width, 0), f.position + QPointF(f.width, f.height),
+                  f.position + QPointF(0, f.height)})
+                pts.push_back(DynamicBoxLogic::rotatePoint(centre, p.x(), p.y(), angle));
+            pts.push_back(centre);
+            const PlainSnap expected = plainSnap(targets, pts, f.position, f.isMovingLeft, f.isMovingUp);
+            f.getRectBoxCorner();
+            QCOMPARE(f.auxiliaryLines.size(), expected.lines.size());
+            for (std::size_t i = 0; i < expected.lines.size(); ++i) {
+                QCOMPARE(f.auxiliaryLines[i].start, expected.lines[i].start);
+                QCOMPARE(f.auxiliaryLines[i].end, expected.lines[i].end);
+            }
+            QCOMPARE(f.position, expected.position);
+            snaps += !expected.lines.empty();
+        }
+        QVERIFY(snaps > 0 && (count == 400 || snaps < 300)); // both outcomes are exercised
+    }
+
+    void dragRepaintsMatchAFullRepaint_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("background");
+        QTest::newRow("one to one") << 1.0 << QStringLiteral("#ffffff");
+        QTest::newRow("fractional zoom, tinted card") << 1.3 << QStringLiteral("#80ffe8cc");
+    }
+    void dragRepaintsMatchAFullRepaint() {
+        QFETCH(double, zoom);
+        QFETCH(QString, background);
+        // Overlapping, turned and faded elements on a card smaller than the view, so the frame
+        // and the guides also cross the grey surround.
+        std::vector<Widgets> elements;
+        for (int n = 0; n < 80; ++n) {
+            const unsigned h = unsigned(n + 1) * 2654435761u;
+            Widgets e = element(n + 1, WidgetType::shape, h % 560, (h / 560) % 560, 30 + h % 40,
+                                30 + (h / 7) % 40, n % 5 == 0 ? 0.5 : 0);
+            e.shapeWidget->color = n % 2 ? QStringLiteral("#88C0D0") : QStringLiteral("#BF616A");
+            if (n % 6 == 0)
+                e.opacity = 0.5;
+            elements.push_back(e);
+        }
+        Canvas c(elements);
+        c.h.s().templateInfo.width = 600;
+        c.h.s().templateInfo.height = 600;
+        c.h.s().templateInfo.backgroundColor = background;
+        c.h.s().zoom = zoom;
+        c.view.resize(900, 820);
+        c.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c.view));
+        c.select(79);
+        QCoreApplication::processEvents();
+        auto onScreen = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(c.view.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        auto repainted = [&] { return c.view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const Widgets& top = c.h.at(79);
+        QPointF pos = c.view.toView(QPointF(top.x + top.width / 2, top.y + top.height / 2));
+        c.send(QEvent::MouseButtonPress, pos);
+        int guided = 0;
+        for (int k = 0; k < 120; ++k) {
+            pos += QPointF((k / 30) % 2 ? -3 : 3, (k / 20) % 2 ? -2 : 2);
+            c.send(QEvent::MouseMove, pos);
+            QCoreApplication::processEvents();
+            guided += !c.view.frame().auxiliaryLines.empty();
+            if (k % 10 == 9)
+                QCOMPARE(onScreen(), repainted());
+        }
+        QVERIFY(guided > 0);
+        c.send(QEvent::MouseButtonRelease, pos, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(c.view.frame().auxiliaryLines.empty(), 1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(onScreen(), repainted());
     }
 
     void lockedBoxDoesNotMove() {
