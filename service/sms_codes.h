@@ -9,7 +9,7 @@ namespace mivora::service {
 class ServiceApp;
 
 // Four-digit SMS codes per phone and action. The "SMS" is a line in the service log; the
-// database keeps only a keyed hash. Callers hold the database lock.
+// database keeps only a keyed hash. Callers hold the database writer.
 class SmsCodes {
 public:
     explicit SmsCodes(ServiceApp& app)

@@ -123,14 +123,15 @@ StorageApi::StorageApi(ServiceApp& app)
             refuse("缺少上传签名");
             return;
         }
+        // The signature is checked and used up in one write: two uploads with it cannot both pass.
         int64_t userId = 0;
-        {
-            auto lock = m_app.db().lock();
+        std::string refusal;
+        m_app.db().write([&] {
             auto q = m_app.db().query(
                 "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
             q.bind(1, CryptoUtil::sha256Hex(token));
             if (!q.next()) {
-                refuse("上传签名无效");
+                refusal = "上传签名无效";
                 return;
             }
             userId = q.integer(0);
@@ -140,20 +141,24 @@ StorageApi::StorageApi(ServiceApp& app)
             if (signedKey != key ||
                 !CryptoUtil::equalsConstantTime(
                     authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token)))) {
-                refuse("上传签名无效");
+                refusal = "上传签名无效";
                 return;
             }
             if (now >= expiresAt) {
-                refuse("上传签名已过期");
+                refusal = "上传签名已过期";
                 return;
             }
             if (used) {
-                refuse("上传签名已使用");
+                refusal = "上传签名已使用";
                 return;
             }
             auto mark = m_app.db().query("UPDATE storage_signs SET used = 1 WHERE token_hash = ?");
             mark.bind(1, CryptoUtil::sha256Hex(token));
             mark.run();
+        });
+        if (!refusal.empty()) {
+            refuse(refusal);
+            return;
         }
 
         // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
@@ -199,8 +204,9 @@ StorageApi::StorageApi(ServiceApp& app)
         out.fd = -1;
         try {
             m_app.store().place(temp, key);
-            auto lock = m_app.db().lock();
-            m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
+            m_app.db().write([&] {
+                m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
+            });
         } catch (const std::exception&) {
             ::unlink(temp.c_str());
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
@@ -220,7 +226,7 @@ StorageApi::StorageApi(ServiceApp& app)
 
         // Overwrites swap the whole file by a rename: the open handle keeps exactly one version,
         // and its size comes from the handle. The file stands for the object, so reads need no
-        // database lock (the row is written after the file is in place).
+        // database session (the row is written after the file is in place).
         auto file = std::make_shared<FileHandle>();
         file->fd = ::open(m_app.store().filePath(req.path).c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};

@@ -22,7 +22,7 @@ private:
                             const std::string& securityToken) const;
 
     ServiceApp& m_app;
-    int64_t m_lastPrune = 0; // under the database lock
+    int64_t m_lastPrune = 0; // on the database writer
 };
 
 } // namespace mivora::service
