@@ -76,6 +76,22 @@ std::string StorageApi::signatureOf(const std::string& key, int64_t expiresAt,
                                      "PUT\n" + key + "\n" + std::to_string(expiresAt) + "\n" + securityToken);
 }
 
+bool StorageApi::claim(const std::string& tokenHash) {
+    std::lock_guard lock(m_claimMutex);
+    return m_claimed.insert(tokenHash).second;
+}
+
+void StorageApi::unclaim(const std::string& tokenHash) {
+    std::lock_guard lock(m_claimMutex);
+    m_claimed.erase(tokenHash);
+}
+
+void StorageApi::markUsed(const std::string& tokenHash) {
+    auto q = m_app.db().query("UPDATE storage_signs SET used = 1 WHERE token_hash = ?");
+    q.bind(1, tokenHash);
+    q.run();
+}
+
 StorageApi::StorageApi(ServiceApp& app)
     : m_app(app) {
     using Access = ServiceApp::Access;
@@ -123,43 +139,53 @@ StorageApi::StorageApi(ServiceApp& app)
             refuse("缺少上传签名");
             return;
         }
-        // The signature is checked and used up in one write: two uploads with it cannot both pass.
+        // The signature is checked on a reader and held by this upload while its body arrives; it is
+        // marked used with the object's row, or at once when the upload fails. Two uploads with one
+        // signature cannot both pass, and a request is answered after one write, not two.
+        const std::string tokenHash = CryptoUtil::sha256Hex(token);
         int64_t userId = 0;
         std::string refusal;
-        m_app.db().write([&] {
+        {
+            auto session = m_app.db().read();
             auto q = m_app.db().query(
                 "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
-            q.bind(1, CryptoUtil::sha256Hex(token));
+            q.bind(1, tokenHash);
             if (!q.next()) {
                 refusal = "上传签名无效";
-                return;
+            } else {
+                userId = q.integer(0);
+                const std::string signedKey = q.text(1);
+                const int64_t expiresAt = q.integer(2);
+                if (signedKey != key ||
+                    !CryptoUtil::equalsConstantTime(
+                        authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token))))
+                    refusal = "上传签名无效";
+                else if (now >= expiresAt)
+                    refusal = "上传签名已过期";
+                else if (q.integer(3) != 0)
+                    refusal = "上传签名已使用";
             }
-            userId = q.integer(0);
-            const std::string signedKey = q.text(1);
-            const int64_t expiresAt = q.integer(2);
-            const bool used = q.integer(3) != 0;
-            if (signedKey != key ||
-                !CryptoUtil::equalsConstantTime(
-                    authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token)))) {
-                refusal = "上传签名无效";
-                return;
-            }
-            if (now >= expiresAt) {
-                refusal = "上传签名已过期";
-                return;
-            }
-            if (used) {
-                refusal = "上传签名已使用";
-                return;
-            }
-            auto mark = m_app.db().query("UPDATE storage_signs SET used = 1 WHERE token_hash = ?");
-            mark.bind(1, CryptoUtil::sha256Hex(token));
-            mark.run();
-        });
+        }
+        if (refusal.empty() && !claim(tokenHash))
+            refusal = "上传签名已使用";
         if (!refusal.empty()) {
             refuse(refusal);
             return;
         }
+        struct Held {
+            StorageApi& api;
+            const std::string& hash;
+            bool used = false;
+            ~Held() {
+                if (!used) {
+                    try {
+                        api.m_app.db().write([this] { api.markUsed(hash); });
+                    } catch (const std::exception&) {
+                    }
+                }
+                api.unclaim(hash);
+            }
+        } held{*this, tokenHash};
 
         // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
         // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
@@ -205,8 +231,10 @@ StorageApi::StorageApi(ServiceApp& app)
         try {
             m_app.store().place(temp, key);
             m_app.db().write([&] {
+                markUsed(tokenHash);
                 m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
             });
+            held.used = true;
         } catch (const std::exception&) {
             ::unlink(temp.c_str());
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
