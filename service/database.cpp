@@ -87,6 +87,7 @@ struct Database::Job {
 
 // Idle readers kept open for the next request; a burst past this closes its extras again.
 static constexpr size_t kMaxIdleReaders = 64;
+static constexpr auto kWriterSpin = std::chrono::microseconds(200);
 
 thread_local Database* Database::t_owner = nullptr;
 thread_local Database::Connection* Database::t_conn = nullptr;
@@ -187,6 +188,7 @@ void Database::write(const std::function<void()>& job) {
             throw DbError("the database is closing");
         wake = m_queue.empty();
         m_queue.push_back(&queued);
+        m_queued.store(true, std::memory_order_relaxed);
     }
     if (wake)
         m_queueCv.notify_one();
@@ -212,12 +214,19 @@ void Database::writerLoop() {
     t_conn = m_writer;
     std::vector<Job*> batch;
     for (;;) {
+        // Under load the next write comes within moments: waiting for it awake saves the writer
+        // a wake-up, which on a busy machine can cost more than the batch itself.
+        const auto spinUntil = std::chrono::steady_clock::now() + kWriterSpin;
+        while (!m_queued.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < spinUntil)
+            for (int i = 0; i < 32; ++i)
+                __builtin_ia32_pause();
         {
             std::unique_lock lock(m_queueMutex);
             m_queueCv.wait(lock, [this] { return m_writerStopping || !m_queue.empty(); });
             if (m_queue.empty())
                 return; // stopping, and nothing is left to write
             batch.swap(m_queue);
+            m_queued.store(false, std::memory_order_relaxed);
         }
         runBatch(batch);
         for (Job* job : batch)

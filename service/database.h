@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,7 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_queueCv;
     std::vector<Job*> m_queue;
+    std::atomic<bool> m_queued{false}; // m_queue is not empty
     bool m_writerStopping = false;
     std::thread m_writerThread;
 
