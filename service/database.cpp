@@ -121,6 +121,14 @@ Database::~Database() {
         m_queueCv.notify_all();
         m_writerThread.join();
     }
+    if (m_wakerThread.joinable()) {
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_wakerStopping = true;
+        }
+        m_wakeCv.notify_all();
+        m_wakerThread.join();
+    }
     if (m_checkpointer.joinable()) {
         {
             std::lock_guard lock(m_stopMutex);
@@ -168,6 +176,7 @@ void Database::closeConnection(Connection* conn) {
 void Database::open(const std::string& path) {
     m_path = path;
     m_writer = openConnection(true);
+    m_wakerThread = std::thread([this] { wakerLoop(); });
     m_writerThread = std::thread([this] { writerLoop(); });
     m_checkpointer = std::thread([this] { checkpointLoop(); });
 }
@@ -229,9 +238,33 @@ void Database::writerLoop() {
             m_queued.store(false, std::memory_order_relaxed);
         }
         runBatch(batch);
-        for (Job* job : batch)
-            job->done.release(); // the job may be gone after this
+        // Waking the requests costs the kernel more than the batch itself: the waker does it
+        // while the writer goes on with the next batch.
+        bool wake = false;
+        {
+            std::lock_guard lock(m_wakeMutex);
+            wake = m_toWake.empty();
+            m_toWake.insert(m_toWake.end(), batch.begin(), batch.end());
+        }
+        if (wake)
+            m_wakeCv.notify_one();
         batch.clear();
+    }
+}
+
+void Database::wakerLoop() {
+    std::vector<Job*> done;
+    for (;;) {
+        {
+            std::unique_lock lock(m_wakeMutex);
+            m_wakeCv.wait(lock, [this] { return m_wakerStopping || !m_toWake.empty(); });
+            if (m_toWake.empty())
+                return;
+            done.swap(m_toWake);
+        }
+        for (Job* job : done)
+            job->done.release(); // the job may be gone after this
+        done.clear();
     }
 }
 

@@ -115,6 +115,7 @@ private:
     void release(Connection* conn);
     void runNested(const std::function<void()>& job);
     void writerLoop();
+    void wakerLoop();
     void runBatch(const std::vector<Job*>& batch);
     void checkpointLoop();
 
@@ -132,6 +133,11 @@ private:
     std::atomic<bool> m_queued{false}; // m_queue is not empty
     bool m_writerStopping = false;
     std::thread m_writerThread;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCv;
+    std::vector<Job*> m_toWake; // committed jobs whose requests still sleep
+    bool m_wakerStopping = false;
+    std::thread m_wakerThread;
 
     // Checkpoints (and their syncs) run on a connection of their own, beside the writer.
     std::thread m_checkpointer;
