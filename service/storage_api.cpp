@@ -72,7 +72,7 @@ bool StorageApi::mayWrite(const std::string& key, int64_t userId, bool admin, st
 
 std::string StorageApi::signatureOf(const std::string& key, int64_t expiresAt,
                                     const std::string& securityToken) const {
-    return CryptoUtil::hmacSha256Hex(m_app.subKey("storage"),
+    return CryptoUtil::hmacSha256Hex(m_signKey,
                                      "PUT\n" + key + "\n" + std::to_string(expiresAt) + "\n" + securityToken);
 }
 
@@ -93,7 +93,8 @@ void StorageApi::markUsed(const std::string& tokenHash) {
 }
 
 StorageApi::StorageApi(ServiceApp& app)
-    : m_app(app) {
+    : m_app(app)
+    , m_signKey(app.subKey("storage")) {
     using Access = ServiceApp::Access;
 
     app.post("/v1/access/cos/direct_sign", Access::User, [this](ApiContext& ctx) {

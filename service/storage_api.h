@@ -29,7 +29,8 @@ private:
     void markUsed(const std::string& tokenHash); // inside a write job
 
     ServiceApp& m_app;
-    int64_t m_lastPrune = 0; // on the database writer
+    const std::string m_signKey; // derived once, not on every signature
+    int64_t m_lastPrune = 0;     // on the database writer
     std::mutex m_claimMutex;
     std::unordered_set<std::string> m_claimed;
 };
