@@ -85,8 +85,9 @@ struct Database::Job {
     std::binary_semaphore done{0};
 };
 
-// Idle readers kept open for the next request; a burst past this closes its extras again.
-static constexpr size_t kMaxIdleReaders = 64;
+// Idle readers kept open for the next request (about one per worker that reads at once); a burst
+// past this closes its extras again.
+static constexpr size_t kMaxIdleReaders = 256;
 static constexpr auto kWriterSpin = std::chrono::microseconds(200);
 
 thread_local Database* Database::t_owner = nullptr;
@@ -188,22 +189,23 @@ void Database::write(const std::function<void()>& job) {
         runNested(job);
         return;
     }
-    Job queued;
-    queued.run = &job;
+    // Shared with the writer and the waker, so waking it never touches a job already gone.
+    const auto queued = std::make_shared<Job>();
+    queued->run = &job;
     bool wake = false;
     {
         std::lock_guard lock(m_queueMutex);
         if (m_writerStopping)
             throw DbError("the database is closing");
         wake = m_queue.empty();
-        m_queue.push_back(&queued);
+        m_queue.push_back(queued);
         m_queued.store(true, std::memory_order_relaxed);
     }
     if (wake)
         m_queueCv.notify_one();
-    queued.done.acquire();
-    if (queued.error)
-        std::rethrow_exception(queued.error);
+    queued->done.acquire();
+    if (queued->error)
+        std::rethrow_exception(queued->error);
 }
 
 void Database::runNested(const std::function<void()>& job) {
@@ -221,7 +223,7 @@ void Database::runNested(const std::function<void()>& job) {
 void Database::writerLoop() {
     t_owner = this;
     t_conn = m_writer;
-    std::vector<Job*> batch;
+    std::vector<std::shared_ptr<Job>> batch;
     for (;;) {
         // Under load the next write comes within moments: waiting for it awake saves the writer
         // a wake-up, which on a busy machine can cost more than the batch itself.
@@ -253,7 +255,7 @@ void Database::writerLoop() {
 }
 
 void Database::wakerLoop() {
-    std::vector<Job*> done;
+    std::vector<std::shared_ptr<Job>> done;
     for (;;) {
         {
             std::unique_lock lock(m_wakeMutex);
@@ -262,13 +264,13 @@ void Database::wakerLoop() {
                 return;
             done.swap(m_toWake);
         }
-        for (Job* job : done)
-            job->done.release(); // the job may be gone after this
+        for (const auto& job : done)
+            job->done.release();
         done.clear();
     }
 }
 
-void Database::runBatch(const std::vector<Job*>& batch) {
+void Database::runBatch(const std::vector<std::shared_ptr<Job>>& batch) {
     // Every job sees the writes of the jobs before it; none is answered before the commit.
     auto failAll = [&batch](size_t upTo, const std::exception_ptr& error) {
         for (size_t i = 0; i < upTo; ++i)

@@ -116,7 +116,7 @@ private:
     void runNested(const std::function<void()>& job);
     void writerLoop();
     void wakerLoop();
-    void runBatch(const std::vector<Job*>& batch);
+    void runBatch(const std::vector<std::shared_ptr<Job>>& batch);
     void checkpointLoop();
 
     static thread_local Database* t_owner;
@@ -129,13 +129,13 @@ private:
 
     std::mutex m_queueMutex;
     std::condition_variable m_queueCv;
-    std::vector<Job*> m_queue;
+    std::vector<std::shared_ptr<Job>> m_queue;
     std::atomic<bool> m_queued{false}; // m_queue is not empty
     bool m_writerStopping = false;
     std::thread m_writerThread;
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCv;
-    std::vector<Job*> m_toWake; // committed jobs whose requests still sleep
+    std::vector<std::shared_ptr<Job>> m_toWake; // committed jobs whose requests still sleep
     bool m_wakerStopping = false;
     std::thread m_wakerThread;
 
