@@ -359,11 +359,18 @@ void Database::checkpointLoop() {
         return;
     }
     sqlite3_busy_timeout(db, 1000);
+    bool walOpen = false;
     std::unique_lock lock(m_stopMutex);
     while (!m_stopping) {
         m_stopCv.wait_for(lock, std::chrono::milliseconds(500));
         lock.unlock();
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // A connection sees the log only once it has read: until then a checkpoint does nothing.
+        int logFrames = -1;
+        if (!walOpen)
+            walOpen = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+                      SQLITE_OK;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+        walOpen = logFrames >= 0;
         lock.lock();
     }
     sqlite3_close(db);
