@@ -9,7 +9,7 @@ namespace mivora::service {
 
 class ServiceApp;
 
-// Users and their records. Callers hold the database lock.
+// Users and their records. Callers hold a database session (the writer for writes).
 class AccountStore {
 public:
     explicit AccountStore(ServiceApp& app)

@@ -20,6 +20,7 @@ struct ApiContext {
     int64_t userId = 0;
     std::string role;
     int64_t now = 0;
+    Json prepared; // what a route's reading step handed to its writing step
 
     bool isAdmin() const { return role == "admin"; }
 

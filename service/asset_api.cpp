@@ -118,30 +118,34 @@ AssetApi::AssetApi(ServiceApp& app)
         return paging.result(std::move(list), total);
     });
 
-    app.post("/v1/process/png_to_svg", Access::User, [this](ApiContext& ctx) {
-        const std::string key = ctx.requireString("imageUrl", 300);
-        std::string reason;
-        if (!StorageApi::mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
-            throw ApiError::forbidden("只能转换自己上传的图片");
-        const auto meta = m_app.store().find(m_app.db(), key);
-        if (!meta)
-            throw ApiError::notFound("蒙版图片不存在，请重新上传");
-        QImageReader reader(QString::fromStdString(meta->path));
-        reader.setAllocationLimit(256);
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > qint64(40'000'000))
-            throw ApiError::badRequest("蒙版图片尺寸过大");
-        if (size.isValid() && (size.width() > MaskTracer::kMaxSide || size.height() > MaskTracer::kMaxSide))
-            reader.setScaledSize(
-                size.scaled(MaskTracer::kMaxSide, MaskTracer::kMaxSide, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (image.isNull())
-            throw ApiError::badRequest("无法读取蒙版图片，请上传 PNG 或 JPG 图片");
-        std::string svg, error;
-        if (!MaskTracer::trace(image, svg, error))
-            throw ApiError::badRequest(error);
-        return Json(svg);
-    });
+    app.post(
+        "/v1/process/png_to_svg", Access::User,
+        [this](ApiContext& ctx) {
+            const std::string key = ctx.requireString("imageUrl", 300);
+            std::string reason;
+            if (!StorageApi::mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
+                throw ApiError::forbidden("只能转换自己上传的图片");
+            const auto meta = m_app.store().find(m_app.db(), key);
+            if (!meta)
+                throw ApiError::notFound("蒙版图片不存在，请重新上传");
+            QImageReader reader(QString::fromStdString(meta->path));
+            reader.setAllocationLimit(256);
+            const QSize size = reader.size();
+            if (size.isValid() && qint64(size.width()) * size.height() > qint64(40'000'000))
+                throw ApiError::badRequest("蒙版图片尺寸过大");
+            if (size.isValid() &&
+                (size.width() > MaskTracer::kMaxSide || size.height() > MaskTracer::kMaxSide))
+                reader.setScaledSize(
+                    size.scaled(MaskTracer::kMaxSide, MaskTracer::kMaxSide, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            if (image.isNull())
+                throw ApiError::badRequest("无法读取蒙版图片，请上传 PNG 或 JPG 图片");
+            std::string svg, error;
+            if (!MaskTracer::trace(image, svg, error))
+                throw ApiError::badRequest(error);
+            return Json(svg);
+        },
+        ServiceApp::Db::Reads); // tracing takes a while and writes nothing
 }
 
 } // namespace mivora::service

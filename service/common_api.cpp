@@ -58,11 +58,12 @@ CommonApi::CommonApi(ServiceApp& app)
 }
 
 void CommonApi::prepareSeedData() {
-    auto lock = m_app.db().lock();
-    if (m_app.store().exists(m_app.db(), kOfficialGroupKey))
-        return;
-    const std::string png = QrImage::png("Mivora官方交流群", 8);
-    m_app.store().putBytes(m_app.db(), kOfficialGroupKey, png, "image/png", 0, ServiceApp::nowSeconds());
+    m_app.db().write([this] {
+        if (m_app.store().exists(m_app.db(), kOfficialGroupKey))
+            return;
+        const std::string png = QrImage::png("Mivora官方交流群", 8);
+        m_app.store().putBytes(m_app.db(), kOfficialGroupKey, png, "image/png", 0, ServiceApp::nowSeconds());
+    });
 }
 
 } // namespace mivora::service

@@ -8,8 +8,8 @@ namespace mivora::service {
 class Database;
 
 // Stored objects: bytes in files named by the SHA-256 of their key (so no key can reach a path
-// outside the store), metadata in the database. Callers hold the database lock for the
-// metadata calls.
+// outside the store), metadata in the database. Callers hold a database session for the
+// metadata calls (the writer for record() and commit()).
 class ObjectStore {
 public:
     explicit ObjectStore(std::string root)
@@ -28,7 +28,7 @@ public:
     // rename within one folder. Leftovers are removed at start.
     std::string newTempPath(const std::string& key) const;
     // Storing a finished (synced) temporary file: place() moves it over the key's file (no lock
-    // needed), record() writes the row (database lock held), syncFolderOf() makes the move durable
+    // needed), record() writes the row (on the database writer), syncFolderOf() makes the move durable
     // before the write is acknowledged. commit() is place + record.
     void place(const std::string& tempPath, const std::string& key);
     void record(Database& db, const std::string& key, const std::string& contentType, int64_t size,

@@ -57,15 +57,11 @@ bool isTicket(const std::string& text) {
     return std::regex_match(text, re);
 }
 
-// Runs one page handler under the database lock; failures answer the envelope.
+// Runs one page handler on the database writer; failures answer the envelope.
 template <typename Fn> void guarded(ServiceApp& app, httplib::Response& res, Fn fn) {
-    auto lock = app.db().lock();
     try {
-        app.db().begin();
-        fn();
-        app.db().commit();
+        app.db().write(fn);
     } catch (const ApiError& e) {
-        app.db().rollback();
         res.body.clear();
         sendEnvelope(res, e.status, e.code, e.what(), nullptr, e.errors);
     }

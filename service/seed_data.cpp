@@ -281,7 +281,7 @@ SeedData::SeedData(ServiceApp& app)
                              ".zip";
                          std::optional<ObjectStore::Meta> meta;
                          {
-                             auto lock = m_app.db().lock();
+                             auto session = m_app.db().read();
                              meta = m_app.store().find(m_app.db(), key);
                          }
                          QFile file(meta ? QString::fromStdString(meta->path) : QString());
@@ -307,7 +307,6 @@ void SeedData::markDone(const char* step) {
 }
 
 void SeedData::ensure() {
-    auto lock = m_app.db().lock();
     m_now = ServiceApp::nowSeconds();
     struct Step {
         const char* name;
@@ -316,9 +315,13 @@ void SeedData::ensure() {
     const Step steps[] = {{"tags-1", &SeedData::createTags},
                           {"library-1", &SeedData::createLibrary},
                           {"templates-1", &SeedData::createTemplates}};
+    // Each step is one write: it lands whole with its mark, or not at all.
     for (const Step& step : steps) {
-        if (done(step.name)) {
-            if (std::string(step.name) == "library-1") {
+        m_app.db().write([&] {
+            if (!done(step.name)) {
+                (this->*step.run)();
+                markDone(step.name);
+            } else if (std::string(step.name) == "library-1") {
                 // later steps need the library's ids and keys
                 auto q = m_app.db().query("SELECT id, json_extract(record, '$.title'), "
                                           "json_extract(record, '$.fileUrl'), kind FROM library_items");
@@ -329,17 +332,7 @@ void SeedData::ensure() {
                         m_maskIds[q.text(1)] = q.integer(0);
                 }
             }
-            continue;
-        }
-        m_app.db().begin();
-        try {
-            (this->*step.run)();
-            markDone(step.name);
-            m_app.db().commit();
-        } catch (...) {
-            m_app.db().rollback();
-            throw;
-        }
+        });
     }
 }
 

@@ -339,8 +339,9 @@ void ServiceApp::installServerHooks() {
     });
 }
 
-httplib::Server::Handler ServiceApp::adapt(Access access, Handler handler) {
-    return [this, access, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+httplib::Server::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Handler prepare) {
+    return [this, access, db, handler = std::move(handler),
+            prepare = std::move(prepare)](const httplib::Request& req, httplib::Response& res) {
         ApiContext ctx{req, res, Json::object(), QueryParams(), 0, std::string(), 0};
         ctx.now = nowSeconds();
         ctx.query = QueryParams::fromTarget(req.target);
@@ -366,7 +367,7 @@ httplib::Server::Handler ServiceApp::adapt(Access access, Handler handler) {
             }
         }
 
-        // The signature check is pure work: done before the lock every request queues on.
+        // The signature check is pure work: done before any database session.
         std::optional<int64_t> tokenUser;
         if (!bearer.empty()) {
             tokenUser = m_jwt->verify(bearer, ctx.now);
@@ -376,41 +377,60 @@ httplib::Server::Handler ServiceApp::adapt(Access access, Handler handler) {
                 return;
             }
         }
-        auto lock = m_db.lock();
-        try {
+        // The caller's account is checked in the same transaction as the handler's work.
+        auto authorize = [&] {
+            if (!tokenUser)
+                return;
+            auto q = m_db.query("SELECT role, status FROM users WHERE id = ?");
+            q.bind(1, *tokenUser);
+            if (!q.next() || q.text(1) != "normal")
+                throw ApiError::tokenInvalid();
+            ctx.userId = *tokenUser;
+            ctx.role = q.text(0);
+        };
+        auto reading = [&](const Handler& step) {
+            auto session = m_db.read();
             m_db.begin();
-            if (tokenUser) {
-                const auto uid = tokenUser;
-                auto q = m_db.query("SELECT role, status FROM users WHERE id = ?");
-                q.bind(1, *uid);
-                if (!q.next() || q.text(1) != "normal")
-                    throw ApiError::tokenInvalid();
-                ctx.userId = *uid;
-                ctx.role = q.text(0);
-            }
-            Json data = handler(ctx);
+            authorize();
+            Json data = step(ctx);
             m_db.commit();
+            return data;
+        };
+        auto writing = [&](const Handler& step) {
+            Json data;
+            std::optional<ApiError> refusedKeepingWrites;
+            m_db.write([&] {
+                authorize();
+                try {
+                    data = step(ctx);
+                } catch (const ApiError& e) {
+                    if (!e.keepWrites)
+                        throw;
+                    refusedKeepingWrites = e;
+                }
+            });
+            if (refusedKeepingWrites)
+                throw *refusedKeepingWrites;
+            return data;
+        };
+        try {
+            if (prepare)
+                ctx.prepared = reading(prepare);
+            Json data = db == Db::Writes ? writing(handler) : reading(handler);
             if (res.body.empty())
                 sendEnvelope(res, 200, kCodeOk, "成功", data);
         } catch (const ApiError& e) {
-            if (e.keepWrites)
-                m_db.commit();
-            else
-                m_db.rollback();
             sendEnvelope(res, e.status, e.code, e.what(), nullptr, e.errors);
         } catch (const std::exception& e) {
-            try {
-                m_db.rollback();
-            } catch (...) {
-            }
             m_log.line("[错误] " + req.method + " " + req.path + ": " + e.what());
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法处理该请求");
         }
     };
 }
 
-httplib::Server::HandlerWithContentReader ServiceApp::adaptReading(Access access, Handler handler) {
-    return [this, inner = adapt(access, std::move(handler))](
+httplib::Server::HandlerWithContentReader ServiceApp::adaptReading(Access access, Db db, Handler handler,
+                                                                   Handler prepare) {
+    return [this, inner = adapt(access, db, std::move(handler), std::move(prepare))](
                const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         if (req.is_multipart_form_data()) {
             res.set_header("Connection", "close");
@@ -446,20 +466,24 @@ void ServiceApp::countRoute(const std::string& method, const std::string& patter
     m_countedRoutes.emplace_back(method, std::regex(pattern));
 }
 
-void ServiceApp::get(const std::string& path, Access access, Handler handler) {
-    m_server.Get("/api" + path, adapt(access, std::move(handler)));
+void ServiceApp::get(const std::string& path, Access access, Handler handler, Db db) {
+    m_server.Get("/api" + path, adapt(access, db, std::move(handler)));
 }
-void ServiceApp::post(const std::string& path, Access access, Handler handler) {
+void ServiceApp::post(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, std::move(handler)));
+    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)));
 }
-void ServiceApp::patch(const std::string& path, Access access, Handler handler) {
+void ServiceApp::post(const std::string& path, Access access, Handler prepare, Handler handler) {
+    countRoute("POST", "/api" + path);
+    m_server.Post("/api" + path, adaptReading(access, Db::Writes, std::move(handler), std::move(prepare)));
+}
+void ServiceApp::patch(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("PATCH", "/api" + path);
-    m_server.Patch("/api" + path, adaptReading(access, std::move(handler)));
+    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)));
 }
-void ServiceApp::del(const std::string& path, Access access, Handler handler) {
+void ServiceApp::del(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("DELETE", "/api" + path);
-    m_server.Delete("/api" + path, adaptReading(access, std::move(handler)));
+    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)));
 }
 
 } // namespace mivora::service

@@ -37,6 +37,9 @@ public:
         User,         // a valid token is required (code 1 otherwise)
         OptionalUser, // a sent token must be valid; none means caller 0
     };
+    // What a route does with the database. Reads run side by side on reader connections; writes
+    // run one at a time on the writer, so a check and the write it allows stay one step.
+    enum class Db { Reads, Writes };
     using Handler = std::function<Json(ApiContext&)>;
 
     explicit ServiceApp(ServiceConfig config);
@@ -48,10 +51,14 @@ public:
     void stop();
 
     // REST routes below "/api"; the handler's result is the envelope's data.
-    void get(const std::string& path, Access access, Handler handler);
-    void post(const std::string& path, Access access, Handler handler);
-    void patch(const std::string& path, Access access, Handler handler);
-    void del(const std::string& path, Access access, Handler handler);
+    void get(const std::string& path, Access access, Handler handler, Db db = Db::Reads);
+    void post(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
+    void patch(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
+    void del(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
+    // A write with a slow part that only reads (measuring a file, running a tool): prepare runs
+    // first on a reader and its result reaches the writing handler as ctx.prepared, so nobody
+    // waits for the writer meanwhile. The handler checks again what it relies on.
+    void post(const std::string& path, Access access, Handler prepare, Handler handler);
 
     httplib::Server& server() { return m_server; }
     Database& db() { return m_db; }
@@ -79,8 +86,9 @@ public:
     static constexpr int kListenBacklog = 4096;
 
 private:
-    httplib::Server::Handler adapt(Access access, Handler handler);
-    httplib::Server::HandlerWithContentReader adaptReading(Access access, Handler handler);
+    httplib::Server::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {});
+    httplib::Server::HandlerWithContentReader adaptReading(Access access, Db db, Handler handler,
+                                                           Handler prepare = {});
     void countRoute(const std::string& method, const std::string& pattern);
     bool isCountedRoute(const std::string& method, const std::string& path) const;
     int workerCount() const;

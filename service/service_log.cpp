@@ -1,7 +1,9 @@
 #include "service/service_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace mivora::service {
 
@@ -44,6 +46,53 @@ std::string ServiceLog::escape(const std::string& text) {
     return out;
 }
 
+namespace {
+// Past this much waiting output, callers wait for the writer rather than grow it further.
+constexpr size_t kMaxPending = 8 << 20;
+
+void writeAll(const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // nowhere to write: the service keeps serving
+        p += n;
+        left -= size_t(n);
+    }
+}
+} // namespace
+
+ServiceLog::ServiceLog()
+    : m_writer([this] { run(); }) {}
+
+ServiceLog::~ServiceLog() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
+}
+
+void ServiceLog::run() {
+    std::string batch;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        if (m_pending.empty() && m_stopping)
+            return;
+        batch.clear();
+        batch.swap(m_pending);
+        lock.unlock();
+        m_room.notify_all();
+        writeAll(batch);
+        lock.lock();
+    }
+}
+
 void ServiceLog::line(const std::string& text) {
     const std::string safe = escape(text);
     timespec now{};
@@ -52,10 +101,16 @@ void ServiceLog::line(const std::string& text) {
     localtime_r(&now.tv_sec, &local);
     char stamp[48];
     const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::snprintf(stamp + n, sizeof stamp - n, ".%03d", int(now.tv_nsec / 1000000));
-    std::lock_guard lock(m_mutex);
-    std::fprintf(stdout, "%s %s\n", stamp, safe.c_str());
-    std::fflush(stdout);
+    std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", int(now.tv_nsec / 1000000));
+    std::unique_lock lock(m_mutex);
+    m_room.wait(lock, [this] { return m_pending.size() < kMaxPending || m_stopping; });
+    const bool wasEmpty = m_pending.empty();
+    m_pending += stamp;
+    m_pending += safe;
+    m_pending += '\n';
+    lock.unlock();
+    if (wasEmpty)
+        m_wake.notify_one();
 }
 
 } // namespace mivora::service

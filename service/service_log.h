@@ -1,19 +1,33 @@
 #pragma once
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace mivora::service {
 
-// One line per event on standard output, flushed at once so a reader of the log (a developer
-// waiting for an SMS code, a test) sees it immediately. Never give it tokens or bodies.
-// Every byte that could end or disguise a line is written escaped (\xNN).
+// One line per event on standard output. Lines are handed to a writer thread that writes what
+// has gathered in one go within moments, so a reader of the log (a developer waiting for an SMS
+// code, a test) sees it at once while no request waits on the output. Never give it tokens or
+// bodies. Every byte that could end or disguise a line is written escaped (\xNN).
 class ServiceLog {
 public:
+    ServiceLog();
+    ~ServiceLog(); // writes what is still waiting
+    ServiceLog(const ServiceLog&) = delete;
+
     void line(const std::string& text);
     static std::string escape(const std::string& text);
 
 private:
+    void run();
+
     std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_room;
+    std::string m_pending;
+    bool m_stopping = false;
+    std::thread m_writer;
 };
 
 } // namespace mivora::service

@@ -8,6 +8,10 @@
 
 namespace mivora::service {
 
+SmsCodes::SmsCodes(ServiceApp& app)
+    : m_app(app)
+    , m_key(app.subKey("sms")) {}
+
 bool SmsCodes::isValidPhone(const std::string& phone) {
     return phone.size() == 11 && phone[0] == '1' &&
            std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -20,7 +24,7 @@ bool SmsCodes::isValidAction(const std::string& action) {
 
 std::string SmsCodes::hashOf(const std::string& phone, const std::string& action,
                              const std::string& code) const {
-    return CryptoUtil::hmacSha256Hex(m_app.subKey("sms"), phone + "\n" + action + "\n" + code);
+    return CryptoUtil::hmacSha256Hex(m_key, phone + "\n" + action + "\n" + code);
 }
 
 bool SmsCodes::take(std::unordered_map<std::string, Counter>& counters, const std::string& key,

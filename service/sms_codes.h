@@ -9,11 +9,10 @@ namespace mivora::service {
 class ServiceApp;
 
 // Four-digit SMS codes per phone and action. The "SMS" is a line in the service log; the
-// database keeps only a keyed hash. Callers hold the database lock.
+// database keeps only a keyed hash. Callers hold the database writer.
 class SmsCodes {
 public:
-    explicit SmsCodes(ServiceApp& app)
-        : m_app(app) {}
+    explicit SmsCodes(ServiceApp& app);
 
     static bool isValidPhone(const std::string& phone);
     static bool isValidAction(const std::string& action);
@@ -38,6 +37,7 @@ private:
                      int64_t window, int limit);
 
     ServiceApp& m_app;
+    const std::string m_key; // derived once, not on every code
     std::mutex m_mutex;
     std::unordered_map<std::string, Counter> m_perAddress; // per minute
     std::unordered_map<std::string, Counter> m_perPhone;   // per day

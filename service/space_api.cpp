@@ -15,8 +15,56 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
 
 namespace mivora::service {
+
+namespace {
+// Which version of a stored file this is: a replaced object is a new file (renamed over the old).
+std::string fileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+           std::to_string(st.st_size);
+}
+
+Json mediaInfoJson(const MediaInfo& info) {
+    Json j = Json::object();
+    auto put = [&j](const char* key, const auto& value) {
+        if (value)
+            j[key] = *value;
+    };
+    put("width", info.width);
+    put("height", info.height);
+    put("durationMs", info.durationMs);
+    put("bitRate", info.bitRate);
+    put("frameRate", info.frameRate);
+    return j;
+}
+
+MediaInfo mediaInfoFrom(const Json& j) {
+    MediaInfo info;
+    if (!j.is_object())
+        return info;
+    auto real = [&j](const char* key) {
+        return j.contains(key) && j[key].is_number() ? std::optional<double>(j[key].get<double>())
+                                                     : std::nullopt;
+    };
+    auto whole = [&j](const char* key) {
+        return j.contains(key) && j[key].is_number_integer()
+                   ? std::optional<long long>(j[key].get<long long>())
+                   : std::nullopt;
+    };
+    info.width = real("width");
+    info.height = real("height");
+    info.durationMs = real("durationMs");
+    info.bitRate = whole("bitRate");
+    info.frameRate = whole("frameRate");
+    return info;
+}
+} // namespace
 
 namespace {
 
@@ -515,7 +563,30 @@ void SpaceApi::installAssets() {
         return s;
     });
 
-    app.post("/v1/space_assets", Access::User, [this](ApiContext& ctx) {
+    // Measuring a file (ffprobe for videos) runs on a reader before the write; the write takes the
+    // measures when the file is still the one measured and measures again otherwise.
+    auto measure = [this](ApiContext& ctx) -> Json {
+        try {
+            const std::string type = ctx.requireString("type", 40);
+            const std::string fileUrl = ctx.requireString("fileUrl", 300);
+            if (!record::isSpaceAssetType(type) || fileUrl.empty())
+                return nullptr;
+            checkOwnKey(ctx, fileUrl, "fileUrl");
+            const auto meta = m_app.store().find(m_app.db(), fileUrl);
+            if (!meta)
+                return nullptr;
+            const std::string stamp = fileStamp(meta->path);
+            MediaInfo info;
+            if (type == "space_asset_image")
+                info = MediaProbe::image(meta->path);
+            else if (type == "space_asset_video" || type == "space_asset_audio")
+                info = MediaProbe::video(meta->path);
+            return Json{{"stamp", stamp}, {"info", mediaInfoJson(info)}};
+        } catch (const ApiError&) {
+            return nullptr; // the write step answers every refusal, in its own order
+        }
+    };
+    app.post("/v1/space_assets", Access::User, measure, [this](ApiContext& ctx) {
         const std::string type = ctx.requireString("type", 40);
         if (!record::isSpaceAssetType(type))
             throw ApiError::badRequest("素材类型无效",
@@ -548,8 +619,16 @@ void SpaceApi::installAssets() {
             throw ApiError::badRequest("文件尚未上传完成，请重新上传", Json{{"fileUrl", "文件不存在"}});
         if (!coverUrl.empty() && coverUrl != fileUrl && !m_app.store().exists(m_app.db(), coverUrl))
             throw ApiError::badRequest("封面尚未上传完成，请重新上传", Json{{"coverUrl", "文件不存在"}});
+        const bool measured = ctx.prepared.is_object() && !ctx.prepared.value("stamp", "").empty() &&
+                              ctx.prepared.value("stamp", "") == fileStamp(meta->path);
         MediaInfo info;
-        if (type == "space_asset_image") {
+        if (measured) {
+            info = mediaInfoFrom(ctx.prepared["info"]);
+            if (type == "space_asset_image" && !info.width)
+                throw ApiError::badRequest("无法识别该图片，请上传 PNG、JPG 或 WEBP 图片");
+            if ((type == "space_asset_video" || type == "space_asset_audio") && !info.durationMs)
+                throw ApiError::badRequest("无法识别该文件，请上传常见格式的视频或音频");
+        } else if (type == "space_asset_image") {
             info = MediaProbe::image(meta->path);
             if (!info.width)
                 throw ApiError::badRequest("无法识别该图片，请上传 PNG、JPG 或 WEBP 图片");
@@ -800,7 +879,6 @@ Json SpaceApi::shareJson(int64_t id) {
 }
 
 void SpaceApi::countWrongCode(int64_t userId, int64_t now) {
-    std::lock_guard guard(m_wrongMutex);
     auto& [start, count] = m_wrongCodes[userId];
     if (now - start >= kWrongCodeWindow) {
         start = now;
@@ -905,13 +983,13 @@ void SpaceApi::installShares() {
         std::string type;
     };
     auto findShare = [this](const ApiContext& ctx, const std::string& typed) {
-        {
-            std::lock_guard guard(m_wrongMutex);
-            auto it = m_wrongCodes.find(ctx.userId);
-            if (it != m_wrongCodes.end() && ctx.now - it->second.first < kWrongCodeWindow &&
-                it->second.second >= kMaxWrongCodes)
-                throw ApiError::tooMany("分享码输入错误次数过多，请稍后再试");
-        }
+        // Check, look up and count as one step: previews read side by side, and parallel guesses
+        // must not slip past the limit between the check and the count.
+        std::lock_guard guard(m_wrongMutex);
+        auto it = m_wrongCodes.find(ctx.userId);
+        if (it != m_wrongCodes.end() && ctx.now - it->second.first < kWrongCodeWindow &&
+            it->second.second >= kMaxWrongCodes)
+            throw ApiError::tooMany("分享码输入错误次数过多，请稍后再试");
         const std::string code = normalisedCode(typed);
         auto q = m_app.db().query(
             "SELECT id, user_id, type, relation_id, expires_at FROM space_shares WHERE code = ?");

@@ -41,7 +41,7 @@ private:
     Json shareJson(int64_t id);
     void checkTemplateQuota(int64_t userId, int64_t addBytes);
     void checkAssetQuota(int64_t userId, int64_t addBytes);
-    void countWrongCode(int64_t userId, int64_t now);
+    void countWrongCode(int64_t userId, int64_t now); // m_wrongMutex held
 
     ServiceApp& m_app;
     std::mutex m_wrongMutex;

@@ -72,12 +72,29 @@ bool StorageApi::mayWrite(const std::string& key, int64_t userId, bool admin, st
 
 std::string StorageApi::signatureOf(const std::string& key, int64_t expiresAt,
                                     const std::string& securityToken) const {
-    return CryptoUtil::hmacSha256Hex(m_app.subKey("storage"),
+    return CryptoUtil::hmacSha256Hex(m_signKey,
                                      "PUT\n" + key + "\n" + std::to_string(expiresAt) + "\n" + securityToken);
 }
 
+bool StorageApi::claim(const std::string& tokenHash) {
+    std::lock_guard lock(m_claimMutex);
+    return m_claimed.insert(tokenHash).second;
+}
+
+void StorageApi::unclaim(const std::string& tokenHash) {
+    std::lock_guard lock(m_claimMutex);
+    m_claimed.erase(tokenHash);
+}
+
+void StorageApi::markUsed(const std::string& tokenHash) {
+    auto q = m_app.db().query("UPDATE storage_signs SET used = 1 WHERE token_hash = ?");
+    q.bind(1, tokenHash);
+    q.run();
+}
+
 StorageApi::StorageApi(ServiceApp& app)
-    : m_app(app) {
+    : m_app(app)
+    , m_signKey(app.subKey("storage")) {
     using Access = ServiceApp::Access;
 
     app.post("/v1/access/cos/direct_sign", Access::User, [this](ApiContext& ctx) {
@@ -123,38 +140,53 @@ StorageApi::StorageApi(ServiceApp& app)
             refuse("缺少上传签名");
             return;
         }
+        // The signature is checked on a reader and held by this upload while its body arrives; it is
+        // marked used with the object's row, or at once when the upload fails. Two uploads with one
+        // signature cannot both pass, and a request is answered after one write, not two.
+        const std::string tokenHash = CryptoUtil::sha256Hex(token);
         int64_t userId = 0;
+        std::string refusal;
         {
-            auto lock = m_app.db().lock();
+            auto session = m_app.db().read();
             auto q = m_app.db().query(
                 "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
-            q.bind(1, CryptoUtil::sha256Hex(token));
+            q.bind(1, tokenHash);
             if (!q.next()) {
-                refuse("上传签名无效");
-                return;
+                refusal = "上传签名无效";
+            } else {
+                userId = q.integer(0);
+                const std::string signedKey = q.text(1);
+                const int64_t expiresAt = q.integer(2);
+                if (signedKey != key ||
+                    !CryptoUtil::equalsConstantTime(
+                        authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token))))
+                    refusal = "上传签名无效";
+                else if (now >= expiresAt)
+                    refusal = "上传签名已过期";
+                else if (q.integer(3) != 0)
+                    refusal = "上传签名已使用";
             }
-            userId = q.integer(0);
-            const std::string signedKey = q.text(1);
-            const int64_t expiresAt = q.integer(2);
-            const bool used = q.integer(3) != 0;
-            if (signedKey != key ||
-                !CryptoUtil::equalsConstantTime(
-                    authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token)))) {
-                refuse("上传签名无效");
-                return;
-            }
-            if (now >= expiresAt) {
-                refuse("上传签名已过期");
-                return;
-            }
-            if (used) {
-                refuse("上传签名已使用");
-                return;
-            }
-            auto mark = m_app.db().query("UPDATE storage_signs SET used = 1 WHERE token_hash = ?");
-            mark.bind(1, CryptoUtil::sha256Hex(token));
-            mark.run();
         }
+        if (refusal.empty() && !claim(tokenHash))
+            refusal = "上传签名已使用";
+        if (!refusal.empty()) {
+            refuse(refusal);
+            return;
+        }
+        struct Held {
+            StorageApi& api;
+            const std::string& hash;
+            bool used = false;
+            ~Held() {
+                if (!used) {
+                    try {
+                        api.m_app.db().write([this] { api.markUsed(hash); });
+                    } catch (const std::exception&) {
+                    }
+                }
+                api.unclaim(hash);
+            }
+        } held{*this, tokenHash};
 
         // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
         // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
@@ -199,8 +231,11 @@ StorageApi::StorageApi(ServiceApp& app)
         out.fd = -1;
         try {
             m_app.store().place(temp, key);
-            auto lock = m_app.db().lock();
-            m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
+            m_app.db().write([&] {
+                markUsed(tokenHash);
+                m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
+            });
+            held.used = true;
         } catch (const std::exception&) {
             ::unlink(temp.c_str());
             sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
@@ -220,7 +255,7 @@ StorageApi::StorageApi(ServiceApp& app)
 
         // Overwrites swap the whole file by a rename: the open handle keeps exactly one version,
         // and its size comes from the handle. The file stands for the object, so reads need no
-        // database lock (the row is written after the file is in place).
+        // database session (the row is written after the file is in place).
         auto file = std::make_shared<FileHandle>();
         file->fd = ::open(m_app.store().filePath(req.path).c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};

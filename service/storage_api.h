@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 namespace mivora::service {
 
@@ -21,8 +23,16 @@ private:
     std::string signatureOf(const std::string& key, int64_t expiresAt,
                             const std::string& securityToken) const;
 
+    // Signatures of uploads under way: one upload at a time may hold a signature.
+    bool claim(const std::string& tokenHash);
+    void unclaim(const std::string& tokenHash);
+    void markUsed(const std::string& tokenHash); // inside a write job
+
     ServiceApp& m_app;
-    int64_t m_lastPrune = 0; // under the database lock
+    const std::string m_signKey; // derived once, not on every signature
+    int64_t m_lastPrune = 0;     // on the database writer
+    std::mutex m_claimMutex;
+    std::unordered_set<std::string> m_claimed;
 };
 
 } // namespace mivora::service

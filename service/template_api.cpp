@@ -295,16 +295,19 @@ TemplateApi::TemplateApi(ServiceApp& app)
         return paging.result(std::move(list), total);
     });
 
-    app.get(R"(/v1/templates/(\d+))", Access::OptionalUser, [this](ApiContext& ctx) {
-        const int64_t id = ctx.pathInt(1);
-        auto bump = m_app.db().query("UPDATE templates SET view_count = view_count + 1 WHERE id = ? AND "
+    app.get(R"(/v1/templates/(\d+))", Access::OptionalUser,
+            [this](ApiContext& ctx) {
+                const int64_t id = ctx.pathInt(1);
+                auto bump =
+                    m_app.db().query("UPDATE templates SET view_count = view_count + 1 WHERE id = ? AND "
                                      "status = 'normal'");
-        bump.bind(1, id);
-        bump.run();
-        if (m_app.db().changes() == 0)
-            throw ApiError::notFound("模板不存在或已下架");
-        return detailJson(m_app, id, ctx.userId);
-    });
+                bump.bind(1, id);
+                bump.run();
+                if (m_app.db().changes() == 0)
+                    throw ApiError::notFound("模板不存在或已下架");
+                return detailJson(m_app, id, ctx.userId);
+            },
+            ServiceApp::Db::Writes); // counts the view
 
     app.post("/v1/templates", Access::User, [this](ApiContext& ctx) {
         if (!ctx.isAdmin())

@@ -14,7 +14,7 @@ class TemplateApi {
 public:
     explicit TemplateApi(ServiceApp& app);
 
-    // Callers hold the database lock.
+    // Callers hold a database session (the writer for writes).
     static Json tagJson(ServiceApp& app, int64_t tagId);
     // The detail record of one template (21 keys), null when there is none.
     static Json detailJson(ServiceApp& app, int64_t templateId, int64_t viewerId);

@@ -50,6 +50,13 @@ void ServiceProcess::stop() {
     }
 }
 
+void ServiceProcess::kill() {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
 QString ServiceProcess::log() {
     if (m_process)
         m_log += QString::fromUtf8(m_process->readAll());

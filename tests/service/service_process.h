@@ -49,6 +49,8 @@ public:
     // Starts with the given extra flags; reuses the data folder of an earlier start of this object.
     bool start(const QStringList& extraArgs = {});
     void stop();
+    // Ends the service at once (SIGKILL): nothing is flushed or closed on the way out.
+    void kill();
 
     int port() const { return m_port; }
     QString dataDir() const { return m_dir ? m_dir->path() : QString(); }
