@@ -4,6 +4,7 @@
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
 
+#include <QPointer>
 #include <functional>
 
 class DialogRoute {
@@ -19,6 +20,18 @@ public:
     // the controllers they register go away with this dialog only.
     static int open(const std::function<QWidget*()>& panel, const std::function<void()>& binding = {},
                     OverlayOptions options = defaults(), int fadeMs = kFadeMs);
+    // open() for a panel of type T made without arguments, shown under tag; returns the panel.
+    template <typename T> static T* openTagged(const QString& tag, OverlayOptions options = defaults()) {
+        QPointer<T> made;
+        options.tag = tag;
+        open(
+            [&] {
+                made = new T;
+                return made.data();
+            },
+            {}, std::move(options));
+        return made;
+    }
     // The scope of a dialog's panel (null for a panel not shown through this class).
     static Get::Scope* scopeOf(const QWidget* panel);
     static OverlayOptions defaults();

@@ -67,16 +67,7 @@ DesktopChangePhoneLogic* DesktopChangePhoneDialog::changeLogic() const {
 }
 
 DesktopChangePhoneDialog* DesktopChangePhoneDialog::show() {
-    QPointer<DesktopChangePhoneDialog> made;
-    OverlayOptions o = DialogRoute::defaults();
-    o.tag = kTag;
-    DialogRoute::open(
-        [&] {
-            made = new DesktopChangePhoneDialog;
-            return made.data();
-        },
-        {}, o);
-    return made;
+    return DialogRoute::openTagged<DesktopChangePhoneDialog>(kTag);
 }
 
 void DesktopChangePhoneDialog::close() {

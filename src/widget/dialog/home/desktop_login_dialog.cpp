@@ -129,17 +129,9 @@ DesktopLoginDialog* DesktopLoginDialog::show() {
     OverlayHost* host = OverlayHost::instance();
     if (!host || host->isShowing(kTag))
         return nullptr;
-    QPointer<DesktopLoginDialog> made;
     OverlayOptions o = DialogRoute::defaults();
-    o.tag = kTag;
     o.barrierDismissible = false;
-    DialogRoute::open(
-        [&] {
-            made = new DesktopLoginDialog;
-            return made.data();
-        },
-        {}, o);
-    return made;
+    return DialogRoute::openTagged<DesktopLoginDialog>(kTag, o);
 }
 
 void DesktopLoginDialog::close() {

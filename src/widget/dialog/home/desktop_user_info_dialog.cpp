@@ -236,16 +236,7 @@ QLineEdit* DesktopUserInfoSettingDialog::nicknameField() const {
 }
 
 DesktopUserInfoSettingDialog* DesktopUserInfoSettingDialog::show() {
-    QPointer<DesktopUserInfoSettingDialog> made;
-    OverlayOptions o = DialogRoute::defaults();
-    o.tag = kTag;
-    DialogRoute::open(
-        [&] {
-            made = new DesktopUserInfoSettingDialog;
-            return made.data();
-        },
-        {}, o);
-    return made;
+    return DialogRoute::openTagged<DesktopUserInfoSettingDialog>(kTag);
 }
 
 void DesktopUserInfoSettingDialog::build() {
