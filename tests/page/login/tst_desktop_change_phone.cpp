@@ -2,23 +2,13 @@
 #include "common/http/ui_hooks.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
 #include "page/login/logic/login_sequence.h"
+#include "page/login/phone_fakes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
 #include <QCoro/QCoroTimer>
 
 namespace {
-class ManualTicks : public TickSource {
-public:
-    void start(int) override { m_active = true; }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-    void fire() { Q_EMIT tick(); }
-
-private:
-    bool m_active = false;
-};
-
 const QString kStored = QStringLiteral("13800138000");
 const QString kNew = QStringLiteral("13900139000");
 
@@ -31,38 +21,7 @@ class TstDesktopChangePhone : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
     QStringList shown;
-    // every request as {"call": name, "body": what was sent}
-    QList<Json> sent;
-    std::optional<int> codeReply = 0;
-    std::optional<Json> verifyReply;
-    std::optional<Json> changeReply;
-    std::optional<Json> bindReply;
-
-    // Every answer comes a moment later, as from the network.
-    ChangePhoneServices fakes() {
-        ChangePhoneServices s;
-        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
-            sent << Json{{"call", "code"}, {"body", p}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return codeReply;
-        };
-        s.verifyPhone = [this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "verify"}, {"body", {{"phone", phone}, {"code", code}}}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return verifyReply;
-        };
-        s.setNewPhone = [this](Json p) -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "change"}, {"body", p}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return changeReply;
-        };
-        s.bindPhoneOnAuthLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "bind"}, {"body", p}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return bindReply;
-        };
-        return s;
-    }
+    FakeChangePhoneRequests net;
 
     void setStoredPhone(const QString& phone) {
         Json user = Json::parse(R"({"id":7,"nickname":"小明"})");
@@ -82,7 +41,7 @@ class TstDesktopChangePhone : public QObject {
     }
     QStringList calls() const {
         QStringList out;
-        for (const Json& j : sent)
+        for (const Json& j : net.sent)
             out << QString::fromStdString(j["call"].get<std::string>());
         return out;
     }
@@ -94,11 +53,11 @@ private slots:
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
         setStoredPhone(kStored);
         shown.clear();
-        sent.clear();
-        codeReply = 0;
-        verifyReply = Json{{"token", "one-time"}};
-        changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
-        bindReply = Json{{"accessToken", "t"}};
+        net.sent.clear();
+        net.codeReply = 0;
+        net.verifyReply = Json{{"token", "one-time"}};
+        net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
+        net.bindReply = Json{{"accessToken", "t"}};
         UiHooks::showToast = [this](const QString& t) { shown << t; };
         LoginUiHooks::showSuccess = [this](const QString& t) { shown << t; };
         SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
@@ -135,28 +94,28 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(QString, action);
         setStoredPhone(stored);
-        DesktopChangePhoneLogic l(fakes());
+        DesktopChangePhoneLogic l(net.services());
         l.setPhone(typed);
         l.onCodeTap();
         settle();
         QCOMPARE(shown, QStringList{toast});
         QCOMPARE(l.countdown.isCounting(), !action.isEmpty());
         if (action.isEmpty()) {
-            QVERIFY(sent.isEmpty());
+            QVERIFY(net.sent.isEmpty());
         } else {
-            QCOMPARE(sent.size(), 1);
-            QCOMPARE(sent[0]["body"], (Json{{"phone", typed}, {"action", action}}));
+            QCOMPARE(net.sent.size(), 1);
+            QCOMPARE(net.sent[0]["body"], (Json{{"phone", typed}, {"action", action}}));
         }
     }
 
     void rejectedCodeRequestStillCountsAndBlocksTaps() {
-        codeReply = std::nullopt;
-        DesktopChangePhoneLogic l(fakes());
+        net.codeReply = std::nullopt;
+        DesktopChangePhoneLogic l(net.services());
         l.setPhone(kStored);
         l.onCodeTap();
         l.onCodeTap();
         settle();
-        QCOMPARE(sent.size(), 1);
+        QCOMPARE(net.sent.size(), 1);
         QVERIFY(l.countdown.isCounting());
         QVERIFY(shown.isEmpty());
     }
@@ -185,8 +144,8 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, code);
         QFETCH(QString, toast);
-        verifyReply = std::nullopt; // stays on the first step
-        DesktopChangePhoneLogic l(fakes());
+        net.verifyReply = std::nullopt; // stays on the first step
+        DesktopChangePhoneLogic l(net.services());
         l.setPhone(phone);
         l.setCode(code);
         l.onNextTap();
@@ -194,15 +153,15 @@ private slots:
         QCOMPARE(shown, toast.isEmpty() ? QStringList{} : QStringList{toast});
         if (toast.isEmpty()) {
             QCOMPARE(calls(), QStringList{"verify"});
-            QCOMPARE(sent[0]["body"], (Json{{"phone", phone}, {"code", code.left(6)}}));
+            QCOMPARE(net.sent[0]["body"], (Json{{"phone", phone}, {"code", code.left(6)}}));
         } else {
-            QVERIFY(sent.isEmpty());
+            QVERIFY(net.sent.isEmpty());
         }
         QVERIFY(!l.state.isNewPhoneStep);
     }
 
     void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
-        DesktopChangePhoneLogic l(fakes());
+        DesktopChangePhoneLogic l(net.services());
         QSignalSpy reset(&l, &DesktopChangePhoneLogic::fieldsReset);
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QCOMPARE(l.title(), QString("绑定新手机"));
@@ -236,8 +195,8 @@ private slots:
         l.onNextTap();
         settle();
         QCOMPARE(calls(), (QStringList{"code", "verify", "code", "change"}));
-        QCOMPARE(sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
-        QCOMPARE(sent[3]["body"], (Json{{"phone", kNew}, {"code", "654321"}, {"token", "one-time"}}));
+        QCOMPARE(net.sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
+        QCOMPARE(net.sent[3]["body"], (Json{{"phone", kNew}, {"code", "654321"}, {"token", "one-time"}}));
         QCOMPARE(shown, (QStringList{"验证码已发送", "验证码已发送", "修改成功"}));
         QCOMPARE(closed.count(), 1);
         QCOMPARE(sessionPhone(), kNew);
@@ -246,8 +205,8 @@ private slots:
     }
 
     void failedVerificationOrChangeKeepsTheStep() {
-        verifyReply = std::nullopt;
-        DesktopChangePhoneLogic l(fakes());
+        net.verifyReply = std::nullopt;
+        DesktopChangePhoneLogic l(net.services());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         l.setPhone(kStored);
         l.setCode("1234");
@@ -255,11 +214,11 @@ private slots:
         settle();
         QVERIFY(!l.state.isNewPhoneStep);
         QCOMPARE(l.state.phone, kStored);
-        verifyReply = Json{{"token", "one-time"}};
+        net.verifyReply = Json{{"token", "one-time"}};
         l.onNextTap();
         settle();
         QVERIFY(l.state.isNewPhoneStep);
-        changeReply = std::nullopt;
+        net.changeReply = std::nullopt;
         l.setPhone(kNew);
         l.setCode("1234");
         l.onNextTap();
@@ -285,8 +244,8 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, bound);
         setStoredPhone({});
-        bindReply = parsed(reply);
-        DesktopChangePhoneLogic l(fakes());
+        net.bindReply = parsed(reply);
+        DesktopChangePhoneLogic l(net.services());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QVERIFY(l.state.isNewPhoneStep);
         QCOMPARE(l.title(), QString("绑定手机号"));
@@ -296,7 +255,7 @@ private slots:
         l.onNextTap();
         settle();
         QCOMPARE(calls(), QStringList{"bind"});
-        QCOMPARE(sent[0]["body"], (Json{{"phone", kNew}, {"code", "1234"}}));
+        QCOMPARE(net.sent[0]["body"], (Json{{"phone", kNew}, {"code", "1234"}}));
         QCOMPARE(shown, messages);
         QCOMPARE(closed.count(), bound ? 1 : 0);
         QCOMPARE(sessionPhone(), bound ? kNew : QString());
@@ -319,7 +278,7 @@ private slots:
         QFETCH(bool, secondStep);
         QFETCH(QStringList, messages);
         setStoredPhone(stored);
-        DesktopChangePhoneLogic l(fakes());
+        DesktopChangePhoneLogic l(net.services());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QSignalSpy updated(&l, &Logic::updated);
         l.state.isNewPhoneStep = secondStep;

@@ -6,6 +6,7 @@
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 #include "page/login/logic/qr_login_address.h"
+#include "page/login/phone_fakes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
@@ -15,18 +16,6 @@
 namespace {
 const QString kToken = QStringLiteral("tok.SECRET-TOKEN-VALUE.sig");
 const QString kCode = QStringLiteral("CODE4711");
-
-// Ticks only when the test says so.
-class FakeTicks : public TickSource {
-public:
-    void start(int) override { m_active = true; }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-    void fire() { Q_EMIT tick(); }
-
-private:
-    bool m_active = false;
-};
 
 QStringList& messages() {
     static QStringList all;
@@ -93,7 +82,7 @@ class TstLoginSequences : public QObject {
         return logic;
     }
 
-    static FakeTicks* ticksOf(const SmsCountdown& c) { return static_cast<FakeTicks*>(c.tickSource()); }
+    static ManualTicks* ticksOf(const SmsCountdown& c) { return static_cast<ManualTicks*>(c.tickSource()); }
 
     void settle() {
         for (int i = 0; i < 20; ++i)
@@ -139,7 +128,7 @@ private slots:
         UiHooks::dismissLoading = [this] { ++dismissals; };
         LoginUiHooks::showSuccess = [this](const QString& t) { successes << t; };
         LoginSequence::getUserInfo = [this] { return userReply.wait(); };
-        SmsCountdown::tickFactory = [] { return std::make_unique<FakeTicks>(); };
+        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
     }
     void cleanup() {
         Get::removeAll();

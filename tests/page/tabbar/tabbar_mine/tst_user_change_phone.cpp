@@ -3,6 +3,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/router/router.h"
 #include "page/login/logic/login_sequence.h"
+#include "page/login/phone_fakes.h"
 #include "page/tabbar/tabbar_mine/mine_routes.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_logic.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_page.h"
@@ -16,17 +17,6 @@
 #include <QLineEdit>
 
 namespace {
-class ManualTicks : public TickSource {
-public:
-    void start(int) override { m_active = true; }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-    void fire() { Q_EMIT tick(); }
-
-private:
-    bool m_active = false;
-};
-
 const QString kStored = QStringLiteral("13800138000");
 const QString kNew = QStringLiteral("13900139000");
 using Field = UserChangePhoneLogic::Field;
@@ -36,34 +26,7 @@ class TstUserChangePhone : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
     QStringList shown;
-    QList<Json> sent;
-    std::optional<int> codeReply = 0;
-    std::optional<Json> verifyReply;
-    std::optional<Json> changeReply;
-
-    ChangePhoneServices fakes() {
-        ChangePhoneServices s;
-        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
-            sent << Json{{"call", "code"}, {"body", p}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return codeReply;
-        };
-        s.verifyPhone = [this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "verify"}, {"body", {{"phone", phone}, {"code", code}}}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return verifyReply;
-        };
-        s.setNewPhone = [this](Json p) -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "change"}, {"body", p}};
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return changeReply;
-        };
-        s.bindPhoneOnAuthLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "bind"}, {"body", p}};
-            co_return std::nullopt;
-        };
-        return s;
-    }
+    FakeChangePhoneRequests net;
 
     static QString sessionPhone() { return GlobalBloc::to().state().userInfo().phone.value_or(QString()); }
     static QString storedUserPhone() {
@@ -77,7 +40,7 @@ class TstUserChangePhone : public QObject {
     }
     QStringList calls() const {
         QStringList out;
-        for (const Json& j : sent)
+        for (const Json& j : net.sent)
             out << QString::fromStdString(j["call"].get<std::string>());
         return out;
     }
@@ -90,10 +53,10 @@ private slots:
         GlobalBloc::to().state().userInfo.set(
             UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})")));
         shown.clear();
-        sent.clear();
-        codeReply = 0;
-        verifyReply = Json{{"token", "one-time"}};
-        changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
+        net.sent.clear();
+        net.codeReply = 0;
+        net.verifyReply = Json{{"token", "one-time"}};
+        net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
         UiHooks::showToast = [this](const QString& t) { shown << t; };
         LoginUiHooks::showSuccess = [this](const QString& t) { shown << t; };
         SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
@@ -120,8 +83,8 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, code);
         QFETCH(bool, enabled);
-        verifyReply = std::nullopt;
-        UserChangePhoneLogic l(fakes());
+        net.verifyReply = std::nullopt;
+        UserChangePhoneLogic l(net.services());
         l.setPhone(phone);
         l.setCode(code);
         QCOMPARE(l.state.isNextEnable(), enabled);
@@ -148,8 +111,8 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QStringList, messages);
         QFETCH(bool, counting);
-        codeReply = accepted ? std::optional<int>(0) : std::nullopt;
-        UserChangePhoneLogic l(fakes());
+        net.codeReply = accepted ? std::optional<int>(0) : std::nullopt;
+        UserChangePhoneLogic l(net.services());
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         l.setPhone(phone);
         l.codeButtonOnTap();
@@ -160,9 +123,9 @@ private slots:
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus[0][0].value<Field>(), Field::code);
         if (l.state.phone.size() == 11)
-            QCOMPARE(sent[0]["body"], (Json{{"phone", phone}, {"action", "verify_old_phone"}}));
+            QCOMPARE(net.sent[0]["body"], (Json{{"phone", phone}, {"action", "verify_old_phone"}}));
         else
-            QVERIFY(sent.isEmpty());
+            QVERIFY(net.sent.isEmpty());
         // a tap while counting is ignored
         l.codeButtonOnTap();
         settle();
@@ -170,7 +133,7 @@ private slots:
     }
 
     void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
-        UserChangePhoneLogic l(fakes());
+        UserChangePhoneLogic l(net.services());
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
         QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
@@ -200,8 +163,8 @@ private slots:
         l.onNextTap();
         settle();
         QCOMPARE(calls(), (QStringList{"code", "verify", "code", "change"}));
-        QCOMPARE(sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
-        QCOMPARE(sent[3]["body"], (Json{{"phone", kNew}, {"code", "4321"}, {"token", "one-time"}}));
+        QCOMPARE(net.sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
+        QCOMPARE(net.sent[3]["body"], (Json{{"phone", kNew}, {"code", "4321"}, {"token", "one-time"}}));
         QCOMPARE(shown.last(), QString("修改成功"));
         QCOMPARE(closed.count(), 1);
         QCOMPARE(sessionPhone(), kNew);
@@ -218,7 +181,7 @@ private slots:
     void answerAfterCloseChangesNothing() {
         QFETCH(bool, secondStep);
         QFETCH(bool, codeTap);
-        UserChangePhoneLogic l(fakes());
+        UserChangePhoneLogic l(net.services());
         QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
         QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
         l.state.isNewPhoneStep.set(secondStep);
@@ -241,7 +204,7 @@ private slots:
 
     void pageEmptiesItsFieldsAfterTheFirstStep() {
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
-        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(fakes()));
+        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(net.services()));
         UserChangePhonePage page;
         page.resize(1280, 812);
         page.show();

@@ -1,0 +1,56 @@
+#pragma once
+// Test doubles for the SMS front ends: a countdown tick source driven by the test, and the change
+// of phone requests recorded and answered a moment later, as from the network.
+#include "common/utils/json_util.h"
+#include "page/login/logic/change_phone_services.h"
+#include "page/login/logic/sms_countdown.h"
+
+#include <QCoro/QCoroTimer>
+#include <QList>
+#include <chrono>
+#include <optional>
+
+class ManualTicks : public TickSource {
+public:
+    void start(int) override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    void fire() { Q_EMIT tick(); }
+
+private:
+    bool m_active = false;
+};
+
+struct FakeChangePhoneRequests {
+    // every request as {"call": name, "body": what was sent}
+    QList<Json> sent;
+    std::optional<int> codeReply = 0;
+    std::optional<Json> verifyReply;
+    std::optional<Json> changeReply;
+    std::optional<Json> bindReply;
+
+    ChangePhoneServices services() {
+        ChangePhoneServices s;
+        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
+            sent << Json{{"call", "code"}, {"body", p}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return codeReply;
+        };
+        s.verifyPhone = [this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "verify"}, {"body", {{"phone", phone}, {"code", code}}}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return verifyReply;
+        };
+        s.setNewPhone = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "change"}, {"body", p}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return changeReply;
+        };
+        s.bindPhoneOnAuthLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "bind"}, {"body", p}};
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return bindReply;
+        };
+        return s;
+    }
+};
