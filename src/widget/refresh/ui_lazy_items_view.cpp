@@ -283,7 +283,10 @@ void UiLazyItemsView::resizeEvent(QResizeEvent* e) {
     relayout();
 }
 
-void UiLazyItemsView::scrollContentsBy(int, int) {
+void UiLazyItemsView::scrollContentsBy(int dx, int dy) {
+    // the live widgets move together (one region to repaint, or a blit where the viewport is
+    // opaque); placing then only adds and drops the items at the edges
+    viewport()->scroll(dx, dy);
     relayout();
 }
 
