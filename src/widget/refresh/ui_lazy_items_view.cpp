@@ -114,6 +114,13 @@ void UiLazyItemsView::setFooter(QWidget* footer) {
     relayout();
 }
 
+void UiLazyItemsView::setBackground(const QColor& color) {
+    QPalette pal = viewport()->palette();
+    pal.setColor(viewport()->backgroundRole(), color);
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(color.isValid() && color.alpha() > 0);
+}
+
 QList<int> UiLazyItemsView::liveIndexes() const {
     QList<int> out = m_items.keys();
     std::sort(out.begin(), out.end());

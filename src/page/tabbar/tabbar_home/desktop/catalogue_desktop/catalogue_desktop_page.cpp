@@ -409,6 +409,7 @@ void CatalogueDesktopPage::build() {
         cfg.crossAxisSpacing = W(22);
         cfg.mainAxisSpacing = W(22);
         cfg.padding = QMarginsF(W(20), W(4), W(20), W(20));
+        cfg.background = Qt::white; // the home page's
         cfg.itemBuilder = [](const TemplateEntity& t, int) -> QWidget* {
             return new CatalogueTemplateItem(t);
         };
