@@ -115,6 +115,36 @@ private Q_SLOTS:
         QCOMPARE(l.itemRect(4).topLeft(), QPointF(0, 110));
     }
 
+    void waterfallWindowHoldsExactlyTheItemsThatMeetIt() {
+        // uneven heights (a few very tall, some empty) in three columns: every window asked for
+        // holds just the items whose boxes meet it, in index order
+        LazyLayout l;
+        LazyLayoutParams p;
+        p.kind = LazyLayoutParams::Kind::waterfall;
+        p.crossAxisCount = 3;
+        p.mainAxisSpacing = 7;
+        p.paddingMainStart = 5;
+        l.setParams(p);
+        auto height = [](int i) { return i % 17 == 0 ? 900.0 : i % 11 == 0 ? 0.0 : 20.0 + (i * 37) % 150; };
+        l.setMeasure([&](int i, double) { return height(i); });
+        l.setCrossExtent(300);
+        l.setCount(400, false);
+        // measured as far as the windows reach, as while scrolling; items not measured yet lie
+        // past the window
+        for (double from = 0; from < l.extent(); from += 233) {
+            for (double extent : {1.0, 120.0, 1500.0}) {
+                const std::vector<int> got = l.itemsIn(from, from + extent);
+                std::vector<int> want;
+                for (int i = 0; i < l.measuredCount(); ++i) {
+                    const QRectF r = l.itemRect(i);
+                    if (r.bottom() > from && r.top() < from + extent)
+                        want.push_back(i);
+                }
+                QCOMPARE(got, want);
+            }
+        }
+    }
+
     void listMeasuresOnlyAsFarAsAsked() {
         LazyLayout l;
         int measured = 0;
