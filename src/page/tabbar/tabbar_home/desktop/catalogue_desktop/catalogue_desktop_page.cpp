@@ -129,22 +129,23 @@ QCache<QString, QImage>& pictureCache() {
     return cache;
 }
 
+// Where finished pictures are handed to the user-interface thread (made there, on first use).
+QObject* thumbnailInbox() {
+    static QObject* inbox = new QObject(qApp);
+    return inbox;
+}
+
 // The thumbnails' own workers: few, so decoding never takes every core from the window, and apart
-// from the global pool, which the painter borrows to fill large areas while a frame waits.
+// from the global pool, which the painter borrows to fill large areas while a frame waits. A child
+// of the inbox, so at the end it waits for its work before the inbox goes.
 QThreadPool& thumbnailPool() {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(qApp);
+        auto* p = new QThreadPool(thumbnailInbox());
         p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
         p->setExpiryTimeout(10000);
         return p;
     }();
     return *pool;
-}
-
-// Where finished pictures are handed to the user-interface thread (made there, on first use).
-QObject* thumbnailInbox() {
-    static QObject* inbox = new QObject(qApp);
-    return inbox;
 }
 
 struct Frame {
@@ -357,6 +358,8 @@ void CatalogueTemplateItem::prepare() {
                 } else {
                     self->m_picture = img;
                     self->m_phase = Phase::loaded;
+                    if (img.deviceIndependentSize().toSize() != self->size())
+                        self->prepare(); // resized while it was cut
                 }
                 self->update();
             },
