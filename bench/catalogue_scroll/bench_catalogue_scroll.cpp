@@ -185,6 +185,27 @@ int main(int argc, char** argv) {
             break;
     }
     const qsizetype listed = logic->pagingState().list.value().size();
+    // untimed: the items on screen at the end show their thumbnails (fetched, decoded, drawn)
+    auto onScreen = [view] {
+        QList<CatalogueTemplateItem*> out;
+        for (int i : view->liveIndexes())
+            if (auto* item = qobject_cast<CatalogueTemplateItem*>(view->itemWidget(i));
+                item && item->isVisible() && item->geometry().intersects(view->viewport()->rect()))
+                out << item;
+        return out;
+    };
+    (void)QTest::qWaitFor(
+        [&] {
+            for (CatalogueTemplateItem* item : onScreen())
+                if (item->phase() != CatalogueTemplateItem::Phase::loaded)
+                    return false;
+            return true;
+        },
+        10000);
+    int shown = 0;
+    const QList<CatalogueTemplateItem*> visible = onScreen();
+    for (CatalogueTemplateItem* item : visible)
+        shown += item->phase() == CatalogueTemplateItem::Phase::loaded ? 1 : 0;
 
     // The floor: the same staggered layout, each visible thumbnail drawn into its cell.
     const int columns = 5;
@@ -225,6 +246,8 @@ int main(int argc, char** argv) {
     std::printf("floor p95 frame: %.2f ms\n", floorP95);
     std::printf("memory at the end: rss %lld KiB, heap %lld KiB, item widgets alive %d\n", rssKiB(),
                 heapKiB(), view->liveItemCount());
+    std::printf("items on screen at the end showing their thumbnail: %d of %lld\n", shown,
+                static_cast<long long>(visible.size()));
     delete page;
     QDir(cacheRoot).removeRecursively();
     std::printf("ratio ours-p95/floor-p95: %.2f (target <= 1.5)\n", floorP95 > 0 ? oursP95 / floorP95 : 0.0);

@@ -1,9 +1,11 @@
 #include "widget/network_image_cache.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QThread>
 
 NetworkImageCache& NetworkImageCache::instance() {
     static NetworkImageCache* c = new NetworkImageCache;
@@ -11,13 +13,30 @@ NetworkImageCache& NetworkImageCache::instance() {
 }
 
 NetworkImageCache::NetworkImageCache()
-    : m_nam(new QNetworkAccessManager(this)) {
+    : m_thread(new QThread)
+    , m_worker(new QObject)
+    , m_nam(new QNetworkAccessManager(m_worker)) {
     m_dir =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network_images");
     auto* disk = new QNetworkDiskCache(m_nam);
     disk->setCacheDirectory(m_dir);
     disk->setMaximumCacheSize(200LL * 1024 * 1024);
     m_nam->setCache(disk);
+    m_thread->setObjectName(QStringLiteral("network images"));
+    m_worker->moveToThread(m_thread);
+    // the manager and its cache go with the thread's end, on that thread
+    QObject* worker = m_worker;
+    connect(
+        m_thread, &QThread::finished, m_thread, [worker] { delete worker; }, Qt::DirectConnection);
+    m_thread->start();
+    qAddPostRoutine([] { instance().stop(); });
+}
+
+void NetworkImageCache::stop() {
+    m_thread->quit();
+    m_thread->wait();
+    m_worker = nullptr; // deleted as the thread ended
+    m_pending.clear();
 }
 
 QString NetworkImageCache::diskCacheDir() const {
@@ -26,31 +45,7 @@ QString NetworkImageCache::diskCacheDir() const {
 
 void NetworkImageCache::fetch(const QUrl& url, QObject* receiver,
                               std::function<void(const QByteArray&)> done) {
-    QPointer<QObject> guard(receiver);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done] {
-                if (guard)
-                    done({});
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = m_nam->get(req);
-    connect(reply, &QNetworkReply::finished, this, [reply, guard, done] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok =
-            reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
-        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-        if (guard)
-            done(bytes);
-    });
+    request(url, false, receiver, [done = std::move(done)](const Answer& a) { done(a.bytes); });
 }
 
 QImage NetworkImageCache::cached(const QUrl& url) const {
@@ -72,12 +67,56 @@ void NetworkImageCache::load(const QUrl& url, QObject* receiver, std::function<v
         return;
     }
     const QString key = url.toString();
-    fetch(url, receiver, [this, key, done](const QByteArray& bytes) {
-        QImage img;
-        if (!bytes.isEmpty())
-            img.loadFromData(bytes);
-        if (!img.isNull())
-            m_memory.insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
-        done(img);
+    request(url, true, receiver, [this, key, done = std::move(done)](const Answer& a) {
+        if (!a.image.isNull())
+            m_memory.insert(key, new QImage(a.image), std::max<qsizetype>(1, a.image.sizeInBytes() / 1024));
+        done(a.image);
+    });
+}
+
+void NetworkImageCache::request(const QUrl& url, bool decode, QObject* receiver,
+                                std::function<void(const Answer&)> done) {
+    const quint64 id = ++m_nextId;
+    m_pending.insert(id, Pending{receiver, std::move(done)});
+    const QString scheme = url.scheme().toLower();
+    if (!m_worker || !url.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                const Pending p = m_pending.take(id);
+                if (p.receiver && p.done)
+                    p.done({});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_worker, [this, url, decode, id] { get(url, decode, id); }, Qt::QueuedConnection);
+}
+
+void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_nam->get(req);
+    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok =
+            reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
+        Answer answer;
+        if (ok)
+            answer.bytes = reply->readAll();
+        if (decode && !answer.bytes.isEmpty())
+            answer.image.loadFromData(answer.bytes);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, answer = std::move(answer)] {
+                const Pending p = m_pending.take(id);
+                if (p.receiver && p.done)
+                    p.done(answer);
+            },
+            Qt::QueuedConnection);
     });
 }

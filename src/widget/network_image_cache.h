@@ -1,8 +1,10 @@
 #pragma once
 // Network pictures: fetched once through a disk cache under the app's cache folder, kept decoded
-// in memory so a second use of the same address is immediate.
+// in memory so a second use of the same address is immediate. Requests, the disk cache and the
+// decoding run on a thread of their own; answers come back on the user-interface thread.
 #include <QByteArray>
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QThread;
 
 class NetworkImageCache : public QObject {
     Q_OBJECT
@@ -26,8 +29,27 @@ public:
     void clearMemory() { m_memory.clear(); }
 
 private:
+    struct Answer {
+        QByteArray bytes;
+        QImage image;
+    };
+    struct Pending {
+        QPointer<QObject> receiver;
+        std::function<void(const Answer&)> done;
+    };
+
     NetworkImageCache();
-    QNetworkAccessManager* m_nam;
+    // On the user-interface thread: asks the worker for url, decoded there when decode is set.
+    void request(const QUrl& url, bool decode, QObject* receiver, std::function<void(const Answer&)> done);
+    // On the worker thread.
+    void get(const QUrl& url, bool decode, quint64 id);
+    void stop();
+
+    QThread* m_thread;
+    QObject* m_worker;            // lives on m_thread and owns m_nam
+    QNetworkAccessManager* m_nam; // used on m_thread only
+    QHash<quint64, Pending> m_pending;
+    quint64 m_nextId = 0;
     QCache<QString, QImage> m_memory{64 * 1024}; // cost in KiB
     QString m_dir;
 };

@@ -43,6 +43,7 @@ void LazyLayout::reset() {
     m_rects.clear();
     m_separators.clear();
     m_columnEnds.assign(static_cast<size_t>(m_params.crossAxisCount), m_params.paddingMainStart);
+    m_tallest = 0;
 }
 
 double LazyLayout::cellCrossExtent() const {
@@ -84,6 +85,7 @@ void LazyLayout::measureUpTo(int index) {
             m_rects.emplace_back(m_params.paddingCrossStart + col * (w + m_params.crossAxisSpacing), top, w,
                                  h);
             *it = top + h + m_params.mainAxisSpacing;
+            m_tallest = std::max(m_tallest, h);
         }
     }
 }
@@ -147,11 +149,13 @@ std::vector<int> LazyLayout::itemsIn(double from, double to) {
             out.push_back(static_cast<int>(it - m_rects.begin()));
         return out;
     }
-    for (int i = 0; i < measuredCount(); ++i) {
-        const QRectF& r = m_rects[static_cast<size_t>(i)];
-        if (r.bottom() > from && r.top() < to)
-            out.push_back(i);
-    }
+    // each item starts where the shortest column ended, so tops grow with the index: only items
+    // starting less than the tallest item's extent before the window can reach into it
+    auto first = std::lower_bound(m_rects.begin(), m_rects.end(), from - m_tallest,
+                                  [](const QRectF& r, double y) { return r.top() < y; });
+    for (auto it = first; it != m_rects.end() && it->top() < to; ++it)
+        if (it->bottom() > from)
+            out.push_back(static_cast<int>(it - m_rects.begin()));
     return out;
 }
 

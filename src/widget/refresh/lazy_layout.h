@@ -63,4 +63,5 @@ private:
     std::vector<QRectF> m_rects;      // measured items, list and waterfall
     std::vector<double> m_separators; // gap after each measured item, list
     std::vector<double> m_columnEnds; // waterfall: main end of each column so far
+    double m_tallest = 0;             // waterfall: the largest main extent of a measured item
 };

@@ -1,15 +1,52 @@
 #include "widget/refresh/ui_lazy_items_view.h"
 
 #include "res/screen_util.h"
+#include "res/ui_colors.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <cmath>
 #include <limits>
 
 namespace {
+// A slim bar: a rounded thumb where the style puts the slider, without groove or arrows, so the
+// repaint that every scroll step asks of it stays small.
+class SlimScrollBar : public QScrollBar {
+public:
+    static constexpr int kThickness = 6;
+
+    SlimScrollBar(Qt::Orientation orientation, QWidget* parent)
+        : QScrollBar(orientation, parent) {}
+
+    QSize sizeHint() const override {
+        const QSize s = QScrollBar::sizeHint();
+        return orientation() == Qt::Vertical ? QSize(kThickness, s.height()) : QSize(s.width(), kThickness);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (maximum() <= minimum())
+            return;
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect thumb =
+            style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        if (thumb.isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QColor color = QColor::fromRgba(UiColors::border);
+        p.setBrush(isSliderDown() ? color.darker(120) : color);
+        const double radius = std::min(thumb.width(), thumb.height()) / 2.0;
+        p.drawRoundedRect(QRectF(thumb), radius, radius);
+    }
+};
+
 void drop(QWidget* w) {
     if (!w)
         return;
@@ -24,6 +61,8 @@ UiLazyItemsView::UiLazyItemsView(Options options, QWidget* parent)
     , m_options(std::move(options)) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
+    if (vertical() && m_options.scrollable)
+        setVerticalScrollBar(new SlimScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(vertical() || !m_options.scrollable ? Qt::ScrollBarAlwaysOff
                                                                      : Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(!vertical() || !m_options.scrollable ? Qt::ScrollBarAlwaysOff
@@ -112,6 +151,13 @@ void UiLazyItemsView::setFooter(QWidget* footer) {
     if (m_footer)
         m_footer->setParent(viewport());
     relayout();
+}
+
+void UiLazyItemsView::setBackground(const QColor& color) {
+    QPalette pal = viewport()->palette();
+    pal.setColor(viewport()->backgroundRole(), color);
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(color.isValid() && color.alpha() > 0);
 }
 
 QList<int> UiLazyItemsView::liveIndexes() const {
@@ -283,7 +329,10 @@ void UiLazyItemsView::resizeEvent(QResizeEvent* e) {
     relayout();
 }
 
-void UiLazyItemsView::scrollContentsBy(int, int) {
+void UiLazyItemsView::scrollContentsBy(int dx, int dy) {
+    // the live widgets move together (one region to repaint, or a blit where the viewport is
+    // opaque); placing then only adds and drops the items at the edges
+    viewport()->scroll(dx, dy);
     relayout();
 }
 

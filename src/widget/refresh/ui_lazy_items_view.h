@@ -4,6 +4,7 @@
 #include "widget/refresh/lazy_layout.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QHash>
 #include <QMarginsF>
 #include <QPointer>
@@ -35,6 +36,9 @@ public:
     QWidget* footer() const { return m_footer; }
     // The footer's size changed.
     void footerChanged() { relayout(); }
+    // Fills the viewport behind the items. An opaque colour lets a scroll shift what is already
+    // drawn and paint only the strip that comes into view; without one the view is transparent.
+    void setBackground(const QColor& color);
     // Called with the scroll offset and the largest offset after every scroll or relayout.
     void setOnScroll(std::function<void(double offset, double maxExtent)> fn) { m_onScroll = std::move(fn); }
 

@@ -256,6 +256,8 @@ public:
         double childAspectRatio = 1;
         bool isWaterfall = false;
         bool isWrap = false;
+        // the colour behind the list, where the page under it is one plain colour (faster scrolling)
+        QColor background;
     };
 
     UiRefreshPagingView(C* controller, Config config, QWidget* parent = nullptr)
@@ -350,6 +352,8 @@ private:
             a.physics = m_config.physics;
             view = list_builders::makeGridView<T>(m_config.crossAxisCount, m_config.crossAxisSpacing, a);
         }
+        if (m_config.background.isValid())
+            view->setBackground(m_config.background);
         list_builders::bindScroll(view, &m_controller->pagingState().scrollController, m_controller.data());
         QPointer<UiRefreshFrame> frame(m_frame);
         view->setFooter(new UiLoadFooter([frame] {

@@ -4,6 +4,8 @@
 #include "widget/refresh/ui_list_builders.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <set>
 
 namespace {
@@ -111,6 +113,36 @@ private Q_SLOTS:
         QCOMPARE(l.itemRect(2).topLeft(), QPointF(100, 40));
         QCOMPARE(l.itemRect(3).topLeft(), QPointF(100, 80));
         QCOMPARE(l.itemRect(4).topLeft(), QPointF(0, 110));
+    }
+
+    void waterfallWindowHoldsExactlyTheItemsThatMeetIt() {
+        // uneven heights (a few very tall, some empty) in three columns: every window asked for
+        // holds just the items whose boxes meet it, in index order
+        LazyLayout l;
+        LazyLayoutParams p;
+        p.kind = LazyLayoutParams::Kind::waterfall;
+        p.crossAxisCount = 3;
+        p.mainAxisSpacing = 7;
+        p.paddingMainStart = 5;
+        l.setParams(p);
+        auto height = [](int i) { return i % 17 == 0 ? 900.0 : i % 11 == 0 ? 0.0 : 20.0 + (i * 37) % 150; };
+        l.setMeasure([&](int i, double) { return height(i); });
+        l.setCrossExtent(300);
+        l.setCount(400, false);
+        // measured as far as the windows reach, as while scrolling; items not measured yet lie
+        // past the window
+        for (double from = 0; from < l.extent(); from += 233) {
+            for (double extent : {1.0, 120.0, 1500.0}) {
+                const std::vector<int> got = l.itemsIn(from, from + extent);
+                std::vector<int> want;
+                for (int i = 0; i < l.measuredCount(); ++i) {
+                    const QRectF r = l.itemRect(i);
+                    if (r.bottom() > from && r.top() < from + extent)
+                        want.push_back(i);
+                }
+                QCOMPARE(got, want);
+            }
+        }
     }
 
     void listMeasuresOnlyAsFarAsAsked() {
@@ -267,6 +299,68 @@ private Q_SLOTS:
         QVERIFY(view->liveIndexes().contains(2500));
         QCOMPARE(static_cast<QLabel*>(view->itemWidget(2500))->text(), QStringLiteral("2501"));
         delete view;
+    }
+
+    void scrolledWindowShowsWhatAFreshPaintShows_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("transparent") << QColor();
+        QTest::newRow("opaque") << QColor(Qt::white);
+    }
+    void scrolledWindowShowsWhatAFreshPaintShows() {
+        // a waterfall of coloured boxes of several heights, scrolled down and back in uneven steps:
+        // the window's backing store (moved parts and repainted strips) equals a fresh paint
+        QFETCH(QColor, background);
+        QList<int> many = range(0, 299);
+        GridViewArgs<int> args;
+        args.isWaterfall = true;
+        args.mainAxisSpacing = 6;
+        args.padding = QMarginsF(8, 4, 8, 8);
+        auto* w = buildGridView<int>(
+            3, 6, many,
+            [](const int& n, int) -> QWidget* {
+                auto* box = new QLabel(QString::number(n));
+                box->setAutoFillBackground(true);
+                QPalette pal = box->palette();
+                pal.setColor(QPalette::Window, QColor::fromHsv(n * 47 % 360, 160, 230));
+                box->setPalette(pal);
+                box->setFixedHeight(30 + n % 4 * 17);
+                return box;
+            },
+            args);
+        auto* view = qobject_cast<UiLazyItemsView*>(w);
+        QVERIFY(view);
+        QWidget window;
+        auto* col = new QVBoxLayout(&window);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(view);
+        if (background.isValid())
+            view->setBackground(background);
+        window.resize(320, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto settle = [&window] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        settle();
+        const QList<int> steps{53, 53, 171, 9, 400, 77, -31, -250, 120, -64, -500};
+        QHash<int, QPoint> placed; // each item's place in the content, the first time it is seen
+        for (int step : steps) {
+            view->scrollTo(view->offset() + step);
+            settle();
+            for (int i : view->liveIndexes()) {
+                const QPoint at = view->itemWidget(i)->pos() + QPoint(0, int(view->offset()));
+                QCOMPARE(placed.value(i, at), at);
+                placed.insert(i, at);
+            }
+            const QImage shown =
+                window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), fresh.size());
+            QVERIFY2(shown == fresh,
+                     qPrintable(QStringLiteral("after a step of %1 to %2").arg(step).arg(view->offset())));
+        }
     }
 
     void pullToRefreshNeedsTheTriggerDistance() {

@@ -14,7 +14,9 @@
 #include "widget/ui_button.h"
 #include "widget/ui_lines.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -59,6 +61,7 @@ class TstCataloguePage : public QObject {
     QPointer<OverlayHost> m_host;
     std::mutex m_mutex;
     std::string m_templates; // the body of GET /v1/templates
+    std::string m_thumbnail; // the body of every GET /thumbs/...
 
     void setTemplates(std::string body) {
         std::lock_guard lock(m_mutex);
@@ -111,6 +114,11 @@ private Q_SLOTS:
                 if (r == "template_card_label")
                     return reply(res, 200, tagList({{11, "生日", ""}, {12, "婚礼", ""}}).dump());
                 return reply(res, 200, tagList({}).dump());
+            }
+            if (req.path.rfind("/thumbs/", 0) == 0) {
+                std::lock_guard lock(m_mutex);
+                res.set_content(m_thumbnail, "application/octet-stream");
+                return;
             }
             std::lock_guard lock(m_mutex);
             reply(res, 200, m_templates);
@@ -174,6 +182,60 @@ private Q_SLOTS:
             QCOMPARE(item.phase(), CatalogueTemplateItem::Phase::placeholder);
         else
             QVERIFY(item.phase() != CatalogueTemplateItem::Phase::idle);
+    }
+
+    void itemShowsItsThumbnailCutToItsBox_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("jpeg") << QByteArray("JPG");
+        QTest::newRow("png") << QByteArray("PNG");
+        QTest::newRow("no picture") << QByteArray();
+    }
+    void itemShowsItsThumbnailCutToItsBox() {
+        QFETCH(QByteArray, format);
+        // a picture twice as high as wide, green over red over blue, for a square item: the item
+        // shows its middle (the end of the green, the red, the start of the blue) in the outline
+        QByteArray bytes("not a picture");
+        if (!format.isEmpty()) {
+            QImage img(300, 600, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            QPainter p(&img);
+            p.fillRect(0, 0, 300, 200, Qt::green);
+            p.fillRect(0, 400, 300, 200, Qt::blue);
+            p.end();
+            QBuffer buf(&bytes);
+            buf.open(QIODevice::WriteOnly);
+            QVERIFY(img.save(&buf, format.constData(), 95));
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_thumbnail = bytes.toStdString();
+        }
+        const QString origin = m_server->url();
+        StringUtil::setCdnDomainSource([origin] { return origin; });
+        TemplateEntity t;
+        t.width = 100.0;
+        t.height = 100.0;
+        t.thumbnailUrl =
+            QStringLiteral("/thumbs/%1").arg(QString::fromLatin1(format.isEmpty() ? "none" : format));
+        CatalogueTemplateItem item(t);
+        StringUtil::setCdnDomainSource([] { return QStringLiteral("http://cdn.test"); });
+        item.resize(187, 187);
+        item.show();
+        if (format.isEmpty()) {
+            QTRY_COMPARE(item.phase(), CatalogueTemplateItem::Phase::placeholder);
+            return;
+        }
+        QTRY_COMPARE(item.phase(), CatalogueTemplateItem::Phase::loaded);
+        const QImage shot = item.grab().toImage();
+        auto near = [&shot](int x, int y, QColor want) {
+            const QColor c = shot.pixelColor(x, y);
+            return qAbs(c.red() - want.red()) < 40 && qAbs(c.green() - want.green()) < 40 &&
+                   qAbs(c.blue() - want.blue()) < 40;
+        };
+        QVERIFY(near(93, 10, Qt::green));
+        QVERIFY(near(93, 93, Qt::red));
+        QVERIFY(near(93, 176, Qt::blue));
+        QVERIFY(near(0, 93, QColor(0xD5, 0xD5, 0xDA))); // the outline
     }
 
     void barAtStartThenLabelsArrive() {

@@ -15,17 +15,20 @@
 #include "widget/ui_lines.h"
 #include "widget/ui_load_image.h"
 
+#include <QBuffer>
 #include <QCache>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace {
 constexpr const char* kArrowDown = "assets/images/svg/home/desktop/icon_arrow_down.svg";
@@ -119,30 +122,139 @@ ButtonStyle barButtonStyle(bool active) {
 // ---- grid item
 
 namespace {
-// Pictures cut for items, by address and size, so scrolling back shows them at once.
+// Pictures cut for items, by address and size, so scrolling back shows them at once. Filled and
+// read on the user-interface thread only.
 QCache<QString, QImage>& pictureCache() {
     static QCache<QString, QImage> cache(48 * 1024); // KiB
     return cache;
 }
 
-// Decodes and cuts a thumbnail to size (centre crop, rounded corners); runs on a worker thread.
-QImage cutPicture(const QByteArray& bytes, QSize size, double dpr, double radius) {
-    QImage src;
-    if (!src.loadFromData(bytes) || size.isEmpty())
-        return {};
-    const QSize px(qMax(1, qRound(size.width() * dpr)), qMax(1, qRound(size.height() * dpr)));
-    const QImage scaled = src.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+// Where finished pictures are handed to the user-interface thread (made there, on first use).
+QObject* thumbnailInbox() {
+    static QObject* inbox = new QObject(qApp);
+    return inbox;
+}
+
+// The thumbnails' own workers: few, so decoding never takes every core from the window, and apart
+// from the global pool, which the painter borrows to fill large areas while a frame waits. A child
+// of the inbox, so at the end it waits for its work before the inbox goes.
+QThreadPool& thumbnailPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(thumbnailInbox());
+        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
+        p->setExpiryTimeout(10000);
+        return p;
+    }();
+    return *pool;
+}
+
+struct Frame {
+    QSize size; // logical
+    double dpr = 1;
+    double radius = 0;
+    QColor outline;
+};
+
+QImage blankFrame(const Frame& f) {
+    const QSize px(qMax(1, qRound(f.size.width() * f.dpr)), qMax(1, qRound(f.size.height() * f.dpr)));
     QImage out(px, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
+    out.setDevicePixelRatio(f.dpr);
+    return out;
+}
+
+void drawOutline(QPainter& p, const Frame& f) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipping(false);
+    p.setPen(QPen(f.outline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(f.size)).adjusted(0.5, 0.5, -0.5, -0.5), f.radius,
+                      f.radius);
+}
+
+// Decodes a thumbnail straight at the size it is shown (the decoder scales as it reads), cuts its
+// centre to the item, rounds the corners and draws the outline; runs on a worker thread.
+QImage cutPicture(const QByteArray& bytes, const Frame& f) {
+    if (f.size.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize source = reader.size();
+    QImage picture;
+    QImage out = blankFrame(f);
+    const QSize px = out.size();
+    if (source.isValid() && !source.isEmpty() && !reader.supportsAnimation()) {
+        // cover: scaled until both sides reach the item, then the middle of it
+        const double scale =
+            std::max(double(px.width()) / source.width(), double(px.height()) / source.height());
+        const QSize scaled(qMax(px.width(), qCeil(source.width() * scale - 1e-6)),
+                           qMax(px.height(), qCeil(source.height() * scale - 1e-6)));
+        reader.setQuality(75);
+        reader.setScaledSize(scaled);
+        reader.setScaledClipRect(
+            QRect(QPoint((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2), px));
+        picture = reader.read();
+    } else {
+        picture = reader.read();
+        if (!picture.isNull())
+            picture = picture.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    }
+    if (picture.isNull())
+        return {};
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(px)), radius * dpr, radius * dpr);
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(f.size)), f.radius, f.radius);
     p.setClipPath(clip);
-    p.drawImage(QPointF((px.width() - scaled.width()) / 2.0, (px.height() - scaled.height()) / 2.0), scaled);
+    picture.setDevicePixelRatio(f.dpr);
+    const QSizeF shown = picture.deviceIndependentSize();
+    p.drawImage(QPointF((f.size.width() - shown.width()) / 2.0, (f.size.height() - shown.height()) / 2.0),
+                picture);
+    drawOutline(p, f);
     p.end();
-    out.setDevicePixelRatio(dpr);
     return out;
+}
+
+// What an item shows while its picture loads or when there is none, by size (few sizes recur).
+const QImage& placeholderPicture(const Frame& f) {
+    static QCache<QString, QImage> cache(4 * 1024); // KiB
+    static const QImage icon =
+        QImage::fromData(UiAssets::bytes(QString::fromLatin1(UiAssets::kImagePlaceholder)));
+    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
+                            .arg(f.size.width())
+                            .arg(f.size.height())
+                            .arg(f.dpr)
+                            .arg(f.radius)
+                            .arg(f.outline.rgba());
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    QImage out = blankFrame(f);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(UiLoadImage::kPlaceholderFill));
+    const QRectF box(QPointF(0, 0), QSizeF(f.size));
+    p.drawRoundedRect(box, f.radius, f.radius);
+    if (!icon.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double side = qMin(box.width(), box.height()) * 0.4;
+        p.drawImage(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), icon);
+    }
+    drawOutline(p, f);
+    p.end();
+    auto* kept = new QImage(std::move(out));
+    const QImage& ref = *kept;
+    cache.insert(key, kept, qMax<qsizetype>(1, ref.sizeInBytes() / 1024));
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    static const QImage none;
+    return none; // larger than the whole cache: not kept (never for a grid item)
+}
+
+QColor outlineColor() {
+    const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
+    return d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA);
 }
 } // namespace
 
@@ -152,6 +264,10 @@ CatalogueTemplateItem::CatalogueTemplateItem(const TemplateEntity& item, QWidget
     , m_url(templateThumbnailUrl(item)) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+CatalogueTemplateItem::~CatalogueTemplateItem() {
+    m_wanted->store(-1);
 }
 
 double CatalogueTemplateItem::itemHeight() const {
@@ -168,7 +284,8 @@ QSize CatalogueTemplateItem::sizeHint() const {
 }
 
 QString CatalogueTemplateItem::cacheKey() const {
-    return m_url + QLatin1Char('@') + QString::number(width()) + QLatin1Char('x') + QString::number(height());
+    return m_url + QLatin1Char('@') + QString::number(width()) + QLatin1Char('x') +
+           QString::number(height()) + QLatin1Char('@') + QString::number(devicePixelRatioF());
 }
 
 void CatalogueTemplateItem::showEvent(QShowEvent* e) {
@@ -214,48 +331,51 @@ void CatalogueTemplateItem::prepare() {
     if (m_bytes.isEmpty() || size().isEmpty())
         return;
     const int job = ++m_job;
-    const QSize target = size();
+    m_wanted->store(job);
     const QString key = cacheKey();
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job, key] {
-        watcher->deleteLater();
-        if (job != m_job)
-            return; // a newer size is on its way
-        const QImage img = watcher->result();
-        if (img.isNull()) {
-            m_phase = Phase::placeholder;
-        } else {
-            m_picture = img;
-            m_phase = Phase::loaded;
-            pictureCache().insert(key, new QImage(img), qMax<qsizetype>(1, img.sizeInBytes() / 1024));
-        }
+    if (const QImage* hit = pictureCache().object(key)) {
+        m_picture = *hit;
+        m_phase = Phase::loaded;
         update();
+        return;
+    }
+    const Frame frame{size(), devicePixelRatioF(), W(6), outlineColor()};
+    QPointer<CatalogueTemplateItem> self(this);
+    QObject* inbox = thumbnailInbox();
+    thumbnailPool().start([bytes = m_bytes, frame, key, job, wanted = m_wanted, self, inbox] {
+        if (wanted->load() != job)
+            return; // the item is gone or wants another size by now
+        QImage img = cutPicture(bytes, frame);
+        QMetaObject::invokeMethod(
+            inbox,
+            [img = std::move(img), key, job, self] {
+                if (!img.isNull())
+                    pictureCache().insert(key, new QImage(img), qMax<qsizetype>(1, img.sizeInBytes() / 1024));
+                if (!self || job != self->m_job)
+                    return; // a newer size is on its way
+                if (img.isNull()) {
+                    self->m_phase = Phase::placeholder;
+                } else {
+                    self->m_picture = img;
+                    self->m_phase = Phase::loaded;
+                    if (img.deviceIndependentSize().toSize() != self->size())
+                        self->prepare(); // resized while it was cut
+                }
+                self->update();
+            },
+            Qt::QueuedConnection);
     });
-    watcher->setFuture(QtConcurrent::run(cutPicture, m_bytes, target, devicePixelRatioF(), W(6)));
 }
 
 void CatalogueTemplateItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRectF box(rect());
     if (m_phase == Phase::loaded && !m_picture.isNull()) {
         p.drawImage(QPointF(0, 0), m_picture);
-    } else {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(UiLoadImage::kPlaceholderFill));
-        p.drawRoundedRect(box, W(6), W(6));
-        static const QImage placeholder =
-            QImage::fromData(UiAssets::bytes(QString::fromLatin1(UiAssets::kImagePlaceholder)));
-        if (!placeholder.isNull()) {
-            const double side = qMin(box.width(), box.height()) * 0.4;
-            p.drawImage(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), placeholder);
-        }
+        return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
-    const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
-    p.setPen(QPen(d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
+    const QImage& blank = placeholderPicture(Frame{size(), devicePixelRatioF(), W(6), outlineColor()});
+    if (!blank.isNull())
+        p.drawImage(QPointF(0, 0), blank);
 }
 
 // ---- page
@@ -292,6 +412,7 @@ void CatalogueDesktopPage::build() {
         cfg.crossAxisSpacing = W(22);
         cfg.mainAxisSpacing = W(22);
         cfg.padding = QMarginsF(W(20), W(4), W(20), W(20));
+        cfg.background = Qt::white; // the home page's
         cfg.itemBuilder = [](const TemplateEntity& t, int) -> QWidget* {
             return new CatalogueTemplateItem(t);
         };

@@ -7,9 +7,13 @@
 
 #include <QPointer>
 
+#include <atomic>
+#include <memory>
+
 // One grid item: the template's thumbnail in a thin outline, as high as its ratio asks. The picture
 // is requested when the item first shows (items made only to be measured cost nothing), decoded
-// and cut to the item's size off the user-interface thread, and kept for the next time it shows.
+// and cut to the item's size off the user-interface thread (outline and corners included, so a
+// frame only copies it), and kept by address and size for the next time it shows.
 class CatalogueTemplateItem : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +21,7 @@ public:
     enum class Phase { idle, loading, loaded, placeholder };
 
     explicit CatalogueTemplateItem(const TemplateEntity& item, QWidget* parent = nullptr);
+    ~CatalogueTemplateItem() override;
 
     // The item's height at the design column width (187), scaled to the window.
     double itemHeight() const;
@@ -41,8 +46,11 @@ private:
     QString m_url;
     Phase m_phase = Phase::idle;
     QByteArray m_bytes;
-    QImage m_picture; // at the item's device size, corners already rounded
+    QImage m_picture; // at the item's device size, corners rounded and outline drawn
     int m_job = 0;
+    // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
+    // it started is skipped.
+    std::shared_ptr<std::atomic<int>> m_wanted = std::make_shared<std::atomic<int>>(0);
 };
 
 class CatalogueDesktopPage : public Page {
