@@ -65,11 +65,11 @@ int main(int argc, char** argv) {
         const Widgets& top = *s.widgetList().back();
         dragbench::PaintCounter paints(&canvas);
         const QPointF before(top.x, top.y);
-        const auto times = dragbench::dragTimes(&canvas, canvas.toView(QPointF(top.x + 20, top.y + 20)));
+        const double figure = dragbench::roundsP95(&canvas, canvas.toView(QPointF(top.x + 20, top.y + 20)));
         const Widgets& moved = *s.widgetList().back();
         std::fprintf(stderr, "ours moved by (%.0f, %.0f), %d paints\n", moved.x - before.x(),
                      moved.y - before.y(), paints.count);
-        std::printf("ours %d %.3f\n", count, dragbench::p95(times));
+        std::printf("ours %d %.3f\n", count, figure);
     }
     return 0;
 }

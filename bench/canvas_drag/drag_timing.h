@@ -34,15 +34,17 @@ inline void settle() {
     QCoreApplication::processEvents();
 }
 
-// 300 moves along a zigzag from start; returns each move's time in ms.
-inline std::vector<double> dragTimes(QWidget* target, QPointF start, int moves = 300) {
+// 300 moves along a zigzag from start (sign -1 walks the same path back); returns each move's
+// time in ms and leaves the pointer's last place in end.
+inline std::vector<double> dragTimes(QWidget* target, QPointF start, int moves = 300, double sign = 1,
+                                     QPointF* end = nullptr) {
     std::vector<double> times;
     send(target, QEvent::MouseButtonPress, start);
     settle();
     QPointF pos = start;
     QElapsedTimer t;
     for (int k = 0; k < moves; ++k) {
-        pos += QPointF((k / 50) % 2 ? -1 : 3, (k / 30) % 2 ? -1 : 2);
+        pos += sign * QPointF((k / 50) % 2 ? -1 : 3, (k / 30) % 2 ? -1 : 2);
         t.start();
         send(target, QEvent::MouseMove, pos);
         settle();
@@ -50,12 +52,35 @@ inline std::vector<double> dragTimes(QWidget* target, QPointF start, int moves =
     }
     send(target, QEvent::MouseButtonRelease, pos);
     settle();
+    if (end)
+        *end = pos;
     return times;
 }
 
 inline double p95(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(std::ceil(v.size() * 0.95)) - 1)];
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Rounds of dragTimes, there and back over the same path, a pause between them so no press
+// counts as a double tap; the median of the rounds' p95s, so that one round disturbed by other
+// work on the machine does not decide the figure.
+inline double roundsP95(QWidget* target, QPointF start, int rounds = 9) {
+    std::vector<double> figures;
+    QPointF pos = start;
+    for (int r = 0; r < rounds; ++r) {
+        figures.push_back(p95(dragTimes(target, pos, 300, r % 2 ? -1 : 1, &pos)));
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return median(figures);
 }
 
 // Element n of a canvas: a 40 x 40 box at a fixed pseudo-random place on a 1000 x 1000 card.

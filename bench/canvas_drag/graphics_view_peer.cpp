@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
         const QPointF start = view.mapFromScene(dragged->pos() + QPointF(20, 20));
         dragbench::PaintCounter paints(view.viewport());
         const QPointF before = dragged->pos();
-        const auto times = dragbench::dragTimes(view.viewport(), start);
+        const double figure = dragbench::roundsP95(view.viewport(), start);
         std::fprintf(stderr, "peer moved by (%.0f, %.0f), %d paints\n", dragged->pos().x() - before.x(),
                      dragged->pos().y() - before.y(), paints.count);
-        std::printf("peer %d %.3f\n", count, dragbench::p95(times));
+        std::printf("peer %d %.3f\n", count, figure);
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One element dragged by 300 synthetic mouse moves over canvases of 100, 300 and 1,000
-# elements: the p95 time per move (event handling and the repaint it causes) of the editor
-# canvas and of a plain QGraphicsView scene with as many rectangle items. Target: p95 under
-# 16 ms, and at 300 elements no slower than the QGraphicsView scene.
+# elements, nine rounds there and back: the median of the rounds' p95 time per move (event
+# handling and the repaint it causes) of the editor canvas and of a plain QGraphicsView scene
+# with as many rectangle items. Target: p95 under 16 ms, and at 300 elements no slower than the
+# QGraphicsView scene.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${MIVORA_BUILD_DIR:-$root/build}"
