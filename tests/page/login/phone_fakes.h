@@ -1,12 +1,16 @@
 #pragma once
 // Test doubles for the SMS front ends: a countdown tick source driven by the test, and the change
 // of phone requests recorded and answered a moment later, as from the network.
+#include "common/global/global_bloc.h"
+#include "common/service/sp_service.h"
 #include "common/utils/json_util.h"
 #include "page/login/logic/change_phone_services.h"
 #include "page/login/logic/sms_countdown.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QList>
+#include <QTest>
 #include <chrono>
 #include <optional>
 
@@ -53,4 +57,28 @@ struct FakeChangePhoneRequests {
         };
         return s;
     }
+    // The names of the requests sent so far, in order.
+    QStringList calls() const {
+        QStringList out;
+        for (const Json& j : sent)
+            out << QString::fromStdString(j["call"].get<std::string>());
+        return out;
+    }
 };
+
+namespace phonetest {
+inline QString sessionPhone() {
+    return GlobalBloc::to().state().userInfo().phone.value_or(QString());
+}
+inline QString storedUserPhone() {
+    return UserModelEntity::fromJson(SpService::to().getObject(SpKeys::kUserInfo)).phone.value_or(QString());
+}
+inline ManualTicks* ticksOf(const SmsCountdown& c) {
+    return static_cast<ManualTicks*>(c.tickSource());
+}
+// Lets the fake answers, which come a moment later, arrive.
+inline void settle() {
+    QTest::qWait(10);
+    QCoreApplication::processEvents();
+}
+} // namespace phonetest

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTimer>
 
+using namespace phonetest;
+
 namespace {
 const QString kStored = QStringLiteral("13800138000");
 const QString kNew = QStringLiteral("13900139000");
@@ -28,22 +30,6 @@ class TstDesktopChangePhone : public QObject {
         if (!phone.isEmpty())
             user["phone"] = phone;
         GlobalBloc::to().state().userInfo.set(UserModelEntity::fromJson(user));
-    }
-    static QString sessionPhone() { return GlobalBloc::to().state().userInfo().phone.value_or(QString()); }
-    static QString storedUserPhone() {
-        return UserModelEntity::fromJson(SpService::to().getObject(SpKeys::kUserInfo))
-            .phone.value_or(QString());
-    }
-    static ManualTicks* ticksOf(const SmsCountdown& c) { return static_cast<ManualTicks*>(c.tickSource()); }
-    static void settle() {
-        QTest::qWait(10);
-        QCoreApplication::processEvents();
-    }
-    QStringList calls() const {
-        QStringList out;
-        for (const Json& j : net.sent)
-            out << QString::fromStdString(j["call"].get<std::string>());
-        return out;
     }
 
 private slots:
@@ -152,7 +138,7 @@ private slots:
         settle();
         QCOMPARE(shown, toast.isEmpty() ? QStringList{} : QStringList{toast});
         if (toast.isEmpty()) {
-            QCOMPARE(calls(), QStringList{"verify"});
+            QCOMPARE(net.calls(), QStringList{"verify"});
             QCOMPARE(net.sent[0]["body"], (Json{{"phone", phone}, {"code", code.left(6)}}));
         } else {
             QVERIFY(net.sent.isEmpty());
@@ -194,7 +180,7 @@ private slots:
         l.setCode("654321");
         l.onNextTap();
         settle();
-        QCOMPARE(calls(), (QStringList{"code", "verify", "code", "change"}));
+        QCOMPARE(net.calls(), (QStringList{"code", "verify", "code", "change"}));
         QCOMPARE(net.sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
         QCOMPARE(net.sent[3]["body"], (Json{{"phone", kNew}, {"code", "654321"}, {"token", "one-time"}}));
         QCOMPARE(shown, (QStringList{"验证码已发送", "验证码已发送", "修改成功"}));
@@ -254,7 +240,7 @@ private slots:
         l.setCode("1234");
         l.onNextTap();
         settle();
-        QCOMPARE(calls(), QStringList{"bind"});
+        QCOMPARE(net.calls(), QStringList{"bind"});
         QCOMPARE(net.sent[0]["body"], (Json{{"phone", kNew}, {"code", "1234"}}));
         QCOMPARE(shown, messages);
         QCOMPARE(closed.count(), bound ? 1 : 0);

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using namespace phonetest;
+
 namespace {
 const QString kStored = QStringLiteral("13800138000");
 const QString kNew = QStringLiteral("13900139000");
@@ -27,23 +29,6 @@ class TstUserChangePhone : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QStringList shown;
     FakeChangePhoneRequests net;
-
-    static QString sessionPhone() { return GlobalBloc::to().state().userInfo().phone.value_or(QString()); }
-    static QString storedUserPhone() {
-        return UserModelEntity::fromJson(SpService::to().getObject(SpKeys::kUserInfo))
-            .phone.value_or(QString());
-    }
-    static ManualTicks* ticksOf(const SmsCountdown& c) { return static_cast<ManualTicks*>(c.tickSource()); }
-    static void settle() {
-        QTest::qWait(10);
-        QCoreApplication::processEvents();
-    }
-    QStringList calls() const {
-        QStringList out;
-        for (const Json& j : net.sent)
-            out << QString::fromStdString(j["call"].get<std::string>());
-        return out;
-    }
 
 private slots:
     void init() {
@@ -91,7 +76,7 @@ private slots:
         QVERIFY(l.state.code.size() <= UserChangePhoneLogic::kCodeLength);
         l.onNextTap();
         settle();
-        QCOMPARE(calls(), enabled ? QStringList{"verify"} : QStringList{});
+        QCOMPARE(net.calls(), enabled ? QStringList{"verify"} : QStringList{});
         QVERIFY(shown.isEmpty());
     }
 
@@ -162,7 +147,7 @@ private slots:
         l.setCode("4321");
         l.onNextTap();
         settle();
-        QCOMPARE(calls(), (QStringList{"code", "verify", "code", "change"}));
+        QCOMPARE(net.calls(), (QStringList{"code", "verify", "code", "change"}));
         QCOMPARE(net.sent[2]["body"], (Json{{"phone", kNew}, {"action", "bind_new_phone"}}));
         QCOMPARE(net.sent[3]["body"], (Json{{"phone", kNew}, {"code", "4321"}, {"token", "one-time"}}));
         QCOMPARE(shown.last(), QString("修改成功"));
