@@ -7,6 +7,7 @@
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
@@ -95,14 +96,7 @@ void DesktopChangePhoneDialog::build() {
     title->setObjectName(QStringLiteral("title"));
     top->addWidget(title);
     top->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QStringLiteral("assets/images/svg/card/icon_close.svg");
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    icon.fit = BoxFit::contain;
-    auto* closeButton = new UiIconButton(icon, QMarginsF(W(9), W(9), W(9), W(9)), header);
-    closeButton->setObjectName(QStringLiteral("close"));
+    auto* closeButton = dialogCloseButton(header);
     connect(closeButton, &QAbstractButton::clicked, this, [] { close(); });
     top->addWidget(closeButton);
     col->addWidget(header);

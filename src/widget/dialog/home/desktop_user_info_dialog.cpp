@@ -15,6 +15,7 @@
 #include "res/ui_decorations.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/desktop_change_phone_dialog.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
@@ -254,14 +255,7 @@ void DesktopUserInfoSettingDialog::build() {
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, Wi(9), 0);
     top->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QStringLiteral("assets/images/svg/card/icon_close.svg");
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    icon.fit = BoxFit::contain;
-    auto* close = new UiIconButton(icon, QMarginsF(W(9), W(9), W(9), W(9)), card);
-    close->setObjectName(QStringLiteral("close"));
+    auto* close = dialogCloseButton(card);
     connect(close, &QAbstractButton::clicked, this, [] {
         if (OverlayHost* host = OverlayHost::instance())
             host->dismissTag(kTag);
