@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang in a build dir of their own and runs each for a bounded
 # time (MIVORA_FUZZ_SECONDS, 60 by default). A crash or a failed round trip stops with an error and
 # leaves the input under build-fuzz/findings/. Without clang it only says so.
+# "fuzz.sh build" only builds, "fuzz.sh run" only runs (test.sh times the two apart).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -10,12 +11,19 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 build="${MIVORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${MIVORA_FUZZ_SECONDS:-60}"
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMIVORA_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+step="${1:-all}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime,locale}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+if [ "$step" != "run" ]; then
+  if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMIVORA_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  fi
+  cmake --build "$build" --target fuzz_card_document fuzz_svg_path fuzz_envelope fuzz_api_records \
+    fuzz_zip_unpacker
 fi
-cmake --build "$build" --target fuzz_card_document fuzz_svg_path fuzz_envelope fuzz_api_records \
-  fuzz_zip_unpacker
+[ "$step" != "build" ] || exit 0
 
 mkdir -p "$build/findings"
 run() {

@@ -4,8 +4,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
 build="${MIVORA_BUILD_DIR:-$root/build}"
+if [ ! -x "$build/src/app/mivora" ]; then
+  echo "Building the app and the stand-in service: the first build takes several minutes."
+fi
+"$root/scripts/build.sh" mivora mivora-service
 
 port="${MIVORA_SERVICE_PORT:-8787}"
 service="$build/service/mivora-service"

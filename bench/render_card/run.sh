@@ -10,7 +10,7 @@ build="${MIVORA_BUILD_DIR:-$root/build}"
 runs="${RUNS:-5}"
 peer_runs="${PEER_RUNS:-3}"
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert is not installed (apt-get install librsvg2-bin)"; exit 1; }
-[ -x "$build/bench/render_card/bench_render_card" ] || "$root/scripts/build.sh"
+[ -x "$build/bench/render_card/bench_render_card" ] || "$root/scripts/build.sh" bench_render_card
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 

@@ -1,9 +1,71 @@
 #include "service_process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QThread>
 
 namespace testkit {
+
+namespace {
+
+// Seeding a data folder takes seconds (images, fonts, templates); the service is started once on a
+// folder of its own per test process and every start in a new folder gets a copy of that folder.
+// The copy leaves out the signing secret, so each service makes its own as on a fresh folder.
+bool copySeeded(const QString& from, const QString& to) {
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QDir().mkpath(to) || !QFile::setPermissions(to, owner))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(from).relativeFilePath(path);
+        const QString target = to + "/" + rel;
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir()) {
+            if (!QDir().mkpath(target) || !QFile::setPermissions(target, owner))
+                return false;
+        } else if (rel != QLatin1String("secret.key") && !rel.endsWith(QLatin1String("-shm"))) {
+            if (!QFile::copy(path, target))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The folder seeded once for this process; empty when seeding failed (starts then seed anew).
+QString seededTemplate() {
+    static QTemporaryDir dir;
+    static const QString seeded = [] {
+        if (!dir.isValid())
+            return QString();
+        const QString data = dir.path() + "/data";
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(MIVORA_SERVICE_BIN), {"--data", data, "--port", "0", "--host", "127.0.0.1"});
+        if (!p.waitForStarted(5000))
+            return QString();
+        QByteArray out;
+        QDeadlineTimer deadline(120000);
+        while (!out.contains("已启动") && p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            p.waitForReadyRead(100);
+            out += p.readAll();
+        }
+        const bool started = out.contains("已启动");
+        p.terminate();
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(2000);
+        }
+        return started ? data : QString();
+    }();
+    return seeded;
+}
+
+} // namespace
 
 std::string Reply::header(const std::string& name) const {
     auto it = headers.find(name);
@@ -24,6 +86,9 @@ bool ServiceProcess::start(const QStringList& extraArgs) {
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid())
             return false;
+        const QString seeded = seededTemplate();
+        if (!seeded.isEmpty() && !copySeeded(seeded, m_dir->path() + "/data"))
+            return false;
     }
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
@@ -34,7 +99,8 @@ bool ServiceProcess::start(const QStringList& extraArgs) {
     m_process->start(QStringLiteral(MIVORA_SERVICE_BIN), args);
     if (!m_process->waitForStarted(5000))
         return false;
-    // A fresh data folder is seeded before the service listens; give a loaded machine time for it.
+    // A data folder that is not a copy is seeded before the service listens; give a loaded machine
+    // time for it.
     const QString port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))"), 60000);
     m_port = port.toInt();
     return m_port > 0;

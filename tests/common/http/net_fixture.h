@@ -1,73 +1,15 @@
 #pragma once
-// A local HTTP server on 127.0.0.1 (cpp-httplib on its own thread) and the services the shared
-// client needs, with the user-interface hooks captured.
+// The local test server and the services the shared client needs, with the user-interface hooks
+// captured.
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
+#include "test_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
-#include <httplib.h>
-#include <mutex>
-#include <thread>
-
-class TestServer {
-public:
-    struct Seen {
-        std::string method, path, target, body;
-        httplib::Headers headers;
-    };
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-    explicit TestServer(Handler h)
-        : m_handler(std::move(h)) {
-        auto route = [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_seen.push_back({req.method, req.path, req.target, req.body, req.headers});
-            }
-            m_handler(req, res);
-        };
-        m_server.Get(".*", route);
-        m_server.Post(".*", route);
-        m_server.Put(".*", route);
-        m_server.Patch(".*", route);
-        m_server.Delete(".*", route);
-        m_server.set_keep_alive_max_count(1);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TestServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-    QString url(const QString& host = QStringLiteral("127.0.0.1")) const {
-        return QStringLiteral("http://%1:%2").arg(host).arg(m_port);
-    }
-    std::vector<Seen> seen() {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    Handler m_handler;
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::mutex m_mutex;
-    std::vector<Seen> m_seen;
-};
-
-inline void reply(httplib::Response& res, int status, const std::string& body,
-                  const char* type = "application/json") {
-    res.status = status;
-    res.set_content(body, type);
-}
 
 // Registers SpService (memory secrets), GlobalBloc and DioUtil; hooks record toasts and navigation.
 struct NetEnv {

@@ -388,9 +388,11 @@ class TstCosUploadService : public QObject {
     QProcess m_service;
     int m_port = 0;
 
-    QString waitForLog(const QRegularExpression& re) {
+    // The start seeds a fresh data folder first, which takes as long as the machine needs: it is
+    // waited for until the service answers or ends, not against a clock.
+    QString waitForLog(const QRegularExpression& re, qint64 timeoutMs = 10000) {
         QString log;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired() && m_service.state() != QProcess::NotRunning) {
             m_service.waitForReadyRead(50);
             log += QString::fromUtf8(m_service.readAll());
@@ -411,7 +413,7 @@ private Q_SLOTS:
         m_service.start(QStringLiteral(MIVORA_SERVICE_BIN),
                         {"--data", m_data.filePath("data"), "--port", "0", "--host", "127.0.0.1"});
         QVERIFY(m_service.waitForStarted(5000));
-        m_port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))")).toInt();
+        m_port = waitForLog(QRegularExpression(R"(已启动: http://127\.0\.0\.1:(\d+))"), -1).toInt();
         QVERIFY(m_port > 0);
     }
     void cleanupTestCase() {

@@ -1,0 +1,14 @@
+# Test files compiled on their own instead of in their folder's unity batch, each with the reason.
+set(d ${CMAKE_CURRENT_LIST_DIR})
+# cases() and tagCase() / action() helpers of the same names as tst_asset_api.cpp's and each other's
+mivora_unity_exclude(${d}/common/api/tst_card_tool_api.cpp ${d}/common/api/tst_community_api.cpp
+                     ${d}/common/api/tst_space_api.cpp)
+# tag() helpers of the same name as tst_catalogue_logic.cpp's
+mivora_unity_exclude(${d}/page/tabbar/tabbar_home/tst_catalogue_page.cpp
+                     ${d}/page/tabbar/tabbar_home/tst_filter_entity.cpp)
+# entryOf() of the same name as tst_home_desktop_logic.cpp's
+mivora_unity_exclude(${d}/page/tabbar/tabbar_home/desktop/tst_home_desktop_page.cpp)
+# md5() of the same name as tst_service_hardening.cpp's
+mivora_unity_exclude(${d}/service/tst_service_storage.cpp)
+# kFamily of the same name as tst_text_render.cpp's
+mivora_unity_exclude(${d}/widget/dynamic_box/render/tst_vertical_curved_render.cpp)
