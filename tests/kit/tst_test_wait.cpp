@@ -1,6 +1,7 @@
 #include "test_kit.h"
 #include "test_wait.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 
