@@ -14,6 +14,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libssl-dev libqrencode-dev libpotrace-dev
   curl xvfb xauth
   clang clang-format libclang-common-14-dev
+  python3
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace testkit {
@@ -44,7 +46,17 @@ int main(int argc, char** argv) {
         if (!only.isEmpty() && only != QLatin1String(e.name))
             continue;
         std::unique_ptr<QObject> obj(e.make());
-        failures += QTest::qExec(obj.get(), args);
+        // An exception out of a test function (a task that threw, a testkit::waitFor time-out) fails
+        // it; Qt Test records the failure and rethrows, which ends that class only.
+        try {
+            failures += QTest::qExec(obj.get(), args);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "FAIL!  : %s ended by an exception: %s\n", e.name, ex.what());
+            ++failures;
+        } catch (...) {
+            std::fprintf(stderr, "FAIL!  : %s ended by an unknown exception\n", e.name);
+            ++failures;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

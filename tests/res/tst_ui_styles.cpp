@@ -1,4 +1,5 @@
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
@@ -46,7 +47,7 @@ class TestUiStyles : public QObject {
     void startSession() {
         auto sp =
             std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), m_dir.filePath("prefs.ini"));
-        QCoro::waitFor(sp->init());
+        testkit::waitFor(sp->init());
         Get::put<SpService>(std::move(sp));
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
     }
@@ -361,7 +362,7 @@ private Q_SLOTS:
 
     void swatchIndexIsNotADarkFlag() {
         startSession();
-        QCoro::waitFor(SpService::to().setBool(SpKeys::kThemeColorIndex, true));
+        testkit::waitFor(SpService::to().setBool(SpKeys::kThemeColorIndex, true));
         QVERIFY(!ThemeConfig::themeData().dark);
     }
 

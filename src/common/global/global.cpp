@@ -21,8 +21,8 @@ QString Global::apiHost() {
 }
 
 QString Global::assetHost() {
-    return setting(QStringLiteral("assetHost"), QStringLiteral("MIVORA_ASSET_HOST"),
-                   QStringLiteral("http://127.0.0.1:8787"));
+    // Assets are served beside the API unless set apart, so a service moved to another port keeps them.
+    return setting(QStringLiteral("assetHost"), QStringLiteral("MIVORA_ASSET_HOST"), apiHost());
 }
 
 void Global::readPackageInfo() {

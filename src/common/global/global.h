@@ -42,6 +42,7 @@ public:
     // stand-in service.
     static QString setting(const QString& key, const QString& envName, const QString& fallback);
     static QString apiHost();
+    // The API host unless an asset host of its own is set.
     static QString assetHost();
 
     // Fills appName/appVersion/buildNumber from the application's own information.

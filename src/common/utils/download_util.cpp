@@ -152,9 +152,11 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString save
     auto out = std::make_shared<QSaveFile>(savePath);
     if (!out->open(QIODevice::WriteOnly))
         co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url);
-    DownloadResult r = co_await fetch(url, cancelToken, progress, [out](const QByteArray& chunk) {
+    // named before the co_await: GCC 12 destroys a capturing lambda written inside it twice
+    const std::function<bool(const QByteArray&)> writeChunk = [out](const QByteArray& chunk) {
         return chunk.isEmpty() || out->write(chunk) == chunk.size();
-    });
+    };
+    DownloadResult r = co_await fetch(url, cancelToken, progress, writeChunk);
     if (!r.ok()) {
         out->cancelWriting();
         co_return r;
@@ -166,10 +168,11 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString save
 
 QCoro::Task<DownloadResult> DownloadUtil::downloadBytes(QString url, CancellationToken cancelToken) {
     auto body = std::make_shared<QByteArray>();
-    DownloadResult r = co_await fetch(url, cancelToken, {}, [body](const QByteArray& chunk) {
+    const std::function<bool(const QByteArray&)> keepChunk = [body](const QByteArray& chunk) {
         body->append(chunk);
         return true;
-    });
+    };
+    DownloadResult r = co_await fetch(url, cancelToken, {}, keepChunk);
     if (r.ok())
         r.bytes = std::move(*body);
     co_return r;

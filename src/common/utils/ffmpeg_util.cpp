@@ -630,11 +630,13 @@ QCoro::Task<std::optional<QString>> FFmpegUtil::videoCompress(QString path, QSiz
     if (!FileUtils::copyFile(path, copy))
         co_return std::nullopt;
     const bool sourceHasAudio = co_await hasAudioStream(copy);
-    const std::optional<QString> r = co_await runAndWait(
-        compressCommand(copy, size, sourceHasAudio, out), [onProgress, seconds](qint64 t) {
-            if (onProgress)
-                onProgress(progressFraction(t, seconds, 1.0));
-        });
+    // named before the co_await: GCC 12 destroys a capturing lambda written inside it twice
+    const std::function<void(qint64)> reportTime = [onProgress, seconds](qint64 t) {
+        if (onProgress)
+            onProgress(progressFraction(t, seconds, 1.0));
+    };
+    const std::optional<QString> r =
+        co_await runAndWait(compressCommand(copy, size, sourceHasAudio, out), reportTime);
     QFile::remove(copy);
     co_return r;
 }

@@ -1,6 +1,7 @@
 #include "widget/crop/crop_image_logic.h"
 
 #include "common/base/task_guard.h"
+#include "common/base/work_pools.h"
 #include "widget/crop/crop_geometry.h"
 
 #include <QBuffer>
@@ -18,13 +19,14 @@ std::optional<QByteArray> readAll(const QString& path) {
 }
 
 QCoro::Task<std::optional<QByteArray>> readFile(QString path) {
-    QFuture<std::optional<QByteArray>> future = QtConcurrent::run(readAll, path);
+    QFuture<std::optional<QByteArray>> future = QtConcurrent::run(WorkPools::io(), readAll, path);
     std::optional<QByteArray> bytes = co_await future;
     co_return bytes;
 }
 
 QCoro::Task<QByteArray> cropInBackground(QImage image, QRectF area, bool circle) {
-    QFuture<QByteArray> future = QtConcurrent::run(&CropGeometry::crop, image, area, circle);
+    QFuture<QByteArray> future =
+        QtConcurrent::run(WorkPools::cpu(), &CropGeometry::crop, image, area, circle);
     QByteArray bytes = co_await future;
     co_return bytes;
 }

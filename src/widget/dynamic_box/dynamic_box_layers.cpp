@@ -1,6 +1,7 @@
 // Layer commands: duplicate, delete, z-order, reorder, nudges, flips, alignment, opacity.
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
+#include "common/base/work_pools.h"
 #include "common/utils/clock.h"
 
 #include <QCoroFuture>
@@ -40,7 +41,8 @@ QCoro::Task<QString> DynamicBoxLogic::copyVideoForDuplicate(QString source, qint
             break;
     }
     // Made outside the co_await: g++ 12 destroys lambda temporaries of a co_await expression twice.
-    QFuture<bool> copying = QtConcurrent::run([source, target] { return QFile::copy(source, target); });
+    QFuture<bool> copying =
+        QtConcurrent::run(WorkPools::io(), [source, target] { return QFile::copy(source, target); });
     const bool ok = co_await copying;
     co_return ok ? target : QString();
 }

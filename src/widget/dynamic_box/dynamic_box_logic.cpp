@@ -2,6 +2,7 @@
 
 #include "common/base/get.h"
 #include "common/base/task_guard.h"
+#include "common/base/work_pools.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
@@ -168,7 +169,7 @@ QCoro::Task<QImage> DynamicBoxLogic::getImageByFile(QString path) {
         co_return hit;
     // The future is made outside the co_await: g++ 12 destroys lambda temporaries of a
     // co_await expression twice.
-    QFuture<QImage> decoding = QtConcurrent::run([path] {
+    QFuture<QImage> decoding = QtConcurrent::run(WorkPools::cpu(), [path] {
         QImageReader reader(path);
         return reader.read();
     });

@@ -221,7 +221,6 @@ void UiRefreshFrame::loadMore() {
 
 void UiRefreshFrame::finishRefresh() {
     setState(HeaderState::completed);
-    QPointer<UiRefreshFrame> self(this);
     QTimer::singleShot(kCompletedMs, this, [this] {
         if (!m_collapse) {
             m_collapse = new QVariantAnimation(this);

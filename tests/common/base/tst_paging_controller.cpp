@@ -1,5 +1,6 @@
 #include "common/base/paging_controller.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroSignal>
 #include <QScopeGuard>
@@ -87,7 +88,7 @@ private Q_SLOTS:
     void pagesAdvanceUntilTheTotal() {
         NumberList c;
         c.onInit();
-        QCoro::waitFor(c.refreshData());
+        testkit::waitFor(c.refreshData());
         struct Step {
             int size;
             qint64 pageIndex;
@@ -124,7 +125,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { TaskGuard::setEscapeSink(nullptr); });
         NumberList c;
         c.onInit();
-        QCoro::waitFor(c.refreshData());
+        testkit::waitFor(c.refreshData());
         c.throwing.insert(2);
         scrollToEnd(c);
         QTRY_COMPARE(logged, QStringList{"next page load: page 2 broke"});
@@ -148,7 +149,7 @@ private Q_SLOTS:
         if (fails)
             c.failing = {1};
         c.onInit();
-        QCoro::waitFor(c.refreshData());
+        testkit::waitFor(c.refreshData());
         QCOMPARE(c.s().status, status);
         QCOMPARE(c.s().hasMore, false);
         QCOMPARE(c.s().pageIndex, qint64(0));
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(c.s().status, EmptyPageType::none);
         QCOMPARE(c.asked, (QList<qint64>{1, 1}));
         c.gates.back()->release();
-        QCoro::waitFor(std::move(retry));
+        testkit::waitFor(std::move(retry));
         QCOMPARE(c.s().status, EmptyPageType::normal);
         QCOMPARE(c.items(), range(1, 5));
         QCOMPARE(c.s().pageIndex, qint64(1));
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QFETCH(bool, staleFirst);
         NumberList c;
         c.onInit();
-        QCoro::waitFor(c.refreshData());
+        testkit::waitFor(c.refreshData());
         c.hold = true;
         scrollToEnd(c); // page 2, held
         QCOMPARE(c.refreshController.footer.value(), LoadStatus::loading);
@@ -190,7 +191,7 @@ private Q_SLOTS:
         Gate* fresh = c.gates[1].get();
         (staleFirst ? stale : fresh)->release();
         (staleFirst ? fresh : stale)->release();
-        QCoro::waitFor(std::move(refresh));
+        testkit::waitFor(std::move(refresh));
         QTest::qWait(10);
         QCOMPARE(c.items(), range(1, 3));
         QCOMPARE(c.s().pageIndex, qint64(1));
@@ -214,8 +215,8 @@ private Q_SLOTS:
         NumberList c;
         (fails ? c.failing : c.empty) = {2};
         c.onInit();
-        QCoro::waitFor(c.refreshData());
-        QCoro::waitFor(c.loadMoreData());
+        testkit::waitFor(c.refreshData());
+        testkit::waitFor(c.loadMoreData());
         QCOMPARE(c.items(), range(1, 10));
         QCOMPARE(c.s().status, EmptyPageType::normal);
         QCOMPARE(c.s().pageIndex, qint64(2));
@@ -227,7 +228,7 @@ private Q_SLOTS:
         if (fails) {
             scrollToEnd(c); // a failed page waits for the footer's action
             QCOMPARE(c.asked.size(), 2);
-            QCoro::waitFor(c.loadMoreData());
+            testkit::waitFor(c.loadMoreData());
         } else {
             scrollToEnd(c);
         }
@@ -256,7 +257,7 @@ private Q_SLOTS:
         auto refresh = c.refreshData();
         c.onClose();
         c.gates[0]->release();
-        QCoro::waitFor(std::move(refresh));
+        testkit::waitFor(std::move(refresh));
         QVERIFY(c.items().isEmpty());
         QCOMPARE(c.s().status, EmptyPageType::none);
         scrollToEnd(c);

@@ -1,6 +1,7 @@
 #include "common/global/global_bloc.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 class TstGlobalBloc : public QObject {
     Q_OBJECT
@@ -36,9 +37,9 @@ private slots:
 
     void startsLoggedInWithStoredTokenAndUser() {
         SpService& sp = SpService::to();
-        QCoro::waitFor(sp.setString(SpKeys::kAppToken, "tok"));
-        QCoro::waitFor(sp.setObject(SpKeys::kUserInfo, Json::parse(R"({"id":12.0,"nickname":"小明"})")));
-        QCoro::waitFor(sp.setInt(SpKeys::kThemeColorIndex, 3));
+        testkit::waitFor(sp.setString(SpKeys::kAppToken, "tok"));
+        testkit::waitFor(sp.setObject(SpKeys::kUserInfo, Json::parse(R"({"id":12.0,"nickname":"小明"})")));
+        testkit::waitFor(sp.setInt(SpKeys::kThemeColorIndex, 3));
         GlobalBloc& bloc = start();
         QVERIFY(bloc.isLogin());
         QCOMPARE(bloc.state().accessToken, QString("tok"));
@@ -49,8 +50,8 @@ private slots:
 
     void badStoredValuesGiveDefaults() {
         SpService& sp = SpService::to();
-        QCoro::waitFor(sp.setObject(SpKeys::kUserInfo, Json("not a user")));
-        QCoro::waitFor(sp.setInt(SpKeys::kThemeColorIndex, 42));
+        testkit::waitFor(sp.setObject(SpKeys::kUserInfo, Json("not a user")));
+        testkit::waitFor(sp.setInt(SpKeys::kThemeColorIndex, 42));
         GlobalBloc& bloc = start();
         QVERIFY(bloc.state().userInfo().isEmpty());
         QCOMPARE(bloc.themeColor(), UiColors::themeColorSupport()[0].swatch);
@@ -58,13 +59,13 @@ private slots:
 
     void logoutClearsTheSessionBeforeObserversRunAndKeepsTheDraft() {
         SpService& sp = SpService::to();
-        QCoro::waitFor(sp.setString(SpKeys::kAppToken, "tok"));
-        QCoro::waitFor(sp.setString(SpKeys::kAppCookie, "c=1"));
-        QCoro::waitFor(sp.setObject(SpKeys::kUserInfo, Json::parse(R"({"id":1})")));
-        QCoro::waitFor(sp.setBool(SpKeys::kPrivacyAuthorization, true));
-        QCoro::waitFor(sp.setObject(SpKeys::kCardEditDraft, Json::parse(R"({"pageType":1})")));
-        QCoro::waitFor(sp.setInt(SpKeys::kThemeColorIndex, 2));
-        QCoro::waitFor(sp.setBool(SpKeys::kMessageSwitch, false));
+        testkit::waitFor(sp.setString(SpKeys::kAppToken, "tok"));
+        testkit::waitFor(sp.setString(SpKeys::kAppCookie, "c=1"));
+        testkit::waitFor(sp.setObject(SpKeys::kUserInfo, Json::parse(R"({"id":1})")));
+        testkit::waitFor(sp.setBool(SpKeys::kPrivacyAuthorization, true));
+        testkit::waitFor(sp.setObject(SpKeys::kCardEditDraft, Json::parse(R"({"pageType":1})")));
+        testkit::waitFor(sp.setInt(SpKeys::kThemeColorIndex, 2));
+        testkit::waitFor(sp.setBool(SpKeys::kMessageSwitch, false));
         GlobalBloc& bloc = start();
 
         QStringList order;
@@ -78,7 +79,7 @@ private slots:
             QVERIFY(!bloc.state().privacyAuthorized);
             QVERIFY(!sp.contains(SpKeys::kAppToken));
         });
-        QCoro::waitFor(bloc.logout());
+        testkit::waitFor(bloc.logout());
 
         QCOMPARE(order, QStringList({"interceptors", "isLogin"}));
         QVERIFY(!bloc.isLogin());

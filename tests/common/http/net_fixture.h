@@ -7,6 +7,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
 #include "test_server.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -24,12 +25,12 @@ struct NetEnv {
         Get::removeAll();
         auto sp =
             std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
-        QCoro::waitFor(sp->init());
+        testkit::waitFor(sp->init());
         Get::put<SpService>(std::move(sp));
         if (!token.isEmpty())
-            QCoro::waitFor(SpService::to().setString(SpKeys::kAppToken, token));
+            testkit::waitFor(SpService::to().setString(SpKeys::kAppToken, token));
         auto dio = std::make_unique<DioUtil>();
-        QCoro::waitFor(dio->init());
+        testkit::waitFor(dio->init());
         Get::put<DioUtil>(std::move(dio));
         GlobalBloc::deleteTokenInterceptors = [] { DioUtil::to().deleteTokenInterceptors(); };
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));

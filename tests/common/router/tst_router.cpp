@@ -6,6 +6,7 @@
 #include "page/login/login_routes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QLabel>
 
@@ -30,7 +31,7 @@ class TstRouter : public QObject {
     Router* router = nullptr;
 
     void setLogin(bool on) {
-        QCoro::waitFor(SpService::to().setString(SpKeys::kAppToken, on ? "t" : ""));
+        testkit::waitFor(SpService::to().setString(SpKeys::kAppToken, on ? "t" : ""));
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
     }
 

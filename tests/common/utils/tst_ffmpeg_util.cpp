@@ -1,5 +1,6 @@
 #include "home_sandbox.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/file_utils.h"
@@ -376,7 +377,7 @@ class TstFFmpegRuns : public QObject {
         return p.waitForFinished(60000) && p.exitCode() == 0;
     }
     static Json probe(const QString& path) {
-        return QCoro::waitFor(FFmpegUtil::getMediaInfo(path)).value_or(Json());
+        return testkit::waitFor(FFmpegUtil::getMediaInfo(path)).value_or(Json());
     }
     static int streamsOf(const Json& info, const char* type) {
         int n = 0;
@@ -432,8 +433,8 @@ private Q_SLOTS:
         const Json info = probe(m_clip);
         QCOMPARE(videoSize(info), QSize(320, 240));
         QVERIFY(std::abs(duration(info) - 1.0) < 0.1);
-        QCOMPARE(QCoro::waitFor(FFmpegUtil::getMediaInfo(m_home->path() + "/none.mp4")), std::nullopt);
-        const auto frame = QCoro::waitFor(FFmpegUtil::getVideoThumbnail(m_clip));
+        QCOMPARE(testkit::waitFor(FFmpegUtil::getMediaInfo(m_home->path() + "/none.mp4")), std::nullopt);
+        const auto frame = testkit::waitFor(FFmpegUtil::getVideoThumbnail(m_clip));
         QVERIFY(frame);
         QCOMPARE(QImage(*frame).size(), QSize(320, 240));
         QCOMPARE(compositeFiles(), QStringList{QFileInfo(*frame).fileName()}); // the source copy is gone
@@ -448,7 +449,7 @@ private Q_SLOTS:
     void compressGivesOneSoundTrack() {
         QFETCH(bool, withSound);
         std::vector<double> progress;
-        const auto out = QCoro::waitFor(FFmpegUtil::videoCompress(
+        const auto out = testkit::waitFor(FFmpegUtil::videoCompress(
             withSound ? m_clip : m_silent, QSizeF(161, 120), 1.0, [&](double f) { progress.push_back(f); }));
         QVERIFY(out);
         QVERIFY(out->startsWith(FileUtils::getVideoDirectoryPath()));
@@ -462,7 +463,7 @@ private Q_SLOTS:
 
     void trimAndCropProducesTheWindow() {
         Outcome o;
-        const FFmpegStart s = QCoro::waitFor(FFmpegUtil::videoEditor(
+        const FFmpegStart s = testkit::waitFor(FFmpegUtil::videoEditor(
             {m_clip, 320, 240, {0.25, 0.25}, {0.75, 0.75}, 0.2, 0.8}, true, QString(), callbacksFor(o)));
         QVERIFY2(s.ok(), qPrintable(s.error));
         QTRY_VERIFY_WITH_TIMEOUT(o.done(), 60000);
@@ -482,13 +483,13 @@ private Q_SLOTS:
         f.write("definitely not a video");
         f.close();
         Outcome o;
-        const FFmpegStart s = QCoro::waitFor(
+        const FFmpegStart s = testkit::waitFor(
             FFmpegUtil::videoEditor({bad, 320, 240, {0, 0}, {1, 1}, 0, 1}, true, {}, callbacksFor(o)));
         QVERIFY(s.ok());
         QTRY_VERIFY_WITH_TIMEOUT(o.done(), 60000);
         QCOMPARE(o.error, FFmpegUtil::kFailed);
         QCOMPARE(compositeFiles(), QStringList());
-        QCOMPARE(QCoro::waitFor(FFmpegUtil::getVideoThumbnail(bad)), std::nullopt);
+        QCOMPARE(testkit::waitFor(FFmpegUtil::getVideoThumbnail(bad)), std::nullopt);
     }
 
     // A picture layer and a sounding video layer; then a silent video layer alone, which must not
@@ -512,7 +513,7 @@ private Q_SLOTS:
         v.opacity = 0.8;
         layers.push_back(v);
         Outcome o;
-        const FFmpegStart s = QCoro::waitFor(FFmpegUtil::imagesPlacePipVideo(
+        const FFmpegStart s = testkit::waitFor(FFmpegUtil::imagesPlacePipVideo(
             picture(m_png, 200, 360), true, layers, callbacksFor(o), 1.5, QSizeF(100, 180)));
         QVERIFY2(s.ok(), qPrintable(s.error));
         QTRY_VERIFY_WITH_TIMEOUT(o.done(), 60000);
@@ -534,7 +535,7 @@ private Q_SLOTS:
             o.progress.push_back(f);
             handle.cancel();
         };
-        const FFmpegStart s = QCoro::waitFor(FFmpegUtil::imagesPlacePipVideo(
+        const FFmpegStart s = testkit::waitFor(FFmpegUtil::imagesPlacePipVideo(
             picture(m_png, 200, 360), false, {video(m_clip, 200, 360, {0, 0})}, cb, 120.0,
             QSizeF(1080, 1920)));
         QVERIFY(s.ok());
@@ -551,7 +552,7 @@ private Q_SLOTS:
         Outcome o;
         MediaModel m = picture(m_png, 10, 10);
         m.chromakey = QStringLiteral("0x00FF00[x];movie=/etc/passwd");
-        const FFmpegStart s = QCoro::waitFor(FFmpegUtil::imagesPlacePipVideo(
+        const FFmpegStart s = testkit::waitFor(FFmpegUtil::imagesPlacePipVideo(
             picture(m_png, 200, 360), true, {m}, callbacksFor(o), 1, QSizeF(100, 100)));
         QVERIFY(!s.handle.isRunning());
         QCOMPARE(o.error, FFmpegUtil::kFailed);

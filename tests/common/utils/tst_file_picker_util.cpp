@@ -1,5 +1,6 @@
 #include "home_sandbox.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include "common/http/ui_hooks.h"
 #include "common/utils/ffmpeg_util.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
 
     void singleImageIsMeasuredAndRemembered() {
         m_answer = {picture("a.png", {40, 30})};
-        const Picked<FilesEntity> r = QCoro::waitFor(FilePickerUtil::selectSingleImage(true, 60));
+        const Picked<FilesEntity> r = testkit::waitFor(FilePickerUtil::selectSingleImage(true, 60));
         QVERIFY(r.ok());
         QCOMPARE(r.value->file, m_answer.first());
         QCOMPARE(r.value->width.value_or(0), 40.0);
@@ -93,10 +94,10 @@ private Q_SLOTS:
     }
 
     void nothingPickedGivesThePickersMessage() {
-        QCOMPARE(QCoro::waitFor(FilePickerUtil::selectSingleImage()).error, QStringLiteral("未选择图片"));
-        QCOMPARE(QCoro::waitFor(FilePickerUtil::selectMultiImage()).error, QStringLiteral("未选择图片"));
-        QCOMPARE(QCoro::waitFor(FilePickerUtil::selectVideo()).error, QStringLiteral("未选择视频"));
-        QCOMPARE(QCoro::waitFor(FilePickerUtil::selectSingleFileAllowedExtensions({"ttf"})).error,
+        QCOMPARE(testkit::waitFor(FilePickerUtil::selectSingleImage()).error, QStringLiteral("未选择图片"));
+        QCOMPARE(testkit::waitFor(FilePickerUtil::selectMultiImage()).error, QStringLiteral("未选择图片"));
+        QCOMPARE(testkit::waitFor(FilePickerUtil::selectVideo()).error, QStringLiteral("未选择视频"));
+        QCOMPARE(testkit::waitFor(FilePickerUtil::selectSingleFileAllowedExtensions({"ttf"})).error,
                  QStringLiteral("未选择文件"));
         QCOMPARE(m_toasts, QStringList());
     }
@@ -104,7 +105,7 @@ private Q_SLOTS:
     void multiImageReturnsEveryPicture() {
         for (int i = 0; i < 9; ++i)
             m_answer << picture(qPrintable(QStringLiteral("m%1.png").arg(i)), {10 + i, 10});
-        const auto r = QCoro::waitFor(FilePickerUtil::selectMultiImage());
+        const auto r = testkit::waitFor(FilePickerUtil::selectMultiImage());
         QVERIFY(m_multiple);
         QVERIFY(r.ok());
         QCOMPARE(int(r.value->size()), 9);
@@ -118,11 +119,11 @@ private Q_SLOTS:
     void extensionPickerLimitsTheDialog() {
         m_answer = {m_home->path() + QStringLiteral("/f.ttf")};
         const auto r =
-            QCoro::waitFor(FilePickerUtil::selectSingleFileAllowedExtensions({"ttf", "OTF", "*;rm", ""}));
+            testkit::waitFor(FilePickerUtil::selectSingleFileAllowedExtensions({"ttf", "OTF", "*;rm", ""}));
         QCOMPARE(r.value.value_or(QString()), m_answer.first());
         QCOMPARE(m_filter, QStringLiteral("文件 (*.ttf *.otf)"));
         m_answer << m_home->path() + QStringLiteral("/g.ttf");
-        QVERIFY(!QCoro::waitFor(FilePickerUtil::selectSingleFileAllowedExtensions({"ttf"})).ok());
+        QVERIFY(!testkit::waitFor(FilePickerUtil::selectSingleFileAllowedExtensions({"ttf"})).ok());
     }
 
     void videoFactsFallBackInOrder_data() {
@@ -165,7 +166,7 @@ private Q_SLOTS:
             QSKIP("ffmpeg is not installed");
         m_answer = {clip("short.mp4", 1)};
         QVERIFY(!m_answer.first().isEmpty());
-        const auto r = QCoro::waitFor(FilePickerUtil::selectVideo());
+        const auto r = testkit::waitFor(FilePickerUtil::selectVideo());
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.value->width.value_or(0), 64.0);
         QCOMPARE(r.value->height.value_or(0), 48.0);
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(PickedFiles::contains(m_answer.first()));
 
         m_answer = {clip("long.mp4", 61)};
-        const auto refused = QCoro::waitFor(FilePickerUtil::selectVideo());
+        const auto refused = testkit::waitFor(FilePickerUtil::selectVideo());
         QCOMPARE(refused.error, QStringLiteral("视频时长不能超过60秒"));
         QCOMPARE(m_toasts, QStringList{QStringLiteral("视频时长不能超过60秒")});
         QVERIFY(!PickedFiles::contains(m_answer.first()));
@@ -187,7 +188,7 @@ private Q_SLOTS:
         f.write("nope");
         f.close();
         m_answer = {bad};
-        const auto plain = QCoro::waitFor(FilePickerUtil::selectVideo());
+        const auto plain = testkit::waitFor(FilePickerUtil::selectVideo());
         QVERIFY(plain.ok());
         QVERIFY(!plain.value->width && !plain.value->duration && !plain.value->thumbnail);
     }

@@ -1,6 +1,7 @@
 #include "file_server.h"
 #include "home_sandbox.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include "common/app_theme_util.h"
 #include "common/http/ui_hooks.h"
@@ -356,7 +357,7 @@ private Q_SLOTS:
         m_server->files["/big.bin"] = body;
         const QString target = m_home->path() + QStringLiteral("/sub/big.bin");
         qint64 last = 0, total = 0;
-        const DownloadResult r = QCoro::waitFor(DownloadUtil::downloadFile(
+        const DownloadResult r = testkit::waitFor(DownloadUtil::downloadFile(
             m_server->url("/big.bin"), target, {}, [&](qint64 received, qint64 all) {
                 QVERIFY(received >= last);
                 last = received;
@@ -397,7 +398,7 @@ private Q_SLOTS:
         const QString target = m_home->path() + QStringLiteral("/f.bin");
         CancellationToken token;
         const DownloadResult r =
-            QCoro::waitFor(DownloadUtil::downloadFile(url, target, token, [&](qint64 received, qint64) {
+            testkit::waitFor(DownloadUtil::downloadFile(url, target, token, [&](qint64 received, qint64) {
                 if (received > 4096 && mode == QLatin1String("cancel"))
                     token.cancel();
             }));
@@ -411,21 +412,22 @@ private Q_SLOTS:
     void cachedLoadsDownloadOnce() {
         m_server->files["/pic.png"] = "png-bytes";
         const QString url = m_server->url("/pic.png");
-        const FileOutcome first = QCoro::waitFor(FileUtils::processImageToolLoadImageAtFilePath(url));
+        const FileOutcome first = testkit::waitFor(FileUtils::processImageToolLoadImageAtFilePath(url));
         QVERIFY2(first.ok(), qPrintable(first.error));
         QCOMPARE(first.path, FileUtils::getImageAtFilePath(url));
         QCOMPARE(FileUtils::isExistsImageAtFilePath(url).value_or(QString()), first.path);
-        const FileOutcome again = QCoro::waitFor(FileUtils::processImageToolLoadImageAtFilePath(url));
+        const FileOutcome again = testkit::waitFor(FileUtils::processImageToolLoadImageAtFilePath(url));
         QCOMPARE(again.path, first.path);
         QCOMPARE(m_server->requests, 1);
 
         const FileOutcome missing =
-            QCoro::waitFor(FileUtils::processVideoToolLoadVideoAtFilePath(m_server->url("/none.mp4")));
+            testkit::waitFor(FileUtils::processVideoToolLoadVideoAtFilePath(m_server->url("/none.mp4")));
         QVERIFY(!missing.ok());
         QVERIFY(!QFileInfo::exists(FileUtils::getVideoAtFilePath(m_server->url("/none.mp4"))));
-        QCOMPARE(QCoro::waitFor(DownloadUtil::loadVideoFileAtURL(m_server->url("/none.mp4"))), std::nullopt);
+        QCOMPARE(testkit::waitFor(DownloadUtil::loadVideoFileAtURL(m_server->url("/none.mp4"))),
+                 std::nullopt);
         m_server->files["/mask.svg"] = "<svg/>";
-        const auto svg = QCoro::waitFor(DownloadUtil::loadImageFileAtURL(m_server->url("/mask.svg?x=1")));
+        const auto svg = testkit::waitFor(DownloadUtil::loadImageFileAtURL(m_server->url("/mask.svg?x=1")));
         QVERIFY(svg && svg->endsWith(EncryptUtil::encodeMd5(m_server->url("/mask.svg?x=1")) + ".svg"));
     }
 
@@ -448,7 +450,7 @@ private Q_SLOTS:
         const QByteArray font = QByteArray("TTF-").repeated(20);
         m_server->files[path] =
             archive ? zipOf({{QStringLiteral("config.json"), "{}"}, {QStringLiteral("x.ttf"), font}}) : font;
-        const DownloadResult r = QCoro::waitFor(DownloadUtil::downloadFontFile(
+        const DownloadResult r = testkit::waitFor(DownloadUtil::downloadFontFile(
             m_server->url(path) + query, QStringLiteral("a.zip"), QStringLiteral("Fam"), {}));
         QCOMPARE(r.ok(), ok);
         const QString dir = FileUtils::getFontDirectoryPath();
@@ -471,13 +473,13 @@ private Q_SLOTS:
         m_server->files["/app_assets/fonts/HarmonyOS_Sans_SC_Bold.zip"] = zip;
         qputenv("MIVORA_ASSET_HOST",
                 QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()).toUtf8());
-        QCoro::waitFor(AppThemeUtil::loadThemeFont());
+        testkit::waitFor(AppThemeUtil::loadThemeFont());
         QCOMPARE(m_server->requests, 2);
         QCOMPARE(filesUnder(FileUtils::getAppThemeFontDirectoryPath()),
                  (QStringList{QStringLiteral("HarmonyOS_Sans_SC_Bold.ttf"),
                               QStringLiteral("HarmonyOS_Sans_SC_Medium.ttf")}));
         QVERIFY(FileUtils::registeredFamilies().contains(QStringLiteral("HarmonyOS_Sans_SC_Bold")));
-        QCoro::waitFor(AppThemeUtil::loadThemeFont()); // present: registration only
+        testkit::waitFor(AppThemeUtil::loadThemeFont()); // present: registration only
         QCOMPARE(m_server->requests, 2);
         qunsetenv("MIVORA_ASSET_HOST");
     }
@@ -601,7 +603,7 @@ private Q_SLOTS:
     void savesWhereTheUserChooses() {
         const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         m_answer = m_home->path() + QStringLiteral("/chosen.png");
-        QVERIFY(QCoro::waitFor(FileUtils::saveImageToLocalWithUint8List("png")));
+        QVERIFY(testkit::waitFor(FileUtils::saveImageToLocalWithUint8List("png")));
         QCOMPARE(readAll(m_answer), QByteArray("png"));
         QVERIFY(m_startPath.startsWith(downloads + '/'));
         QVERIFY(m_startPath.endsWith(QStringLiteral(".png")));
@@ -610,24 +612,24 @@ private Q_SLOTS:
         const QString video = m_home->path() + QStringLiteral("/dir/clip.mp4");
         writeAll(video, "video");
         m_answer = m_home->path() + QStringLiteral("/saved.mp4");
-        QVERIFY(QCoro::waitFor(FileUtils::saveVideoToLocalWithFile(video)));
+        QVERIFY(testkit::waitFor(FileUtils::saveVideoToLocalWithFile(video)));
         QCOMPARE(m_startPath, downloads + QStringLiteral("/clip.mp4"));
         QCOMPARE(readAll(m_answer), QByteArray("video"));
         QCOMPARE(m_toasts.last(), QStringLiteral("视频已保存"));
 
         m_answer = m_home->path() + QStringLiteral("/failed.png");
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!testkit::waitFor(
             FileUtils::saveImageToLocalWithFile(m_home->path() + QStringLiteral("/missing.png"))));
         QCOMPARE(m_toasts.last(), QStringLiteral("图片保存失败"));
     }
 
     void cancelledDialogGivesFalseWithoutToast() {
         m_answer.clear();
-        QVERIFY(!QCoro::waitFor(FileUtils::saveImageToLocalWithUint8List("png")));
-        QVERIFY(!QCoro::waitFor(FileUtils::saveVideoToLocalWithFile(QStringLiteral("/x.mp4"))));
+        QVERIFY(!testkit::waitFor(FileUtils::saveImageToLocalWithUint8List("png")));
+        QVERIFY(!testkit::waitFor(FileUtils::saveVideoToLocalWithFile(QStringLiteral("/x.mp4"))));
         QCOMPARE(m_toasts, QStringList());
         QCOMPARE(m_dismissed, 2);
-        QVERIFY(!QCoro::waitFor(FileUtils::saveImageToLocalWithUint8List("png", false)));
+        QVERIFY(!testkit::waitFor(FileUtils::saveImageToLocalWithUint8List("png", false)));
         QCOMPARE(m_dismissed, 2);
     }
 
@@ -638,7 +640,7 @@ private Q_SLOTS:
         writeAll(m_home->path() + QStringLiteral("/bad.png"), "no picture");
         QCOMPARE(ImageUtil::getImageSize(m_home->path() + QStringLiteral("/bad.png")), std::nullopt);
 
-        QCOMPARE(QCoro::waitFor(ImageUtil::cropImage(pic)), QString()); // no crop page at all
+        QCOMPARE(testkit::waitFor(ImageUtil::cropImage(pic)), QString()); // no crop page at all
         std::optional<double> seenRadio;
         std::optional<QByteArray> answer;
         ImageUtil::openCropPage = [&](QString,
@@ -646,10 +648,10 @@ private Q_SLOTS:
             seenRadio = radio;
             co_return answer;
         };
-        QCOMPARE(QCoro::waitFor(ImageUtil::cropImage(pic, 1.5)), QString()); // left with the back button
+        QCOMPARE(testkit::waitFor(ImageUtil::cropImage(pic, 1.5)), QString()); // left with the back button
         QCOMPARE(seenRadio.value_or(0), 1.5);
         answer = QByteArray("cropped");
-        const QString out = QCoro::waitFor(ImageUtil::cropImage(pic));
+        const QString out = testkit::waitFor(ImageUtil::cropImage(pic));
         QCOMPARE(QFileInfo(out).absolutePath(), FileUtils::cacheRoot());
         QCOMPARE(readAll(out), QByteArray("cropped"));
     }

@@ -5,6 +5,7 @@
 #include "page/login/logic/login_sequence.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -177,7 +178,7 @@ private slots:
         LoginServices real = LoginServices::real();
         QVERIFY(!real.isWechatInstalled());
         QVERIFY(!real.wechatAuthByQRCode(Json::object()));
-        QVERIFY(!QCoro::waitFor(real.appleSignIn()).has_value());
+        QVERIFY(!testkit::waitFor(real.appleSignIn()).has_value());
         LoginServices s = fakes();
         s.appleSignIn = real.appleSignIn;
         LoginLogic l(s);

@@ -9,6 +9,7 @@
 #include "page/login/phone_fakes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroTimer>
 #include <QUrlQuery>
@@ -341,7 +342,7 @@ private slots:
             LoginSequence::Path(path), [] { return true; }, [&] { ++closes; });
         const std::optional<Json> reply =
             tokenMissing ? Json{{"accessToken", nullptr}} : Json{{"accessToken", kToken.toStdString()}};
-        const bool ok = QCoro::waitFor(s.onLoginSuccessAtResponse(reply));
+        const bool ok = testkit::waitFor(s.onLoginSuccessAtResponse(reply));
         QVERIFY(!ok);
         QCOMPARE(toasts, shown);
         QVERIFY(successes.isEmpty());
@@ -355,7 +356,7 @@ private slots:
     void userReplyThatIsNoMapFails() {
         userReply.value = Json::array({1, 2});
         LoginSequence s(LoginSequence::Path::DialogWechat, {}, {});
-        QVERIFY(!QCoro::waitFor(s.succeed(kToken)));
+        QVERIFY(!testkit::waitFor(s.succeed(kToken)));
         QVERIFY(!storedToken());
         QCOMPARE(toasts, QStringList{"登录失败"});
     }
@@ -365,11 +366,11 @@ private slots:
         bloc().state().isLogin.listen(this, [&] { seen << (bloc().isLogin() ? "on" : "off"); });
         userReply.value = std::nullopt;
         LoginSequence failing(LoginSequence::Path::PageSms, {}, {});
-        QCoro::waitFor(failing.succeed(kToken));
+        testkit::waitFor(failing.succeed(kToken));
         QVERIFY(seen.isEmpty());
         userReply.value = Json::parse(R"({"id":1})");
         LoginSequence passing(LoginSequence::Path::PageSms, {}, {});
-        QVERIFY(QCoro::waitFor(passing.succeed(kToken)));
+        QVERIFY(testkit::waitFor(passing.succeed(kToken)));
         QCOMPARE(seen, QStringList{"on"});
     }
 

@@ -3,6 +3,7 @@
 #include "page/login/logic/user_info_logic.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroTimer>
 #include <QImage>
@@ -13,6 +14,7 @@ class TstUserInfo : public QObject {
     QStringList toasts;
     QString picked;
     int uploads = 0;
+    bool uploadWaits = false;
     std::optional<QString> uploadKey = QStringLiteral("avatar/7/a.png");
     std::optional<Json> profileReply;
 
@@ -42,6 +44,8 @@ class TstUserInfo : public QObject {
                    std::function<void(qint64, qint64)> progress) -> QCoro::Task<std::optional<QString>> {
             ++uploads;
             progress(5, 10);
+            if (uploadWaits)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
             co_return uploadKey;
         };
         return s;
@@ -56,6 +60,7 @@ private slots:
         toasts.clear();
         picked.clear();
         uploads = 0;
+        uploadWaits = false;
         uploadKey = QStringLiteral("avatar/7/a.png");
         profileReply = Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})");
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
@@ -111,7 +116,7 @@ private slots:
     void savedNameReplacesTheUserAndHidesSave() {
         DesktopUserInfoSettingLogic logic(fakes());
         logic.onChanged("小红");
-        QCoro::waitFor(logic.saveNickName());
+        testkit::waitFor(logic.saveNickName());
         QCOMPARE(*session().userInfo().nickname, QString("小红"));
         QCOMPARE(toasts, QStringList{"保存成功"});
         QVERIFY(!logic.isShowSave);
@@ -152,7 +157,7 @@ private slots:
         DesktopUserInfoSettingLogic logic(fakes());
         QList<double> progress;
         logic.onProgress = [&](double f) { progress << f; };
-        QCoro::waitFor(logic.willPresentPhotos());
+        testkit::waitFor(logic.willPresentPhotos());
         QCOMPARE(uploads, uploadsMade);
         QCOMPARE(toasts, shown);
         QCOMPARE(logic.avatarUrl, avatar);
@@ -169,7 +174,24 @@ private slots:
         DesktopUserInfoSettingLogic logic(fakes());
         auto task = logic.willPresentPhotos();
         logic.onClose();
-        QCoro::waitFor(std::move(task));
+        testkit::waitFor(std::move(task));
+        QCOMPARE(*session().userInfo().avatarUrl, QString("avatar/7/a.png"));
+        QVERIFY(toasts.isEmpty());
+    }
+
+    // The dialog's controller may go while the picture uploads; the upload still ends in the profile.
+    void avatarSavedAfterTheControllerIsDeleted() {
+        picked = dir->filePath("a.png");
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QVERIFY(img.save(picked));
+        uploadWaits = true;
+        auto* logic = new DesktopUserInfoSettingLogic(fakes());
+        auto task = logic->willPresentPhotos();
+        logic->onClose();
+        delete logic;
+        testkit::waitFor(std::move(task));
+        QCOMPARE(uploads, 1);
         QCOMPARE(*session().userInfo().avatarUrl, QString("avatar/7/a.png"));
         QVERIFY(toasts.isEmpty());
     }
@@ -185,7 +207,7 @@ private slots:
         QFile font(cache.filePath("font/app_theme_font/t.ttf"));
         QVERIFY(font.open(QIODevice::WriteOnly));
         font.close();
-        QCOMPARE(QCoro::waitFor(AccountMenuActions::clearCache(cache.path())), QString("清理成功"));
+        QCOMPARE(testkit::waitFor(AccountMenuActions::clearCache(cache.path())), QString("清理成功"));
         QVERIFY(!QFile::exists(cache.filePath("img/a.bin")));
         QVERIFY(QFile::exists(cache.filePath("font/app_theme_font/t.ttf")));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A canvas controller driven headless: a timer the test fires, fake video players, recorded
 // toasts, drafts and crash reports.
+#include "test_wait.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QPointer>
@@ -152,7 +153,7 @@ struct Harness {
     Widgets& edit(int i) { return s().widgetList()[std::size_t(i)].edit(); }
     // Number of undo steps asked for since the last call.
     int takeSteps() { return timer->fireAll(); }
-    void tap(int i) { QCoro::waitFor(logic->selectItem(at(i))); }
+    void tap(int i) { testkit::waitFor(logic->selectItem(at(i))); }
     void drag(QPointF from, QPointF to) {
         logic->onPanStartCanvas(from);
         logic->onPanUpdateCanvas(to);

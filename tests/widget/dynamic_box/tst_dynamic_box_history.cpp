@@ -1,5 +1,6 @@
 #include "dynamic_box_harness.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include "common/service/sp_service.h"
 #include "page/module/vuvorozo/model/card_edit_draft.h"
@@ -151,7 +152,7 @@ private slots:
     void draftIsStoredAsAnObjectPreference() {
         QTemporaryDir dir;
         SpService sp(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
-        QCoro::waitFor(sp.init());
+        testkit::waitFor(sp.init());
         DynamicBoxDeps deps;
         deps.draftWriter = std::make_shared<DraftWriter>(sp.filePath());
         deps.readDraftText = [&] { return sp.getString(SpKeys::kCardEditDraft); };

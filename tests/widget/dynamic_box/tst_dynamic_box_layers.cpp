@@ -1,5 +1,6 @@
 #include "dynamic_box_harness.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include "common/utils/clock.h"
 
@@ -41,7 +42,7 @@ private slots:
     void copyingOneElementPlacesItOffsetAndSelectsIt() {
         Harness h(document({text(1, 10, 30), video(2), video(3), video(4), video(5), video(6)}));
         h.logic->selectItemAddBorder(0);
-        QCoro::waitFor(h.logic->copyLayer());
+        testkit::waitFor(h.logic->copyLayer());
         QCOMPARE(h.s().widgetList().size(), std::size_t(7)); // a text beside 5 videos is fine
         const Widgets& copy = h.at(6);
         QCOMPARE(copy.id, qint64(1'700'000'000'000));
@@ -53,7 +54,7 @@ private slots:
         QCOMPARE(h.takeSteps(), 1);
 
         h.logic->selectItemAddBorder(1);
-        QCoro::waitFor(h.logic->copyLayer());
+        testkit::waitFor(h.logic->copyLayer());
         QCOMPARE(h.toasts, QStringList{"视频数量不能超过5个"});
         QCOMPARE(h.s().widgetList().size(), std::size_t(7));
         QCOMPARE(h.takeSteps(), 0);
@@ -70,7 +71,7 @@ private slots:
         h.s().templateInfo = document({video(2, source)});
         h.logic->initData();
         h.logic->selectItemAddBorder(0);
-        QCoro::waitFor(h.logic->copyLayer());
+        testkit::waitFor(h.logic->copyLayer());
         QCOMPARE(h.s().widgetList().size(), std::size_t(2));
         const Widgets& copy = h.at(1);
         const QString copied = *copy.videoWidget->videoLocalFile;
@@ -95,7 +96,7 @@ private slots:
     void aVideoThatCannotBeCopiedChangesNothing() {
         Harness h(document({video(2, "/nonexistent/clip.mp4")}));
         h.logic->selectItemAddBorder(0);
-        QCoro::waitFor(h.logic->copyLayer());
+        testkit::waitFor(h.logic->copyLayer());
         QCOMPARE(h.s().widgetList().size(), std::size_t(1));
         QCOMPARE(h.s().videoControllers.size(), std::size_t(1));
         QCOMPARE(h.takeSteps(), 0);
@@ -104,7 +105,7 @@ private slots:
     void groupCopyRespectsTheVideoLimit() {
         Harness h(document({video(1), video(2), video(3), video(4)}));
         group(h, {1, 2});
-        QCoro::waitFor(h.logic->copyLayer());
+        testkit::waitFor(h.logic->copyLayer());
         QCOMPARE(h.toasts, QStringList{"视频数量不能超过5个"});
         QCOMPARE(h.s().widgetList().size(), std::size_t(4));
         QCOMPARE(h.s().groupList, (std::vector<qint64>{1, 2}));
@@ -115,7 +116,7 @@ private slots:
         Harness h(document({text(1, 0, 0), text(2, 40, 0)}));
         group(h, {1, 2});
         const Widgets boxBefore = *h.s().selectBox;
-        QCoro::waitFor(h.logic->copyLayer());
+        testkit::waitFor(h.logic->copyLayer());
         const qint64 now = 1'700'000'000'000;
         QCOMPARE(ids(h), (std::vector<qint64>{1, 2, now + 1, now + 2}));
         QCOMPARE(h.s().groupList, (std::vector<qint64>{now + 1, now + 2}));

@@ -1,5 +1,6 @@
 #include "dynamic_box_harness.h"
 #include "test_kit.h"
+#include "test_wait.h"
 #include "widget/dynamic_box/crash_reporter.h"
 
 #include <QFile>
@@ -151,12 +152,12 @@ private slots:
         QImage img(8, 4, QImage::Format_ARGB32);
         img.fill(Qt::red);
         QVERIFY(img.save(file));
-        const QImage first = QCoro::waitFor(h.logic->getImageByFile(file));
+        const QImage first = testkit::waitFor(h.logic->getImageByFile(file));
         QCOMPARE(first.size(), QSize(8, 4));
         QFile::remove(file);
-        const QImage second = QCoro::waitFor(h.logic->getImageByFile(file)); // from the cache
+        const QImage second = testkit::waitFor(h.logic->getImageByFile(file)); // from the cache
         QCOMPARE(second.size(), QSize(8, 4));
-        QVERIFY(QCoro::waitFor(h.logic->getImageByFile(h.dir.filePath("missing.png"))).isNull());
+        QVERIFY(testkit::waitFor(h.logic->getImageByFile(h.dir.filePath("missing.png"))).isNull());
         QVERIFY(h.s().imageCache->find(h.dir.filePath("missing.png")).isNull());
     }
 

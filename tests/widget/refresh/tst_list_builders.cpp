@@ -1,5 +1,6 @@
 #include "common/base/get.h"
 #include "test_kit.h"
+#include "test_wait.h"
 #include "widget/refresh/lazy_layout.h"
 #include "widget/refresh/ui_list_builders.h"
 
@@ -226,14 +227,14 @@ private Q_SLOTS:
         QVERIFY(b.view->emptyView());
         QCOMPARE(b.view->emptyView()->type(), EmptyPageType::none);
         // a failed first page: the failure view, never a spinner forever
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         QVERIFY(b.view->emptyView());
         QCOMPARE(b.view->emptyView()->type(), EmptyPageType::fail);
     }
 
     void retryFromTheFailureViewLoadsTheList() {
         Bound b = makeBound("retry", 25, {1});
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         UiEmptyComponent* fail = b.view->emptyView();
         QVERIFY(fail && fail->type() == EmptyPageType::fail);
         b.logic->failing.clear();
@@ -245,18 +246,18 @@ private Q_SLOTS:
 
     void emptyFirstPageShowsTheEmptyView() {
         Bound b = makeBound("empty", 0);
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         QVERIFY(b.view->emptyView());
         QCOMPARE(b.view->emptyView()->type(), EmptyPageType::noData);
     }
 
     void failedRefreshWithItemsKeepsTheList() {
         Bound b = makeBound("keep", 25);
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         QVERIFY(b.view->itemsView());
         // a later page fails: status stays, items stay, the footer offers the retry
         b.logic->failing = {2};
-        QCoro::waitFor(b.logic->loadMoreData());
+        testkit::waitFor(b.logic->loadMoreData());
         QVERIFY(b.view->itemsView());
         QCOMPARE(b.view->itemsView()->count(), 10);
         auto* footer = static_cast<UiLoadFooter*>(b.view->itemsView()->footer());
@@ -272,7 +273,7 @@ private Q_SLOTS:
 
     void scrollingNearTheEndLoadsTheNextPage() {
         Bound b = makeBound("more", 25);
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         UiLazyItemsView* list = b.view->itemsView();
         QVERIFY(list);
         QCOMPARE(list->count(), 10);
@@ -365,7 +366,7 @@ private Q_SLOTS:
 
     void pullToRefreshNeedsTheTriggerDistance() {
         Bound b = makeBound("pull", 25);
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         const int before = b.logic->loads;
         UiRefreshFrame* frame = b.view->frame();
         frame->pullTo(W(30) - 1);
@@ -383,7 +384,7 @@ private Q_SLOTS:
 
     void wheelAtTheTopPullsTheHeader() {
         Bound b = makeBound("wheel", 25);
-        QCoro::waitFor(b.logic->refreshData());
+        testkit::waitFor(b.logic->refreshData());
         const int before = b.logic->loads;
         QWidget* vp = b.view->itemsView()->viewport();
         for (int i = 0; i < 4; ++i) {

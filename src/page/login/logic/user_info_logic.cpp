@@ -1,6 +1,7 @@
 #include "page/login/logic/user_info_logic.h"
 
 #include "common/api/api_service.h"
+#include "common/base/work_pools.h"
 #include "common/global/global_bloc.h"
 #include "common/http/cos_upload_dio.h"
 #include "common/http/ui_hooks.h"
@@ -32,7 +33,8 @@ QString UserInfoText::phoneInBrackets(const UserModelEntity& user) {
 }
 
 QCoro::Task<QString> AccountMenuActions::clearCache(QString dir) {
-    QFuture<bool> done = QtConcurrent::run([dir] { return FileUtils::cleanTempDirectory(dir).complete(); });
+    QFuture<bool> done =
+        QtConcurrent::run(WorkPools::io(), [dir] { return FileUtils::cleanTempDirectory(dir).complete(); });
     const bool complete = co_await done;
     co_return complete ? QStringLiteral("清理成功") : QStringLiteral("部分文件清理失败");
 }
@@ -92,7 +94,9 @@ QCoro::Task<void> DesktopUserInfoSettingLogic::saveNickName() {
 
 QCoro::Task<void> DesktopUserInfoSettingLogic::willPresentPhotos() {
     QPointer<DesktopUserInfoSettingLogic> self(this);
-    const QString path = co_await m_services.pickImage();
+    // copied now: once the upload runs the dialog may close, and the new avatar is still saved
+    const ProfileServices services = m_services;
+    const QString path = co_await services.pickImage();
     if (path.isEmpty() || !self)
         co_return;
     // only a picture goes up as an avatar
@@ -103,16 +107,18 @@ QCoro::Task<void> DesktopUserInfoSettingLogic::willPresentPhotos() {
     }
     UiHooks::loading();
     std::function<void(double)> report = onProgress;
-    const std::optional<QString> key = co_await m_services.upload(path, [report](qint64 sent, qint64 total) {
+    // named before the co_await: GCC 12 destroys a capturing lambda written inside it twice
+    const std::function<void(qint64, qint64)> reportSent = [report](qint64 sent, qint64 total) {
         if (report && total > 0)
             report(double(sent) / double(total));
-    });
+    };
+    const std::optional<QString> key = co_await services.upload(path, reportSent);
     if (!key) {
         UiHooks::dismiss();
         UiHooks::toast(QStringLiteral("保存失败"));
         co_return;
     }
-    const std::optional<Json> reply = co_await m_services.updateAvatar(*key);
+    const std::optional<Json> reply = co_await services.updateAvatar(*key);
     if (!reply || !reply->is_object())
         co_return;
     replaceUser(*reply);

@@ -3,6 +3,7 @@
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
+#include "common/base/work_pools.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/common_utils.h"
@@ -153,7 +154,7 @@ void DesktopUserInfoDialog::build() {
             sizeLabel->setText(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([] { return FileUtils::getCacheDirectorySize(); }));
+    watcher->setFuture(QtConcurrent::run(WorkPools::io(), [] { return FileUtils::getCacheDirectorySize(); }));
     connect(cache, &QAbstractButton::clicked, this, [this] { confirmClearCache(); });
     col->addWidget(cache);
     col->addSpacing(Wi(6));

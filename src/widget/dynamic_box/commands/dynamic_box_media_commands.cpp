@@ -1,4 +1,5 @@
 #include "common/base/task_guard.h"
+#include "common/base/work_pools.h"
 #include "common/utils/clock.h"
 #include "common/utils/image_util.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
@@ -57,7 +58,8 @@ QCoro::Task<std::optional<DynamicBoxLogic::PreparedVideo>> DynamicBoxLogic::prep
         // A cloud-space file is copied, so the editor never deletes the user's download.
         const QString copy = ImageUtil::clockPath(deps().videoDirectoryPath(), QStringLiteral(".mp4"));
         const QString source = file.file;
-        QFuture<bool> copying = QtConcurrent::run([source, copy] { return QFile::copy(source, copy); });
+        QFuture<bool> copying =
+            QtConcurrent::run(WorkPools::io(), [source, copy] { return QFile::copy(source, copy); });
         if (co_await copying)
             prepared = copy;
     } else {

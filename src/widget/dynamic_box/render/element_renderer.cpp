@@ -1,5 +1,6 @@
 #include "widget/dynamic_box/render/element_renderer.h"
 
+#include "common/base/work_pools.h"
 #include "widget/dynamic_box/render/render_paint.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
 #include "widget/dynamic_box/render/widget_shape_util.h"
@@ -317,8 +318,10 @@ void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const Rende
             elements.push_back(&w);
     });
     const QTransform device = p.deviceTransform();
-    const QList<ElementLayer> layers = QtConcurrent::blockingMapped<QList<ElementLayer>>(
-        elements, [&](const Widgets* w) { return ElementRenderer::layer(*w, device, ctx, opts); });
+    const QList<ElementLayer> layers =
+        QtConcurrent::blockingMapped<QList<ElementLayer>>(WorkPools::cpu(), elements, [&](const Widgets* w) {
+            return ElementRenderer::layer(*w, device, ctx, opts);
+        });
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // A repaint of a dirty region composes only the layers that reach into it.
     const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();

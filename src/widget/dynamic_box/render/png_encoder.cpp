@@ -1,4 +1,5 @@
 #include "widget/dynamic_box/render/png_encoder.h"
+#include "common/base/work_pools.h"
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -102,7 +103,7 @@ QByteArray PngEncoder::encode(const QImage& source, int level) {
         strips.push_back(s);
     }
     strips.back().last = true;
-    QtConcurrent::blockingMap(strips, [&](Strip& s) { encodeStrip(image, s, level); });
+    QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) { encodeStrip(image, s, level); });
 
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;

@@ -2,6 +2,7 @@
 #include "page/tabbar/tabbar_home/desktop/tools.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QTemporaryDir>
 
@@ -191,7 +192,7 @@ private slots:
         logic.selectTab(entryOf("articles"));
         QCOMPARE(logic.state.currentValue(), QStringLiteral("articles"));
         const int before = bodies["card"].searches;
-        QCoro::waitFor(bloc->logout());
+        testkit::waitFor(bloc->logout());
         QCOMPARE(tabs(logic), kOut);
         QCOMPARE(logic.state.currentValue(), QStringLiteral("card"));
         QCOMPARE(bodies["card"].searches, before + 1);

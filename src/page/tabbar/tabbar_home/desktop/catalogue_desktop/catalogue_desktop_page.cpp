@@ -1,6 +1,7 @@
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_page.h"
 
 #include "common/base/overlay_host.h"
+#include "common/base/work_pools.h"
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
@@ -25,7 +26,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -133,19 +133,6 @@ QCache<QString, QImage>& pictureCache() {
 QObject* thumbnailInbox() {
     static QObject* inbox = new QObject(qApp);
     return inbox;
-}
-
-// The thumbnails' own workers: few, so decoding never takes every core from the window, and apart
-// from the global pool, which the painter borrows to fill large areas while a frame waits. A child
-// of the inbox, so at the end it waits for its work before the inbox goes.
-QThreadPool& thumbnailPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(thumbnailInbox());
-        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
-        p->setExpiryTimeout(10000);
-        return p;
-    }();
-    return *pool;
 }
 
 struct Frame {
@@ -342,7 +329,8 @@ void CatalogueTemplateItem::prepare() {
     const Frame frame{size(), devicePixelRatioF(), W(6), outlineColor()};
     QPointer<CatalogueTemplateItem> self(this);
     QObject* inbox = thumbnailInbox();
-    thumbnailPool().start([bytes = m_bytes, frame, key, job, wanted = m_wanted, self, inbox] {
+    // decoded on the cpu pool, apart from Qt's global pool, which the painter waits on
+    WorkPools::cpu()->start([bytes = m_bytes, frame, key, job, wanted = m_wanted, self, inbox] {
         if (wanted->load() != job)
             return; // the item is gone or wants another size by now
         QImage img = cutPicture(bytes, frame);

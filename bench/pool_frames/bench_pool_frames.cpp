@@ -1,0 +1,144 @@
+// A 2 s drag on the editor canvas (300 elements) while file copies keep a pool busy: the copies on
+// WorkPools::io(), on Qt's global pool (where they were before), or none. Prints, per case, the
+// frames drawn (one per move: event handling and the repaint it causes), how many took over 16 ms,
+// their p95 and the slowest.
+#include "drag_timing.h"
+
+#include "common/base/work_pools.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/dynamic_box/view/dynamic_box_canvas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace {
+class ImmediateTimer : public StepTimer {
+public:
+    void start(int ms, QObject* context, std::function<void()> fn) override {
+        QTimer::singleShot(ms, context, std::move(fn));
+    }
+};
+
+DynamicBoxDeps benchDeps() {
+    DynamicBoxDeps deps;
+    deps.stepTimer = std::make_shared<ImmediateTimer>();
+    deps.videoControllerFactory = [](const QString& f) {
+        return std::make_shared<FakeVideoEditorController>(f);
+    };
+    deps.videoDirectoryPath = [] {
+        return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
+    };
+    deps.deleteCacheCompositeFile = [] {};
+    deps.toast = [](const QString&) {};
+    deps.currentUserId = [] { return qint64(1); };
+    deps.writeDraft = [](const Json&) {};
+    deps.readDraftText = [] { return QString(); };
+    deps.canvasAreaSize = [] { return QSizeF(1000, 1000); };
+    deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
+    return deps;
+}
+
+// Copies `source` again and again on every thread of `pool` until `stop` is set.
+QList<QFuture<void>> startCopies(QThreadPool* pool, const QString& source, const QString& folder,
+                                 std::atomic<bool>& stop) {
+    QList<QFuture<void>> jobs;
+    for (int n = 0; n < pool->maxThreadCount(); ++n) {
+        const QString target = folder + QStringLiteral("/copy-%1.bin").arg(n);
+        jobs << QtConcurrent::run(pool, [source, target, &stop] {
+            while (!stop.load()) {
+                QFile::remove(target);
+                QFile::copy(source, target);
+            }
+        });
+    }
+    return jobs;
+}
+
+// Moves along the zigzag there and back until `ms` have passed; each move's time in ms.
+std::vector<double> dragFor(QWidget* canvas, QPointF start, int ms) {
+    std::vector<double> all;
+    QPointF pos = start;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; clock.elapsed() < ms; ++round) {
+        std::vector<double> t = dragbench::dragTimes(canvas, pos, 100, round % 2 ? -1 : 1, &pos);
+        all.insert(all.end(), t.begin(), t.end());
+    }
+    return all;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const int count = 300;
+    DynamicBoxLogic logic(nullptr, benchDeps());
+    DynamicBoxState& s = logic.dynamicBoxState();
+    s.pageType = 2;
+    s.templateInfo.width = 1000;
+    s.templateInfo.height = 1000;
+    for (int n = 0; n < count; ++n) {
+        const QPointF at = dragbench::place(n);
+        Widgets e(n + 1, WidgetType::shape);
+        e.shapeWidget = ShapeWidget{};
+        e.shapeWidget->color = QStringLiteral("#88C0D0");
+        e.x = at.x();
+        e.y = at.y();
+        e.width = 40;
+        e.height = 40;
+        e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+        s.templateInfo.widgets.push_back(std::move(e));
+    }
+    logic.initData();
+    s.documentScale = 1;
+    s.zoom = 1;
+    DynamicBoxCanvas canvas(&logic);
+    canvas.resize(1000, 1000);
+    canvas.show();
+    dragbench::settle();
+    canvas.flushMeasurements();
+    logic.selectItemAddBorder(count - 1);
+    dragbench::settle();
+    const Widgets& top = *s.widgetList().back();
+    const QPointF start = canvas.toView(QPointF(top.x + 20, top.y + 20));
+
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.bin"));
+    {
+        QFile f(source);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray block(1 << 20, 'x');
+        for (int n = 0; n < 64; ++n)
+            f.write(block);
+    }
+    dragFor(&canvas, start, 300); // warm up caches before measuring
+
+    struct Case {
+        const char* name;
+        QThreadPool* pool;
+    };
+    for (const Case& c : {Case{"none", nullptr}, Case{"io", WorkPools::io()},
+                          Case{"global", QThreadPool::globalInstance()}}) {
+        std::atomic<bool> stop{false};
+        QList<QFuture<void>> jobs;
+        if (c.pool)
+            jobs = startCopies(c.pool, source, folder.path(), stop);
+        const std::vector<double> frames = dragFor(&canvas, start, 2000);
+        stop = true;
+        for (QFuture<void>& j : jobs)
+            j.waitForFinished();
+        const auto over = std::count_if(frames.begin(), frames.end(), [](double t) { return t > 16.0; });
+        const double slowest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+        std::printf("%s %zu %ld %.3f %.3f\n", c.name, frames.size(), long(over), dragbench::p95(frames),
+                    slowest);
+    }
+    return 0;
+}
