@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-lxgw-wenkai fonts-smiley-sans fonts-droid-fallback
   librsvg2-bin zlib1g-dev
   fonts-dejavu-core
-  libcpp-httplib-dev libsqlite3-dev libssl-dev libqrencode-dev libpotrace-dev
+  libcpp-httplib-dev libmicrohttpd-dev libsqlite3-dev libssl-dev libqrencode-dev libpotrace-dev
   curl xvfb xauth
   clang clang-format libclang-common-14-dev
   python3

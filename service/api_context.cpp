@@ -41,7 +41,7 @@ std::string envelopeText(int code, const std::string& message, const Json& data,
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void sendEnvelope(httplib::Response& res, int status, int code, const std::string& message, const Json& data,
+void sendEnvelope(HttpResponse& res, int status, int code, const std::string& message, const Json& data,
                   const Json& errors) {
     res.status = status;
     res.set_content(envelopeText(code, message, data, errors), "application/json; charset=utf-8");

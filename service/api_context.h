@@ -2,7 +2,7 @@
 #include "service/api_error.h"
 #include "service/query_params.h"
 
-#include <httplib.h>
+#include "service/http_server.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +13,8 @@ namespace mivora::service {
 // Everything one REST handler sees: the request, its JSON body (an object; {} when empty), the
 // query, the caller (0 on public routes without a login) and the current time.
 struct ApiContext {
-    const httplib::Request& req;
-    httplib::Response& res;
+    const HttpRequest& req;
+    HttpResponse& res;
     Json body = Json::object();
     QueryParams query;
     int64_t userId = 0;
@@ -38,7 +38,7 @@ bool hasForbiddenCharacters(const std::string& text);
 size_t utf8Length(const std::string& text);
 
 std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors);
-void sendEnvelope(httplib::Response& res, int status, int code, const std::string& message,
+void sendEnvelope(HttpResponse& res, int status, int code, const std::string& message,
                   const Json& data = nullptr, const Json& errors = nullptr);
 
 } // namespace mivora::service

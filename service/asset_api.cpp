@@ -1,5 +1,6 @@
 #include "service/asset_api.h"
 
+#include "service/image_view.h"
 #include "service/mask_tracer.h"
 #include "service/object_store.h"
 #include "service/paging.h"
@@ -7,7 +8,10 @@
 #include "service/service_app.h"
 #include "service/storage_api.h"
 
-#include <QImageReader>
+#include <QFile>
+#include <QImage>
+
+#include <chrono>
 
 namespace mivora::service {
 
@@ -128,18 +132,18 @@ AssetApi::AssetApi(ServiceApp& app)
             const auto meta = m_app.store().find(m_app.db(), key);
             if (!meta)
                 throw ApiError::notFound("蒙版图片不存在，请重新上传");
-            QImageReader reader(QString::fromStdString(meta->path));
-            reader.setAllocationLimit(256);
-            const QSize size = reader.size();
-            if (size.isValid() && qint64(size.width()) * size.height() > qint64(40'000'000))
-                throw ApiError::badRequest("蒙版图片尺寸过大");
-            if (size.isValid() &&
-                (size.width() > MaskTracer::kMaxSide || size.height() > MaskTracer::kMaxSide))
-                reader.setScaledSize(
-                    size.scaled(MaskTracer::kMaxSide, MaskTracer::kMaxSide, Qt::KeepAspectRatio));
-            const QImage image = reader.read();
-            if (image.isNull())
-                throw ApiError::badRequest("无法读取蒙版图片，请上传 PNG 或 JPG 图片");
+            // Picture jobs share the thumbnail slots; a busy service says so at once.
+            const Thumbnailer::Slot slot(ctx.req.remote_addr, std::chrono::milliseconds(0));
+            if (!slot)
+                throw ApiError::tooMany("服务繁忙，请稍后再试");
+            QFile file(QString::fromStdString(meta->path));
+            QImage image;
+            std::string decodeError;
+            if (!file.open(QIODevice::ReadOnly) ||
+                !ImageView::decode(file, false, MaskTracer::kMaxSide, image, decodeError))
+                throw ApiError::badRequest(decodeError == "图片尺寸过大，无法处理"
+                                               ? "蒙版图片尺寸过大"
+                                               : "无法读取蒙版图片，请上传 PNG、JPG、WebP 或 BMP 图片");
             std::string svg, error;
             if (!MaskTracer::trace(image, svg, error))
                 throw ApiError::badRequest(error);

@@ -65,7 +65,7 @@ AuthApi::AuthApi(ServiceApp& app)
             // Whether another account holds the number is told only at the bind step, after the
             // code proved the caller owns it: this answer must not reveal registered numbers.
         }
-        m_app.sms().send(phone, action, ctx.now, ctx.req.remote_addr);
+        m_app.sms().send(phone, action, ctx.now, ctx.req.remote_addr, ctx.userId);
         return Json(nullptr);
     });
 

@@ -1,6 +1,6 @@
 #include "service/documents.h"
 
-#include <httplib.h>
+#include "service/http_server.h"
 
 namespace mivora::service {
 
@@ -26,11 +26,11 @@ const char* kTerms = R"html(<!DOCTYPE html>
 )html";
 } // namespace
 
-void registerDocuments(httplib::Server& server) {
-    server.Get("/privacy.html", [](const httplib::Request&, httplib::Response& res) {
+void registerDocuments(HttpServer& server) {
+    server.Get("/privacy.html", [](const HttpRequest&, HttpResponse& res) {
         res.set_content(kPrivacy, "text/html; charset=utf-8");
     });
-    server.Get("/terms.html", [](const httplib::Request&, httplib::Response& res) {
+    server.Get("/terms.html", [](const HttpRequest&, HttpResponse& res) {
         res.set_content(kTerms, "text/html; charset=utf-8");
     });
 }

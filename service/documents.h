@@ -1,9 +1,6 @@
 #pragma once
 // The agreement documents the app shows in its web view: "/privacy.html" and "/terms.html".
-namespace httplib {
-class Server;
-}
-
 namespace mivora::service {
-void registerDocuments(httplib::Server& server);
-}
+class HttpServer;
+void registerDocuments(HttpServer& server);
+} // namespace mivora::service

@@ -11,11 +11,12 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <list>
 #include <mutex>
-#include <semaphore>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace mivora::service {
@@ -111,28 +112,39 @@ bool ImageView::render(const std::string& path, std::string& bytes, std::string&
     return render(file, bytes, contentType, error);
 }
 
-bool ImageView::render(QIODevice& source, std::string& bytes, std::string& contentType,
-                       std::string& error) const {
+bool ImageView::decode(QIODevice& source, bool allowGif, int maxSide, QImage& image, std::string& error) {
     error = "该文件不是可处理的图片";
     const QByteArray head = source.peek(16);
     const std::string sniffed = sniffFormat(head.constData(), size_t(head.size()));
-    if (sniffed.empty())
+    if (sniffed.empty() || (sniffed == "gif" && !allowGif))
         return false;
     // The format comes from the bytes alone; no other reader may try them.
     QImageReader reader(&source, QByteArray::fromStdString(sniffed));
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(int(kMaxSourcePixels * 8 / (1024 * 1024)));
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty())
         return false;
     if (int64_t(declared.width()) * declared.height() > kMaxSourcePixels) {
-        error = "图片尺寸过大，无法生成缩略图";
+        error = "图片尺寸过大，无法处理";
         return false;
     }
-    QImage image = reader.read();
-    if (image.isNull())
+    if (maxSide > 0 && (declared.width() > maxSide || declared.height() > maxSide))
+        reader.setScaledSize(declared.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    image = reader.read();
+    return !image.isNull();
+}
+
+bool ImageView::render(QIODevice& source, std::string& bytes, std::string& contentType,
+                       std::string& error) const {
+    QImage image;
+    if (!decode(source, true, 0, image, error)) {
+        if (error == "图片尺寸过大，无法处理")
+            error = "图片尺寸过大，无法生成缩略图";
         return false;
+    }
     if (mode == 1) {
         // Crop the source to the asked shape first, then scale: the work stays within the result.
         int outW = width, outH = height;
@@ -178,7 +190,7 @@ bool ImageView::render(QIODevice& source, std::string& bytes, std::string& conte
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, writerFormat);
-    if (quality > 0)
+    if (quality > 0 && format != "png") // PNG is lossless: the value would only change the zlib effort
         writer.setQuality(quality);
     if (!writer.write(image)) {
         error = "缩略图生成失败";
@@ -190,7 +202,12 @@ bool ImageView::render(QIODevice& source, std::string& bytes, std::string& conte
 }
 
 struct Thumbnailer::State {
-    std::counting_semaphore<1024> jobSlots{1};
+    std::mutex jobMutex;
+    std::condition_variable jobFreed;
+    int jobs = 0;
+    int maxJobs = 1;
+    std::unordered_map<std::string, int> jobsByAddress;
+
     std::mutex mutex;
     struct Entry {
         std::string key, bytes, type;
@@ -204,9 +221,7 @@ struct Thumbnailer::State {
 
 Thumbnailer::Thumbnailer()
     : m_state(new State) {
-    // Cores as job jobSlots; the semaphore starts at one and is topped up here.
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 256u);
-    m_state->jobSlots.release(std::ptrdiff_t(cores - 1));
+    m_state->maxJobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
 }
 
 Thumbnailer& Thumbnailer::instance() {
@@ -214,14 +229,50 @@ Thumbnailer& Thumbnailer::instance() {
     return thumbnailer;
 }
 
+Thumbnailer::Slot::Slot(const std::string& address, std::chrono::milliseconds wait)
+    : m_address(address) {
+    State& s = *instance().m_state;
+    std::unique_lock lock(s.jobMutex);
+    m_held = s.jobFreed.wait_for(lock, wait, [&] {
+        const auto it = s.jobsByAddress.find(address);
+        return s.jobs < s.maxJobs && (it == s.jobsByAddress.end() || it->second < kJobsPerAddress);
+    });
+    if (m_held) {
+        ++s.jobs;
+        ++s.jobsByAddress[address];
+    }
+}
+
+Thumbnailer::Slot::~Slot() {
+    if (!m_held)
+        return;
+    State& s = *instance().m_state;
+    {
+        std::lock_guard lock(s.jobMutex);
+        --s.jobs;
+        if (--s.jobsByAddress[m_address] <= 0)
+            s.jobsByAddress.erase(m_address);
+    }
+    s.jobFreed.notify_all();
+}
+
 Thumbnailer::Outcome Thumbnailer::make(int fd, const std::string& version, const std::string& query,
-                                       std::string& bytes, std::string& contentType, std::string& error) {
+                                       const std::string& address, std::string& bytes,
+                                       std::string& contentType, std::string& error) {
     ImageView view;
     if (!ImageView::parse(query, view, error))
         return Outcome::Refused;
+    // Queries that give the same bytes share one entry: PNG ignores the quality, and JPEG's
+    // default is 75.
+    int quality = view.quality;
+    if (view.format == "png")
+        quality = -1;
+    else if (view.format == "jpg" && quality == -1)
+        quality = 75;
+    view.quality = quality;
     const std::string key = version + "\n" + std::to_string(view.mode) + "/" + std::to_string(view.width) +
                             "/" + std::to_string(view.height) + "/" + view.format + "/" +
-                            std::to_string(view.quality);
+                            std::to_string(quality);
     auto& s = *m_state;
     {
         std::lock_guard lock(s.mutex);
@@ -234,19 +285,19 @@ Thumbnailer::Outcome Thumbnailer::make(int fd, const std::string& version, const
             }
         }
     }
-    if (!s.jobSlots.try_acquire_for(std::chrono::seconds(2))) {
-        error = "服务繁忙，请稍后再试";
-        return Outcome::Busy;
-    }
     bool ok = false;
     {
+        const Slot slot(address, std::chrono::seconds(2));
+        if (!slot) {
+            error = "服务繁忙，请稍后再试";
+            return Outcome::Busy;
+        }
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             ok = view.render(file, bytes, contentType, error);
         else
             error = "该文件不是可处理的图片";
     }
-    s.jobSlots.release();
     if (!ok)
         return Outcome::Refused;
     if (bytes.size() <= State::kMaxEntryBytes) {

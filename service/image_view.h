@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 class QIODevice;
+class QImage;
 
 namespace mivora::service {
 
@@ -17,8 +19,9 @@ struct ImageView {
     int quality = -1;
 
     static constexpr int kMaxSide = 4096;
-    // Larger pictures are refused before they are decoded.
-    static constexpr int64_t kMaxSourcePixels = 40'000'000;
+    // Larger pictures (thumbnail sources, masks to trace) are refused from their header, before
+    // anything is decoded, whatever their format.
+    static constexpr int64_t kMaxSourcePixels = 16'000'000;
 
     static bool isImageViewQuery(const std::string& query) { return query.rfind("imageView2", 0) == 0; }
     // False with a Chinese message for a query it cannot honour.
@@ -26,6 +29,10 @@ struct ImageView {
     // The raster format of the bytes ("png", "jpeg", "webp", "gif", "bmp"), empty for anything else.
     // Only these are ever decoded: other readers (SVG among them) need a GUI application.
     static std::string sniffFormat(const char* head, size_t size);
+    // Decodes a raster picture with the reader of the format its bytes show (GIF only when
+    // allowGif), after checking the size its header declares; maxSide > 0 scales it down to fit.
+    // False with a Chinese message otherwise.
+    static bool decode(QIODevice& source, bool allowGif, int maxSide, QImage& image, std::string& error);
     // Renders the picture read from source; false with a message when it is not a readable image
     // or is over the pixel budget.
     bool render(QIODevice& source, std::string& bytes, std::string& contentType, std::string& error) const;
@@ -33,16 +40,32 @@ struct ImageView {
                 std::string& error) const;
 };
 
-// Every thumbnail goes through here: at most one job per core at once (others wait briefly, then
-// get a busy answer), and a small cache of recent results by file version and query.
+// Every picture job (thumbnails, mask tracing) takes a slot here: one per core at once and a few per
+// client address (others wait briefly, then get a busy answer). Thumbnails are cached by file
+// version and the query's effect.
 class Thumbnailer {
 public:
     enum class Outcome { Ok, Refused, Busy };
     static Thumbnailer& instance();
 
+    static constexpr int kJobsPerAddress = 4;
+
     // version names one stored version of the file (it changes whenever the bytes do).
-    Outcome make(int fd, const std::string& version, const std::string& query, std::string& bytes,
-                 std::string& contentType, std::string& error);
+    Outcome make(int fd, const std::string& version, const std::string& query, const std::string& address,
+                 std::string& bytes, std::string& contentType, std::string& error);
+
+    // Holds a job slot for one address while it lives; false when none came within the wait.
+    class Slot {
+    public:
+        Slot(const std::string& address, std::chrono::milliseconds wait);
+        ~Slot();
+        Slot(const Slot&) = delete;
+        explicit operator bool() const { return m_held; }
+
+    private:
+        std::string m_address;
+        bool m_held = false;
+    };
 
 private:
     Thumbnailer();

@@ -52,6 +52,28 @@ void appendTree(std::string& d, const potrace_path_t* path) {
         appendTree(d, child);
 }
 
+// Pixel edges between set and clear pixels (about: the padding past a row counts as clear).
+int64_t edgeCount(const std::vector<potrace_word>& map, int h, int dy) {
+    int64_t edges = 0;
+    const potrace_word* previous = nullptr;
+    for (int y = 0; y <= h; ++y) {
+        const potrace_word* row = y < h ? map.data() + size_t(y) * size_t(dy) : nullptr;
+        for (int i = 0; i < dy; ++i) {
+            const potrace_word cur = row ? row[i] : 0;
+            const potrace_word above = previous ? previous[i] : 0;
+            edges += __builtin_popcountll((unsigned long long)(cur ^ above));
+            if (row) {
+                // Neighbours along the row: this word shifted by one, with the last bit of the word before.
+                const potrace_word carry = i > 0 ? (row[i - 1] & 1) : 0;
+                const potrace_word shifted = (cur >> 1) | (carry << (kWordBits - 1));
+                edges += __builtin_popcountll((unsigned long long)(cur ^ shifted));
+            }
+        }
+        previous = row;
+    }
+    return edges;
+}
+
 } // namespace
 
 bool MaskTracer::trace(const QImage& source, std::string& svg, std::string& error) {
@@ -84,6 +106,10 @@ bool MaskTracer::trace(const QImage& source, std::string& svg, std::string& erro
     }
     if (!any) {
         error = "蒙版图片中没有可用的形状";
+        return false;
+    }
+    if (edgeCount(map, h, dy) > kMaxEdges) {
+        error = "蒙版图片过于复杂，请使用轮廓清晰的图片";
         return false;
     }
     potrace_bitmap_t bitmap{w, h, dy, map.data()};

@@ -58,7 +58,7 @@ bool isTicket(const std::string& text) {
 }
 
 // Runs one page handler on the database writer; failures answer the envelope.
-template <typename Fn> void guarded(ServiceApp& app, httplib::Response& res, Fn fn) {
+template <typename Fn> void guarded(ServiceApp& app, HttpResponse& res, Fn fn) {
     try {
         app.db().write(fn);
     } catch (const ApiError& e) {
@@ -101,8 +101,12 @@ QrLogin::QrLogin(ServiceApp& app)
     : m_app(app) {
     auto& server = app.server();
 
-    server.Get("/connect/qrconnect", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/connect/qrconnect", [this](const HttpRequest& req, HttpResponse& res) {
         const auto query = QueryParams::fromTarget(req.target);
+        if (!m_perAddress.take(req.remote_addr, ServiceApp::nowSeconds())) {
+            sendEnvelope(res, 400, kCodeTooMany, "二维码请求过于频繁，请稍后再试");
+            return;
+        }
         guarded(m_app, res, [&] {
             const auto appid = query.value("appid");
             const auto redirect = query.value("redirect_uri");
@@ -118,15 +122,26 @@ QrLogin::QrLogin(ServiceApp& app)
             if (state.size() > 256)
                 throw ApiError::badRequest("state 过长");
             const int64_t now = ServiceApp::nowSeconds();
+            // Expired tickets go within a minute or two; the scan runs at most every ten seconds.
+            if (now - m_lastPrune >= 10) {
+                m_lastPrune = now;
+                auto prune = m_app.db().query("DELETE FROM qr_tickets WHERE expires_at < ?");
+                prune.bind(1, now - 60);
+                prune.run();
+            }
+            {
+                auto live = m_app.db().query(
+                    "SELECT COUNT(*) FROM qr_tickets WHERE status = 'waiting' AND expires_at > ?");
+                live.bind(1, now);
+                if (live.next() && live.integer(0) >= kMaxLiveTickets)
+                    throw ApiError::tooMany("二维码请求过多，请稍后再试");
+            }
             const std::string ticket = CryptoUtil::randomHex(16);
             auto q = m_app.db().query(
                 "INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at) VALUES (?, ?, ?, ?)");
             const int64_t lifetime = std::min<int64_t>(m_app.config().codeLifetime, 300);
             q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + lifetime);
             q.run();
-            auto prune = m_app.db().query("DELETE FROM qr_tickets WHERE expires_at < ?");
-            prune.bind(1, now - 3600);
-            prune.run();
             std::string page = kPage;
             for (size_t at; (at = page.find("@TICKET@")) != std::string::npos;)
                 page.replace(at, 8, ticket);
@@ -136,7 +151,7 @@ QrLogin::QrLogin(ServiceApp& app)
         });
     });
 
-    server.Get(R"(/connect/qrcode/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Get(R"(/connect/qrcode/([^/]+))", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string ticket = req.matches[1].str();
         guarded(m_app, res, [&] {
             auto q = m_app.db().query("SELECT expires_at FROM qr_tickets WHERE ticket = ?");
@@ -149,7 +164,7 @@ QrLogin::QrLogin(ServiceApp& app)
         });
     });
 
-    server.Get("/connect/qrconnect/poll", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/connect/qrconnect/poll", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string ticket = QueryParams::fromTarget(req.target).value("ticket").value_or("");
         guarded(m_app, res, [&] {
             auto q = m_app.db().query("SELECT status, redirect, expires_at FROM qr_tickets WHERE ticket = ?");
@@ -173,7 +188,7 @@ QrLogin::QrLogin(ServiceApp& app)
         });
     });
 
-    server.Get("/connect/confirm", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/connect/confirm", [this](const HttpRequest& req, HttpResponse& res) {
         const auto query = QueryParams::fromTarget(req.target);
         const std::string ticket = query.value("ticket").value_or("");
         guarded(m_app, res, [&] {
@@ -229,7 +244,7 @@ QrLogin::QrLogin(ServiceApp& app)
     });
 
     // Where the page sends the browser after a confirm; the app reads the code from the address.
-    auto callback = [](const httplib::Request&, httplib::Response& res) {
+    auto callback = [](const HttpRequest&, HttpResponse& res) {
         sendEnvelope(res, 200, kCodeOk, "授权成功，请回到应用");
     };
     server.Get("/api/v1//auth/wechat/web_login_callback", callback);

@@ -1,4 +1,8 @@
 #pragma once
+#include "service/rate_window.h"
+
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +18,8 @@ class QrLogin {
 public:
     explicit QrLogin(ServiceApp& app);
 
+    static constexpr int64_t kMaxLiveTickets = 1000;
+
     // Redirects go only to a loopback http(s) address: codes never leave this machine.
     static bool isAllowedRedirect(const std::string& uri);
 
@@ -25,6 +31,8 @@ private:
     std::optional<std::string> openIdOfHandle(const std::string& handle) const;
 
     ServiceApp& m_app;
+    RateWindow m_perAddress{60, 10};     // QR pages a client address may open in a minute
+    std::atomic<int64_t> m_lastPrune{0}; // of expired tickets
 };
 
 } // namespace mivora::service

@@ -272,7 +272,7 @@ SeedData::SeedData(ServiceApp& app)
     : m_app(app) {
     // The two theme faces the client downloads at start-up are the library's regular and bold faces.
     app.server().Get(R"(/app_assets/fonts/(HarmonyOS_Sans_SC_Medium|HarmonyOS_Sans_SC_Bold)\.zip)",
-                     [this](const httplib::Request& req, httplib::Response& res) {
+                     [this](const HttpRequest& req, HttpResponse& res) {
                          const FontSource& font =
                              req.matches[1].str() == "HarmonyOS_Sans_SC_Bold" ? kFonts[1] : kFonts[0];
                          const std::string key =

@@ -36,8 +36,6 @@
 namespace mivora::service {
 
 namespace {
-thread_local std::chrono::steady_clock::time_point t_requestStart;
-
 bool isStoragePath(const std::string& path) {
     return path.rfind("/users/", 0) == 0 || path.rfind("/space/", 0) == 0 || path.rfind("/moment/", 0) == 0 ||
            path.rfind("/system/", 0) == 0;
@@ -155,23 +153,16 @@ bool ServiceApp::start(std::string& error) {
         return false;
     }
 
-    // Socket options, pool and time-outs take effect only when set before the socket is made.
     installServerHooks();
     // Bind first so a port of 0 is known before anything prints addresses.
-    if (m_config.port == 0) {
-        const int port = m_server.bind_to_any_port(m_config.host);
-        if (port <= 0) {
-            error = "无法监听 " + m_config.host;
-            return false;
-        }
-        m_config.port = port;
-    } else if (!m_server.bind_to_port(m_config.host, m_config.port)) {
-        error = "无法监听 " + hostPort() + "（端口可能已被占用）";
+    std::string bindError;
+    const int port = m_server.bind(m_config.host, m_config.port, bindError);
+    if (port <= 0) {
+        error = m_config.port == 0 ? "无法监听 " + m_config.host
+                                   : "无法监听 " + hostPort() + "（端口可能已被占用）";
         return false;
     }
-    // The library listens with a short backlog; a second listen() on Linux only raises it.
-    if (m_listenFd >= 0)
-        ::listen(m_listenFd, kListenBacklog);
+    m_config.port = port;
 
     m_accounts = std::make_unique<AccountStore>(*this);
     m_sms = std::make_unique<SmsCodes>(*this);
@@ -203,7 +194,7 @@ bool ServiceApp::start(std::string& error) {
 }
 
 void ServiceApp::run() {
-    m_server.listen_after_bind();
+    m_server.listen();
 }
 
 void ServiceApp::stop() {
@@ -213,9 +204,10 @@ void ServiceApp::stop() {
 int ServiceApp::workerCount() const {
     if (m_config.threads > 0)
         return m_config.threads;
-    // Every open connection holds a worker while it waits; many idle clients must not starve the rest.
+    // Connections wait on the event loop; workers only run handlers, which wait on the database,
+    // the disk or a tool, so a few per core.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(cores * 32, 256, 1024);
+    return std::clamp(cores * 4, 16, 256);
 }
 
 bool ServiceApp::isCountedRoute(const std::string& method, const std::string& path) const {
@@ -228,24 +220,15 @@ bool ServiceApp::isCountedRoute(const std::string& method, const std::string& pa
 }
 
 void ServiceApp::installServerHooks() {
-    const size_t threads = size_t(workerCount());
-    m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    m_server.set_tcp_nodelay(true);
-    // No SO_REUSEPORT: a second instance on the same port must fail instead of sharing the traffic.
-    m_server.set_socket_options([this](int sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        m_listenFd = sock;
-    });
-    m_server.set_keep_alive_max_count(1000);
-    m_server.set_keep_alive_timeout(5);
-    m_server.set_read_timeout(5);
-    m_server.set_write_timeout(15);
-    m_server.set_payload_max_length(size_t(std::max(m_config.maxUploadBytes, m_config.maxBodyBytes)));
+    HttpServer::Limits limits;
+    limits.workers = workerCount();
+    limits.headerBytes = size_t(m_config.maxHeaderBytes);
+    limits.headerLines = size_t(m_config.maxHeaderLines);
+    limits.headSeconds = int(m_config.headSeconds);
+    limits.connectionsPerAddress = unsigned(m_config.connectionsPerAddress);
+    m_server.setLimits(limits);
 
-    m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        t_requestStart = std::chrono::steady_clock::now();
+    m_server.setPreRouting([this](const HttpRequest& req, HttpResponse& res) {
         // Refuse oversized bodies before reading them.
         uint64_t length = 0;
         const bool hasLength = req.has_header("Content-Length");
@@ -256,92 +239,95 @@ void ServiceApp::installServerHooks() {
         if (length > limit) {
             sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
             res.set_header("Connection", "close");
-            return httplib::Server::HandlerResponse::Handled;
+            return HttpServer::HandlerResponse::Handled;
         }
-        // Routes that do not count bytes as they read need the length up front (chunked bodies
-        // would otherwise be buffered whole).
+        // Only routes that count bytes as they read take a body of unknown length.
         const bool carriesBody =
             req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
         if (carriesBody && !hasLength && !isCountedRoute(req.method, req.path)) {
             sendEnvelope(res, 411, kCodeBadRequest, "请求缺少内容长度");
             res.set_header("Connection", "close");
-            return httplib::Server::HandlerResponse::Handled;
+            return HttpServer::HandlerResponse::Handled;
         }
-        return httplib::Server::HandlerResponse::Unhandled;
+        return HttpServer::HandlerResponse::Unhandled;
     });
 
     // Browsers must take every answer as the type it is served with.
-    m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-        res.set_header("X-Content-Type-Options", "nosniff");
+    m_server.setPostRouting(
+        [](const HttpRequest&, HttpResponse& res) { res.set_header("X-Content-Type-Options", "nosniff"); });
+
+    m_server.setErrorHandler([this](const HttpRequest& req, HttpResponse& res) {
+        if (!res.body.empty() || res.file)
+            return HttpServer::HandlerResponse::Unhandled;
+        int status = res.status;
+        int code = status;
+        std::string message;
+        switch (status) {
+        case 404:
+            message = isStoragePath(req.path) ? "文件不存在" : "接口不存在";
+            break;
+        case 413:
+            status = 400;
+            code = kCodeTooLarge;
+            message = "请求内容过大";
+            break;
+        case 414:
+            status = 400;
+            code = kCodeBadRequest;
+            message = "请求地址过长";
+            break;
+        case 415:
+            code = kCodeBadRequest;
+            message = "请求内容不能压缩";
+            break;
+        case 416:
+            message = "请求的范围无效";
+            break;
+        case 431:
+            code = kCodeBadRequest;
+            message = "请求头过大";
+            break;
+        case 400:
+            message = "请求格式错误";
+            break;
+        default:
+            if (status >= 500) {
+                status = 400;
+                code = kCodeFailed;
+                message = "服务暂时无法处理该请求";
+            } else {
+                message = "请求无效";
+            }
+        }
+        sendEnvelope(res, status, code, message);
+        return HttpServer::HandlerResponse::Handled;
     });
 
-    m_server.set_error_handler(
-        httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            int status = res.status;
-            int code = status;
-            std::string message;
-            switch (status) {
-            case 404:
-                message = isStoragePath(req.path) ? "文件不存在" : "接口不存在";
-                break;
-            case 413:
-                status = 400;
-                code = kCodeTooLarge;
-                message = "请求内容过大";
-                break;
-            case 414:
-                status = 400;
-                code = kCodeBadRequest;
-                message = "请求地址过长";
-                break;
-            case 416:
-                message = "请求的范围无效";
-                break;
-            case 400:
-                message = "请求格式错误";
-                break;
-            default:
-                if (status >= 500) {
-                    status = 400;
-                    code = kCodeFailed;
-                    message = "服务暂时无法处理该请求";
-                } else {
-                    message = "请求无效";
-                }
-            }
-            sendEnvelope(res, status, code, message);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
+    m_server.setExceptionHandler([this](const HttpRequest& req, HttpResponse& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            if (ep)
+                std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        m_log.line("[错误] " + req.method + " " + req.path + ": " + what);
+        res.body.clear();
+        res.file.reset();
+        sendEnvelope(res, 400, kCodeFailed, "服务暂时无法处理该请求");
+    });
 
-    m_server.set_exception_handler(
-        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown";
-            try {
-                if (ep)
-                    std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            m_log.line("[错误] " + req.method + " " + req.path + ": " + what);
-            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法处理该请求");
-        });
-
-    m_server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart)
-                .count();
+    m_server.setLogger([this](const HttpRequest& req, const HttpResponse& res, double ms) {
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.1fms", ms);
         m_log.line(req.method + " " + req.path + " " + std::to_string(res.status) + " " + timing);
     });
 }
 
-httplib::Server::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Handler prepare) {
+HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Handler prepare) {
     return [this, access, db, handler = std::move(handler),
-            prepare = std::move(prepare)](const httplib::Request& req, httplib::Response& res) {
+            prepare = std::move(prepare)](const HttpRequest& req, HttpResponse& res) {
         ApiContext ctx{req, res, Json::object(), QueryParams(), 0, std::string(), 0};
         ctx.now = nowSeconds();
         ctx.query = QueryParams::fromTarget(req.target);
@@ -428,11 +414,10 @@ httplib::Server::Handler ServiceApp::adapt(Access access, Db db, Handler handler
     };
 }
 
-httplib::Server::HandlerWithContentReader ServiceApp::adaptReading(Access access, Db db, Handler handler,
-                                                                   Handler prepare) {
+HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handler handler, Handler prepare) {
     return [this, inner = adapt(access, db, std::move(handler), std::move(prepare))](
-               const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-        if (req.is_multipart_form_data()) {
+               const HttpRequest& req, HttpResponse& res, const ContentReader& reader) {
+        if (req.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0) {
             res.set_header("Connection", "close");
             sendEnvelope(res, 400, kCodeBadRequest, "请求数据格式错误，应为 JSON 对象");
             return;
@@ -451,13 +436,13 @@ httplib::Server::HandlerWithContentReader ServiceApp::adaptReading(Access access
         });
         if (!ok || tooLarge) {
             res.set_header("Connection", "close");
-            if (tooLarge || res.status == 413)
+            if (tooLarge)
                 sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
             else
                 sendEnvelope(res, 400, kCodeBadRequest, "请求内容不完整");
             return;
         }
-        const_cast<httplib::Request&>(req).body = std::move(body);
+        const_cast<HttpRequest&>(req).body = std::move(body);
         inner(req, res);
     };
 }
@@ -471,19 +456,20 @@ void ServiceApp::get(const std::string& path, Access access, Handler handler, Db
 }
 void ServiceApp::post(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)));
+    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit());
 }
 void ServiceApp::post(const std::string& path, Access access, Handler prepare, Handler handler) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, Db::Writes, std::move(handler), std::move(prepare)));
+    m_server.Post("/api" + path, adaptReading(access, Db::Writes, std::move(handler), std::move(prepare)),
+                  bodyLimit());
 }
 void ServiceApp::patch(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("PATCH", "/api" + path);
-    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)));
+    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit());
 }
 void ServiceApp::del(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("DELETE", "/api" + path);
-    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)));
+    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit());
 }
 
 } // namespace mivora::service

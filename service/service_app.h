@@ -1,11 +1,10 @@
 #pragma once
 #include "service/api_context.h"
 #include "service/database.h"
+#include "service/http_server.h"
 #include "service/jwt.h"
 #include "service/service_config.h"
 #include "service/service_log.h"
-
-#include <httplib.h>
 
 #include <functional>
 #include <memory>
@@ -60,7 +59,7 @@ public:
     // waits for the writer meanwhile. The handler checks again what it relies on.
     void post(const std::string& path, Access access, Handler prepare, Handler handler);
 
-    httplib::Server& server() { return m_server; }
+    HttpServer& server() { return m_server; }
     Database& db() { return m_db; }
     ServiceLog& log() { return m_log; }
     const ServiceConfig& config() const { return m_config; }
@@ -83,15 +82,14 @@ public:
     static int64_t nowSeconds();
 
     static bool isLoopbackHost(const std::string& host);
-    static constexpr int kListenBacklog = 4096;
 
 private:
-    httplib::Server::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {});
-    httplib::Server::HandlerWithContentReader adaptReading(Access access, Db db, Handler handler,
-                                                           Handler prepare = {});
+    HttpServer::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {});
+    HttpServer::ReadingHandler adaptReading(Access access, Db db, Handler handler, Handler prepare = {});
     void countRoute(const std::string& method, const std::string& pattern);
     bool isCountedRoute(const std::string& method, const std::string& path) const;
     int workerCount() const;
+    size_t bodyLimit() const { return size_t(m_config.maxBodyBytes); }
     void installServerHooks();
     bool prepareDataDir(std::string& error);
     bool loadSecret(std::string& error);
@@ -102,7 +100,7 @@ private:
     ServiceLog m_log;
     Database m_db;
     std::unique_ptr<Jwt> m_jwt;
-    httplib::Server m_server;
+    HttpServer m_server;
     std::unique_ptr<AccountStore> m_accounts;
     std::unique_ptr<SmsCodes> m_sms;
     std::unique_ptr<ObjectStore> m_store;
@@ -116,7 +114,6 @@ private:
     std::unique_ptr<SpaceApi> m_spaceApi;
     std::unique_ptr<SeedData> m_seed;
     std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
-    int m_listenFd = -1;
 };
 
 } // namespace mivora::service

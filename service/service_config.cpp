@@ -33,7 +33,11 @@ std::string ServiceConfig::usage() {
            "  --share-day SEC         分享码有效期按天计时每天的秒数，默认 86400\n"
            "  --sms-daily-limit N     同一手机号每天最多发送的验证码数，默认 10\n"
            "  --sms-per-minute N      同一客户端地址每分钟最多请求验证码的次数，默认 20\n"
-           "  --threads N             工作线程数，默认 0（按本机核数决定）\n";
+           "  --threads N             工作线程数，默认 0（按本机核数决定）\n"
+           "  --max-header-bytes N    请求行与请求头的总字节数上限，默认 16384\n"
+           "  --max-header-lines N    请求头行数上限，默认 100\n"
+           "  --head-timeout SEC      连接建立后须在此时间内发完请求头（秒），默认 10\n"
+           "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -85,7 +89,15 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         } else if (a == "--sms-per-minute") {
             ok = toInt64(v, n, 1, 100000);
             smsPerMinute = int(n);
-        } else if (a == "--threads") {
+        } else if (a == "--max-header-bytes")
+            ok = toInt64(v, maxHeaderBytes, 1024, 1 << 20);
+        else if (a == "--max-header-lines")
+            ok = toInt64(v, maxHeaderLines, 8, 10000);
+        else if (a == "--head-timeout")
+            ok = toInt64(v, headSeconds, 1, 3600);
+        else if (a == "--max-connections-per-address")
+            ok = toInt64(v, connectionsPerAddress, 1, 100000);
+        else if (a == "--threads") {
             ok = toInt64(v, n, 0, 4096);
             threads = int(n);
         } else {

@@ -10,7 +10,8 @@ namespace mivora::service {
 
 SmsCodes::SmsCodes(ServiceApp& app)
     : m_app(app)
-    , m_key(app.subKey("sms")) {}
+    , m_key(app.subKey("sms"))
+    , m_perAddress(60, app.config().smsPerMinute) {}
 
 bool SmsCodes::isValidPhone(const std::string& phone) {
     return phone.size() == 11 && phone[0] == '1' &&
@@ -42,17 +43,18 @@ bool SmsCodes::take(std::unordered_map<std::string, Counter>& counters, const st
 }
 
 void SmsCodes::send(const std::string& phone, const std::string& action, int64_t now,
-                    const std::string& clientAddress) {
+                    const std::string& clientAddress, int64_t userId) {
     auto& db = m_app.db();
     const auto& config = m_app.config();
+    if (!m_perAddress.take(clientAddress, now))
+        throw ApiError::tooMany("验证码请求过于频繁，请稍后再试");
+    // The resend interval is kept per phone, action and caller: a "wait" answer must not tell a
+    // caller that someone else (another action, another account) just asked for this phone.
+    const std::string scope = phone + "\n" + action +
+                              (action == "login_or_register" ? std::string() : "\n" + std::to_string(userId));
     {
-        std::lock_guard lock(m_mutex);
-        if (!take(m_perAddress, clientAddress, now / 60, config.smsPerMinute))
-            throw ApiError::tooMany("验证码请求过于频繁，请稍后再试");
-    }
-    {
-        auto q = db.query("SELECT sent_at FROM sms_sends WHERE phone = ?");
-        q.bind(1, phone);
+        auto q = db.query("SELECT sent_at FROM sms_sends WHERE phone = ?"); // phone holds the scope
+        q.bind(1, scope);
         if (q.next()) {
             const int64_t wait = q.integer(0) + config.smsInterval - now;
             if (wait > 0)
@@ -90,7 +92,7 @@ void SmsCodes::send(const std::string& phone, const std::string& action, int64_t
     up.run();
     auto sent = db.query("INSERT INTO sms_sends (phone, sent_at) VALUES (?, ?) "
                          "ON CONFLICT(phone) DO UPDATE SET sent_at = excluded.sent_at");
-    sent.bind(1, phone).bind(2, now);
+    sent.bind(1, scope).bind(2, now);
     sent.run();
     const std::string minutes =
         lifetime % 60 == 0 ? std::to_string(lifetime / 60) + "分钟" : std::to_string(lifetime) + "秒";

@@ -1,5 +1,7 @@
 #pragma once
+#include "service/rate_window.h"
 #include <cstdint>
+
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -17,10 +19,11 @@ public:
     static bool isValidPhone(const std::string& phone);
     static bool isValidAction(const std::string& action);
 
-    // Throws ApiError when the client address asked too often this minute, the phone asked too
-    // recently or has had its codes for the day.
+    // Throws ApiError when the client address asked too often within a minute, this caller asked
+    // for this phone and action too recently, or the phone has had its codes for the day.
+    // userId is the caller (0 without a login).
     void send(const std::string& phone, const std::string& action, int64_t now,
-              const std::string& clientAddress);
+              const std::string& clientAddress, int64_t userId = 0);
     // Consumes the code when it matches; otherwise counts the try and throws ApiError. Wrong tries
     // count per phone for a code's lifetime from the first code, across resends.
     void verify(const std::string& phone, const std::string& action, const std::string& code, int64_t now);
@@ -39,8 +42,8 @@ private:
     ServiceApp& m_app;
     const std::string m_key; // derived once, not on every code
     std::mutex m_mutex;
-    std::unordered_map<std::string, Counter> m_perAddress; // per minute
-    std::unordered_map<std::string, Counter> m_perPhone;   // per day
+    RateWindow m_perAddress;                             // a sliding minute
+    std::unordered_map<std::string, Counter> m_perPhone; // per day
 };
 
 } // namespace mivora::service

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <fcntl.h>
 #include <regex>
 #include <sys/stat.h>
@@ -24,6 +25,30 @@ struct FileHandle {
             ::close(fd);
     }
 };
+
+// "bytes=a-b, c-, -n" as (first, last) pairs with -1 for an open side; false when malformed.
+bool parseRanges(const std::string& header, std::vector<std::pair<int64_t, int64_t>>& out) {
+    static const std::regex whole(R"(^bytes=\s*(\d*-\d*(\s*,\s*\d*-\d*)*)\s*$)");
+    static const std::regex one(R"((\d*)-(\d*))");
+    std::smatch m;
+    if (header.size() > 1024 || !std::regex_match(header, m, whole))
+        return false;
+    const std::string list = m[1].str();
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), one); it != std::sregex_iterator(); ++it) {
+        const std::string a = (*it)[1].str(), b = (*it)[2].str();
+        if (a.empty() && b.empty())
+            return false;
+        int64_t first = -1, last = -1;
+        if (!a.empty() && std::from_chars(a.data(), a.data() + a.size(), first).ec != std::errc())
+            return false;
+        if (!b.empty() && std::from_chars(b.data(), b.data() + b.size(), last).ec != std::errc())
+            return false;
+        if (first >= 0 && last >= 0 && first > last)
+            return false;
+        out.emplace_back(first, last);
+    }
+    return !out.empty();
+}
 
 std::string authorizationValue(int64_t expiresAt, const std::string& signature) {
     return "MIVORA-HMAC-SHA256 Expires=" + std::to_string(expiresAt) + ", Signature=" + signature;
@@ -92,6 +117,18 @@ void StorageApi::markUsed(const std::string& tokenHash) {
     q.run();
 }
 
+int64_t StorageApi::storedBytes(int64_t userId, const std::string& key) {
+    auto q =
+        m_app.db().query("SELECT COALESCE(SUM(size), 0) FROM objects WHERE user_id = ? AND object_key != ? "
+                         "AND object_key NOT LIKE '/system/%'");
+    q.bind(1, userId).bind(2, key);
+    return q.next() ? q.integer(0) : 0;
+}
+
+namespace {
+const char* kQuotaFull = "素材空间不足，请删除不需要的素材后再上传";
+}
+
 StorageApi::StorageApi(ServiceApp& app)
     : m_app(app)
     , m_signKey(app.subKey("storage")) {
@@ -102,6 +139,9 @@ StorageApi::StorageApi(ServiceApp& app)
         std::string reason;
         if (!mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
             throw ApiError::forbidden(reason);
+        // Every byte put counts against the user's space, registered as an asset or not.
+        if (isCounted(key) && storedBytes(ctx.userId, key) >= m_app.config().assetQuotaBytes)
+            throw ApiError::badRequest(kQuotaFull);
         const int64_t expiresAt = ctx.now + m_app.config().signLifetime;
         const std::string securityToken = CryptoUtil::randomHex(24);
         auto q = m_app.db().query(
@@ -121,137 +161,163 @@ StorageApi::StorageApi(ServiceApp& app)
             {"securityToken", securityToken}};
     });
 
-    app.server().Put(kStoragePattern, [this](const httplib::Request& req, httplib::Response& res,
-                                             const httplib::ContentReader& reader) {
-        const std::string key = req.path;
-        const std::string token = req.get_header_value("x-cos-security-token");
-        const std::string authorization = req.get_header_value("Authorization");
-        const int64_t now = ServiceApp::nowSeconds();
-        // Refused before the body was read: the connection cannot carry another request.
-        auto refuse = [&res](const std::string& message) {
-            sendEnvelope(res, 403, kCodeForbidden, message);
-            res.set_header("Connection", "close");
-        };
-        if (!isUploadKey(key)) {
-            refuse("存储路径格式不正确");
-            return;
-        }
-        if (token.empty() || authorization.empty()) {
-            refuse("缺少上传签名");
-            return;
-        }
-        // The signature is checked on a reader and held by this upload while its body arrives; it is
-        // marked used with the object's row, or at once when the upload fails. Two uploads with one
-        // signature cannot both pass, and a request is answered after one write, not two.
-        const std::string tokenHash = CryptoUtil::sha256Hex(token);
-        int64_t userId = 0;
-        std::string refusal;
-        {
-            auto session = m_app.db().read();
-            auto q = m_app.db().query(
-                "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
-            q.bind(1, tokenHash);
-            if (!q.next()) {
-                refusal = "上传签名无效";
-            } else {
-                userId = q.integer(0);
-                const std::string signedKey = q.text(1);
-                const int64_t expiresAt = q.integer(2);
-                if (signedKey != key ||
-                    !CryptoUtil::equalsConstantTime(
-                        authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token))))
-                    refusal = "上传签名无效";
-                else if (now >= expiresAt)
-                    refusal = "上传签名已过期";
-                else if (q.integer(3) != 0)
-                    refusal = "上传签名已使用";
+    app.server().Put(
+        kStoragePattern,
+        [this](const HttpRequest& req, HttpResponse& res, const ContentReader& reader) {
+            const std::string key = req.path;
+            const std::string token = req.get_header_value("x-cos-security-token");
+            const std::string authorization = req.get_header_value("Authorization");
+            const int64_t now = ServiceApp::nowSeconds();
+            // Refused before the body was read: the connection cannot carry another request.
+            auto refuse = [&res](const std::string& message) {
+                sendEnvelope(res, 403, kCodeForbidden, message);
+                res.set_header("Connection", "close");
+            };
+            if (!isUploadKey(key)) {
+                refuse("存储路径格式不正确");
+                return;
             }
-        }
-        if (refusal.empty() && !claim(tokenHash))
-            refusal = "上传签名已使用";
-        if (!refusal.empty()) {
-            refuse(refusal);
-            return;
-        }
-        struct Held {
-            StorageApi& api;
-            const std::string& hash;
-            bool used = false;
-            ~Held() {
-                if (!used) {
-                    try {
-                        api.m_app.db().write([this] { api.markUsed(hash); });
-                    } catch (const std::exception&) {
+            if (token.empty() || authorization.empty()) {
+                refuse("缺少上传签名");
+                return;
+            }
+            // The signature is checked on a reader and held by this upload while its body arrives; it is
+            // marked used with the object's row, or at once when the upload fails. Two uploads with one
+            // signature cannot both pass, and a request is answered after one write, not two.
+            const std::string tokenHash = CryptoUtil::sha256Hex(token);
+            int64_t userId = 0;
+            int64_t quotaRoom = INT64_MAX;
+            std::string refusal;
+            {
+                auto session = m_app.db().read();
+                auto q = m_app.db().query(
+                    "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
+                q.bind(1, tokenHash);
+                if (!q.next()) {
+                    refusal = "上传签名无效";
+                } else {
+                    userId = q.integer(0);
+                    const std::string signedKey = q.text(1);
+                    const int64_t expiresAt = q.integer(2);
+                    if (signedKey != key ||
+                        !CryptoUtil::equalsConstantTime(
+                            authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token))))
+                        refusal = "上传签名无效";
+                    else if (now >= expiresAt)
+                        refusal = "上传签名已过期";
+                    else if (q.integer(3) != 0)
+                        refusal = "上传签名已使用";
+                }
+                if (refusal.empty() && isCounted(key))
+                    quotaRoom = m_app.config().assetQuotaBytes - storedBytes(userId, key);
+            }
+            if (refusal.empty() && !claim(tokenHash))
+                refusal = "上传签名已使用";
+            if (!refusal.empty()) {
+                refuse(refusal);
+                return;
+            }
+            struct Held {
+                StorageApi& api;
+                const std::string& hash;
+                bool used = false;
+                ~Held() {
+                    if (!used) {
+                        try {
+                            api.m_app.db().write([this] { api.markUsed(hash); });
+                        } catch (const std::exception&) {
+                        }
+                    }
+                    api.unclaim(hash);
+                }
+            } held{*this, tokenHash};
+
+            // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
+            // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
+            const std::string temp = m_app.store().newTempPath(key);
+            FileHandle out;
+            out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (out.fd < 0) {
+                sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+                return;
+            }
+            const int64_t limit = m_app.config().maxUploadBytes;
+            int64_t size = 0;
+            bool writeOk = true, tooLarge = false, overQuota = false;
+            const bool readOk = reader([&](const char* data, size_t length) {
+                size += int64_t(length);
+                if (size > limit) {
+                    tooLarge = true;
+                    return false;
+                }
+                if (size > quotaRoom) {
+                    overQuota = true;
+                    return false;
+                }
+                while (length > 0 && writeOk) {
+                    const ssize_t n = ::write(out.fd, data, length);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    writeOk = n > 0;
+                    if (writeOk) {
+                        data += n;
+                        length -= size_t(n);
                     }
                 }
-                api.unclaim(hash);
-            }
-        } held{*this, tokenHash};
-
-        // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
-        // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
-        const std::string temp = m_app.store().newTempPath(key);
-        FileHandle out;
-        out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out.fd < 0) {
-            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
-            return;
-        }
-        const int64_t limit = m_app.config().maxUploadBytes;
-        int64_t size = 0;
-        bool writeOk = true, tooLarge = false;
-        const bool readOk = reader([&](const char* data, size_t length) {
-            size += int64_t(length);
-            if (size > limit) {
-                tooLarge = true;
-                return false;
-            }
-            while (length > 0 && writeOk) {
-                const ssize_t n = ::write(out.fd, data, length);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                writeOk = n > 0;
-                if (writeOk) {
-                    data += n;
-                    length -= size_t(n);
-                }
-            }
-            return writeOk;
-        });
-        if (!readOk || !writeOk || tooLarge || ::fdatasync(out.fd) != 0) {
-            ::unlink(temp.c_str());
-            res.set_header("Connection", "close");
-            if (tooLarge || res.status == 413)
-                sendEnvelope(res, 400, kCodeTooLarge, "上传文件过大");
-            else
-                sendEnvelope(res, 400, kCodeFailed, writeOk ? "上传内容不完整" : "服务暂时无法保存文件");
-            return;
-        }
-        ::close(out.fd);
-        out.fd = -1;
-        try {
-            m_app.store().place(temp, key);
-            m_app.db().write([&] {
-                markUsed(tokenHash);
-                m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
+                return writeOk;
             });
-            held.used = true;
-        } catch (const std::exception&) {
-            ::unlink(temp.c_str());
-            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
-            return;
-        }
-        if (!m_app.store().syncFolderOf(key)) {
-            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
-            return;
-        }
-        sendEnvelope(res, 200, kCodeOk, "成功");
-    });
+            if (!readOk || !writeOk || tooLarge || overQuota || ::fdatasync(out.fd) != 0) {
+                ::unlink(temp.c_str());
+                res.set_header("Connection", "close");
+                if (tooLarge)
+                    sendEnvelope(res, 400, kCodeTooLarge, "上传文件过大");
+                else if (overQuota)
+                    sendEnvelope(res, 400, kCodeTooLarge, kQuotaFull);
+                else
+                    sendEnvelope(res, 400, kCodeFailed, writeOk ? "上传内容不完整" : "服务暂时无法保存文件");
+                return;
+            }
+            ::close(out.fd);
+            out.fd = -1;
+            try {
+                // Uploads of one user may land side by side: the quota is checked again with the write.
+                m_app.db().write([&] {
+                    if (isCounted(key) && storedBytes(userId, key) + size > m_app.config().assetQuotaBytes)
+                        throw ApiError::badRequest(kQuotaFull);
+                    m_app.store().place(temp, key);
+                    markUsed(tokenHash);
+                    m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId,
+                                         now);
+                    // An overwrite of a registered asset is counted at its new size.
+                    auto assets =
+                        m_app.db().query("UPDATE space_assets SET file_size = ? WHERE file_url = ?");
+                    assets.bind(1, size).bind(2, key);
+                    assets.run();
+                });
+                held.used = true;
+            } catch (const ApiError& e) {
+                ::unlink(temp.c_str());
+                sendEnvelope(res, e.status, e.code, e.what());
+                return;
+            } catch (const std::exception&) {
+                ::unlink(temp.c_str());
+                sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+                return;
+            }
+            if (!m_app.store().syncFolderOf(key)) {
+                sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+                return;
+            }
+            sendEnvelope(res, 200, kCodeOk, "成功");
+        },
+        0);
 
-    app.server().Get(kStoragePattern, [this](const httplib::Request& req, httplib::Response& res) {
-        // Ranges are answered here; the library must not cut the reply a second time.
-        std::vector<std::pair<ssize_t, ssize_t>> ranges = req.ranges;
-        const_cast<httplib::Request&>(req).ranges.clear();
+    app.server().Get(kStoragePattern, [this](const HttpRequest& req, HttpResponse& res) {
+        std::vector<std::pair<int64_t, int64_t>> ranges;
+        if (req.has_header("Range") && !parseRanges(req.get_header_value("Range"), ranges)) {
+            sendEnvelope(res, 416, 416, "请求的范围无效");
+            return;
+        }
 
         // Overwrites swap the whole file by a rename: the open handle keeps exactly one version,
         // and its size comes from the handle. The file stands for the object, so reads need no
@@ -269,7 +335,8 @@ StorageApi::StorageApi(ServiceApp& app)
                                         std::to_string(st.st_mtim.tv_sec) + "." +
                                         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_size);
             std::string error, bytes, type;
-            switch (Thumbnailer::instance().make(file->fd, version, query, bytes, type, error)) {
+            switch (
+                Thumbnailer::instance().make(file->fd, version, query, req.remote_addr, bytes, type, error)) {
             case Thumbnailer::Outcome::Ok:
                 res.status = 200;
                 res.set_content(std::move(bytes), type);
@@ -319,15 +386,8 @@ StorageApi::StorageApi(ServiceApp& app)
             res.set_content(std::string(), contentType);
             return;
         }
-        res.set_content_provider(
-            size_t(length), contentType, [file, begin](size_t offset, size_t want, httplib::DataSink& sink) {
-                char buf[64 * 1024];
-                const size_t n = std::min(want, sizeof buf);
-                const ssize_t got = ::pread(file->fd, buf, n, off_t(begin + int64_t(offset)));
-                if (got <= 0)
-                    return false;
-                return sink.write(buf, size_t(got));
-            });
+        res.set_file(file->fd, begin, length, contentType);
+        file->fd = -1;
     });
 }
 

@@ -27,6 +27,10 @@ private:
     bool claim(const std::string& tokenHash);
     void unclaim(const std::string& tokenHash);
     void markUsed(const std::string& tokenHash); // inside a write job
+    // Bytes the user's objects hold, the one at key aside (an overwrite replaces it); inside a
+    // database session. Template material of admins is not a user's space and counts nothing.
+    int64_t storedBytes(int64_t userId, const std::string& key);
+    static bool isCounted(const std::string& key) { return key.rfind("/system/", 0) != 0; }
 
     ServiceApp& m_app;
     const std::string m_signKey; // derived once, not on every signature

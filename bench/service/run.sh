@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Load of the stand-in service against a minimal server answering a fixed envelope, same clients,
-# same run: 200 keep-alive clients for 20 s each (CLIENTS, SECONDS override). Errors must be 0;
-# target: p99 at most three times the floor's.
+# Load of the stand-in service, alone and beside 300 drip-fed connections, against a bare server of
+# the same transport (reads) and a bare SQLite + fsync loop (writes), same clients, same run:
+# 200 keep-alive clients for 10 s per phase (CLIENTS, SECONDS_EACH, DRIPPERS override). Errors must
+# be 0; target: p99 at most twice the floor's, reads and writes apart.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${MIVORA_BUILD_DIR:-$root/build}"
@@ -11,4 +12,4 @@ if [ ! -x "$bin" ]; then
   cmake --build "$build" --target bench_service_load
 fi
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-"$bin" "${CLIENTS:-200}" "${SECONDS_EACH:-20}"
+"$bin" "${CLIENTS:-200}" "${SECONDS_EACH:-10}" "${DRIPPERS:-300}"

@@ -340,10 +340,10 @@ private Q_SLOTS:
         QCOMPARE(stats["assetLimitSize"], 400000);
         const int64_t used = stats["assetSize"];
         const QImage big = noise(400, 400, 3); // about 480 kB as PNG
-        const Reply refused = uploadImage(m_token, m_uid, "/big.png", big);
-        QCOMPARE(refused.code(), 400);
-        QVERIFY2(QString::fromStdString(refused.message()).contains("素材空间不足"),
-                 refused.message().c_str());
+        // Every byte put counts: the upload itself is refused, before anything is registered.
+        const std::string bigKey = testkit::spaceKey(m_uid, "/big.png", ".png");
+        QVERIFY(!testkit::uploadObject(m_service, m_token, bigKey, testkit::pngOf(big), "image/png"));
+        QCOMPARE(m_service.request("GET", bigKey).status, 404);
         QCOMPARE(api("GET", "/v1/space_assets/stats", nullptr, m_token).data()["assetSize"], used);
 
         // works: at most four

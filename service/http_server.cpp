@@ -1,0 +1,756 @@
+#include "service/http_server.h"
+
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <strings.h>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace mivora::service {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// A streamed body waits in memory up to this much before its connection stops reading.
+constexpr size_t kStreamHighWater = 1 << 20;
+
+const char* reasonOf(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Unknown";
+    }
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += char(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool safeHeaderText(const std::string& text) {
+    return text.find_first_of("\r\n", 0) == std::string::npos && text.find('\0') == std::string::npos;
+}
+
+class WorkerPool {
+public:
+    explicit WorkerPool(int count) {
+        for (int i = 0; i < std::max(1, count); ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+    ~WorkerPool() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_threads)
+            t.join();
+    }
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+// One TCP connection, as the head deadline sees it.
+struct Conn {
+    int fd = -1;
+    std::string target; // of the request whose head is being read
+    Clock::time_point headDeadline;
+    bool inHead = true;
+    bool cut = false;
+};
+} // namespace
+
+bool CaseLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string HttpRequest::get_header_value(const std::string& key) const {
+    const auto it = headers.find(key);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+void HttpResponse::set_header(const std::string& key, const std::string& value) {
+    if (safeHeaderText(key) && safeHeaderText(value))
+        headers.emplace(key, value);
+}
+
+std::string HttpResponse::get_header_value(const std::string& key) const {
+    const auto it = headers.find(key);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+void HttpResponse::set_content(std::string content, const std::string& type) {
+    body = std::move(content);
+    file.reset();
+    headers.erase("Content-Type");
+    set_header("Content-Type", type);
+}
+
+void HttpResponse::set_file(int fd, int64_t offset, int64_t length, const std::string& type) {
+    body.clear();
+    file = std::shared_ptr<File>(new File{fd, offset, length}, [](File* f) {
+        if (f->fd >= 0)
+            ::close(f->fd);
+        delete f;
+    });
+    headers.erase("Content-Type");
+    set_header("Content-Type", type);
+}
+
+struct HttpServer::Route {
+    std::string method;
+    std::regex pattern;
+    ReadingHandler handler;
+    size_t bodyLimit = 0;
+    bool reads = false;
+};
+
+struct HttpServer::Impl {
+    enum class Mode { NoBody, Gather, Stream };
+
+    struct Exchange {
+        Impl* impl = nullptr;
+        MHD_Connection* connection = nullptr;
+        Conn* conn = nullptr;
+        HttpRequest req;
+        HttpResponse res;
+        const Route* route = nullptr;
+        Mode mode = Mode::NoBody;
+        Clock::time_point start;
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::string pending; // gathered body, or streamed bytes not yet pulled
+        bool dispatched = false;
+        bool bodyComplete = false;
+        bool responseReady = false;
+        bool suspended = false;
+        bool closed = false;    // the transport is done with this request
+        bool abandoned = false; // answered before the body ended: drop the connection
+    };
+    using ExchangePtr = std::shared_ptr<Exchange>;
+
+    HttpServer& server;
+    Limits limits;
+    std::vector<Route> routes;
+    std::unique_ptr<WorkerPool> pool;
+    MHD_Daemon* daemon = nullptr;
+    int listenFd = -1;
+
+    std::mutex connMutex;
+    std::unordered_set<Conn*> conns;
+    std::mutex liveMutex;
+    std::unordered_set<Exchange*> live;
+
+    std::mutex stopMutex;
+    std::condition_variable stopWake;
+    bool stopping = false;
+    std::thread sweeper;
+
+    explicit Impl(HttpServer& s)
+        : server(s) {}
+
+    static Conn* connOf(MHD_Connection* c) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Conn*>(info->socket_context) : nullptr;
+    }
+
+    // --- callbacks on the event loop ---
+
+    static void onConnection(void* cls, MHD_Connection* c, void** socketContext,
+                             MHD_ConnectionNotificationCode code) {
+        auto* self = static_cast<Impl*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* conn = new Conn;
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+            conn->fd = info ? info->connect_fd : -1;
+            conn->headDeadline = Clock::now() + std::chrono::seconds(self->limits.headSeconds);
+            std::lock_guard lock(self->connMutex);
+            self->conns.insert(conn);
+            *socketContext = conn;
+        } else if (*socketContext) {
+            auto* conn = static_cast<Conn*>(*socketContext);
+            {
+                std::lock_guard lock(self->connMutex);
+                self->conns.erase(conn);
+            }
+            delete conn;
+            *socketContext = nullptr;
+        }
+    }
+
+    static void* onUri(void* cls, const char* uri, MHD_Connection* c) {
+        auto* self = static_cast<Impl*>(cls);
+        if (Conn* conn = connOf(c)) {
+            std::lock_guard lock(self->connMutex);
+            conn->target = uri ? uri : "";
+        }
+        return nullptr;
+    }
+
+    static void onCompleted(void* cls, MHD_Connection* c, void** conCls, MHD_RequestTerminationCode) {
+        auto* self = static_cast<Impl*>(cls);
+        if (Conn* conn = connOf(c)) {
+            std::lock_guard lock(self->connMutex);
+            conn->inHead = true;
+            conn->headDeadline = Clock::now() + std::chrono::seconds(self->limits.headSeconds);
+        }
+        auto* holder = static_cast<ExchangePtr*>(*conCls);
+        if (!holder)
+            return;
+        {
+            std::lock_guard lock((*holder)->mutex);
+            (*holder)->closed = true;
+        }
+        (*holder)->arrived.notify_all();
+        {
+            std::lock_guard lock(self->liveMutex);
+            self->live.erase(holder->get());
+        }
+        delete holder;
+        *conCls = nullptr;
+    }
+
+    static MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* method,
+                               const char* version, const char* upload, size_t* uploadSize, void** conCls) {
+        auto* self = static_cast<Impl*>(cls);
+        if (!*conCls)
+            return self->begin(c, url, method, version, conCls);
+        ExchangePtr ex = *static_cast<ExchangePtr*>(*conCls);
+        return self->proceed(ex, upload, uploadSize);
+    }
+
+    // --- request handling ---
+
+    static MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
+        auto* req = static_cast<HttpRequest*>(cls);
+        req->headers.emplace(key ? key : "", value ? value : "");
+        return MHD_YES;
+    }
+
+    const Route* findRoute(HttpRequest& req) const {
+        const std::string method = req.method == "HEAD" ? "GET" : req.method;
+        for (const Route& r : routes)
+            if (r.method == method && std::regex_match(req.path, req.matches, r.pattern))
+                return &r;
+        return nullptr;
+    }
+
+    MHD_Result begin(MHD_Connection* c, const char* url, const char* method, const char* version,
+                     void** conCls) {
+        auto ex = std::make_shared<Exchange>();
+        ex->impl = this;
+        ex->connection = c;
+        ex->start = Clock::now();
+        ex->conn = connOf(c);
+        HttpRequest& req = ex->req;
+        if (ex->conn) {
+            std::lock_guard lock(connMutex);
+            ex->conn->inHead = false;
+            req.target = std::move(ex->conn->target);
+            ex->conn->target.clear();
+        }
+        if (req.target.empty())
+            req.target = url ? url : "/";
+        *conCls = new ExchangePtr(ex);
+        {
+            std::lock_guard lock(liveMutex);
+            live.insert(ex.get());
+        }
+        req.method = method ? method : "";
+        req.version = version ? version : "";
+        req.path = percentDecode(req.target.substr(0, req.target.find('?')));
+        MHD_get_connection_values(c, MHD_HEADER_KIND, &Impl::collectHeader, &req);
+        if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            info && info->client_addr) {
+            char text[INET6_ADDRSTRLEN] = {};
+            const sockaddr* sa = info->client_addr;
+            if (sa->sa_family == AF_INET)
+                ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(sa)->sin_addr, text, sizeof text);
+            else if (sa->sa_family == AF_INET6)
+                ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr, text,
+                            sizeof text);
+            req.remote_addr = text;
+        }
+
+        size_t headBytes = req.method.size() + req.target.size() + req.version.size() + 4;
+        for (const auto& [k, v] : req.headers)
+            headBytes += k.size() + v.size() + 4;
+        const bool chunked = req.has_header("Transfer-Encoding");
+        const bool hasLength = req.has_header("Content-Length");
+        const std::string length = req.get_header_value("Content-Length");
+        const bool hasBody = chunked || (hasLength && length.find_first_not_of('0') != std::string::npos);
+        if (req.headers.size() > limits.headerLines || headBytes > limits.headerBytes)
+            return answerNow(ex, 431, true);
+        // Two framings at once is how requests are smuggled past a proxy: never guess which one.
+        if (chunked && hasLength)
+            return answerNow(ex, 400, true);
+        // Nothing this service takes is compressed; a compressed body could inflate past any limit.
+        const std::string encoding = req.get_header_value("Content-Encoding");
+        if (req.has_header("Content-Encoding") && encoding != "identity")
+            return answerNow(ex, 415, true);
+        if (server.m_preRouting && server.m_preRouting(req, ex->res) == HttpServer::HandlerResponse::Handled)
+            return queueEarly(ex, hasBody);
+        ex->route = findRoute(req);
+        if (!ex->route) // a body for nobody is never read
+            return answerNow(ex, 404, hasBody);
+        if (!hasBody || !ex->route->reads) {
+            ex->mode = Mode::NoBody;
+            dispatch(ex);
+        } else if (ex->route->bodyLimit > 0) {
+            ex->mode = Mode::Gather;
+        } else {
+            ex->mode = Mode::Stream;
+            dispatch(ex);
+        }
+        return MHD_YES;
+    }
+
+    MHD_Result proceed(const ExchangePtr& ex, const char* upload, size_t* uploadSize) {
+        std::unique_lock lock(ex->mutex);
+        if (ex->abandoned)
+            return MHD_NO;
+        if (*uploadSize > 0) {
+            const size_t n = *uploadSize;
+            *uploadSize = 0;
+            if (ex->mode == Mode::Gather && !ex->dispatched) {
+                const size_t room = ex->route->bodyLimit + 1 - ex->pending.size();
+                ex->pending.append(upload, std::min(n, room));
+                if (ex->pending.size() > ex->route->bodyLimit)
+                    dispatch(ex); // the handler refuses it; the rest is never read
+            } else if (ex->mode == Mode::Stream && !ex->responseReady) {
+                ex->pending.append(upload, n);
+                ex->arrived.notify_all();
+                if (ex->pending.size() >= kStreamHighWater && !ex->suspended) {
+                    ex->suspended = true;
+                    MHD_suspend_connection(ex->connection);
+                }
+            }
+            return MHD_YES;
+        }
+        ex->bodyComplete = true;
+        ex->arrived.notify_all();
+        if (!ex->dispatched)
+            dispatch(ex);
+        if (ex->responseReady) {
+            lock.unlock();
+            return queue(ex);
+        }
+        if (!ex->suspended) {
+            ex->suspended = true;
+            MHD_suspend_connection(ex->connection);
+        }
+        return MHD_YES;
+    }
+
+    void dispatch(const ExchangePtr& ex) {
+        ex->dispatched = true;
+        pool->post([ex] { ex->impl->work(ex); });
+    }
+
+    // Answers on the event loop, before any body is read.
+    MHD_Result answerNow(const ExchangePtr& ex, int status, bool close) {
+        ex->res.status = status;
+        return queueEarly(ex, close);
+    }
+
+    MHD_Result queueEarly(const ExchangePtr& ex, bool close) {
+        complete(*ex);
+        if (close && ex->res.get_header_value("Connection") != "close")
+            ex->res.set_header("Connection", "close");
+        ex->responseReady = true;
+        return queue(ex);
+    }
+
+    // Status, error body, common headers and the log line: once per answer.
+    void complete(Exchange& ex) {
+        HttpResponse& res = ex.res;
+        if (res.status == -1)
+            res.status = 200;
+        if (res.status >= 400 && server.m_errorHandler)
+            server.m_errorHandler(ex.req, res);
+        if (server.m_postRouting)
+            server.m_postRouting(ex.req, res);
+        if (server.m_logger)
+            server.m_logger(ex.req, res,
+                            std::chrono::duration<double, std::milli>(Clock::now() - ex.start).count());
+    }
+
+    MHD_Result queue(const ExchangePtr& ex) {
+        HttpResponse& res = ex->res;
+        MHD_Response* response = nullptr;
+        if (res.file && res.file->length > 0) {
+            response = MHD_create_response_from_fd_at_offset64(uint64_t(res.file->length), res.file->fd,
+                                                               uint64_t(res.file->offset));
+            if (response)
+                res.file->fd = -1; // closed by the library with the response
+        } else {
+            response = MHD_create_response_from_buffer(res.body.size(), const_cast<char*>(res.body.data()),
+                                                       MHD_RESPMEM_MUST_COPY);
+        }
+        if (!response)
+            return MHD_NO;
+        for (const auto& [k, v] : res.headers)
+            if (strcasecmp(k.c_str(), "Content-Length") != 0)
+                MHD_add_response_header(response, k.c_str(), v.c_str());
+        const MHD_Result result = MHD_queue_response(ex->connection, unsigned(res.status), response);
+        MHD_destroy_response(response);
+        return result;
+    }
+
+    // --- on a worker ---
+
+    bool pull(const ExchangePtr& ex, const ContentReceiver& receiver) {
+        if (ex->mode == Mode::NoBody)
+            return true;
+        if (ex->mode == Mode::Gather) {
+            // Gathered before dispatch; incomplete means past the limit, and the rest is never read.
+            std::string body;
+            bool complete = false;
+            {
+                std::lock_guard lock(ex->mutex);
+                body.swap(ex->pending);
+                complete = ex->bodyComplete;
+            }
+            if (!body.empty() && !receiver(body.data(), body.size()))
+                return false;
+            return complete;
+        }
+        for (;;) {
+            std::string chunk;
+            bool complete = false;
+            {
+                std::unique_lock lock(ex->mutex);
+                ex->arrived.wait(lock,
+                                 [&] { return ex->closed || ex->bodyComplete || !ex->pending.empty(); });
+                if (ex->closed)
+                    return false;
+                chunk.swap(ex->pending);
+                complete = ex->bodyComplete;
+                if (ex->suspended && !complete) {
+                    ex->suspended = false;
+                    MHD_resume_connection(ex->connection);
+                }
+            }
+            if (!chunk.empty() && !receiver(chunk.data(), chunk.size()))
+                return false;
+            if (complete)
+                return true;
+        }
+    }
+
+    void work(const ExchangePtr& ex) {
+        HttpRequest& req = ex->req;
+        HttpResponse& res = ex->res;
+        const ContentReader reader = [this, ex](const ContentReceiver& receiver) {
+            return pull(ex, receiver);
+        };
+        try {
+            ex->route->handler(req, res, reader);
+        } catch (...) {
+            if (server.m_exceptionHandler)
+                server.m_exceptionHandler(req, res, std::current_exception());
+            else
+                res.status = 400;
+        }
+        complete(*ex);
+        std::lock_guard lock(ex->mutex);
+        if (ex->closed)
+            return;
+        ex->responseReady = true;
+        if (ex->mode != Mode::NoBody && !ex->bodyComplete) {
+            // Answered before the body ended (refused, or past its limit): the answer goes out now
+            // and the connection is dropped instead of reading what is left.
+            writeDirect(*ex);
+            ex->abandoned = true;
+        }
+        if (ex->suspended) {
+            ex->suspended = false;
+            MHD_resume_connection(ex->connection);
+        }
+    }
+
+    // The library queues answers only once a body is whole; an early refusal is written straight to
+    // the socket (the event loop is not writing to it: nothing was answered on it yet).
+    void writeDirect(Exchange& ex) {
+        if (!ex.conn || ex.conn->fd < 0)
+            return;
+        HttpResponse& res = ex.res;
+        std::string body = res.body;
+        if (res.file)
+            body.clear();
+        std::string head = "HTTP/1.1 " + std::to_string(res.status) + " " + reasonOf(res.status) + "\r\n";
+        for (const auto& [k, v] : res.headers)
+            if (strcasecmp(k.c_str(), "Content-Length") != 0 && strcasecmp(k.c_str(), "Connection") != 0)
+                head += k + ": " + v + "\r\n";
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        const std::string all = head + body;
+        size_t sent = 0;
+        const auto until = Clock::now() + std::chrono::seconds(1);
+        while (sent < all.size() && Clock::now() < until) {
+            const ssize_t n =
+                ::send(ex.conn->fd, all.data() + sent, all.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += size_t(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd p{ex.conn->fd, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            } else {
+                break;
+            }
+        }
+        ::shutdown(ex.conn->fd, SHUT_WR);
+    }
+
+    // Cuts connections whose head did not arrive in time (a byte every few seconds keeps the
+    // library's idle time-out from ever firing).
+    void sweep() {
+        std::unique_lock stopLock(stopMutex);
+        while (!stopping) {
+            stopWake.wait_for(stopLock, std::chrono::milliseconds(250));
+            const auto now = Clock::now();
+            std::lock_guard lock(connMutex);
+            for (Conn* conn : conns)
+                if (conn->inHead && !conn->cut && now > conn->headDeadline && conn->fd >= 0) {
+                    conn->cut = true;
+                    ::shutdown(conn->fd, SHUT_RDWR);
+                }
+        }
+    }
+};
+
+HttpServer::HttpServer()
+    : m_impl(std::make_unique<Impl>(*this)) {}
+
+HttpServer::~HttpServer() {
+    stop();
+    if (m_impl->sweeper.joinable())
+        m_impl->sweeper.join();
+    if (m_impl->daemon)
+        MHD_stop_daemon(m_impl->daemon);
+    m_impl->pool.reset();
+    if (m_impl->listenFd >= 0)
+        ::close(m_impl->listenFd);
+}
+
+void HttpServer::setLimits(const Limits& limits) {
+    m_impl->limits = limits;
+}
+
+void HttpServer::add(const char* method, const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
+                     bool reads) {
+    m_impl->routes.push_back(Route{method, std::regex(pattern), std::move(handler), bodyLimit, reads});
+}
+
+void HttpServer::Get(const std::string& pattern, Handler handler) {
+    add(
+        "GET", pattern,
+        [handler = std::move(handler)](const HttpRequest& req, HttpResponse& res, const ContentReader&) {
+            handler(req, res);
+        },
+        0, false);
+}
+void HttpServer::Post(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
+    add("POST", pattern, std::move(handler), bodyLimit, true);
+}
+void HttpServer::Put(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
+    add("PUT", pattern, std::move(handler), bodyLimit, true);
+}
+void HttpServer::Patch(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
+    add("PATCH", pattern, std::move(handler), bodyLimit, true);
+}
+void HttpServer::Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
+    add("DELETE", pattern, std::move(handler), bodyLimit, true);
+}
+
+int HttpServer::bind(const std::string& host, int port, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
+        error = "无法解析监听地址 " + host;
+        return 0;
+    }
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        // No SO_REUSEPORT: a second instance on the same port must fail instead of sharing the traffic.
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 4096) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0) {
+        error = "bind";
+        return 0;
+    }
+    sockaddr_storage bound{};
+    socklen_t len = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+    m_impl->listenFd = fd;
+    return bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                                       : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+}
+
+void HttpServer::listen() {
+    Impl& d = *m_impl;
+    d.pool = std::make_unique<WorkerPool>(d.limits.workers);
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    const unsigned maxConnections =
+        unsigned(std::clamp<rlim_t>(files.rlim_cur > 256 ? files.rlim_cur - 128 : 128, 128, 60000));
+    // The head is read into the connection's pool; twice the head limit leaves room for reading
+    // ahead and for the answer's headers, and bounds what a client can make the service keep.
+    const size_t poolBytes = std::max<size_t>(32 * 1024, d.limits.headerBytes * 2);
+    d.daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0,
+                                nullptr, nullptr, &Impl::onAccess, &d, MHD_OPTION_LISTEN_SOCKET, d.listenFd,
+                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, poolBytes, MHD_OPTION_CONNECTION_LIMIT,
+                                maxConnections, MHD_OPTION_CONNECTION_TIMEOUT, d.limits.idleSeconds,
+                                MHD_OPTION_PER_IP_CONNECTION_LIMIT, d.limits.connectionsPerAddress,
+                                MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096u, MHD_OPTION_NOTIFY_COMPLETED,
+                                &Impl::onCompleted, &d, MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &d,
+                                MHD_OPTION_URI_LOG_CALLBACK, &Impl::onUri, &d, MHD_OPTION_END);
+    if (!d.daemon)
+        return;
+    d.listenFd = -1; // the library closes it
+    d.sweeper = std::thread([&d] { d.sweep(); });
+    std::unique_lock lock(d.stopMutex);
+    d.stopWake.wait(lock, [&d] { return d.stopping; });
+    lock.unlock();
+    d.sweeper.join();
+
+    // Let running handlers answer, then wake the rest so nothing stays suspended.
+    const MHD_socket listening = MHD_quiesce_daemon(d.daemon);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard liveLock(d.liveMutex);
+            bool busy = false;
+            for (Impl::Exchange* ex : d.live) {
+                std::lock_guard exLock(ex->mutex);
+                if (ex->dispatched && !ex->responseReady)
+                    busy = true;
+                else if (ex->suspended) {
+                    ex->suspended = false;
+                    ex->abandoned = true;
+                    MHD_resume_connection(ex->connection);
+                }
+            }
+            if (!busy || Clock::now() > until)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    MHD_stop_daemon(d.daemon);
+    d.daemon = nullptr;
+    if (listening != MHD_INVALID_SOCKET)
+        ::close(listening);
+    d.pool.reset();
+}
+
+void HttpServer::stop() {
+    {
+        std::lock_guard lock(m_impl->stopMutex);
+        m_impl->stopping = true;
+    }
+    m_impl->stopWake.notify_all();
+}
+
+} // namespace mivora::service
