@@ -1,0 +1,75 @@
+#pragma once
+// Collage controllers driven headless: a timer the test fires and a fake picker, toast and back.
+#include "page/tool/collage/logic/collage_controller.h"
+
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+namespace collagetest {
+
+class ManualTimer : public StepTimer {
+public:
+    struct Pending {
+        int ms;
+        QPointer<QObject> context;
+        std::function<void()> fn;
+    };
+    std::vector<Pending> pending;
+
+    void start(int ms, QObject* context, std::function<void()> fn) override {
+        pending.push_back({ms, context, std::move(fn)});
+    }
+    // Fires every timer started so far, oldest first; returns how many were due.
+    int fireAll() {
+        std::vector<Pending> now = std::move(pending);
+        pending.clear();
+        for (Pending& p : now)
+            if (p.context)
+                p.fn();
+        return int(now.size());
+    }
+};
+
+struct Fakes {
+    std::shared_ptr<ManualTimer> timer = std::make_shared<ManualTimer>();
+    std::optional<FilesEntity> picked;
+    QStringList toasts;
+    QStringList events; // "toast:<text>" and "back" in order
+    QVariant arguments;
+
+    CollageDeps deps() {
+        CollageDeps d;
+        d.timer = timer;
+        d.pickImage = [this]() -> QCoro::Task<std::optional<FilesEntity>> { co_return picked; };
+        d.toast = [this](const QString& t) {
+            toasts << t;
+            events << QStringLiteral("toast:") + t;
+        };
+        d.back = [this] { events << QStringLiteral("back"); };
+        d.routeArguments = [this] { return arguments; };
+        return d;
+    }
+};
+
+inline FilesEntity picture(const QString& file, double w, double h) {
+    FilesEntity f;
+    f.file = file;
+    f.width = w;
+    f.height = h;
+    return f;
+}
+
+// What a cell view does while it shows the cell: mount its state and lay it out at size.
+inline void layOut(CollageItemLayoutEntity& cell, const QSizeF& size, ManualTimer& timer) {
+    cell.key->setMounted(true);
+    cell.key->initConstraintsFromDesktop(size, cell.imageEntity);
+    timer.fireAll();
+}
+
+inline bool near(double a, double b, double eps = 0.01) {
+    return std::abs(a - b) <= eps;
+}
+
+} // namespace collagetest
