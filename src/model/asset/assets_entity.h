@@ -62,6 +62,8 @@ struct AssetsEntity {
         return json::readRecordStrict<AssetsEntity>(j);
     }
     Json toJson() const { return json::writeRecord(*this); }
+    // Lists compare pages by value, so an appended page keeps the items above it.
+    bool operator==(const AssetsEntity&) const = default;
 
     struct Changes {
         std::optional<QString> fileName;

@@ -1,5 +1,7 @@
 #include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
 
+#include "page/module/space/space_home/space_home_desktop_page.h"
+#include "page/module/space/space_home/space_home_logic.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
@@ -9,6 +11,18 @@
 // Each family adds its line here, e.g.
 //   {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
 //    [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
+namespace {
+// The asset space's home with the window's dialogs; it lives as long as the main window.
+HomeDesktopBody::ControllerFactory spaceSourceController() {
+    return [](Get::Scope* scope) -> HomeDesktopBodyController* {
+        if (auto* found = Get::findIn<SpaceHomeLogic>(scope))
+            return found;
+        return &Get::put<SpaceHomeLogic>(
+            std::make_unique<SpaceHomeLogic>(SpaceHomeDesktopPage::desktopDeps()), {}, scope);
+    };
+}
+} // namespace
+
 std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
     return {
         {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
@@ -17,5 +31,10 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
          [](QWidget* parent) -> QWidget* { return new SongDesktopPage(parent); }},
         {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(),
          [](QWidget* parent) -> QWidget* { return new PosterDesktopPage(parent); }},
+        {QStringLiteral("space_source"), spaceSourceController(),
+         [](QWidget* parent) -> QWidget* {
+             auto* logic = static_cast<SpaceHomeLogic*>(spaceSourceController()(Get::currentScope()));
+             return new SpaceHomeDesktopPage(logic, parent);
+         }},
     };
 }

@@ -1,0 +1,325 @@
+#include "page/module/space/space_home/space_home_desktop_page.h"
+
+#include "common/base/overlay_host.h"
+#include "page/module/space/space_home/space_home_logic.h"
+#include "page/module/space/space_list/space_asset_cards.h"
+#include "page/module/space/space_list/space_asset_tab_desktop_page.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "res/ui_button_style.h"
+#include "res/ui_text_styles.h"
+#include "widget/dialog/common/normal_dialog.h"
+#include "widget/ui_button.h"
+#include "widget/ui_label.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+constexpr double kHeaderHeight = 67;
+
+QLabel* iconLabel(const QString& path, double side, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(SpaceIcons::pixmap(path, QSizeF(W(side), W(side)), parent->devicePixelRatioF()));
+    l->setFixedSize(Wi(side), Wi(side));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+// A button of the header: an icon and a text in the middle.
+UiButton* headerButton(const QString& icon, const QString& text, bool filled, double width, QWidget* parent) {
+    ButtonStyle st = filled ? UiButtonStyle::themeButtonStyleR8() : UiButtonStyle::outlinedButtonD5d5daR8();
+    auto* b = new UiButton(QString(), st, std::nullopt, parent);
+    b->setObjectName(text);
+    b->setAccessibleName(text);
+    b->setFixedSize(Wi(width), Wi(31));
+    b->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(b);
+    row->setContentsMargins(Wi(6), 0, Wi(6), 0);
+    row->setSpacing(Wi(4));
+    row->addStretch(1);
+    row->addWidget(iconLabel(icon, 16, b));
+    auto* label =
+        new UiLabel(text, filled ? UiTextStyles::textWhite13Style() : UiTextStyles::textBlack13Style(), b);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(label);
+    row->addStretch(1);
+    return b;
+}
+
+// The quota: a white pill with the storage icon and the used and allowed sizes.
+class QuotaPill : public QWidget {
+public:
+    explicit QuotaPill(QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("quotaPill"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(Wi(12), Wi(6), Wi(14), Wi(6));
+        row->setSpacing(Wi(6));
+        row->addWidget(iconLabel(QStringLiteral("assets/images/svg/mine/title_source.svg"), 18, this));
+        m_text = new UiLabel(QString(), UiTextStyles::textBlack13MediumStyle(), this);
+        m_text->setObjectName(QStringLiteral("quotaText"));
+        row->addWidget(m_text);
+    }
+    void setText(const QString& t) {
+        m_text->setText(t);
+        adjustSize();
+    }
+    QString text() const { return m_text->text(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xE6, 0xE7, 0xEB), 1));
+        p.setBrush(Qt::white);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+
+private:
+    UiLabel* m_text;
+};
+
+// One kind tab of the header: the title over a theme-coloured line when selected.
+class KindTab : public QAbstractButton {
+public:
+    KindTab(const QString& title, bool selected, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_selected(selected) {
+        setText(title);
+        setObjectName(title);
+        setCursor(Qt::PointingHandCursor);
+        setFont(UiTextStyles::textBlack16MediumStyle().toFont(font()));
+        setFixedSize(qCeil(QFontMetricsF(font()).horizontalAdvance(title)) + Wi(32), Wi(kHeaderHeight));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x9A));
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (!m_selected)
+            return;
+        const double w = W(20);
+        const QRectF line((width() - w) / 2, height() - W(14), w, W(3));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeConfig::primaryColor());
+        p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
+    }
+
+private:
+    bool m_selected;
+};
+} // namespace
+
+SpaceHomeDesktopPage::SpaceHomeDesktopPage(SpaceHomeLogic* logic, QWidget* parent)
+    : Page(parent)
+    , m_logic(logic) {
+    Q_INIT_RESOURCE(space_assets);
+    setObjectName(QStringLiteral("spaceHomeDesktopPage"));
+    if (!logic)
+        return;
+    setLogic(logic);
+    logic->state.isEdit.listen(this, [this] { refresh({QStringLiteral("header")}); });
+    logic->state.isAllSelect.listen(this, [this] { refresh({QStringLiteral("header")}); });
+    logic->state.tabController.listen(this, [this] { rebuild(); });
+    logic->state.spaceText.listen(this, [this] {
+        if (auto* pill = static_cast<QuotaPill*>(m_pill.data()); pill && m_logic) {
+            pill->setText(m_logic->state.spaceText.value());
+            placePill();
+        }
+    });
+}
+
+SpaceDeps SpaceHomeDesktopPage::desktopDeps() {
+    SpaceDeps d;
+    d.confirm = [](SpaceConfirm v, std::function<void()> onConfirm) {
+        NormalDialog::show(DesktopDialogValues{
+            v.title, v.content, {}, v.cancelText, v.confirmText, std::move(onConfirm), {}});
+    };
+    return d;
+}
+
+SpaceHomeLogic* SpaceHomeDesktopPage::homeLogic() const {
+    return m_logic;
+}
+
+QAbstractButton* SpaceHomeDesktopPage::headerButton(const QString& text) const {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->objectName() == text && b->isVisibleTo(this))
+            return b;
+    return nullptr;
+}
+
+SpaceAssetTabDesktopPage* SpaceHomeDesktopPage::tabPage(int index) const {
+    return index >= 0 && index < 3 ? m_pages[index].data() : nullptr;
+}
+
+void SpaceHomeDesktopPage::build() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (!m_logic)
+        return;
+    QWidget* header = section(QStringLiteral("header"), this, [this](QWidget* host) { buildHeader(host); });
+    col->addWidget(header);
+    m_tabs = keep(QStringLiteral("tabs"), this, [](QWidget* parent) { return new QStackedWidget(parent); });
+    m_tabs->setObjectName(QStringLiteral("kindTabs"));
+    const int index = qBound(0, m_logic->state.tabController.value(), 2);
+    if (!m_pages[index]) {
+        // a kind tab is built when first shown and kept alive while another is
+        SpaceAssetTabDesktopPage* page = nullptr;
+        if (index == SpaceHomeState::kVideoTab)
+            page = new SpaceVideoDesktopPage(m_logic, m_tabs);
+        else if (index == SpaceHomeState::kFontTab)
+            page = new SpaceFontDesktopPage(m_logic, m_tabs);
+        else
+            page = new SpaceImageDesktopPage(m_logic, m_tabs);
+        m_pages[index] = page;
+        m_tabs->addWidget(page);
+    }
+    m_tabs->setCurrentWidget(m_pages[index]);
+    col->addWidget(m_tabs, 1);
+
+    auto* pill = keep(QStringLiteral("quota"), this, [](QWidget* parent) { return new QuotaPill(parent); });
+    pill->setText(m_logic->state.spaceText.value());
+    m_pill = pill;
+    placePill();
+}
+
+void SpaceHomeDesktopPage::resizeEvent(QResizeEvent* e) {
+    Page::resizeEvent(e);
+    placePill();
+}
+
+void SpaceHomeDesktopPage::placePill() {
+    if (!m_pill)
+        return;
+    m_pill->adjustSize();
+    m_pill->move(width() - Wi(20) - m_pill->width(), height() - Wi(60) - m_pill->height());
+    m_pill->raise();
+}
+
+void SpaceHomeDesktopPage::buildHeader(QWidget* host) {
+    host->setObjectName(QStringLiteral("spaceHeader"));
+    host->setFixedHeight(Wi(kHeaderHeight));
+    host->setAutoFillBackground(true);
+    QPalette pal = host->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    host->setPalette(pal);
+    if (m_logic->state.isEdit.value())
+        buildEditHeader(host);
+    else
+        buildTabHeader(host);
+}
+
+void SpaceHomeDesktopPage::buildTabHeader(QWidget* host) {
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(Wi(8), 0, Wi(20), 0);
+    row->setSpacing(Wi(10));
+    const SpaceHomeState& s = m_logic->state;
+    QPointer<SpaceHomeLogic> logic(m_logic);
+    for (int i = 0; i < s.tabTitles.size(); ++i) {
+        auto* tab = new KindTab(s.tabTitles.at(i), i == s.tabController.value(), host);
+        connect(tab, &QAbstractButton::clicked, this, [logic, i] {
+            if (logic)
+                logic->setTabIndex(i);
+        });
+        row->addWidget(tab);
+    }
+    row->addStretch(1);
+    auto add = [&](const char* icon, const QString& text, bool filled, std::function<void()> action) {
+        UiButton* b = ::headerButton(QString::fromLatin1(icon), text, filled, 102, host);
+        connect(b, &QAbstractButton::clicked, this, [action] { action(); });
+        row->addWidget(b);
+    };
+    add("assets/images/svg/common/input_tag.svg", QStringLiteral("分享导入"), false, [logic] {
+        if (logic)
+            logic->deps()->toast(QStringLiteral("暂未开放"));
+    });
+    add("assets/images/svg/common/setting.svg", QStringLiteral("分组管理"), false, [logic] {
+        if (logic)
+            logic->toGroupManage();
+    });
+    add("assets/images/svg/home/desktop/icon_space_edit.svg", QStringLiteral("批量编辑"), false, [logic] {
+        if (logic)
+            logic->changeEditState();
+    });
+    add("assets/images/svg/common/add_source.svg", QStringLiteral("文件上传"), true, [logic] {
+        if (logic)
+            logic->onUploadAssets();
+    });
+}
+
+void SpaceHomeDesktopPage::buildEditHeader(QWidget* host) {
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(Wi(20), 0, Wi(20), 0);
+    row->setSpacing(Wi(10));
+    QPointer<SpaceHomeLogic> logic(m_logic);
+
+    ButtonStyle plain = UiButtonStyle::whiteButtonStyle();
+    auto* back = new UiButton(QString(), plain, std::nullopt, host);
+    back->setObjectName(QStringLiteral("退出管理"));
+    back->setCursor(Qt::PointingHandCursor);
+    auto* backRow = new QHBoxLayout(back);
+    backRow->setContentsMargins(0, 0, Wi(6), 0);
+    backRow->setSpacing(Wi(4));
+    backRow->addWidget(
+        iconLabel(QStringLiteral("assets/images/svg/card/desktop/icon_arrow_left.svg"), 18, back));
+    auto* backText = new UiLabel(QStringLiteral("退出管理"), UiTextStyles::textBlack15MediumStyle(), back);
+    backText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    backRow->addWidget(backText);
+    back->setFixedSize(backRow->sizeHint().width() + Wi(4), Wi(31));
+    connect(back, &QAbstractButton::clicked, this, [logic] {
+        if (logic)
+            logic->changeEditState();
+    });
+    row->addWidget(back);
+    row->addStretch(1);
+
+    auto* all = new UiButton(QString(), plain, std::nullopt, host);
+    all->setObjectName(QStringLiteral("全选"));
+    all->setCursor(Qt::PointingHandCursor);
+    auto* allRow = new QHBoxLayout(all);
+    allRow->setContentsMargins(0, 0, 0, 0);
+    allRow->setSpacing(Wi(6));
+    const bool allSelected = m_logic->state.isAllSelect.value();
+    QLabel* mark = iconLabel(allSelected ? QStringLiteral("assets/images/svg/home/desktop/icon_check.svg")
+                                         : QStringLiteral("assets/images/svg/home/desktop/icon_uncheck.svg"),
+                             18, all);
+    mark->setObjectName(allSelected ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+    allRow->addWidget(mark);
+    auto* allText = new UiLabel(QStringLiteral("全选"), UiTextStyles::textBlack14Style(), all);
+    allText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    allRow->addWidget(allText);
+    all->setFixedSize(allRow->sizeHint().width() + Wi(4), Wi(31));
+    connect(all, &QAbstractButton::clicked, this, [logic] {
+        if (logic)
+            logic->changeAllSelect();
+    });
+    row->addWidget(all);
+    row->addSpacing(Wi(10));
+
+    UiButton* move = ::headerButton(QStringLiteral("assets/images/svg/common/move_file.svg"),
+                                    QStringLiteral("移动到"), false, 90, host);
+    connect(move, &QAbstractButton::clicked, this, [logic] {
+        if (logic)
+            logic->moveFilesTo();
+    });
+    row->addWidget(move);
+    UiButton* del = ::headerButton(QStringLiteral("assets/images/svg/card/icon_delete.svg"),
+                                   QStringLiteral("删除选中"), true, 102, host);
+    connect(del, &QAbstractButton::clicked, this, [logic] {
+        if (logic)
+            logic->deleteFiles();
+    });
+    row->addWidget(del);
+}

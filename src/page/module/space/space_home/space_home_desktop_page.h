@@ -1,0 +1,43 @@
+#pragma once
+// The asset space in the main window's content area: a 67-high header (kind tabs and the toolbar,
+// or the batch-edit actions), the three kind tabs (each built when first shown, then kept alive)
+// and the quota pill over the bottom-right corner.
+#include "common/base/page.h"
+#include "page/module/space/space_home/space_deps.h"
+
+#include <QPointer>
+
+class QAbstractButton;
+class QStackedWidget;
+class SpaceHomeLogic;
+class SpaceAssetTabDesktopPage;
+
+class SpaceHomeDesktopPage : public Page {
+    Q_OBJECT
+public:
+    explicit SpaceHomeDesktopPage(SpaceHomeLogic* logic, QWidget* parent = nullptr);
+
+    SpaceHomeLogic* homeLogic() const;
+    // The header's controls by their text ("分享导入", "全选", …); null when not shown.
+    QAbstractButton* headerButton(const QString& text) const;
+    QWidget* quotaPill() const { return m_pill; }
+    SpaceAssetTabDesktopPage* tabPage(int index) const;
+
+    // The window's dialogs for the asset space's controllers.
+    static SpaceDeps desktopDeps();
+
+protected:
+    void build() override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildHeader(QWidget* host);
+    void buildTabHeader(QWidget* host);
+    void buildEditHeader(QWidget* host);
+    void placePill();
+
+    QPointer<SpaceHomeLogic> m_logic;
+    QPointer<QStackedWidget> m_tabs;
+    QPointer<QWidget> m_pill;
+    QPointer<SpaceAssetTabDesktopPage> m_pages[3];
+};

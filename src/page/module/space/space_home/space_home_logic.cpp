@@ -1,0 +1,116 @@
+#include "page/module/space/space_home/space_home_logic.h"
+
+#include "common/base/task_guard.h"
+#include "common/utils/int_extension.h"
+#include "page/module/space/space_list/space_asset_tabs.h"
+
+namespace {
+QString sizeText(qint64 bytes) {
+    QString s = IntExtension::formatBytesSize(bytes);
+    if (s.endsWith(QLatin1Char('K')) || s.endsWith(QLatin1Char('M')) || s.endsWith(QLatin1Char('G')))
+        s += QLatin1Char('B');
+    return s;
+}
+} // namespace
+
+SpaceHomeLogic::SpaceHomeLogic(SpaceDeps deps, QObject* parent)
+    : Logic(parent)
+    , m_deps(SpaceDeps::withDefaults(std::move(deps))) {}
+
+SpaceHomeLogic::~SpaceHomeLogic() = default;
+
+QString SpaceHomeLogic::quotaText(const SpaceStatsEntity& stats) {
+    return sizeText(stats.assetSize.value_or(0)) + QLatin1Char('/') +
+           sizeText(stats.assetLimitSize.value_or(0));
+}
+
+void SpaceHomeLogic::onInit() {
+    Logic::onInit();
+    getSpaceAssetsStats();
+}
+
+void SpaceHomeLogic::getSpaceAssetsStats() {
+    if (!m_deps->isLogin())
+        return;
+    startDetached(loadStats(m_deps), QStringLiteral("space quota load"));
+}
+
+QCoro::Task<void> SpaceHomeLogic::loadStats(std::shared_ptr<const SpaceDeps> deps) {
+    QPointer<SpaceHomeLogic> self(this);
+    std::optional<SpaceStatsEntity> stats = co_await deps->getSpaceStats();
+    if (!self || !stats)
+        co_return;
+    state.statsEntity = stats;
+    state.spaceText = quotaText(*stats);
+}
+
+SpaceAssetTabLogic* SpaceHomeLogic::tabLogic(int index) const {
+    switch (index) {
+    case SpaceHomeState::kImageTab:
+        return find<SpaceImageLogic>();
+    case SpaceHomeState::kVideoTab:
+        return find<SpaceVideoLogic>();
+    default:
+        return find<SpaceFontLogic>();
+    }
+}
+
+void SpaceHomeLogic::changeEditState() {
+    state.isEdit = !state.isEdit.value();
+    state.selectIds.clear();
+    state.isAllSelect = false;
+    if (SpaceAssetTabLogic* tab = currentTabLogic()) {
+        tab->update();
+        if (SpaceGroupList* list = tab->currentList())
+            list->rebuildList();
+    }
+}
+
+void SpaceHomeLogic::changeAllSelect() {
+    if (SpaceAssetTabLogic* tab = currentTabLogic())
+        tab->selectAll();
+}
+
+void SpaceHomeLogic::deleteFiles() {
+    if (SpaceAssetTabLogic* tab = currentTabLogic())
+        tab->fileDelete();
+}
+
+void SpaceHomeLogic::moveFilesTo() {
+    if (SpaceAssetTabLogic* tab = currentTabLogic())
+        tab->fileMoveTo();
+}
+
+void SpaceHomeLogic::onUploadAssets() {
+    if (SpaceAssetTabLogic* tab = currentTabLogic())
+        tab->onUploadAssets();
+}
+
+void SpaceHomeLogic::toGroupManage() {
+    m_deps->openGroupManage(state.getSpaceEnum());
+}
+
+void SpaceHomeLogic::onRefreshGroup() {
+    const bool wasEdit = state.isEdit.value();
+    state.isEdit = false;
+    state.selectIds.clear();
+    state.isAllSelect = false;
+    getSpaceAssetsStats();
+    // a kind whose tab was never shown has no controller yet: it and the kinds after it wait
+    for (int index : {SpaceHomeState::kImageTab, SpaceHomeState::kVideoTab, SpaceHomeState::kFontTab}) {
+        SpaceAssetTabLogic* tab = tabLogic(index);
+        if (!tab)
+            break;
+        tab->getSpaceCollections();
+    }
+    if (wasEdit)
+        if (SpaceAssetTabLogic* tab = currentTabLogic())
+            if (SpaceGroupList* list = tab->currentList())
+                list->rebuildList();
+}
+
+void SpaceHomeLogic::setTabIndex(int index) {
+    if (state.isEdit.value() || index < 0 || index >= state.tabTitles.size())
+        return;
+    state.tabController = index;
+}

@@ -1,0 +1,183 @@
+#include "page/module/space/space_list/space_asset_cards.h"
+
+#include "common/utils/string_util.h"
+#include "page/module/space/space_list/space_asset_list_logic.h"
+#include "res/screen_util.h"
+#include "res/ui_text_styles.h"
+#include "widget/ui_assets.h"
+#include "widget/ui_label.h"
+#include "widget/ui_load_image.h"
+
+#include <QCache>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+constexpr const char* kCheck = "assets/images/svg/home/desktop/icon_check.svg";
+constexpr const char* kUncheck = "assets/images/svg/home/desktop/icon_uncheck.svg";
+constexpr const char* kFontCheck = "assets/images/svg/card/desktop/icon_check.svg";
+constexpr const char* kFontUncheck = "assets/images/svg/card/desktop/icon_uncheck.svg";
+constexpr double kRadius = 8;
+
+bool editing(const QPointer<SpaceAssetListLogic>& list) {
+    return list && list->isEdit();
+}
+} // namespace
+
+QPixmap SpaceIcons::pixmap(const QString& path, QSizeF size, double dpr) {
+    static QCache<QString, QPixmap> cache(64);
+    const QSize px(qMax(1, qCeil(size.width() * dpr)), qMax(1, qCeil(size.height() * dpr)));
+    const QString key = path + QLatin1Char('@') + QString::number(px.width()) + QLatin1Char('x') +
+                        QString::number(px.height());
+    if (QPixmap* hit = cache.object(key))
+        return *hit;
+    const QByteArray svg = UiAssets::bytes(path);
+    if (svg.isEmpty())
+        return {};
+    QImage img = UiLoadImage::renderSvg(svg, px);
+    img.setDevicePixelRatio(dpr);
+    auto* pm = new QPixmap(QPixmap::fromImage(img));
+    QPixmap out = *pm;
+    cache.insert(key, pm);
+    return out;
+}
+
+// ---- images and videos
+
+SpaceMediaCard::SpaceMediaCard(const AssetsEntity& item, bool video, SpaceAssetListLogic* list,
+                               QWidget* parent)
+    : UiThumbnailItem(video ? videoThumbnail(item) : imageThumbnail(item), video ? 1.0 : imageRatio(item),
+                      kColumnWidth, kRadius, parent)
+    , m_item(item)
+    , m_list(list)
+    , m_badge(SpaceAssetListLogic::extensionBadge(item))
+    , m_title(SpaceAssetListLogic::titleText(item)) {
+    setObjectName(video ? QStringLiteral("videoCard") : QStringLiteral("imageCard"));
+}
+
+double SpaceMediaCard::imageRatio(const AssetsEntity& item) {
+    const double w = item.width.value_or(0);
+    const double h = item.height.value_or(0);
+    return w > 0 && h > 0 ? h / w : 1.0;
+}
+
+QString SpaceMediaCard::imageThumbnail(const AssetsEntity& item) {
+    const QString url = item.fileUrl.value_or(QString());
+    if (url.isEmpty())
+        return {};
+    return StringUtil::thumbnailWH(StringUtil::oss(url), 561, 561 * imageRatio(item));
+}
+
+QString SpaceMediaCard::videoThumbnail(const AssetsEntity& item) {
+    const QString url = item.coverUrl.value_or(QString());
+    if (url.isEmpty())
+        return {};
+    return StringUtil::thumbnailWH(StringUtil::oss(url), 561, 561);
+}
+
+void SpaceMediaCard::paintOver(QPainter& p) {
+    const QRectF box = QRectF(rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(box, W(kRadius), W(kRadius));
+    if (editing(m_list)) {
+        p.fillPath(clip, QColor(0, 0, 0, 51));
+        const bool selected = m_list->isSelected(m_item);
+        const double side = W(18);
+        p.drawPixmap(QPointF(W(12), W(12)),
+                     SpaceIcons::pixmap(QString::fromLatin1(selected ? kCheck : kUncheck), QSizeF(side, side),
+                                        devicePixelRatioF()));
+        return;
+    }
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 64));
+    p.fillPath(clip, shade);
+    if (!m_badge.isEmpty()) {
+        QFont f = UiTextStyles::textWhite12Style().toFont(font());
+        p.setFont(f);
+        const QFontMetricsF fm(f);
+        const double w = fm.horizontalAdvance(m_badge) + W(10);
+        const QRectF badge(box.right() - W(10) - w, box.top() + W(10), w, W(19));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 64));
+        p.drawRoundedRect(badge, W(4), W(4));
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, m_badge);
+    }
+    QFont f = UiTextStyles::textWhite14Style().toFont(font());
+    p.setFont(f);
+    const QFontMetricsF fm(f);
+    const QRectF line(box.left() + W(10), box.bottom() - W(10) - fm.height(), box.width() - W(20),
+                      fm.height());
+    p.setPen(Qt::white);
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_title, Qt::ElideRight, line.width()));
+}
+
+// ---- fonts
+
+SpaceFontCard::SpaceFontCard(const AssetsEntity& item, SpaceAssetListLogic* list, QWidget* parent)
+    : QWidget(parent)
+    , m_item(item)
+    , m_list(list)
+    , m_fullTitle(SpaceAssetListLogic::titleText(item)) {
+    setObjectName(QStringLiteral("fontCard"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(12));
+    row->setSpacing(Wi(12));
+    const QString cover = item.coverUrl.value_or(QString());
+    auto* picture =
+        new UiThumbnailItem(cover.isEmpty() ? QString() : StringUtil::oss(cover), 55.0 / 148.0, 148, 4, this);
+    picture->setFixedSize(Wi(148), Wi(55));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(picture);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(Wi(4));
+    col->addStretch(1);
+    m_title = new UiLabel(QString(), UiTextStyles::textBlack14Style(), this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setObjectName(QStringLiteral("fontTitle"));
+    m_size = new UiLabel(sizeText(), UiTextStyles::text959595And12Style(), this);
+    m_size->setTextFormat(Qt::PlainText);
+    m_size->setObjectName(QStringLiteral("fontSize"));
+    col->addWidget(m_title);
+    col->addWidget(m_size);
+    col->addStretch(1);
+    row->addLayout(col, 1);
+    row->addSpacing(Wi(18)); // the edit mark's place
+    for (QWidget* w : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_size)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString SpaceFontCard::titleText() const {
+    return m_fullTitle;
+}
+
+QString SpaceFontCard::sizeText() const {
+    return SpaceAssetListLogic::fontSizeText(m_item);
+}
+
+void SpaceFontCard::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int room = qMax(0, width() - Wi(12 + 148 + 12 + 18 + 12 + 12));
+    m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, room));
+}
+
+void SpaceFontCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()), W(kRadius), W(kRadius));
+    if (!editing(m_list))
+        return;
+    const bool selected = m_list->isSelected(m_item);
+    const double side = W(18);
+    p.drawPixmap(QPointF(width() - W(12) - side, (height() - side) / 2),
+                 SpaceIcons::pixmap(QString::fromLatin1(selected ? kFontCheck : kFontUncheck),
+                                    QSizeF(side, side), devicePixelRatioF()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The desktop list of one group of images, videos or fonts: registers the group's list controller
+// beside the kind's tab controller under the group id (or reuses the one there) and shows it as a
+// refreshable grid: images a 5-column waterfall, videos 5 square columns, fonts 3 columns.
+#include "page/module/space/model/space_collections_entity.h"
+#include "page/module/space/space_list/space_asset_list_logic.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class SpaceAssetTabLogic;
+class UiLazyItemsView;
+
+class SpaceAssetListDesktopView : public QWidget {
+    Q_OBJECT
+public:
+    SpaceAssetListDesktopView(const SpaceCollectionsEntity& collection, SpaceAssetTabLogic* tabLogic,
+                              QWidget* parent = nullptr);
+
+    SpaceAssetListLogic* listLogic() const { return m_list; }
+    UiLazyItemsView* itemsView() const;
+    QWidget* pagingView() const { return m_view; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void repaintItems();
+
+    QPointer<SpaceAssetListLogic> m_list;
+    QPointer<QWidget> m_view;
+};
+
+// The kinds' names for the same view.
+using ImageListDesktopView = SpaceAssetListDesktopView;
+using VideoListDesktopView = SpaceAssetListDesktopView;
+using FontListDesktopView = SpaceAssetListDesktopView;

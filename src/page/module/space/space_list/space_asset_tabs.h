@@ -1,0 +1,62 @@
+#pragma once
+// The kind tabs of the asset space: images, videos and fonts differ only in their kind, their list
+// controller type and how the move dialog shows.
+#include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_home/space_deps.h"
+
+#include <QPointer>
+
+class SpaceHomeLogic;
+
+using SpaceImageState = SpaceGroupTabState;
+using SpaceVideoState = SpaceGroupTabState;
+using SpaceFontState = SpaceGroupTabState;
+
+class SpaceAssetTabLogic : public SpaceGroupTabsLogic {
+    Q_OBJECT
+public:
+    SpaceAssetTabLogic(SpaceHomeLogic* homeLogic, SpaceEnum kind, QObject* parent = nullptr);
+
+    QPointer<SpaceHomeLogic> homeLogic;
+
+    SpaceEnum spaceEnum() const override { return m_kind; }
+    SpaceSelectionState& selection() const override;
+    const std::shared_ptr<const SpaceDeps>& deps() const { return m_deps; }
+
+    void fileDelete() override;
+    void fileMoveTo() override;
+    // Starts only while the quota leaves room (no quota reply yet: none).
+    void onUploadAssets() override;
+
+protected:
+    QCoro::Task<std::vector<SpaceCollectionsEntity>> fetchCollections() override;
+    void later(int ms, std::function<void()> fn) override;
+
+private:
+    QCoro::Task<void> deleteSelected(std::vector<qint64> ids, std::shared_ptr<const SpaceDeps> deps);
+
+    SpaceEnum m_kind;
+    std::shared_ptr<const SpaceDeps> m_deps;
+    mutable SpaceSelectionState m_noSelection; // only while the home is gone
+};
+
+class SpaceImageLogic : public SpaceAssetTabLogic {
+public:
+    explicit SpaceImageLogic(SpaceHomeLogic* homeLogic)
+        : SpaceAssetTabLogic(homeLogic, SpaceEnum::space_asset_image) {}
+    SpaceGroupList* listOf(qint64 groupId) const override;
+};
+
+class SpaceVideoLogic : public SpaceAssetTabLogic {
+public:
+    explicit SpaceVideoLogic(SpaceHomeLogic* homeLogic)
+        : SpaceAssetTabLogic(homeLogic, SpaceEnum::space_asset_video) {}
+    SpaceGroupList* listOf(qint64 groupId) const override;
+};
+
+class SpaceFontLogic : public SpaceAssetTabLogic {
+public:
+    explicit SpaceFontLogic(SpaceHomeLogic* homeLogic)
+        : SpaceAssetTabLogic(homeLogic, SpaceEnum::space_asset_font) {}
+    SpaceGroupList* listOf(qint64 groupId) const override;
+};

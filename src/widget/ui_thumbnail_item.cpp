@@ -1,0 +1,268 @@
+#include "widget/ui_thumbnail_item.h"
+
+#include "common/base/work_pools.h"
+#include "res/screen_util.h"
+#include "res/ui_decorations.h"
+#include "widget/network_image_cache.h"
+#include "widget/ui_assets.h"
+#include "widget/ui_load_image.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThreadPool>
+#include <QtMath>
+#include <algorithm>
+
+namespace {
+// Pictures cut for items, by address and size, so scrolling back shows them at once. Filled and
+// read on the user-interface thread only.
+QCache<QString, QImage>& pictureCache() {
+    static QCache<QString, QImage> cache(48 * 1024); // KiB
+    return cache;
+}
+
+// Where finished pictures are handed to the user-interface thread (made there, on first use).
+QObject* thumbnailInbox() {
+    static QObject* inbox = new QObject(qApp);
+    return inbox;
+}
+
+struct Frame {
+    QSize size; // logical
+    double dpr = 1;
+    double radius = 0;
+    QColor outline;
+};
+
+QImage blankFrame(const Frame& f) {
+    const QSize px(qMax(1, qRound(f.size.width() * f.dpr)), qMax(1, qRound(f.size.height() * f.dpr)));
+    QImage out(px, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    out.setDevicePixelRatio(f.dpr);
+    return out;
+}
+
+void drawOutline(QPainter& p, const Frame& f) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipping(false);
+    p.setPen(QPen(f.outline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(f.size)).adjusted(0.5, 0.5, -0.5, -0.5), f.radius,
+                      f.radius);
+}
+
+// Decodes a thumbnail straight at the size it is shown (the decoder scales as it reads), cuts its
+// centre to the item, rounds the corners and draws the outline; runs on a worker thread.
+QImage cutPicture(const QByteArray& bytes, const Frame& f) {
+    if (f.size.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize source = reader.size();
+    QImage picture;
+    QImage out = blankFrame(f);
+    const QSize px = out.size();
+    if (source.isValid() && !source.isEmpty() && !reader.supportsAnimation()) {
+        // cover: scaled until both sides reach the item, then the middle of it
+        const double scale =
+            std::max(double(px.width()) / source.width(), double(px.height()) / source.height());
+        const QSize scaled(qMax(px.width(), qCeil(source.width() * scale - 1e-6)),
+                           qMax(px.height(), qCeil(source.height() * scale - 1e-6)));
+        reader.setQuality(75);
+        reader.setScaledSize(scaled);
+        reader.setScaledClipRect(
+            QRect(QPoint((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2), px));
+        picture = reader.read();
+    } else {
+        picture = reader.read();
+        if (!picture.isNull())
+            picture = picture.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    }
+    if (picture.isNull())
+        return {};
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(f.size)), f.radius, f.radius);
+    p.setClipPath(clip);
+    picture.setDevicePixelRatio(f.dpr);
+    const QSizeF shown = picture.deviceIndependentSize();
+    p.drawImage(QPointF((f.size.width() - shown.width()) / 2.0, (f.size.height() - shown.height()) / 2.0),
+                picture);
+    drawOutline(p, f);
+    p.end();
+    return out;
+}
+
+// What an item shows while its picture loads or when there is none, by size (few sizes recur).
+const QImage& placeholderPicture(const Frame& f) {
+    static QCache<QString, QImage> cache(4 * 1024); // KiB
+    static const QImage icon =
+        QImage::fromData(UiAssets::bytes(QString::fromLatin1(UiAssets::kImagePlaceholder)));
+    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
+                            .arg(f.size.width())
+                            .arg(f.size.height())
+                            .arg(f.dpr)
+                            .arg(f.radius)
+                            .arg(f.outline.rgba());
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    QImage out = blankFrame(f);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(UiLoadImage::kPlaceholderFill));
+    const QRectF box(QPointF(0, 0), QSizeF(f.size));
+    p.drawRoundedRect(box, f.radius, f.radius);
+    if (!icon.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double side = qMin(box.width(), box.height()) * 0.4;
+        p.drawImage(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), icon);
+    }
+    drawOutline(p, f);
+    p.end();
+    auto* kept = new QImage(std::move(out));
+    const QImage& ref = *kept;
+    cache.insert(key, kept, qMax<qsizetype>(1, ref.sizeInBytes() / 1024));
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    static const QImage none;
+    return none; // larger than the whole cache: not kept (never for a grid item)
+}
+
+QColor outlineColor() {
+    const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
+    return d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA);
+}
+} // namespace
+
+UiThumbnailItem::UiThumbnailItem(QString url, double ratio, double columnWidth, double radius,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , m_ratio(ratio > 0 ? ratio : 1)
+    , m_columnWidth(columnWidth)
+    , m_radius(radius)
+    , m_url(std::move(url)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+UiThumbnailItem::~UiThumbnailItem() {
+    m_wanted->store(-1);
+}
+
+double UiThumbnailItem::itemHeight() const {
+    return W(m_columnWidth) * m_ratio;
+}
+
+int UiThumbnailItem::heightForWidth(int width) const {
+    // the column's width keeps the picture uncropped wherever the content area is not 5 x 187 wide
+    return qMax(1, qRound(width > 0 ? width * m_ratio : itemHeight()));
+}
+
+QSize UiThumbnailItem::sizeHint() const {
+    return QSize(Wi(m_columnWidth), qMax(1, qRound(itemHeight())));
+}
+
+QString UiThumbnailItem::cacheKey() const {
+    return m_url + QLatin1Char('@') + QString::number(width()) + QLatin1Char('x') +
+           QString::number(height()) + QLatin1Char('@') + QString::number(devicePixelRatioF());
+}
+
+void UiThumbnailItem::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_phase == Phase::idle)
+        request();
+}
+
+void UiThumbnailItem::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (m_phase == Phase::loaded && m_picture.deviceIndependentSize().toSize() != size())
+        prepare();
+}
+
+void UiThumbnailItem::request() {
+    if (m_url.isEmpty()) {
+        m_phase = Phase::placeholder;
+        update();
+        return;
+    }
+    if (const QImage* hit = pictureCache().object(cacheKey())) {
+        m_picture = *hit;
+        m_phase = Phase::loaded;
+        update();
+        return;
+    }
+    m_phase = Phase::loading;
+    QPointer<UiThumbnailItem> self(this);
+    NetworkImageCache::instance().fetch(QUrl(m_url), this, [self](const QByteArray& bytes) {
+        if (!self)
+            return;
+        if (bytes.isEmpty()) {
+            self->m_phase = Phase::placeholder;
+            self->update();
+            return;
+        }
+        self->m_bytes = bytes;
+        self->prepare();
+    });
+}
+
+void UiThumbnailItem::prepare() {
+    if (m_bytes.isEmpty() || size().isEmpty())
+        return;
+    const int job = ++m_job;
+    m_wanted->store(job);
+    const QString key = cacheKey();
+    if (const QImage* hit = pictureCache().object(key)) {
+        m_picture = *hit;
+        m_phase = Phase::loaded;
+        update();
+        return;
+    }
+    const Frame frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()};
+    QPointer<UiThumbnailItem> self(this);
+    QObject* inbox = thumbnailInbox();
+    // decoded on the cpu pool, apart from Qt's global pool, which the painter waits on
+    WorkPools::cpu()->start([bytes = m_bytes, frame, key, job, wanted = m_wanted, self, inbox] {
+        if (wanted->load() != job)
+            return; // the item is gone or wants another size by now
+        QImage img = cutPicture(bytes, frame);
+        QMetaObject::invokeMethod(
+            inbox,
+            [img = std::move(img), key, job, self] {
+                if (!img.isNull())
+                    pictureCache().insert(key, new QImage(img), qMax<qsizetype>(1, img.sizeInBytes() / 1024));
+                if (!self || job != self->m_job)
+                    return; // a newer size is on its way
+                if (img.isNull()) {
+                    self->m_phase = Phase::placeholder;
+                } else {
+                    self->m_picture = img;
+                    self->m_phase = Phase::loaded;
+                    if (img.deviceIndependentSize().toSize() != self->size())
+                        self->prepare(); // resized while it was cut
+                }
+                self->update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UiThumbnailItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (m_phase == Phase::loaded && !m_picture.isNull()) {
+        p.drawImage(QPointF(0, 0), m_picture);
+    } else {
+        const QImage& blank =
+            placeholderPicture(Frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()});
+        if (!blank.isNull())
+            p.drawImage(QPointF(0, 0), blank);
+    }
+    paintOver(p);
+}

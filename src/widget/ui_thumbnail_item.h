@@ -1,0 +1,54 @@
+#pragma once
+// A grid item showing a network thumbnail in a thin rounded outline, as high as its ratio asks.
+// The picture is requested when the item first shows (items made only to be measured cost
+// nothing), decoded and cut to the item's size off the user-interface thread (outline and corners
+// included, so a frame only copies it), and kept by address and size for the next time it shows.
+// Subclasses draw what lies over the picture in paintOver().
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class UiThumbnailItem : public QWidget {
+    Q_OBJECT
+public:
+    enum class Phase { idle, loading, loaded, placeholder };
+
+    // ratio: height over width; columnWidth and radius in design units.
+    UiThumbnailItem(QString url, double ratio, double columnWidth, double radius, QWidget* parent = nullptr);
+    ~UiThumbnailItem() override;
+
+    // The item's height at the design column width, scaled to the window.
+    double itemHeight() const;
+    double ratio() const { return m_ratio; }
+    const QString& thumbnailUrl() const { return m_url; }
+    Phase phase() const { return m_phase; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    virtual void paintOver(QPainter& p) { (void)p; }
+
+private:
+    void request();
+    void prepare(); // decodes m_bytes for the current size
+    QString cacheKey() const;
+
+    double m_ratio = 1;
+    double m_columnWidth = 187;
+    double m_radius = 6;
+    QString m_url;
+    Phase m_phase = Phase::idle;
+    QByteArray m_bytes;
+    QImage m_picture; // at the item's device size, corners rounded and outline drawn
+    int m_job = 0;
+    // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
+    // it started is skipped.
+    std::shared_ptr<std::atomic<int>> m_wanted = std::make_shared<std::atomic<int>>(0);
+};

@@ -1,0 +1,145 @@
+#pragma once
+// A fake cloud space behind SpaceDeps: canned replies, every call recorded, pauses run by hand,
+// and replies that can be held until a test lets them go.
+#include "common/base/get.h"
+#include "page/module/space/space_home/space_home_logic.h"
+#include "page/module/space/space_list/space_asset_list_logic.h"
+#include "page/module/space/space_list/space_asset_tabs.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <map>
+
+class SpaceGate : public QObject {
+    Q_OBJECT
+public:
+    void release() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+struct FakeSpace {
+    bool login = true;
+    std::optional<SpaceStatsEntity> stats;
+    int statsCalls = 0;
+    std::map<SpaceEnum, std::vector<SpaceCollectionsEntity>> groups;
+    QList<SpaceEnum> groupCalls;
+    bool holdGroups = false;
+    std::vector<std::unique_ptr<SpaceGate>> groupGates;
+    // asset pages by group id (-1: every asset); an unknown group fails
+    std::map<qint64, std::vector<AssetsEntity>> assets;
+    bool failAssets = false;
+    QStringList assetQueries; // compact JSON, in call order
+    bool deleteResult = true;
+    QList<std::vector<qint64>> deletes;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> pending;
+    QList<SpaceConfirm> confirms;
+    std::function<void()> lastConfirm;
+    QList<SpaceMoveRequest> moves;
+    QList<SpaceAssetDetailRequest> details;
+    QList<SpaceEnum> groupManages;
+    QStringList toasts;
+    QList<QPair<SpaceEnum, qint64>> uploads;
+
+    QCoro::Task<std::optional<SpaceStatsEntity>> statsReply() {
+        ++statsCalls;
+        co_return stats;
+    }
+    QCoro::Task<std::vector<SpaceCollectionsEntity>> groupsReply(SpaceEnum kind) {
+        groupCalls << kind;
+        std::vector<SpaceCollectionsEntity> out = groups[kind];
+        if (holdGroups) {
+            groupGates.push_back(std::make_unique<SpaceGate>());
+            SpaceGate* gate = groupGates.back().get();
+            co_await qCoro(gate, &SpaceGate::opened);
+        }
+        co_return out;
+    }
+    QCoro::Task<std::optional<PagingData<AssetsEntity>>> assetsReply(Json query) {
+        assetQueries << QString::fromStdString(query.dump());
+        if (failAssets)
+            co_return std::nullopt;
+        const qint64 group = query.contains("collectionId") ? query["collectionId"].get<qint64>() : -1;
+        const qint64 offset = query["offset"].get<qint64>();
+        auto it = assets.find(group);
+        if (it == assets.end())
+            co_return std::nullopt;
+        const auto& all = it->second;
+        PagingData<AssetsEntity> page;
+        page.offset = offset;
+        page.limit = 30;
+        page.total = qint64(all.size());
+        std::vector<AssetsEntity> list;
+        for (qint64 i = (offset - 1) * 30; i < qint64(all.size()) && i < offset * 30; ++i)
+            list.push_back(all[size_t(i)]);
+        page.list = std::move(list);
+        co_return page;
+    }
+    QCoro::Task<bool> deleteReply(std::vector<qint64> ids) {
+        deletes << ids;
+        co_return deleteResult;
+    }
+
+    SpaceDeps deps() {
+        SpaceDeps d;
+        d.isLogin = [this] { return login; };
+        d.getSpaceStats = [this] { return statsReply(); };
+        d.getSpaceCollectionsList = [this](SpaceEnum kind) { return groupsReply(kind); };
+        d.getSpaceAssetsList = [this](Json q) { return assetsReply(std::move(q)); };
+        d.deleteSpaceAsset = [this](std::vector<qint64> ids) { return deleteReply(std::move(ids)); };
+        d.later = [this](QObject* context, int, std::function<void()> fn) {
+            pending.emplace_back(QPointer<QObject>(context), std::move(fn));
+        };
+        d.toast = [this](const QString& t) { toasts << t; };
+        d.confirm = [this](SpaceConfirm v, std::function<void()> onConfirm) {
+            confirms << v;
+            lastConfirm = std::move(onConfirm);
+        };
+        d.openMoveDialog = [this](SpaceMoveRequest r) { moves << r; };
+        d.openGroupManage = [this](SpaceEnum kind) { groupManages << kind; };
+        d.openAssetDetail = [this](SpaceAssetDetailRequest r) { details << r; };
+        d.uploadAssets = [this](SpaceEnum kind, qint64 group) { uploads << qMakePair(kind, group); };
+        return d;
+    }
+
+    // Runs the pauses asked for so far (the 50 ms step of the group tabs).
+    void runPending() {
+        auto now = std::move(pending);
+        pending.clear();
+        for (auto& [context, fn] : now)
+            if (context)
+                fn();
+    }
+};
+
+inline SpaceCollectionsEntity group(qint64 id, const QString& title) {
+    SpaceCollectionsEntity g;
+    g.id = id;
+    g.title = title;
+    return g;
+}
+
+inline AssetsEntity asset(std::optional<qint64> id, const QString& fileName = QStringLiteral("a.png")) {
+    AssetsEntity a;
+    a.id = id;
+    a.fileName = fileName;
+    a.fileUrl = QStringLiteral("space/") + fileName;
+    a.title = fileName;
+    a.width = 300;
+    a.height = 200;
+    return a;
+}
+
+inline std::vector<AssetsEntity> assets(std::initializer_list<qint64> ids) {
+    std::vector<AssetsEntity> out;
+    for (qint64 id : ids)
+        out.push_back(asset(id));
+    return out;
+}
+
+inline QString groupTitles(const SpaceGroupTabsLogic& tabs) {
+    QStringList t;
+    for (const auto& g : tabs.state.tags)
+        t << g.title.value_or(QString());
+    return t.join(QLatin1Char(','));
+}

@@ -1,0 +1,209 @@
+#include "space_fakes.h"
+#include "test_kit.h"
+
+#include "common/base/overlay_host.h"
+#include "page/module/space/space_group/space_group_bar.h"
+#include "page/module/space/space_home/space_home_desktop_page.h"
+#include "page/module/space/space_list/space_asset_cards.h"
+#include "page/module/space/space_list/space_asset_list_desktop_view.h"
+#include "page/module/space/space_list/space_asset_tab_desktop_page.h"
+#include "res/screen_util.h"
+#include "widget/refresh/ui_lazy_items_view.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QVBoxLayout>
+
+// The desktop asset space over a fake service: header, chips, grids and the edit mode, with grabs
+// at two window widths.
+class TstSpacePage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeSpace> m_fake;
+    std::unique_ptr<QWidget> m_window;
+    SpaceHomeLogic* m_home = nullptr;
+    SpaceHomeDesktopPage* m_page = nullptr;
+
+    void open(int width) {
+        Get::removeAll();
+        m_fake = std::make_unique<FakeSpace>();
+        m_fake->stats =
+            SpaceStatsEntity::fromJson(Json::parse(R"({"assetSize":1572864,"assetLimitSize":1073741824})"));
+        m_fake->groups[SpaceEnum::space_asset_image] = {group(5, "旅行"), group(6, "<b>B</b>")};
+        std::vector<AssetsEntity> images;
+        for (int i = 1; i <= 12; ++i) {
+            AssetsEntity a = asset(i, i % 3 ? QStringLiteral("p%1.png").arg(i) : QStringLiteral("clip"));
+            a.fileUrl.reset(); // no network: the placeholder
+            a.height = 100 + 40 * (i % 4);
+            if (i == 4)
+                a.title = QString();
+            images.push_back(a);
+        }
+        m_fake->assets[-1] = images;
+        m_fake->assets[5] = {images[0]};
+
+        m_window = std::make_unique<QWidget>();
+        auto* box = new QVBoxLayout(m_window.get());
+        box->setContentsMargins(0, 0, 0, 0);
+        m_window->resize(width, width * 812 / 1280);
+        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
+        new OverlayHost(m_window.get());
+        m_home = &Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(m_fake->deps()));
+        m_page = new SpaceHomeDesktopPage(m_home, m_window.get());
+        box->addWidget(m_page);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        settle();
+    }
+    // Runs the group pause and waits for the first page of the list on screen.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            m_fake->runPending();
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(SpaceAssetListLogic::kFirstLoadDelayMs + 50);
+        m_fake->runPending();
+        QCoreApplication::processEvents();
+    }
+    QStringList chips(SpaceAssetTabDesktopPage* tab) {
+        QStringList out;
+        if (!tab->groupBar())
+            return out;
+        for (QAbstractButton* b : tab->groupBar()->chips())
+            out << b->text();
+        return out;
+    }
+    QString pillText() {
+        return m_page->quotaPill()->findChild<QLabel*>(QStringLiteral("quotaText"))->text();
+    }
+
+private Q_SLOTS:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() {
+        m_window.reset();
+        Get::removeAll();
+        m_fake.reset();
+    }
+
+    void showsTheQuotaTheKindsAndTheGroups() {
+        open(1280);
+        QCOMPARE(pillText(), QStringLiteral("1.50MB/1024.00MB"));
+        for (const char* text : {"分享导入", "分组管理", "批量编辑", "文件上传"}) {
+            QAbstractButton* b = m_page->headerButton(QString::fromUtf8(text));
+            QVERIFY2(b, text);
+            QCOMPARE(b->size(), QSize(102, 31));
+        }
+        SpaceAssetTabDesktopPage* images = m_page->tabPage(0);
+        QVERIFY(images);
+        QCOMPARE(chips(images), (QStringList{"全部", "旅行", "<b>B</b>"}));
+        QCOMPARE(images->groupBar()->height(), 35);
+        SpaceAssetListDesktopView* all = images->listView(-1);
+        QVERIFY(all);
+        QTRY_COMPARE(all->listLogic()->pagingState().list.value().size(), 12);
+        QVERIFY(!m_page->tabPage(1)); // built when first shown
+
+        m_page->headerButton(QStringLiteral("分享导入"))->click();
+        QCOMPARE(m_fake->toasts, QStringList{"暂未开放"});
+
+        // a chip shows its group's list, built now
+        images->groupBar()->chips().at(1)->click();
+        QCoreApplication::processEvents();
+        QVERIFY(images->listView(5));
+        QCOMPARE(images->tabLogic()->state.currentIndex, 1);
+        QVERIFY(images->groupBar()->chips().at(1)->property("current").toBool());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return images->listView(5)->listLogic()->pagingState().list.value().size() == 1; }));
+        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_home_1280.png"));
+    }
+
+    void editModeSwapsTheHeaderAndMarksCards() {
+        open(1280);
+        SpaceAssetTabDesktopPage* images = m_page->tabPage(0);
+        SpaceAssetListDesktopView* all = images->listView(-1);
+        QTRY_VERIFY(all->itemsView() && all->itemsView()->liveItemCount() > 0);
+        m_page->headerButton(QStringLiteral("批量编辑"))->click();
+        QCoreApplication::processEvents();
+        QVERIFY(m_home->state.isEdit.value());
+        for (const char* text : {"退出管理", "全选", "移动到", "删除选中"})
+            QVERIFY2(m_page->headerButton(QString::fromUtf8(text)), text);
+        QVERIFY(!m_page->headerButton(QStringLiteral("批量编辑")));
+        QVERIFY(!images->groupBar());
+
+        m_page->headerButton(QStringLiteral("全选"))->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_home->state.selectIds.size(), 12);
+        QVERIFY(m_page->findChild<QLabel*>(QStringLiteral("checked")));
+        // a tap on a card unselects it
+        QWidget* card = all->itemsView()->itemWidget(0);
+        QVERIFY(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QCOMPARE(m_home->state.selectIds.size(), 11);
+        QVERIFY(!m_home->state.isAllSelect.value());
+        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_edit_1280.png"));
+
+        m_page->headerButton(QStringLiteral("删除选中"))->click();
+        QCOMPARE(m_fake->confirms.size(), 1);
+        m_page->headerButton(QStringLiteral("退出管理"))->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!m_home->state.isEdit.value());
+        QVERIFY(m_home->state.selectIds.isEmpty());
+        QVERIFY(images->groupBar());
+    }
+
+    void videoTabShowsTheNoticeWithTheChips() {
+        open(640);
+        m_fake->assets[-1] = {}; // the fake answers by group only: no videos
+        m_page->findChild<QAbstractButton*>(QStringLiteral("视频"))->click();
+        QCoreApplication::processEvents();
+        settle();
+        SpaceAssetTabDesktopPage* videos = m_page->tabPage(1);
+        QVERIFY(videos);
+        QVERIFY(m_page->tabPage(0)); // kept alive
+        QVERIFY(videos->notice());
+        QVERIFY(videos->notice()->isVisible());
+        QCOMPARE(chips(videos), QStringList{"全部"});
+        // the grid of an empty kind shows its empty view
+        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_video_640.png"));
+        m_home->changeEditState();
+        QCoreApplication::processEvents();
+        QVERIFY(!videos->notice());
+        QVERIFY(!videos->groupBar());
+        m_home->changeEditState();
+        // the kind tab survives a new view over the same controller
+        auto* again = new SpaceHomeDesktopPage(m_home);
+        again->resize(640, 400);
+        again->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_home->state.tabController.value(), 1);
+        QVERIFY(again->tabPage(1));
+        delete again;
+    }
+
+    void fontCardsShowTitleAndSize() {
+        open(1280);
+        AssetsEntity font = asset(40, "f.ttf");
+        font.fileSize = 1536;
+        font.title.reset();
+        font.coverUrl.reset();
+        font.fileUrl.reset();
+        m_fake->assets[-1] = {font}; // the fake answers by group only
+        m_home->setTabIndex(2);
+        QCoreApplication::processEvents();
+        settle();
+        SpaceAssetTabDesktopPage* fonts = m_page->tabPage(2);
+        QVERIFY(fonts);
+        SpaceAssetListDesktopView* all = fonts->listView(-1);
+        QVERIFY(all);
+        QTRY_VERIFY(all->itemsView() && all->itemsView()->liveItemCount() == 1);
+        auto* card = qobject_cast<SpaceFontCard*>(all->itemsView()->itemWidget(0));
+        QVERIFY(card);
+        QCOMPARE(card->titleText(), QStringLiteral("未命名"));
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("fontSize"))->text(),
+                 QStringLiteral("占用空间：1.50K"));
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("fontTitle"))->textFormat(), Qt::PlainText);
+        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_font_1280.png"));
+    }
+};
+
+MIVORA_TEST(TstSpacePage)
+#include "tst_space_page.moc"
