@@ -5,6 +5,7 @@
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
+#include "page/tool/text_extract/text_extract_editor/text_extract_editor_desktop_view.h"
 
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
 // then the tool bodies (video_extraction, text_extraction, matting, sort; keyedByValue).
@@ -36,5 +37,12 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
              auto* logic = static_cast<SpaceHomeLogic*>(spaceSourceController()(Get::currentScope()));
              return new SpaceHomeDesktopPage(logic, parent);
          }},
+        // the view registers its controller under "songSort1" and finds it again on return
+        {QStringLiteral("sort"),
+         {},
+         [](QWidget* parent) -> QWidget* {
+             return new TextExtractEditorDesktopView(QString(), QStringLiteral("1"), parent);
+         },
+         true},
     };
 }
