@@ -99,6 +99,26 @@ private Q_SLOTS:
         QVERIFY(cellOf(s, 0).selected && !cellOf(s, 2).selected);
     }
 
+    void theCanvasFitsItsArea_data() {
+        QTest::addColumn<QSizeF>("templateSize");
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<QSizeF>("shown");
+        QTest::newRow("16:9 fills the width")
+            << QSizeF(1920, 1080) << QSizeF(974, 700) << QSizeF(974, 547.875);
+        QTest::newRow("1:2 fills the height") << QSizeF(750, 1500) << QSizeF(974, 700) << QSizeF(350, 700);
+        QTest::newRow("1:1 in a tall area") << QSizeF(750, 750) << QSizeF(300, 900) << QSizeF(300, 300);
+    }
+    void theCanvasFitsItsArea() {
+        QFETCH(QSizeF, templateSize);
+        QFETCH(QSizeF, area);
+        QFETCH(QSizeF, shown);
+        const std::optional<double> scale = collageViewScale(templateSize, area);
+        QVERIFY(scale);
+        QCOMPARE(templateSize / *scale, shown);
+        QVERIFY(!collageViewScale(templateSize, QSizeF(0, 0)));
+        QVERIFY(!collageViewScale(QSizeF(), area));
+    }
+
     void unknownKindsAndMissingRecords() {
         Grid g;
         CollageLayoutEntity layout = *g.logic.state().templateEntity->layoutEntity;

@@ -127,3 +127,11 @@ CollageSlots collageSlots(const CollageLayoutEntity* layout,
     }
     return out;
 }
+
+std::optional<double> collageViewScale(const QSizeF& templateSize, const QSizeF& area) {
+    const double tw = templateSize.width(), th = templateSize.height();
+    const double aw = area.width(), ah = area.height();
+    if (!(tw > 0 && th > 0 && aw > 0 && ah > 0) || !std::isfinite(tw + th + aw + ah))
+        return std::nullopt;
+    return tw / th > aw / ah ? tw / aw : th / ah;
+}

@@ -42,3 +42,8 @@ CollageSlots collageSlots(const CollageLayoutEntity* layout,
                           const std::map<int, CollageFlexEntity>& groups, const QSizeF& size,
                           std::optional<double> margin, double templateWidth,
                           std::optional<int> selectedId = std::nullopt);
+
+// Template pixels per screen unit when a template of that size is scaled, keeping its aspect, into
+// an area: the width decides when the template is relatively wider, else the height. Nothing for an
+// empty area (a minimised window) or an empty template.
+std::optional<double> collageViewScale(const QSizeF& templateSize, const QSizeF& area);
