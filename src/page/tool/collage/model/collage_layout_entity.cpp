@@ -1,10 +1,8 @@
 #include "page/tool/collage/model/collage_layout_entity.h"
 
-namespace {
-Json optionalReal(const std::optional<double>& v) {
+Json collageOptionalReal(const std::optional<double>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
-} // namespace
 
 Json CollageItemIdEntity::toJson() const {
     Json j = Json::object();
@@ -23,8 +21,8 @@ Json CollageFlexEntity::toJson() const {
     j["children"] = std::move(list);
     j["flex"] = flex;
     j["id"] = id;
-    j["width"] = optionalReal(width);
-    j["height"] = optionalReal(height);
+    j["width"] = collageOptionalReal(width);
+    j["height"] = collageOptionalReal(height);
     return j;
 }
 

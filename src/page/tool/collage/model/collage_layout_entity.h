@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+// A size that may be unset, as the collage records write it: a real or null.
+Json collageOptionalReal(const std::optional<double>& v);
+
 // A group's reference to one of its cells. Its "flex" is never set: a cell's share lives in its
 // cell record.
 struct CollageItemIdEntity {

@@ -1,11 +1,5 @@
 #include "page/tool/collage/model/collage_template_entity.h"
 
-namespace {
-Json optionalReal(const std::optional<double>& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-} // namespace
-
 Json CollageTemplateEntity::toJson() const {
     Json j = Json::object();
     j["backgroundImage"] = backgroundImage ? Json(backgroundImage->toStdString()) : Json(nullptr);
@@ -19,9 +13,9 @@ Json CollageTemplateEntity::toJson() const {
         j["gradient"] = nullptr;
     }
     j["scaleEntity"] = scaleEntity ? scaleEntity->toJson() : Json(nullptr);
-    j["padding"] = optionalReal(padding);
-    j["margin"] = optionalReal(margin);
-    j["radius"] = optionalReal(radius);
+    j["padding"] = collageOptionalReal(padding);
+    j["margin"] = collageOptionalReal(margin);
+    j["radius"] = collageOptionalReal(radius);
     j["layoutEntity"] = layoutEntity ? layoutEntity->toJson() : Json(nullptr);
     return j;
 }
