@@ -12,6 +12,6 @@ mivora_unity_exclude(${d}/page/tabbar/tabbar_home/desktop/tst_home_desktop_page.
 mivora_unity_exclude(${d}/service/tst_service_storage.cpp)
 # kFamily of the same name as tst_text_render.cpp's
 mivora_unity_exclude(${d}/widget/dynamic_box/render/tst_vertical_curved_render.cpp)
-# Reads card documents through the app's JSON kit, whose QString serializer must come before the
+# These read card documents through the app's JSON kit, whose QString serializer must come before the
 # service tests' own uses of nlohmann::json with QString.
-mivora_unity_exclude(${d}/service/tst_service_catalogue.cpp)
+mivora_unity_exclude(${d}/service/tst_service_catalogue.cpp ${d}/service/tst_service_library.cpp)
