@@ -12,3 +12,11 @@ mivora_unity_exclude(${d}/page/tabbar/tabbar_home/desktop/tst_home_desktop_page.
 mivora_unity_exclude(${d}/service/tst_service_storage.cpp)
 # kFamily of the same name as tst_text_render.cpp's
 mivora_unity_exclude(${d}/widget/dynamic_box/render/tst_vertical_curved_render.cpp)
+# These read card documents through the app's JSON kit, whose QString serializer must come before the
+# service tests' own uses of nlohmann::json with QString.
+mivora_unity_exclude(${d}/service/tst_service_catalogue.cpp ${d}/service/tst_service_library.cpp)
+
+# Test executables built without unity batches. A batch changes the order in which the classes
+# register, so the order they run in: TstHomeDesktopPage crashes when it runs after the service and
+# start-up classes (state one of them leaves behind), so this folder keeps the file order.
+set(MIVORA_UNITY_OFF_TESTS tst_page_tabbar_tabbar_home_desktop)
