@@ -6,7 +6,6 @@
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
-#include "test_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -83,12 +82,12 @@ struct NetEnv {
         Get::removeAll();
         auto sp =
             std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
-        testkit::waitFor(sp->init());
+        QCoro::waitFor(sp->init());
         Get::put<SpService>(std::move(sp));
         if (!token.isEmpty())
-            testkit::waitFor(SpService::to().setString(SpKeys::kAppToken, token));
+            QCoro::waitFor(SpService::to().setString(SpKeys::kAppToken, token));
         auto dio = std::make_unique<DioUtil>();
-        testkit::waitFor(dio->init());
+        QCoro::waitFor(dio->init());
         Get::put<DioUtil>(std::move(dio));
         GlobalBloc::deleteTokenInterceptors = [] { DioUtil::to().deleteTokenInterceptors(); };
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
