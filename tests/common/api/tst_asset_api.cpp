@@ -26,12 +26,12 @@ ApiCase listCase(const char* name, const char* target, Json q, const char* item,
             false,
             std::string(R"({"code":0,"data":{"offset":1,"limit":50,"total":1,"list":[)") + item + "]}}",
             [q, call](ApiService& api) -> QString {
-                const std::optional<PagingData<R>> page = testkit::waitFor(call(api.assetProvider(), q));
+                const std::optional<PagingData<R>> page = QCoro::waitFor(call(api.assetProvider(), q));
                 if (!page || !page->list || page->list->size() != 1)
                     return QStringLiteral("no page");
                 return expect(page->list->at(0).id.value_or(0), qint64(11), "id");
             },
-            [q, call](ApiService& api) { return !testkit::waitFor(call(api.assetProvider(), q)); },
+            [q, call](ApiService& api) { return !QCoro::waitFor(call(api.assetProvider(), q)); },
             std::string(R"({"code":0,"data":{"list":[)") + badItem + "]}}"};
 }
 
@@ -45,10 +45,10 @@ ApiCase tagCase(const char* name, const char* resource,
             false,
             R"({"code":0,"data":[{"id":1,"name":"常用"}]})",
             [getter](ApiService& api) -> QString {
-                const auto tags = testkit::waitFor((api.assetProvider().*getter)());
+                const auto tags = QCoro::waitFor((api.assetProvider().*getter)());
                 return tags.size() == 1 ? QString() : QStringLiteral("tags");
             },
-            [getter](ApiService& api) { return testkit::waitFor((api.assetProvider().*getter)()).empty(); }};
+            [getter](ApiService& api) { return QCoro::waitFor((api.assetProvider().*getter)()).empty(); }};
 }
 
 // Three path elements; the one whose "d" is not first is not taken.
@@ -99,13 +99,11 @@ const std::vector<ApiCase>& cases() {
          Json{{"code", 0}, {"data", svgReply}}.dump(),
          [](ApiService& api) -> QString {
              const auto paths =
-                 testkit::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/asset/mask.png")));
+                 QCoro::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/asset/mask.png")));
              return expect(paths.value_or(QStringList{QStringLiteral("null")}),
                            QStringList{QStringLiteral("M0 0L1 1Z"), QStringLiteral("M2 2")}, "paths");
          },
-         [](ApiService& api) {
-             return !testkit::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/k")));
-         },
+         [](ApiService& api) { return !QCoro::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/k"))); },
          Json{{"code", 0}, {"data", {{"svg", svgReply}}}}.dump()},
         tagCase("mask tags", "asset_mask", &P::getMaskTags),
         tagCase("material tags", "material_type", &P::getMaterialTags),
@@ -150,11 +148,10 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server = apicase::fixed(R"({"code":0,"data":null})");
         apicase::serveApi(server);
-        QVERIFY(testkit::waitFor(ApiService::to().assetProvider().getMaskTags()).empty());
+        QVERIFY(QCoro::waitFor(ApiService::to().assetProvider().getMaskTags()).empty());
         QVERIFY(env.toasts.isEmpty());
     }
 };
 
 MIVORA_TEST(TstAssetApi)
-#include "test_wait.h"
 #include "tst_asset_api.moc"

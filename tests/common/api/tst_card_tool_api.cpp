@@ -43,13 +43,13 @@ std::vector<TagEntity> tagsOf(ApiService& api, int family) {
     ApiCardProvider& p = api.cardProvider();
     switch (family) {
     case 0:
-        return testkit::waitFor(p.getLabelTags(QStringLiteral("template_song_label")));
+        return QCoro::waitFor(p.getLabelTags(QStringLiteral("template_song_label")));
     case 1:
-        return testkit::waitFor(p.getStyleTags());
+        return QCoro::waitFor(p.getStyleTags());
     case 2:
-        return testkit::waitFor(p.getRatioTags());
+        return QCoro::waitFor(p.getRatioTags());
     default:
-        return testkit::waitFor(p.getColorTags());
+        return QCoro::waitFor(p.getColorTags());
     }
 }
 
@@ -87,15 +87,13 @@ const std::vector<ApiCase>& cases() {
              q["colorId"] = nullptr;
              q["searchKeyword"] = "";
              q["isFavorite"] = false;
-             const auto page = testkit::waitFor(api.cardProvider().getTemplatesList(q));
+             const auto page = QCoro::waitFor(api.cardProvider().getTemplatesList(q));
              if (!page || !page->list || page->list->size() != 1)
                  return QStringLiteral("no page");
              return expect(page->list->at(0).type == TemplateType::song, true, "type") +
                     expect(page->total.value_or(0), qint64(1), "total");
          },
-         [](ApiService& api) {
-             return !testkit::waitFor(api.cardProvider().getTemplatesList(Json::object()));
-         },
+         [](ApiService& api) { return !QCoro::waitFor(api.cardProvider().getTemplatesList(Json::object())); },
          R"({"code":0,"data":{"list":[{"id":3,"type":"sticker"}]}})"},
         {"template detail",
          "GET",
@@ -105,13 +103,13 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":42,"title":"卡","isFavorite":true,"structureData":{"width":100,"height":200}}})",
          [](ApiService& api) -> QString {
-             const auto d = testkit::waitFor(api.cardProvider().getTemplateDetail(42));
+             const auto d = QCoro::waitFor(api.cardProvider().getTemplateDetail(42));
              if (!d || !d->structureData)
                  return QStringLiteral("no detail");
              return expect(d->id.value_or(0), qint64(42), "id") +
                     expect(d->structureData->height, 200.0, "height");
          },
-         [](ApiService& api) { return !testkit::waitFor(api.cardProvider().getTemplateDetail(42)); },
+         [](ApiService& api) { return !QCoro::waitFor(api.cardProvider().getTemplateDetail(42)); },
          R"({"code":0,"data":{"id":"42"}})"},
         {"create template",
          "POST",
@@ -121,12 +119,12 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"msg":"ok","data":{"id":5}})",
          [](ApiService& api) -> QString {
-             const auto env = testkit::waitFor(api.cardProvider().createTemplates(sampleBody()));
+             const auto env = QCoro::waitFor(api.cardProvider().createTemplates(sampleBody()));
              if (!env || !env->data)
                  return QStringLiteral("no envelope");
              return expect((*env->data)["id"] == 5, true, "data");
          },
-         [](ApiService& api) { return !testkit::waitFor(api.cardProvider().createTemplates(sampleBody())); }},
+         [](ApiService& api) { return !QCoro::waitFor(api.cardProvider().createTemplates(sampleBody())); }},
         {"update template",
          "PATCH",
          "/api/v1/templates/7",
@@ -135,11 +133,11 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":7}})",
          [](ApiService& api) -> QString {
-             const auto env = testkit::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
+             const auto env = QCoro::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
              return expect(env && env->code == 0, true, "envelope");
          },
          [](ApiService& api) {
-             return !testkit::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
+             return !QCoro::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
          }},
         {"delete templates",
          "DELETE",
@@ -149,10 +147,10 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0})",
          [](ApiService& api) -> QString {
-             return expect(testkit::waitFor(api.cardProvider().deleteTemplates({1, 2})), true, "result");
+             return expect(QCoro::waitFor(api.cardProvider().deleteTemplates({1, 2})), true, "result");
          },
          [](ApiService& api) {
-             return !testkit::waitFor(api.cardProvider().deleteTemplates({1, 2}));
+             return !QCoro::waitFor(api.cardProvider().deleteTemplates({1, 2}));
          }},
         tagCase("label tags", 0, "template_song_label"),
         tagCase("style tags", 1, "template_style"),
@@ -166,14 +164,14 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":12.9,"input":{"fileUrl":"/asset/a.png"},"result":{"code":0,"result":"http://h/cut.png"}}})",
          [](ApiService& api) -> QString {
-             const auto m = testkit::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/asset/a.png"}}));
+             const auto m = QCoro::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/asset/a.png"}}));
              if (!m || !m->result)
                  return QStringLiteral("no record");
              return expect(m->id.value_or(0), qint64(12), "id") +
                     expect(m->result->result.value_or(QString()), QStringLiteral("http://h/cut.png"), "url");
          },
          [](ApiService& api) {
-             return !testkit::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/k"}}));
+             return !QCoro::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/k"}}));
          },
          R"({"code":0,"data":{"id":"12"}})"},
         {"ocr",
@@ -184,7 +182,7 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":1,"result":{"log_id":8,"words_result":[{"words":"一"},{"words":"二"}],"words_result_num":2}}})",
          [](ApiService& api) -> QString {
-             const auto t = testkit::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/asset/b.png"}}));
+             const auto t = QCoro::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/asset/b.png"}}));
              if (!t || !t->result || !t->result->words_result)
                  return QStringLiteral("no lines");
              return expect(int(t->result->words_result->size()), 2, "lines") +
@@ -192,7 +190,7 @@ const std::vector<ApiCase>& cases() {
                            "line");
          },
          [](ApiService& api) {
-             return !testkit::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/k"}}));
+             return !QCoro::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/k"}}));
          },
          R"({"code":0,"data":{"result":{"words_result":{"words":"一"}}}})"},
         {"extract",
@@ -203,7 +201,7 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":2,"result":{"text":"t","medias":[{"resource_url":"http://v/1.mp4","media_type":"video"}],"overseas":0}}})",
          [](ApiService& api) -> QString {
-             const auto e = testkit::waitFor(api.toolProvider().extractVideo(
+             const auto e = QCoro::waitFor(api.toolProvider().extractVideo(
                  Json{{"resource", "extract_video"}, {"content", "看 https://v.example/x"}}));
              if (!e || !e->result || !e->result->medias || e->result->medias->size() != 1)
                  return QStringLiteral("no media");
@@ -211,7 +209,7 @@ const std::vector<ApiCase>& cases() {
                            "type");
          },
          [](ApiService& api) {
-             return !testkit::waitFor(api.toolProvider().extractVideo(Json{{"resource", "extract_video"}}));
+             return !QCoro::waitFor(api.toolProvider().extractVideo(Json{{"resource", "extract_video"}}));
          },
          R"({"code":0,"data":{"result":{"medias":[{"resource_url":5}]}}})"},
     };
@@ -247,5 +245,4 @@ private Q_SLOTS:
 };
 
 MIVORA_TEST(TstCardToolApi)
-#include "test_wait.h"
 #include "tst_card_tool_api.moc"

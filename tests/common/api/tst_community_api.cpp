@@ -10,7 +10,7 @@ namespace {
 
 using Community = ApiCommunityProvider;
 template <class F> auto call(ApiService& api, F f) {
-    return testkit::waitFor(f(api.communityProvider()));
+    return QCoro::waitFor(f(api.communityProvider()));
 }
 
 Json paging(std::initializer_list<std::pair<const char*, Json>> extra = {}) {
@@ -253,7 +253,7 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server = apicase::fixed(reply.toStdString());
         apicase::serveApi(server);
-        QCOMPARE(testkit::waitFor(ApiService::to().communityProvider().momentBlocks(3)), blocked);
+        QCOMPARE(QCoro::waitFor(ApiService::to().communityProvider().momentBlocks(3)), blocked);
         QCOMPARE(server.seen().at(0).body, std::string(R"({"blockUserId":3})"));
         QCOMPARE(env.toasts.contains(QStringLiteral("已屏蔽该用户")), blocked);
     }
@@ -270,8 +270,7 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server = apicase::fixed(reply.toStdString());
         apicase::serveApi(server);
-        const auto tags =
-            testkit::waitFor(ApiService::to().communityProvider().getMomentHotTagsList("topic"));
+        const auto tags = QCoro::waitFor(ApiService::to().communityProvider().getMomentHotTagsList("topic"));
         QCOMPARE(!tags.has_value(), isNull);
         if (tags)
             QVERIFY(tags->empty());
@@ -315,5 +314,4 @@ private Q_SLOTS:
 };
 
 MIVORA_TEST(TstCommunityApi)
-#include "test_wait.h"
 #include "tst_community_api.moc"

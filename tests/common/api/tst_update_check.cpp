@@ -1,6 +1,5 @@
 #include "../http/net_fixture.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include "common/api/api_common_provider.h"
 #include "common/api/api_service.h"
@@ -44,7 +43,7 @@ private Q_SLOTS:
         ApiCommonProvider::openUpdateDialog = [&](const QString& s, bool c, const AppVersionEntity&) {
             opened = std::make_pair(s, c);
         };
-        testkit::waitFor(ApiService::to().commonProvider().getAppVersion());
+        QCoro::waitFor(ApiService::to().commonProvider().getAppVersion());
         QVERIFY(opened.has_value());
         QCOMPARE(opened->first, slogan);
         QCOMPARE(opened->second, closable);

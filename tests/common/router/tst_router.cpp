@@ -6,7 +6,6 @@
 #include "page/login/login_routes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include <QLabel>
 
@@ -31,7 +30,7 @@ class TstRouter : public QObject {
     Router* router = nullptr;
 
     void setLogin(bool on) {
-        testkit::waitFor(SpService::to().setString(SpKeys::kAppToken, on ? "t" : ""));
+        QCoro::waitFor(SpService::to().setString(SpKeys::kAppToken, on ? "t" : ""));
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
     }
 

@@ -1,6 +1,5 @@
 #include "common/service/sp_service.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -34,7 +33,7 @@ class TstSpService : public QObject {
     }
     std::unique_ptr<SpService> open() {
         auto sp = std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), file());
-        testkit::waitFor(sp->init());
+        QCoro::waitFor(sp->init());
         return sp;
     }
 
@@ -56,9 +55,9 @@ private slots:
     void typedValuesSurviveAReopen() {
         {
             auto sp = open();
-            QVERIFY(testkit::waitFor(sp->setString("s", "文字")));
-            QVERIFY(testkit::waitFor(sp->setBool("b", true)));
-            QVERIFY(testkit::waitFor(sp->setInt("i", 7)));
+            QVERIFY(QCoro::waitFor(sp->setString("s", "文字")));
+            QVERIFY(QCoro::waitFor(sp->setBool("b", true)));
+            QVERIFY(QCoro::waitFor(sp->setInt("i", 7)));
         }
         auto sp = open();
         QCOMPARE(sp->getString("s"), QString("文字"));
@@ -77,7 +76,7 @@ private slots:
         QFETCH(QByteArray, value);
         auto sp = open();
         Json v = *json::parse(value).value;
-        testkit::waitFor(sp->setObject("k", v));
+        QCoro::waitFor(sp->setObject("k", v));
         QCOMPARE(sp->getObject("k"), v);
         QSettings raw(file(), QSettings::IniFormat);
         QCOMPARE(raw.value("k").toString().toUtf8(), QByteArray(R"({"object":)") + value + "}");
@@ -116,8 +115,8 @@ private slots:
         const Json draft = bigObject('a');
         {
             auto sp = open();
-            QVERIFY(testkit::waitFor(sp->setInt("i", 3)));
-            QVERIFY(testkit::waitFor(sp->setObject(SpKeys::kCardEditDraft, draft)));
+            QVERIFY(QCoro::waitFor(sp->setInt("i", 3)));
+            QVERIFY(QCoro::waitFor(sp->setObject(SpKeys::kCardEditDraft, draft)));
             QVERIFY(sp->contains(SpKeys::kCardEditDraft));
         }
         QVERIFY(!readAll(file()).contains("kCardEditDraft"));
@@ -126,7 +125,7 @@ private slots:
         QCOMPARE(sp->getObject(SpKeys::kCardEditDraft), draft);
         QCOMPARE(sp->getString(SpKeys::kCardEditDraft).toUtf8(), readAll(draftFile()));
         QCOMPARE(sp->getInt("i"), 3);
-        QVERIFY(testkit::waitFor(sp->remove(SpKeys::kCardEditDraft)));
+        QVERIFY(QCoro::waitFor(sp->remove(SpKeys::kCardEditDraft)));
         QVERIFY(!QFile::exists(draftFile()));
         QVERIFY(!sp->contains(SpKeys::kCardEditDraft));
         QVERIFY(sp->getObject(SpKeys::kCardEditDraft).is_null());
@@ -200,12 +199,12 @@ private slots:
 
     void secretsNeverReachThePreferencesFile() {
         auto sp = open();
-        testkit::waitFor(sp->setString(SpKeys::kAppToken, "secret-token"));
-        testkit::waitFor(sp->setString(SpKeys::kAppCookie, "c=1"));
+        QCoro::waitFor(sp->setString(SpKeys::kAppToken, "secret-token"));
+        QCoro::waitFor(sp->setString(SpKeys::kAppCookie, "c=1"));
         QCOMPARE(sp->getString(SpKeys::kAppToken), QString("secret-token"));
         QFile f(file());
         QVERIFY(!f.exists() || (f.open(QIODevice::ReadOnly) && !f.readAll().contains("secret-token")));
-        testkit::waitFor(sp->remove(SpKeys::kAppToken));
+        QCoro::waitFor(sp->remove(SpKeys::kAppToken));
         QCOMPARE(sp->getString(SpKeys::kAppToken), QString());
     }
 
@@ -213,18 +212,18 @@ private slots:
         auto store = std::make_unique<FakeSecretStore>();
         store->answers = false;
         SpService sp(std::move(store), file());
-        testkit::waitFor(sp.init());
-        testkit::waitFor(sp.setString(SpKeys::kAppToken, "t"));
+        QCoro::waitFor(sp.init());
+        QCoro::waitFor(sp.setString(SpKeys::kAppToken, "t"));
         QCOMPARE(sp.getString(SpKeys::kAppToken), QString("t"));
     }
 
     void keychainFallsBackToMemoryWhenUnavailable() {
         // no credential service runs under the test: the store must still work for this run
         KeychainSecretStore store("mivora-test", 2000);
-        testkit::waitFor(store.load({"kAppToken"}));
-        testkit::waitFor(store.write("kAppToken", "abc"));
+        QCoro::waitFor(store.load({"kAppToken"}));
+        QCoro::waitFor(store.write("kAppToken", "abc"));
         QCOMPARE(store.read("kAppToken").value_or(QString()), QString("abc"));
-        testkit::waitFor(store.remove("kAppToken"));
+        QCoro::waitFor(store.remove("kAppToken"));
         QVERIFY(!store.read("kAppToken"));
     }
 };

@@ -1,7 +1,6 @@
 #include "../../../common/http/net_fixture.h"
 #include "service_process.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
@@ -76,13 +75,13 @@ private Q_SLOTS:
         Get::put<ApiService>(std::make_unique<ApiService>());
         ApiCardProvider& api = ApiService::to().cardProvider();
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kColor, [&] {
-            const auto t = testkit::waitFor(api.getColorTags());
+            const auto t = QCoro::waitFor(api.getColorTags());
             return QList<TagEntity>(t.begin(), t.end());
         }());
-        const auto ratios = testkit::waitFor(api.getRatioTags());
+        const auto ratios = QCoro::waitFor(api.getRatioTags());
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kFormat,
                                                   QList<TagEntity>(ratios.begin(), ratios.end()));
-        const auto styles = testkit::waitFor(api.getStyleTags());
+        const auto styles = QCoro::waitFor(api.getStyleTags());
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kStyle,
                                                   QList<TagEntity>(styles.begin(), styles.end()));
     }

@@ -1,6 +1,5 @@
 #include "../../../common/http/net_fixture.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include "common/api/api_service.h"
 #include "common/utils/string_util.h"
@@ -140,7 +139,7 @@ private Q_SLOTS:
         s.searchController = search;
         s.isFavorite = favorite;
         s.syntheticSort.selectId = sort;
-        testkit::waitFor(logic->refreshData());
+        QCoro::waitFor(logic->refreshData());
         QCOMPARE(templateQueries(), std::vector<std::string>{query.toStdString()});
         QCOMPARE(ids(*logic), (QList<qint64>{1, 2}));
         QCOMPARE(s.status, EmptyPageType::normal);
@@ -152,7 +151,7 @@ private Q_SLOTS:
         CardDesktopLogic logic;
         logic.state().searchController =
             QStringLiteral("  ") + QString(1000, QLatin1Char('x')) + QStringLiteral(" ");
-        testkit::waitFor(logic.refreshData());
+        QCoro::waitFor(logic.refreshData());
         const std::string q = templateQueries().at(0);
         QVERIFY(q.find("searchKeyword=" + std::string(1000, 'x') + "&") != std::string::npos);
         QCOMPARE(logic.state().status, EmptyPageType::noData);
@@ -181,7 +180,7 @@ private Q_SLOTS:
         auto& s = logic.state();
         s.searchController = QStringLiteral("old");
         if (laterPage) {
-            testkit::waitFor(logic.refreshData());
+            QCoro::waitFor(logic.refreshData());
             QCOMPARE(ids(logic), (QList<qint64>{10, 11}));
             startDetached(logic.loadMoreData(), QStringLiteral("next page"));
         } else {
@@ -214,7 +213,7 @@ private Q_SLOTS:
         const std::string b = body.toStdString();
         serve([b](const httplib::Request&, httplib::Response& res) { reply(res, 200, b); });
         PosterDesktopLogic logic;
-        testkit::waitFor(logic.initData());
+        QCoro::waitFor(logic.initData());
         QStringList got;
         for (const TagEntity& t : logic.state().labelList)
             got << t.name.value_or(QString());
@@ -285,7 +284,7 @@ private Q_SLOTS:
         });
         Hooks hooks;
         CardDesktopLogic logic;
-        testkit::waitFor(logic.refreshData());
+        QCoro::waitFor(logic.refreshData());
         logic.state().openFilterIndex = 3;
         QList<EmptyPageType> seenStatus;
         QList<int> seenItems;

@@ -1,6 +1,5 @@
 #include "../dynamic_box_harness.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include "common/utils/clock.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
@@ -575,7 +574,7 @@ private slots:
     void videoCropCoversItsWindow() {
         Widgets v = element(1, WidgetType::video, 100, 100, 160, 90);
         Canvas c({v});
-        testkit::waitFor(c.h.logic->initVideosController());
+        QCoro::waitFor(c.h.logic->initVideosController());
         c.select(0);
         c.h.s().isVideoCrop = true;
         VideoCropEditor* ed = c.view.videoCropEditor();
@@ -604,7 +603,7 @@ private slots:
     void focusedVideoPlaysAndRefreshAllPauses() {
         Canvas c({element(1, WidgetType::video, 100, 100, 160, 90),
                   element(2, WidgetType::shape, 400, 400, 50, 50)});
-        testkit::waitFor(c.h.logic->initVideosController());
+        QCoro::waitFor(c.h.logic->initVideosController());
         auto video = c.h.videos.front();
         c.click({150, 150});
         QVERIFY(video->isPlaying());
@@ -614,7 +613,7 @@ private slots:
 
     void uncroppedVideoSavesTheWholeFrame() {
         Canvas c({element(1, WidgetType::video, 100, 100, 160, 90)});
-        testkit::waitFor(c.h.logic->initVideosController());
+        QCoro::waitFor(c.h.logic->initVideosController());
         c.select(0);
         c.h.s().isVideoCrop = true;
         c.view.videoCropEditor()->saveData();

@@ -2,7 +2,6 @@
 #include "page/tabbar/tabbar_home/desktop/tools.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
-#include "test_wait.h"
 
 #include <QTemporaryDir>
 
@@ -192,7 +191,7 @@ private slots:
         logic.selectTab(entryOf("articles"));
         QCOMPARE(logic.state.currentValue(), QStringLiteral("articles"));
         const int before = bodies["card"].searches;
-        testkit::waitFor(bloc->logout());
+        QCoro::waitFor(bloc->logout());
         QCOMPARE(tabs(logic), kOut);
         QCOMPARE(logic.state.currentValue(), QStringLiteral("card"));
         QCOMPARE(bodies["card"].searches, before + 1);

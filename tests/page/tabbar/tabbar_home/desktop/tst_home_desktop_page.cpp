@@ -6,7 +6,6 @@
 #include "res/screen_util.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
-#include "test_wait.h"
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
@@ -131,7 +130,7 @@ private slots:
         doc.width = 800;
         doc.height = 800;
         SpService& sp = SpService::to();
-        testkit::waitFor(sp.setString(
+        QCoro::waitFor(sp.setString(
             SpKeys::kCardEditDraft,
             QString::fromUtf8(CardDocumentReader::writeDraft(CardEditDraft::bare(TemplateType::song, doc)))));
         MyApp app;
@@ -169,7 +168,7 @@ private slots:
         p->homeLogic()->selectTab(entryOf("space"));
         QCOMPARE(selected(*p)->entry().value, std::optional<QString>("space"));
         QCOMPARE(p->currentBody()->objectName(), QStringLiteral("body:space"));
-        testkit::waitFor(bloc->logout());
+        QCoro::waitFor(bloc->logout());
         QCOMPARE(selected(*p)->entry().value, std::optional<QString>("card"));
         QCOMPARE(p->currentBody()->objectName(), QStringLiteral("body:card"));
         QVERIFY(!p->findChild<QWidget*>("accountButton"));

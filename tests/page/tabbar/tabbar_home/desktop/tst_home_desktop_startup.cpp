@@ -4,7 +4,6 @@
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
-#include "test_wait.h"
 #include "widget/local_http_server.h"
 
 #include <QCryptographicHash>
@@ -106,7 +105,7 @@ class TstHomeDesktopStartup : public QObject {
         return Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(bodies.table(), services()));
     }
     void storeDraft(const QByteArray& text) {
-        testkit::waitFor(sp->setString(SpKeys::kCardEditDraft, QString::fromUtf8(text)));
+        QCoro::waitFor(sp->setString(SpKeys::kCardEditDraft, QString::fromUtf8(text)));
     }
     bool hasDraft() const { return !sp->getString(SpKeys::kCardEditDraft).isEmpty(); }
     void fakeWebEngine(bool works) {
@@ -423,7 +422,7 @@ private slots:
     void withoutAPinNothingIsDownloaded() {
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("no pinned archive checksum"));
         SystemMediaToolInstaller installer;
-        QVERIFY(!testkit::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
+        QVERIFY(!QCoro::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
         QCOMPARE(server.requests, 0);
     }
 
@@ -432,7 +431,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("checksum does not match"));
         SystemMediaToolInstaller installer;
         qint64 received = 0;
-        QVERIFY(!testkit::waitFor(
+        QVERIFY(!QCoro::waitFor(
             installer.setupWindows(server.url("/ffmpeg.zip"), [&](const MediaToolProgress& p) {
                 if (p.phase == MediaToolProgress::Phase::downloading)
                     received = p.received;
@@ -447,7 +446,7 @@ private slots:
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256",
                 QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toUpper());
         SystemMediaToolInstaller installer;
-        QVERIFY(testkit::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
+        QVERIFY(QCoro::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
         QCOMPARE(QDir(dir->filePath("tool")).entryList(QDir::Files),
                  (QStringList{"ffmpeg.exe", "ffprobe.exe"}));
         QVERIFY(!QFileInfo::exists(dir->filePath("escape.exe")));
@@ -458,7 +457,7 @@ private slots:
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256", QByteArray(64, 'a'));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("download failed"));
         SystemMediaToolInstaller installer;
-        QVERIFY(!testkit::waitFor(installer.setupWindows(server.url("/nothing.zip"), {})));
+        QVERIFY(!QCoro::waitFor(installer.setupWindows(server.url("/nothing.zip"), {})));
         QVERIFY(!QFileInfo::exists(dir->filePath("tool")));
     }
 };
