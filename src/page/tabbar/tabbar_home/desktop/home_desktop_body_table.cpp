@@ -7,15 +7,15 @@
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
 // then the tool bodies (video_extraction, text_extraction, matting, sort; keyedByValue).
 // Each family adds its line here, e.g.
-//   {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
+//   {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(catalogueWindowDeps()),
 //    [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
 std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
     return {
-        {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
+        {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
-        {QStringLiteral("song"), HomeDesktopBody::lazy<SongDesktopLogic>(),
+        {QStringLiteral("song"), HomeDesktopBody::lazy<SongDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new SongDesktopPage(parent); }},
-        {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(),
+        {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new PosterDesktopPage(parent); }},
     };
 }
