@@ -9,14 +9,11 @@
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
 #include "common/utils/image_util.h"
-#include "page/tabbar/tabbar_home/desktop/home_desktop_logic.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/app_style.h"
 #include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
-#include "widget/dialog/home/desktop_login_dialog.h"
-#include "widget/dialog/home/desktop_user_info_dialog.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/dynamic_box/video/qt_video_editor_controller.h"
 #include "widget/files/native_file_dialogs.h"
@@ -80,9 +77,6 @@ MyApp::MyApp(QWidget* parent)
     };
     // The version check opens its dialog through this hook.
     AppDesktopUpdateDialog::installHook();
-    // The top bar and every gated menu entry open the login dialog through this hook.
-    HomeDesktopHooks::presentLoginDialog = [] { DesktopLoginDialog::show(); };
-    HomeDesktopHooks::presentUserInfoDialog = [](QWidget* anchor) { DesktopUserInfoDialog::show(anchor); };
     // The core's crop utility opens the crop page through this hook.
     ImageUtil::openCropPage = [](QString path,
                                  std::optional<double> radio) -> QCoro::Task<std::optional<QByteArray>> {

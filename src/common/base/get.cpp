@@ -3,6 +3,7 @@
 #include "common/base/logic.h"
 
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -20,6 +21,25 @@ std::vector<std::weak_ptr<Get::Scope>>& openScopes() {
 std::vector<Get::Scope*>& enteredScopes() {
     static std::vector<Get::Scope*> s;
     return s;
+}
+bool anyEntered() {
+    for (Get::Scope* s : enteredScopes())
+        if (s)
+            return true;
+    return false;
+}
+// The route or dialog scope a lookup with no scope entered started at (set by lookupStart, taken
+// by the lookup that follows): what it finds there belongs to whichever was opened last.
+const Get::Scope* g_unscopedStart = nullptr;
+// Reports a controller found that way, once per type.
+void reportUnscoped(const Get::Key& key) {
+    static QSet<QString> reported;
+    const QString name = QString::fromLatin1(key.type.name()) + QLatin1Char('#') + key.tag;
+    if (reported.contains(name))
+        return;
+    reported.insert(name);
+    qDebug().noquote() << "Get::find: controller" << key.type.name() << "looked up with no scope entered;"
+                       << "it belongs to whichever route or dialog was opened last";
 }
 } // namespace
 
@@ -93,13 +113,16 @@ Get::ScopePtr Get::openScope(const QString& name, ScopePtr parent) {
 }
 
 Get::Scope* Get::lookupStart() {
+    g_unscopedStart = nullptr;
     for (auto it = enteredScopes().rbegin(); it != enteredScopes().rend(); ++it)
         if (*it)
             return *it;
     auto& open = openScopes();
     while (!open.empty()) {
-        if (auto s = open.back().lock())
+        if (auto s = open.back().lock()) {
+            g_unscopedStart = s.get();
             return s.get();
+        }
         open.pop_back();
     }
     return &appScope();
@@ -124,6 +147,7 @@ Get::ScopePtr Get::currentScopeHandle() {
 }
 
 Get::Enter::Enter(Scope* scope) {
+    g_unscopedStart = nullptr;
     if (!scope)
         return;
     enteredScopes().push_back(scope);
@@ -146,10 +170,15 @@ void Get::insert(Scope* into, const Key& key, void* obj, std::function<void()> d
 }
 
 void* Get::lookup(const Scope* from, const Key& key) {
+    const bool unscoped = from && from == g_unscopedStart && !anyEntered();
+    g_unscopedStart = nullptr;
     for (const Scope* s = from; s; s = s->parent()) {
         auto it = s->m_slots.constFind(key);
-        if (it != s->m_slots.constEnd())
+        if (it != s->m_slots.constEnd()) {
+            if (unscoped && it->logic && s != &appScope())
+                reportUnscoped(key);
             return it->obj;
+        }
     }
     return nullptr;
 }

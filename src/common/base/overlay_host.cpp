@@ -29,7 +29,11 @@ protected:
         p.fillRect(rect(), m_color);
     }
     void mousePressEvent(QMouseEvent* e) override {
+        // a press inside the panel that no child took arrives here too: only the barrier's own
+        // area outside the panel may close the overlay
         e->accept();
+        if (childAt(e->position().toPoint()))
+            return;
         if (onTap)
             onTap();
     }

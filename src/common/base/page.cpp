@@ -45,18 +45,7 @@ private:
 
 Page::Page(QWidget* parent)
     : QWidget(parent) {
-    if (Get::Scope* current = Get::currentScope(); current != &Get::appScope()) {
-        m_scope = Get::currentScopeHandle();
-        m_scoped = true;
-    }
     connect(&PageMetrics::instance(), &PageMetrics::changed, this, &Page::onMetrics);
-}
-
-Get::Scope* Page::scope() const {
-    if (!m_scoped)
-        return &Get::appScope();
-    auto s = m_scope.lock();
-    return s.get();
 }
 
 void Page::setLogic(Logic* logic) {

@@ -14,6 +14,7 @@
 //    catches up when it shows again.
 #include "common/base/get.h"
 #include "common/base/logic.h"
+#include "common/base/scoped_logics.h"
 
 #include <QHash>
 #include <QPointer>
@@ -43,7 +44,10 @@ public:
 
     // The registry scope the page was created in (its route's or dialog's); the kit enters it
     // while the page builds, so lookups there find the page's own controllers.
-    Get::Scope* scope() const;
+    Get::Scope* scope() const { return m_logics.scope(); }
+    // The page's controller of type T, looked up once in the page's scope and kept (null once it
+    // is gone). Code that runs later (click handlers, callbacks, timers) uses this, never Get::find.
+    template <class T> T* logicAs() const { return m_logics.logicAs<T>(); }
 
 protected:
     // Creates the children (and the layout) from the state.
@@ -88,8 +92,7 @@ private:
     void onMetrics();
 
     QPointer<Logic> m_logic;
-    std::weak_ptr<Get::Scope> m_scope;
-    bool m_scoped = false;
+    ScopedLogics m_logics;
     QHash<QString, Kept> m_kept;
     QHash<QString, int> m_sectionBuilds;
     bool m_built = false;

@@ -17,6 +17,7 @@ Router::Router(std::vector<GetPage> table, QWidget* parent)
 
 Router::~Router() {
     while (!m_stack.empty()) {
+        delete m_stack.back().page.data(); // the page before its controllers, as on a pop
         dispose(m_stack.back());
         m_stack.pop_back();
     }
@@ -104,14 +105,21 @@ void Router::slideIn(QWidget* page, Transition t) {
 }
 
 void Router::dispose(Entry& entry) {
-    if (entry.page) {
-        entry.page->hide();
-        entry.page->deleteLater();
+    // The page goes first and its controllers after it, so the page's timers, continuations and
+    // handlers never run against a deleted controller. It goes when control returns to the event
+    // loop: a click inside the page may be what popped it.
+    Get::ScopePtr scope = std::move(entry.scope);
+    QPointer<QWidget> page = entry.page;
+    entry.page = nullptr;
+    if (!page) {
+        if (scope)
+            scope->close();
+        return;
     }
-    if (entry.scope) {
-        entry.scope->close();
-        entry.scope.reset();
-    }
+    page->hide();
+    if (scope)
+        connect(page.data(), &QObject::destroyed, [scope] { scope->close(); });
+    page->deleteLater();
 }
 
 bool Router::toNamed(const QString& name, const QVariant& arguments, ResultCallback onResult) {
@@ -160,6 +168,9 @@ bool Router::pop(const QVariant& result) {
     }
     ResultCallback cb = std::move(top.onResult);
     dispose(top);
+    // the popped route's scope stays open until its page is gone: what runs now belongs to the
+    // route below
+    Get::Enter in(m_stack.back().scope.get());
     Q_EMIT routeChanged(currentRoute());
     if (cb)
         cb(result);

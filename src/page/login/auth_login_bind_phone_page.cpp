@@ -20,7 +20,7 @@ void AuthLoginBindPhoneBinding::dependencies() {
 AuthLoginBindPhonePage::AuthLoginBindPhonePage(QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("AuthLoginBindPhonePage"));
-    m_logic = Get::find<AuthLoginBindPhoneLogic>();
+    m_logic = logicAs<AuthLoginBindPhoneLogic>();
     if (!m_logic)
         m_logic = &Get::put<AuthLoginBindPhoneLogic>(std::make_unique<AuthLoginBindPhoneLogic>());
     setLogic(m_logic);

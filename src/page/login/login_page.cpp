@@ -53,7 +53,7 @@ void LoginBinding::dependencies() {
 LoginPage::LoginPage(QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("LoginPage"));
-    m_logic = Get::find<LoginLogic>();
+    m_logic = logicAs<LoginLogic>();
     if (!m_logic)
         m_logic = &Get::put<LoginLogic>(std::make_unique<LoginLogic>());
     setLogic(m_logic);

@@ -127,8 +127,8 @@ CropImagePage::CropImagePage(QString file, std::optional<double> radio, QWidget*
 }
 
 CropImagePage::~CropImagePage() {
-    if (m_logic && Get::find<CropImageLogic>(m_tag) == m_logic.data())
-        Get::remove<CropImageLogic>(m_tag);
+    if (m_logic)
+        Get::removeInstance(m_logic.data());
 }
 
 CropImagePage* CropImagePage::open(const QString& file, std::optional<double> radio, Result onResult) {

@@ -7,16 +7,28 @@
 #include "widget/dialog_route.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
 
 namespace {
 int g_nextId = 0;
 QList<int> g_closed;
+QSet<int> g_live;
 
 class EditorLogic : public Logic {
     Q_OBJECT
 public:
+    EditorLogic() { g_live.insert(id); }
+    ~EditorLogic() override { g_live.remove(id); }
     const int id = ++g_nextId;
+    int clicks = 0;
+    int ticks = 0;
     void onClose() override { g_closed << id; }
+};
+
+class ProbeLogic : public Logic {
+    Q_OBJECT
 };
 
 struct Marker {
@@ -34,6 +46,7 @@ public:
         right = Get::find<Marker>("right");
     }
     QPointer<EditorLogic> own;
+    QPushButton* button = nullptr;
     Marker* left = nullptr;
     Marker* right = nullptr;
     EditorLogic* seenInBuild = nullptr;
@@ -44,7 +57,36 @@ protected:
         seenInBuild = Get::find<EditorLogic>();
         leftSeenInBuild = Get::find<Marker>("left");
         new QLabel(QString::number(seenInBuild ? seenInBuild->id : 0), this);
+        button = keep(QStringLiteral("press"), this, [this](QWidget* parent) {
+            auto* b = new QPushButton("press", parent);
+            connect(b, &QPushButton::clicked, this, [this] {
+                if (auto* l = logicAs<EditorLogic>())
+                    ++l->clicks;
+            });
+            return b;
+        });
     }
+};
+
+// Works on its controller from a timer, as pages do for previews and autosaves.
+class TickingPage : public Page {
+    Q_OBJECT
+public:
+    TickingPage() {
+        EditorLogic* own = logicAs<EditorLogic>();
+        ownId = own ? own->id : 0;
+        auto* timer = new QTimer(this);
+        timer->setInterval(0);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (!g_live.contains(ownId))
+                ++deadTouches; // the controller went before its page
+            if (auto* l = logicAs<EditorLogic>())
+                ++l->ticks;
+        });
+        timer->start();
+    }
+    int ownId = 0;
+    static inline int deadTouches = 0;
 };
 
 void bindEditor() {
@@ -63,15 +105,23 @@ class TstRouteScopes : public QObject {
             return nullptr;
         return qobject_cast<EditorPage*>(router->currentPage());
     }
+    // Pops and lets the popped page go, as the event loop would.
+    bool popNow() {
+        const bool popped = router->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return popped;
+    }
 
 private slots:
     void init() {
         g_closed.clear();
+        TickingPage::deadTouches = 0;
         window = std::make_unique<QWidget>();
         window->resize(1280, 812);
         router = new Router({GetPage{"/home", [] { return new QLabel("home"); }, {}},
                              GetPage{"/editor", [] { return new EditorPage; }, bindEditor},
-                             GetPage{"/preview", [] { return new QLabel("preview"); }, {}}},
+                             GetPage{"/preview", [] { return new QLabel("preview"); }, {}},
+                             GetPage{"/ticking", [] { return new TickingPage; }, bindEditor}},
                             window.get());
         router->setAnimationsEnabled(false);
         new OverlayHost(window.get());
@@ -107,15 +157,66 @@ private slots:
 
         const int firstId = first->own->id;
         const int secondId = second->own->id;
-        QVERIFY(router->pop());
+        QVERIFY(popNow());
         QCOMPARE(g_closed, QList<int>{secondId});
         QVERIFY(first->own);
-        QVERIFY(router->pop()); // the preview
+        QVERIFY(popNow()); // the preview
         QCOMPARE(Get::find<EditorLogic>(), first->own.data());
-        QVERIFY(router->pop());
+        QVERIFY(popNow());
         QCOMPARE(g_closed, (QList<int>{secondId, firstId}));
         QVERIFY(!Get::isRegistered<EditorLogic>());
         QVERIFY(!Get::isRegistered<Marker>("left"));
+    }
+
+    // editor → preview → editor: each page's click handler reaches its own controller, also
+    // after the second one is shown.
+    void clickHandlersReachTheirOwnController() {
+        EditorPage* first = open("/editor");
+        QVERIFY(open("/preview") == nullptr);
+        EditorPage* second = open("/editor");
+        QVERIFY(first && second && first->own != second->own);
+        first->button->click();
+        first->button->click();
+        second->button->click();
+        QCOMPARE(first->own->clicks, 2);
+        QCOMPARE(second->own->clicks, 1);
+        QCOMPARE(first->logicAs<EditorLogic>(), first->own.data());
+
+        // back to the first: still its own
+        QVERIFY(popNow());
+        QVERIFY(popNow());
+        first->button->click();
+        QCOMPARE(first->own->clicks, 3);
+    }
+
+    // A page's timer that fires after its route was popped never finds its controller deleted.
+    void timerAfterPopDoesNothing() {
+        QVERIFY(router->toNamed("/ticking"));
+        QPointer<QWidget> page = router->currentPage();
+        auto* ticking = qobject_cast<TickingPage*>(page.data());
+        QVERIFY(ticking && ticking->ownId);
+        QTRY_VERIFY(ticking->logicAs<EditorLogic>()->ticks > 0);
+        const int id = ticking->ownId;
+
+        QVERIFY(router->pop());
+        QTest::qWait(30); // timers and deferred deletes run
+        QVERIFY(!page);
+        QCOMPARE(TickingPage::deadTouches, 0);
+        QCOMPARE(g_closed, QList<int>{id});
+        QVERIFY(!g_live.contains(id));
+    }
+
+    // Looking a route's controller up with no scope entered says so; inside the scope it does not.
+    void anUnscopedLookupOfARouteControllerIsReported() {
+        Get::ScopePtr scope = Get::openScope(QStringLiteral("probe"), Get::appScopeHandle());
+        {
+            Get::Enter in(scope.get());
+            Get::create<ProbeLogic>();
+            QVERIFY(Get::find<ProbeLogic>()); // entered: nothing to report
+        }
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("ProbeLogic.*looked up with no scope entered"));
+        QVERIFY(Get::find<ProbeLogic>());
+        scope->close();
     }
 
     // Tags resolve in the route first, then in the app scope; an app object with the same type
@@ -134,9 +235,9 @@ private slots:
         QVERIFY(!Get::isRegistered<EditorLogic>("left")); // type and tag together
 
         QCOMPARE(Get::find<Marker>("left"), second->left);
-        QVERIFY(router->pop());
+        QVERIFY(popNow());
         QCOMPARE(Get::find<Marker>("left"), first->left);
-        QVERIFY(router->pop());
+        QVERIFY(popNow());
         QCOMPARE(Get::find<Marker>("left")->text, QStringLiteral("app left"));
         QCOMPARE(Get::find<Marker>("right")->text, QStringLiteral("app right"));
 

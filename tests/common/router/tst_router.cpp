@@ -62,6 +62,7 @@ private slots:
         QCOMPARE(router->arguments(), QVariant(5));
         QVERIFY(Get::isRegistered<PageLogic>("/a"));
         router->back(QVariant("done"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page, then its controller
         QCOMPARE(got, QVariant("done"));
         QCOMPARE(router->currentRoute(), QString("/home"));
         QVERIFY(!Get::isRegistered<PageLogic>("/a"));

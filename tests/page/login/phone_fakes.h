@@ -32,6 +32,8 @@ struct FakeChangePhoneRequests {
     std::optional<Json> verifyReply;
     std::optional<Json> changeReply;
     std::optional<Json> bindReply;
+    // the success messages the front end shows
+    std::function<void(const QString&)> showSuccess;
 
     ChangePhoneServices services() {
         ChangePhoneServices s;
@@ -54,6 +56,10 @@ struct FakeChangePhoneRequests {
             sent << Json{{"call", "bind"}, {"body", p}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return bindReply;
+        };
+        s.showSuccess = [this](const QString& t) {
+            if (showSuccess)
+                showSuccess(t);
         };
         return s;
     }

@@ -21,6 +21,7 @@ class TstBindPhone : public QObject {
         s.bindPhoneOnAuthLoginAtParams = [this](Json) -> QCoro::Task<std::optional<Json>> {
             co_return bindReply;
         };
+        s.showSuccess = [this](const QString& t) { shown << t; };
         return s;
     }
 
@@ -34,12 +35,10 @@ private slots:
         shown.clear();
         codeRequests.clear();
         UiHooks::showToast = [this](const QString& t) { shown << t; };
-        LoginUiHooks::showSuccess = [this](const QString& t) { shown << t; };
     }
     void cleanup() {
         Get::removeAll();
         UiHooks::showToast = nullptr;
-        LoginUiHooks::showSuccess = nullptr;
     }
 
     void confirmTurnsThemeColouredAtElevenAndFour() {

@@ -45,13 +45,12 @@ private slots:
         net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
         net.bindReply = Json{{"accessToken", "t"}};
         UiHooks::showToast = [this](const QString& t) { shown << t; };
-        LoginUiHooks::showSuccess = [this](const QString& t) { shown << t; };
+        net.showSuccess = [this](const QString& t) { shown << t; };
         SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
     }
     void cleanup() {
         Get::removeAll();
         UiHooks::showToast = nullptr;
-        LoginUiHooks::showSuccess = nullptr;
         SmsCountdown::tickFactory = nullptr;
     }
 

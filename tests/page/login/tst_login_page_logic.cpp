@@ -37,6 +37,8 @@ class TstLoginPageLogic : public QObject {
             co_return e;
         };
         s.isWechatInstalled = [] { return false; };
+        s.showSuccess = [this](const QString& t) { toasts << t; };
+        s.getUserInfo = []() -> QCoro::Task<std::optional<Json>> { co_return Json{{"id", 1}}; };
         return s;
     }
     std::unique_ptr<LoginLogic> page() {
@@ -65,14 +67,10 @@ private slots:
         pendingConsent = nullptr;
         pendingPaste = nullptr;
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
-        LoginUiHooks::showSuccess = [this](const QString& t) { toasts << t; };
-        LoginSequence::getUserInfo = []() -> QCoro::Task<std::optional<Json>> { co_return Json{{"id", 1}}; };
     }
     void cleanup() {
         Get::removeAll();
         UiHooks::showToast = nullptr;
-        LoginUiHooks::showSuccess = nullptr;
-        LoginSequence::getUserInfo = nullptr;
     }
 
     void consentGateThenCodeThenAutoSubmit() {

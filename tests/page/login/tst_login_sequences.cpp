@@ -73,7 +73,15 @@ class TstLoginSequences : public QObject {
             authLogins.append(p);
             co_return authReply;
         };
+        s.showSuccess = [this](const QString& t) { successes << t; };
+        s.getUserInfo = [this] { return userReply.wait(); };
         return s;
+    }
+
+    // What a sequence made here asks for: the recorded success message and the held user reply.
+    LoginSequence::Deps sequenceDeps() {
+        DesktopLoginServices s = fakes();
+        return {s.showSuccess, s.getUserInfo};
     }
 
     std::unique_ptr<DesktopLoginLogic> dialog() {
@@ -127,8 +135,6 @@ private slots:
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
         UiHooks::showLoading = [this] { ++loadings; };
         UiHooks::dismissLoading = [this] { ++dismissals; };
-        LoginUiHooks::showSuccess = [this](const QString& t) { successes << t; };
-        LoginSequence::getUserInfo = [this] { return userReply.wait(); };
         SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
     }
     void cleanup() {
@@ -136,8 +142,6 @@ private slots:
         UiHooks::showToast = nullptr;
         UiHooks::showLoading = nullptr;
         UiHooks::dismissLoading = nullptr;
-        LoginUiHooks::showSuccess = nullptr;
-        LoginSequence::getUserInfo = nullptr;
         SmsCountdown::tickFactory = nullptr;
     }
 
@@ -339,7 +343,7 @@ private slots:
             userReply.value = std::nullopt;
         int closes = 0;
         LoginSequence s(
-            LoginSequence::Path(path), [] { return true; }, [&] { ++closes; });
+            LoginSequence::Path(path), [] { return true; }, [&] { ++closes; }, sequenceDeps());
         const std::optional<Json> reply =
             tokenMissing ? Json{{"accessToken", nullptr}} : Json{{"accessToken", kToken.toStdString()}};
         const bool ok = testkit::waitFor(s.onLoginSuccessAtResponse(reply));
@@ -355,7 +359,7 @@ private slots:
 
     void userReplyThatIsNoMapFails() {
         userReply.value = Json::array({1, 2});
-        LoginSequence s(LoginSequence::Path::DialogWechat, {}, {});
+        LoginSequence s(LoginSequence::Path::DialogWechat, {}, {}, sequenceDeps());
         QVERIFY(!testkit::waitFor(s.succeed(kToken)));
         QVERIFY(!storedToken());
         QCOMPARE(toasts, QStringList{"登录失败"});
@@ -365,11 +369,11 @@ private slots:
         QStringList seen;
         bloc().state().isLogin.listen(this, [&] { seen << (bloc().isLogin() ? "on" : "off"); });
         userReply.value = std::nullopt;
-        LoginSequence failing(LoginSequence::Path::PageSms, {}, {});
+        LoginSequence failing(LoginSequence::Path::PageSms, {}, {}, sequenceDeps());
         testkit::waitFor(failing.succeed(kToken));
         QVERIFY(seen.isEmpty());
         userReply.value = Json::parse(R"({"id":1})");
-        LoginSequence passing(LoginSequence::Path::PageSms, {}, {});
+        LoginSequence passing(LoginSequence::Path::PageSms, {}, {}, sequenceDeps());
         QVERIFY(testkit::waitFor(passing.succeed(kToken)));
         QCOMPARE(seen, QStringList{"on"});
     }

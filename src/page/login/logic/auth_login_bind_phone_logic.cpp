@@ -84,6 +84,6 @@ QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QStr
     }
     // the token in the reply is not stored: the login stays as it is
     ChangePhoneServices::saveNewPhone(phone);
-    LoginUiHooks::success(QStringLiteral("绑定成功"));
+    showLoginSuccess(m_services.showSuccess, QStringLiteral("绑定成功"));
     Q_EMIT closeRequested();
 }

@@ -14,6 +14,8 @@ struct ChangePhoneServices {
     std::function<QCoro::Task<std::optional<Json>>(QString, QString)> verifyPhone;
     std::function<QCoro::Task<std::optional<Json>>(Json)> setNewPhone;
     std::function<QCoro::Task<std::optional<Json>>(Json)> bindPhoneOnAuthLoginAtParams;
+    // the success message (empty: the network layer's toast)
+    std::function<void(const QString& text)> showSuccess;
     static ChangePhoneServices real();
 
     static inline const QString kVerifyOldPhone = QStringLiteral("verify_old_phone");

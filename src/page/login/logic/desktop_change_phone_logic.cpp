@@ -113,6 +113,8 @@ QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QStr
     params["code"] = code;
     const bool binding = ChangePhoneServices::storedPhone().isEmpty();
     if (binding) {
+        // shown even when the dialog went meanwhile, so taken before the wait
+        const auto showSuccess = m_services.showSuccess;
         const std::optional<Json> reply = co_await m_services.bindPhoneOnAuthLoginAtParams(std::move(params));
         UiHooks::dismiss();
         if (!reply)
@@ -121,7 +123,7 @@ QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QStr
         // stored, the session keeps its own
         const bool bound = LoginChecks::accessTokenOf(reply).has_value();
         if (bound)
-            LoginUiHooks::success(QStringLiteral("绑定成功"));
+            showLoginSuccess(showSuccess, QStringLiteral("绑定成功"));
         if (!self || m_closed)
             co_return;
         if (!bound) {
@@ -134,7 +136,7 @@ QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QStr
         UiHooks::dismiss();
         if (!reply || !self || m_closed)
             co_return;
-        LoginUiHooks::success(QStringLiteral("修改成功"));
+        showLoginSuccess(m_services.showSuccess, QStringLiteral("修改成功"));
     }
     ChangePhoneServices::saveNewPhone(phone);
     Q_EMIT closeRequested();

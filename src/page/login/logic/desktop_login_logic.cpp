@@ -84,7 +84,8 @@ QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
     }
     if (!self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogSms);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogSms,
+                                                       {m_services.showSuccess, m_services.getUserInfo});
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -159,6 +160,7 @@ QCoro::Task<void> DesktopLoginLogic::onThirdLoginSuccessWithParams(QString code)
     std::optional<Json> data;
     if (reply->accessToken)
         data = Json{{"accessToken", *reply->accessToken}};
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat,
+                                                       {m_services.showSuccess, m_services.getUserInfo});
     co_await sequence.onLoginSuccessAtResponse(std::move(data));
 }

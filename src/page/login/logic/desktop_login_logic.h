@@ -25,6 +25,9 @@ struct DesktopLoginServices {
     std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
     std::function<QCoro::Task<std::optional<Json>>(Json)> loginAtParams;
     std::function<QCoro::Task<std::optional<AuthLoginResponseEntity>>(Json)> authLoginAtParams;
+    // the user request after a login (empty: the real provider) and the success message (empty: a toast)
+    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+    std::function<void(const QString& text)> showSuccess;
     static DesktopLoginServices real();
 };
 

@@ -121,7 +121,8 @@ QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
     }
     if (!self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageSms);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageSms,
+                                                       {m_services.showSuccess, m_services.getUserInfo});
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -227,6 +228,7 @@ QCoro::Task<void> LoginLogic::onThirdLoginSuccessWithParams(Json params) {
     std::optional<Json> data;
     if (reply->accessToken)
         data = Json{{"accessToken", *reply->accessToken}};
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform);
+    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform,
+                                                       {m_services.showSuccess, m_services.getUserInfo});
     co_await sequence.onLoginSuccessAtResponse(std::move(data));
 }

@@ -37,6 +37,9 @@ struct LoginServices {
     std::function<bool(const Json& request)> wechatAuthByQRCode;
     // an Apple ID authorisation code; nothing when unavailable or cancelled
     std::function<QCoro::Task<std::optional<QString>>()> appleSignIn;
+    // the user request after a login (empty: the real provider) and the success message (empty: a toast)
+    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+    std::function<void(const QString& text)> showSuccess;
     static LoginServices real();
 };
 

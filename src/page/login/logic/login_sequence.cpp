@@ -9,17 +9,18 @@
 #include "common/service/sp_service.h"
 #include "page/login/logic/login_checks.h"
 
-void LoginUiHooks::success(const QString& text) {
-    if (showSuccess)
-        showSuccess(text);
+void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text) {
+    if (show)
+        show(text);
     else
         UiHooks::toast(text);
 }
 
-LoginSequence::LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close)
+LoginSequence::LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close, Deps deps)
     : m_path(path)
     , m_isOpen(std::move(isOpen))
-    , m_close(std::move(close)) {}
+    , m_close(std::move(close))
+    , m_deps(std::move(deps)) {}
 
 QCoro::Task<bool> LoginSequence::onLoginSuccessAtResponse(std::optional<Json> reply) {
     const std::optional<QString> token = LoginChecks::accessTokenOf(reply);
@@ -33,8 +34,8 @@ QCoro::Task<bool> LoginSequence::onLoginSuccessAtResponse(std::optional<Json> re
 QCoro::Task<bool> LoginSequence::succeed(QString token) {
     co_await updateAccessToken(std::move(token));
     std::optional<Json> reply;
-    if (getUserInfo)
-        reply = co_await getUserInfo();
+    if (m_deps.getUserInfo)
+        reply = co_await m_deps.getUserInfo();
     else if (Get::isRegistered<ApiService>())
         reply = co_await ApiService::to().userProvider().getUserInfo();
     const bool open = !m_isOpen || m_isOpen();
@@ -47,7 +48,7 @@ QCoro::Task<bool> LoginSequence::succeed(QString token) {
     if (GlobalBloc* bloc = Get::find<GlobalBloc>())
         bloc->state().isLogin.set(true);
     if (isSms())
-        LoginUiHooks::success(kSucceeded);
+        showLoginSuccess(m_deps.showSuccess, kSucceeded);
     else
         UiHooks::toast(kSucceeded);
     if (m_close)

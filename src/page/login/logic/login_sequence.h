@@ -11,12 +11,9 @@
 #include <functional>
 #include <optional>
 
-// What the sequences ask of the user interface; left empty they fall back to the network
-// layer's toast (tests set them to record what was shown).
-struct LoginUiHooks {
-    static inline std::function<void(const QString&)> showSuccess;
-    static void success(const QString& text);
-};
+// Shows a login or phone path's success message through show, or with the network layer's toast
+// when show is empty.
+void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text);
 
 class LoginSequence {
 public:
@@ -29,21 +26,25 @@ public:
     static inline const QString kFailed = QStringLiteral("登录失败");
     static inline const QString kSucceeded = QStringLiteral("登录成功");
 
+    // What the sequence asks of its controller's surroundings (from the controller's services).
+    struct Deps {
+        std::function<void(const QString&)> showSuccess;               // empty: the network layer's toast
+        std::function<QCoro::Task<std::optional<Json>>()> getUserInfo; // empty: the real provider
+    };
+
     // isOpen: whether the surface that started the login is still showing; close: closes it.
-    LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close);
+    LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close, Deps deps = {});
     // For a dialog's or page's logic that has isClosed() and a closeRequested() signal.
-    template <class Surface> static LoginSequence forSurface(Surface* surface, Path path) {
+    template <class Surface> static LoginSequence forSurface(Surface* surface, Path path, Deps deps = {}) {
         QPointer<Surface> guard(surface);
         return LoginSequence(
             path, [guard] { return guard && !guard->isClosed(); },
             [guard] {
                 if (guard)
                     Q_EMIT guard->closeRequested();
-            });
+            },
+            std::move(deps));
     }
-
-    // The user request; tests replace it (empty: the real provider).
-    static inline std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
 
     // Runs the success sequence with the reply's "accessToken"; a reply without a usable one
     // runs the failure sequence with a reason. True when the user is logged in afterwards.
@@ -63,4 +64,5 @@ private:
     Path m_path;
     std::function<bool()> m_isOpen;
     std::function<void()> m_close;
+    Deps m_deps;
 };

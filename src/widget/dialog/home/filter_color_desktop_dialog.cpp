@@ -59,8 +59,8 @@ private:
 };
 } // namespace
 
-FilterColorDesktopDialog::FilterColorDesktopDialog(FilterEntity& f, TemplateType type, QWidget* parent)
-    : FilterPopover(f, type, CatalogueDesktopLogic::kColorPopover, QSize(182, 138), parent) {
+FilterColorDesktopDialog::FilterColorDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent)
+    : FilterPopover(logic, CatalogueDesktopLogic::kColorPopover, QSize(182, 138), parent) {
     setObjectName(QStringLiteral("FilterColorDesktopDialog"));
     const QList<TagEntity> list = choices();
     if (list.isEmpty()) {

@@ -5,5 +5,5 @@
 class FilterColorDesktopDialog : public FilterPopover {
     Q_OBJECT
 public:
-    FilterColorDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+    FilterColorDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent = nullptr);
 };

@@ -71,8 +71,8 @@ QSizeF FilterFormalDesktopDialog::outlineSize(const TagEntity& tag, int row) {
     return {12, 12};
 }
 
-FilterFormalDesktopDialog::FilterFormalDesktopDialog(FilterEntity& f, TemplateType type, QWidget* parent)
-    : FilterPopover(f, type, CatalogueDesktopLogic::kFormatPopover, QSize(168, 131), parent) {
+FilterFormalDesktopDialog::FilterFormalDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent)
+    : FilterPopover(logic, CatalogueDesktopLogic::kFormatPopover, QSize(168, 131), parent) {
     setObjectName(QStringLiteral("FilterFormalDesktopDialog"));
     const QList<TagEntity> list = choices();
     if (list.isEmpty()) {

@@ -8,7 +8,7 @@
 class FilterFormalDesktopDialog : public FilterPopover {
     Q_OBJECT
 public:
-    FilterFormalDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+    FilterFormalDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent = nullptr);
 
     // The outline of a tag in design units: landscape 14 x 10, portrait 10 x 14 or square 12 x 12,
     // read from the tag's "w:h" value (or name); a tag without a ratio takes the shape of its row.

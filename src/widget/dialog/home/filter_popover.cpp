@@ -1,9 +1,6 @@
 #include "widget/dialog/home/filter_popover.h"
 
 #include "common/base/overlay_host.h"
-#include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_logic.h"
-#include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_logic.h"
-#include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_logic.h"
 #include "res/screen_util.h"
 #include "res/ui_decorations.h"
 #include "widget/dialog/home/filter_color_desktop_dialog.h"
@@ -12,24 +9,11 @@
 #include "widget/dialog/home/filter_style_desktop_dialog.h"
 #include "widget/refresh/ui_empty_component.h"
 
-CatalogueDesktopLogic* FilterPopover::logicFor(TemplateType type, bool isSort) {
-    switch (type) {
-    case TemplateType::card:
-        return Get::find<CardDesktopLogic>();
-    case TemplateType::song:
-        return Get::find<SongDesktopLogic>();
-    case TemplateType::poster:
-        return Get::find<PosterDesktopLogic>();
-    default:
-        return isSort ? Get::find<PosterDesktopLogic>() : nullptr;
-    }
-}
-
-FilterPopover::FilterPopover(FilterEntity& f, TemplateType type, int index, QSize designSize, QWidget* parent)
+FilterPopover::FilterPopover(CatalogueDesktopLogic& l, int index, QSize designSize, QWidget* parent)
     : UiBox(UiDecorations::desktopDialogBoxDecoration(), parent)
-    , filter(&f)
-    , logic(logicFor(type, index == CatalogueDesktopLogic::kSortPopover))
-    , templateType(type)
+    , filter(&l.filterGroup(index))
+    , logic(&l)
+    , templateType(l.templateType())
     , m_index(index) {
     setFixedSize(Wi(designSize.width()), Wi(designSize.height()));
 }
@@ -68,21 +52,19 @@ QWidget* showFilterPopover(CatalogueDesktopLogic& logic, int index, QWidget* anc
     // one popover at a time: another one still open goes first
     while (host->dismissTag(kTag)) {
     }
-    FilterEntity& group = logic.filterGroup(index);
-    const TemplateType type = logic.templateType();
     QWidget* panel = nullptr;
     switch (index) {
     case CatalogueDesktopLogic::kColorPopover:
-        panel = new FilterColorDesktopDialog(group, type);
+        panel = new FilterColorDesktopDialog(logic);
         break;
     case CatalogueDesktopLogic::kFormatPopover:
-        panel = new FilterFormalDesktopDialog(group, type);
+        panel = new FilterFormalDesktopDialog(logic);
         break;
     case CatalogueDesktopLogic::kStylePopover:
-        panel = new FilterStyleDesktopDialog(group, type);
+        panel = new FilterStyleDesktopDialog(logic);
         break;
     default:
-        panel = new FilterSortDesktopDialog(group, type);
+        panel = new FilterSortDesktopDialog(logic);
         break;
     }
     OverlayOptions o;

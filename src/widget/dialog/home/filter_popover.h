@@ -1,7 +1,7 @@
 #pragma once
 // What the four filter popovers of the catalogue bar share: the group they show, the controller
-// they write to (found by the page's template type), the box they are drawn in, and the rule that
-// a click applies at once.
+// they write to (the one of the page whose button opened them), the box they are drawn in, and the
+// rule that a click applies at once.
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_logic.h"
 #include "widget/ui_box.h"
 
@@ -10,9 +10,6 @@
 class FilterPopover : public UiBox {
     Q_OBJECT
 public:
-    // The page's controller for a template type; sort falls back to the poster controller.
-    static CatalogueDesktopLogic* logicFor(TemplateType type, bool isSort);
-
     // The group, looked up again in the controller's state (which owns it).
     const FilterEntity* group() const;
     QList<TagEntity> choices() const;
@@ -22,8 +19,7 @@ public:
     int popoverIndex() const { return m_index; }
 
 protected:
-    FilterPopover(FilterEntity& filter, TemplateType templateType, int index, QSize designSize,
-                  QWidget* parent);
+    FilterPopover(CatalogueDesktopLogic& logic, int index, QSize designSize, QWidget* parent);
     // The shared "暂无数据" view filling the box.
     QWidget* emptyView();
 

@@ -6,8 +6,8 @@
 
 #include <QVBoxLayout>
 
-FilterSortDesktopDialog::FilterSortDesktopDialog(FilterEntity& f, TemplateType type, QWidget* parent)
-    : FilterPopover(f, type, CatalogueDesktopLogic::kSortPopover, QSize(168, 131), parent) {
+FilterSortDesktopDialog::FilterSortDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent)
+    : FilterPopover(logic, CatalogueDesktopLogic::kSortPopover, QSize(168, 131), parent) {
     setObjectName(QStringLiteral("FilterSortDesktopDialog"));
     const QList<TagEntity> list = choices();
     auto* col = new QVBoxLayout(this);

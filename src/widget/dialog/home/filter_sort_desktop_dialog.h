@@ -5,5 +5,5 @@
 class FilterSortDesktopDialog : public FilterPopover {
     Q_OBJECT
 public:
-    FilterSortDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+    FilterSortDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent = nullptr);
 };

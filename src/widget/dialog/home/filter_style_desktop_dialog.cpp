@@ -7,8 +7,8 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-FilterStyleDesktopDialog::FilterStyleDesktopDialog(FilterEntity& f, TemplateType type, QWidget* parent)
-    : FilterPopover(f, type, CatalogueDesktopLogic::kStylePopover, QSize(245, 150), parent) {
+FilterStyleDesktopDialog::FilterStyleDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent)
+    : FilterPopover(logic, CatalogueDesktopLogic::kStylePopover, QSize(245, 150), parent) {
     setObjectName(QStringLiteral("FilterStyleDesktopDialog"));
     const QList<TagEntity> list = choices();
     if (list.isEmpty()) {

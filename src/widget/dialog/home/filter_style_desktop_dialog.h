@@ -5,5 +5,5 @@
 class FilterStyleDesktopDialog : public FilterPopover {
     Q_OBJECT
 public:
-    FilterStyleDesktopDialog(FilterEntity& filter, TemplateType templateType, QWidget* parent = nullptr);
+    FilterStyleDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent = nullptr);
 };

@@ -46,15 +46,14 @@ TagEntity tag(qint64 id, const QString& name, const QString& value = {}) {
 
 struct Hooks {
     QStringList calls;
-    Hooks() {
-        CatalogueHooks::closeAllOverlays = [this] { calls << QStringLiteral("close"); };
-        CatalogueHooks::showFilterPopover = [this](CatalogueDesktopLogic&, int index, QObject*) {
+    // The window's side of a controller, recording every call.
+    CatalogueDesktopDeps deps() {
+        CatalogueDesktopDeps d;
+        d.closeAllOverlays = [this] { calls << QStringLiteral("close"); };
+        d.showFilterPopover = [this](CatalogueDesktopLogic&, int index, QObject*) {
             calls << QStringLiteral("show %1").arg(index);
         };
-    }
-    ~Hooks() {
-        CatalogueHooks::closeAllOverlays = nullptr;
-        CatalogueHooks::showFilterPopover = nullptr;
+        return d;
     }
 };
 } // namespace
@@ -227,7 +226,7 @@ private Q_SLOTS:
         NetEnv env;
         serve([](const httplib::Request&, httplib::Response& res) { reply(res, 200, pageBody(1, 1, 1)); });
         Hooks hooks;
-        CardDesktopLogic logic;
+        CardDesktopLogic logic(hooks.deps());
         struct Step {
             TagEntity tag;
             qint64 labelId;
@@ -248,7 +247,7 @@ private Q_SLOTS:
 
     void aSecondClickOnTheSameButtonClosesItsPopover() {
         Hooks hooks;
-        SongDesktopLogic logic;
+        SongDesktopLogic logic(hooks.deps());
         auto& s = logic.state();
         QObject colour, format;
         logic.openFilterColorDialog(&colour);
@@ -283,7 +282,7 @@ private Q_SLOTS:
             reply(res, 200, pageBody(1, 1, 1));
         });
         Hooks hooks;
-        CardDesktopLogic logic;
+        CardDesktopLogic logic(hooks.deps());
         QCoro::waitFor(logic.refreshData());
         logic.state().openFilterIndex = 3;
         QList<EmptyPageType> seenStatus;
@@ -305,7 +304,7 @@ private Q_SLOTS:
         NetEnv env;
         serve([](const httplib::Request&, httplib::Response& res) { reply(res, 200, pageBody(1, 1, 1)); });
         Hooks hooks;
-        auto& logic = Get::put<SongDesktopLogic>(std::make_unique<SongDesktopLogic>());
+        auto& logic = Get::put<SongDesktopLogic>(std::make_unique<SongDesktopLogic>(hooks.deps()));
         logic.state().filterList[0].selectId = 4;
         logic.state().status = EmptyPageType::normal;
         int updates = 0;

@@ -392,13 +392,14 @@ private Q_SLOTS:
         QTRY_COMPARE(p->logic()->state().status, EmptyPageType::normal);
 
         QList<qint64> opened;
-        CatalogueHooks::showTemplateDetail = [&opened](const TemplateEntity& t) {
-            opened << t.id.value_or(-1);
-        };
+        CatalogueDesktopDeps deps = p->logic()->deps();
+        deps.showTemplateDetail = [&opened](const TemplateEntity& t) { opened << t.id.value_or(-1); };
+        p->logic()->setDeps(deps);
         items = p->grid()->findChild<UiLazyItemsView*>();
         QTRY_VERIFY(items->itemWidget(1));
         QTest::mouseClick(items->itemWidget(1), Qt::LeftButton, {}, QPoint(5, 5));
-        CatalogueHooks::showTemplateDetail = nullptr;
+        deps.showTemplateDetail = nullptr;
+        p->logic()->setDeps(deps);
         QCOMPARE(opened, QList<qint64>{2});
         QTest::mouseClick(items->itemWidget(0), Qt::LeftButton, {}, QPoint(5, 5)); // no detail yet: nothing
     }

@@ -43,13 +43,12 @@ private slots:
         net.verifyReply = Json{{"token", "one-time"}};
         net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
         UiHooks::showToast = [this](const QString& t) { shown << t; };
-        LoginUiHooks::showSuccess = [this](const QString& t) { shown << t; };
+        net.showSuccess = [this](const QString& t) { shown << t; };
         SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
     }
     void cleanup() {
         Get::removeAll();
         UiHooks::showToast = nullptr;
-        LoginUiHooks::showSuccess = nullptr;
         SmsCountdown::tickFactory = nullptr;
     }
 

@@ -41,12 +41,13 @@ struct HomeDesktopBody {
     // Tool bodies: a change to another value builds a new panel instead of keeping the old one.
     bool keyedByValue = false;
 
-    // Finds T in the scope (or above), else creates it there: one controller per main window.
-    template <class T> static ControllerFactory lazy() {
-        return [](Get::Scope* scope) -> HomeDesktopBodyController* {
+    // Finds T in the scope (or above), else creates it there from args (its deps): one controller
+    // per main window.
+    template <class T, class... Args> static ControllerFactory lazy(Args... args) {
+        return [args...](Get::Scope* scope) -> HomeDesktopBodyController* {
             if (T* found = Get::findIn<T>(scope))
                 return found;
-            return &Get::put<T>(std::make_unique<T>(), {}, scope);
+            return &Get::put<T>(std::make_unique<T>(args...), {}, scope);
         };
     }
 };

@@ -10,7 +10,7 @@
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
 // then the tool bodies (video_extraction, text_extraction, matting, sort; keyedByValue).
 // Each family adds its line here, e.g.
-//   {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
+//   {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(catalogueWindowDeps()),
 //    [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
 namespace {
 // The asset space's home with the window's dialogs; it lives as long as the main window.
@@ -26,11 +26,11 @@ HomeDesktopBody::ControllerFactory spaceSourceController() {
 
 std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
     return {
-        {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(),
+        {QStringLiteral("card"), HomeDesktopBody::lazy<CardDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new CardDesktopPage(parent); }},
-        {QStringLiteral("song"), HomeDesktopBody::lazy<SongDesktopLogic>(),
+        {QStringLiteral("song"), HomeDesktopBody::lazy<SongDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new SongDesktopPage(parent); }},
-        {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(),
+        {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new PosterDesktopPage(parent); }},
         {QStringLiteral("space_source"), spaceSourceController(),
          [](QWidget* parent) -> QWidget* {

@@ -35,20 +35,13 @@ TagEntity cardEntry() {
     t.value = QStringLiteral("card");
     return t;
 }
-} // namespace
 
-void HomeDesktopHooks::reset() {
-    toNamed = nullptr;
-    presentLoginDialog = nullptr;
-    presentUserInfoDialog = nullptr;
-    joinOfficialGroup = nullptr;
-    openCreateCanvasDialog = nullptr;
-    openTemplateAddTypeDialog = nullptr;
-    showDraftDialog = nullptr;
-    showToolProgress = nullptr;
-    closeToolProgress = nullptr;
-    cacheFolders = nullptr;
+HomeDesktopDeps withDefaults(HomeDesktopDeps d) {
+    if (!d.cacheFolders)
+        d.cacheFolders = [] { return QStringList{FileUtils::cacheRoot()}; };
+    return d;
 }
+} // namespace
 
 HomeDesktopServices HomeDesktopServices::real() {
     HomeDesktopServices s;
@@ -68,9 +61,15 @@ HomeDesktopServices HomeDesktopServices::real() {
     return s;
 }
 
-HomeDesktopLogic::HomeDesktopLogic(std::vector<HomeDesktopBody> bodies, HomeDesktopServices services)
+HomeDesktopLogic::HomeDesktopLogic(std::vector<HomeDesktopBody> bodies, HomeDesktopServices services,
+                                   HomeDesktopDeps deps)
     : m_bodies(std::move(bodies))
-    , m_services(std::move(services)) {}
+    , m_services(std::move(services))
+    , m_deps(withDefaults(std::move(deps))) {}
+
+void HomeDesktopLogic::setDeps(HomeDesktopDeps deps) {
+    m_deps = withDefaults(std::move(deps));
+}
 
 HomeDesktopLogic::~HomeDesktopLogic() = default;
 
@@ -186,20 +185,19 @@ void HomeDesktopLogic::selectTab(const TagEntity& entry) {
     }
     if (value == QLatin1String("saw_puzzle")) {
         // the router reports a route without a page itself
-        if (!HomeDesktopHooks::toNamed)
+        if (!m_deps.toNamed)
             qInfo("home: %s opens nothing yet", qPrintable(kDesktopCollagePage));
         else
-            HomeDesktopHooks::toNamed(kDesktopCollagePage, {});
+            m_deps.toNamed(kDesktopCollagePage, {});
         return;
     }
     if (value == QLatin1String("uploadTemplate")) {
-        HomeDesktopHooks::openTemplateAddTypeDialog ? HomeDesktopHooks::openTemplateAddTypeDialog()
-                                                    : notWired("the template-type dialog");
+        m_deps.openTemplateAddTypeDialog ? m_deps.openTemplateAddTypeDialog()
+                                         : notWired("the template-type dialog");
         return;
     }
     if (value == QLatin1String("create_canvas")) {
-        HomeDesktopHooks::openCreateCanvasDialog ? HomeDesktopHooks::openCreateCanvasDialog()
-                                                 : notWired("the new-canvas dialog");
+        m_deps.openCreateCanvasDialog ? m_deps.openCreateCanvasDialog() : notWired("the new-canvas dialog");
         return;
     }
     if (!body(value)) {
@@ -215,18 +213,15 @@ void HomeDesktopLogic::selectTab(const TagEntity& entry) {
 }
 
 void HomeDesktopLogic::presentLoginDialog() {
-    HomeDesktopHooks::presentLoginDialog ? HomeDesktopHooks::presentLoginDialog()
-                                         : notWired("the login dialog");
+    m_deps.presentLoginDialog ? m_deps.presentLoginDialog() : notWired("the login dialog");
 }
 
 void HomeDesktopLogic::presentUserInfoDialog(QWidget* anchor) {
-    HomeDesktopHooks::presentUserInfoDialog ? HomeDesktopHooks::presentUserInfoDialog(anchor)
-                                            : notWired("the account menu");
+    m_deps.presentUserInfoDialog ? m_deps.presentUserInfoDialog(anchor) : notWired("the account menu");
 }
 
 void HomeDesktopLogic::joinOfficialGroup(QWidget* anchor) {
-    HomeDesktopHooks::joinOfficialGroup ? HomeDesktopHooks::joinOfficialGroup(anchor)
-                                        : notWired("the official-group popover");
+    m_deps.joinOfficialGroup ? m_deps.joinOfficialGroup(anchor) : notWired("the official-group popover");
 }
 
 // ---- search box ----------------------------------------------------------------------------
@@ -284,8 +279,8 @@ QCoro::Task<void> HomeDesktopLogic::checkFFMpeg() {
             if (!self || p.phase != MediaToolProgress::Phase::downloading)
                 return;
             const double fraction = p.total > 0 ? double(p.received) / double(p.total) : 0.0;
-            if (HomeDesktopHooks::showToolProgress)
-                HomeDesktopHooks::showToolProgress(fraction, kToolStatus);
+            if (self->m_deps.showToolProgress)
+                self->m_deps.showToolProgress(fraction, kToolStatus);
         };
         bool ok = false;
         try {
@@ -310,8 +305,8 @@ QCoro::Task<void> HomeDesktopLogic::checkFFMpeg() {
 
 void HomeDesktopLogic::toolSetupEnded() {
     m_toolSetupRunning = false;
-    if (HomeDesktopHooks::closeToolProgress)
-        HomeDesktopHooks::closeToolProgress();
+    if (m_deps.closeToolProgress)
+        m_deps.closeToolProgress();
     if (m_draftWaiting) {
         m_draftWaiting = false;
         checkLocalDraft();
@@ -368,12 +363,12 @@ void HomeDesktopLogic::checkLocalDraft() {
         m_draftWaiting = true;
         return;
     }
-    if (!HomeDesktopHooks::showDraftDialog) {
+    if (!m_deps.showDraftDialog) {
         notWired("the draft dialog");
         return;
     }
     QPointer<HomeDesktopLogic> self(this);
-    HomeDesktopHooks::showDraftDialog(
+    m_deps.showDraftDialog(
         [self] {
             if (self)
                 self->continueDraft();
@@ -413,10 +408,10 @@ void HomeDesktopLogic::continueDraft() {
         route = QStringLiteral("/vuvoRozoEditPage");
         args = QVariant::fromValue(d.spaceDetail.value_or(SpaceDetailEntity{}));
     }
-    if (!HomeDesktopHooks::toNamed)
+    if (!m_deps.toNamed)
         qInfo("home: %s opens nothing yet", qPrintable(route));
     else
-        HomeDesktopHooks::toNamed(route, args);
+        m_deps.toNamed(route, args);
 }
 
 bool HomeDesktopLogic::isInsideFolders(const QString& path, const QStringList& folders) {
@@ -463,8 +458,7 @@ void HomeDesktopLogic::discardDraft() {
         return;
     const auto read = CardDocumentReader::readDraft(sp->getString(SpKeys::kCardEditDraft).toUtf8());
     if (read.ok()) {
-        const QStringList folders = HomeDesktopHooks::cacheFolders ? HomeDesktopHooks::cacheFolders()
-                                                                   : QStringList{FileUtils::cacheRoot()};
+        const QStringList folders = m_deps.cacheFolders();
         for (const QString& f : discardableVideos(*read.value, folders))
             QFile::remove(f);
     }

@@ -10,28 +10,26 @@
 #include <QVariant>
 #include <optional>
 
-// What the main window's controller asks of the window and of other families. The window sets
-// these at start; left empty, the action prints a diagnostic and opens nothing.
-struct HomeDesktopHooks {
+// What the main window's controller asks of the window and of other families. The binding
+// installs the window's own (HomeDesktopBinding::windowDeps); left empty, an action prints a
+// diagnostic and opens nothing.
+struct HomeDesktopDeps {
     // Pushes a named route; false when it opened nothing.
-    static inline std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
-    static inline std::function<void()> presentLoginDialog;
+    std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
+    std::function<void()> presentLoginDialog;
     // Popovers anchored to the button that opened them.
-    static inline std::function<void(QWidget* anchor)> presentUserInfoDialog;
-    static inline std::function<void(QWidget* anchor)> joinOfficialGroup;
-    static inline std::function<void()> openCreateCanvasDialog;
-    static inline std::function<void()> openTemplateAddTypeDialog;
+    std::function<void(QWidget* anchor)> presentUserInfoDialog;
+    std::function<void(QWidget* anchor)> joinOfficialGroup;
+    std::function<void()> openCreateCanvasDialog;
+    std::function<void()> openTemplateAddTypeDialog;
     // The draft question; the dialog closes itself before calling back. Closing it otherwise
     // calls neither.
-    static inline std::function<void(std::function<void()> onContinue, std::function<void()> onDiscard)>
-        showDraftDialog;
+    std::function<void(std::function<void()> onContinue, std::function<void()> onDiscard)> showDraftDialog;
     // The loading overlay's progress view over a black mask, and its close.
-    static inline std::function<void(double fraction, const QString& status)> showToolProgress;
-    static inline std::function<void()> closeToolProgress;
-    // The app's cache folders; draft videos are deleted only inside them.
-    static inline std::function<QStringList()> cacheFolders;
-
-    static void reset();
+    std::function<void(double fraction, const QString& status)> showToolProgress;
+    std::function<void()> closeToolProgress;
+    // The app's cache folders; draft videos are deleted only inside them. Default: the cache root.
+    std::function<QStringList()> cacheFolders;
 };
 
 // The network calls of the start-up, replaceable in tests.
@@ -56,7 +54,8 @@ public:
     static constexpr int kTagDelayMs = 200;
 
     explicit HomeDesktopLogic(std::vector<HomeDesktopBody> bodies = {},
-                              HomeDesktopServices services = HomeDesktopServices::real());
+                              HomeDesktopServices services = HomeDesktopServices::real(),
+                              HomeDesktopDeps deps = {});
     ~HomeDesktopLogic() override;
 
     HomeDesktopState state;
@@ -90,6 +89,10 @@ public:
     }
     HomeDesktopBodyController* spacePreviewLogic() { return controllerFor(QStringLiteral("space_preview")); }
 
+    const HomeDesktopDeps& deps() const { return m_deps; }
+    // Replaces what the controller asks of the window (tests swap in their fakes).
+    void setDeps(HomeDesktopDeps deps);
+
     static bool isSearchable(const QString& value);
     bool hasGroup(const QString& tab) const;
     bool toolSetupRunning() const { return m_toolSetupRunning; }
@@ -116,6 +119,7 @@ private:
 
     std::vector<HomeDesktopBody> m_bodies;
     HomeDesktopServices m_services;
+    HomeDesktopDeps m_deps;
     bool m_toolSetupRunning = false;
     bool m_draftWaiting = false;
     bool m_toolStepDone = false;
@@ -124,4 +128,6 @@ private:
 
 struct HomeDesktopBinding {
     static void dependencies();
+    // deps with every empty member set to the window's own (routes, dialogs, overlays).
+    static HomeDesktopDeps windowDeps(HomeDesktopDeps deps = {});
 };

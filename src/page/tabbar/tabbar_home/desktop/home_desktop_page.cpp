@@ -11,6 +11,8 @@
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
+#include "widget/dialog/home/desktop_login_dialog.h"
+#include "widget/dialog/home/desktop_user_info_dialog.h"
 #include "widget/dialog/home/template_add_type_select_dialog.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_button.h"
@@ -116,15 +118,14 @@ void HomeMenuButton::paintEvent(QPaintEvent*) {
 // ---- page ----------------------------------------------------------------------------------
 
 void HomeDesktopBinding::dependencies() {
-    Get::create<HomeDesktopLogic>(HomeDesktopBodyTable::entries());
+    Get::create<HomeDesktopLogic>(HomeDesktopBodyTable::entries(), HomeDesktopServices::real(), windowDeps());
 }
 
 HomeDesktopPage::HomeDesktopPage(QWidget* parent)
     : Page(parent) {
     initHomeDesktopAssets();
-    installHooks();
     setObjectName(QStringLiteral("HomeDesktopPage"));
-    m_logic = Get::find<HomeDesktopLogic>();
+    m_logic = logicAs<HomeDesktopLogic>();
     setLogic(m_logic);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -140,21 +141,24 @@ HomeDesktopPage::HomeDesktopPage(QWidget* parent)
     }
 }
 
-void HomeDesktopPage::installHooks() {
-    if (!HomeDesktopHooks::toNamed)
-        HomeDesktopHooks::toNamed = [](const QString& route, const QVariant& args) {
+HomeDesktopDeps HomeDesktopBinding::windowDeps(HomeDesktopDeps d) {
+    if (!d.toNamed)
+        d.toNamed = [](const QString& route, const QVariant& args) {
             Router* r = Router::instance();
             return r && r->toNamed(route, args);
         };
-    if (!HomeDesktopHooks::openCreateCanvasDialog)
-        HomeDesktopHooks::openCreateCanvasDialog = [] { CreateCanvasTypeSelectDialog::show(); };
-    if (!HomeDesktopHooks::openTemplateAddTypeDialog)
-        HomeDesktopHooks::openTemplateAddTypeDialog = [] { TemplateAddTypeSelectDialog::show(); };
-    if (!HomeDesktopHooks::joinOfficialGroup)
-        HomeDesktopHooks::joinOfficialGroup = [](QWidget* anchor) { OfficialGroupDialog::show(anchor); };
-    if (!HomeDesktopHooks::showDraftDialog)
-        HomeDesktopHooks::showDraftDialog = [](std::function<void()> onContinue,
-                                               std::function<void()> onDiscard) {
+    if (!d.presentLoginDialog)
+        d.presentLoginDialog = [] { DesktopLoginDialog::show(); };
+    if (!d.presentUserInfoDialog)
+        d.presentUserInfoDialog = [](QWidget* anchor) { DesktopUserInfoDialog::show(anchor); };
+    if (!d.openCreateCanvasDialog)
+        d.openCreateCanvasDialog = [] { CreateCanvasTypeSelectDialog::show(); };
+    if (!d.openTemplateAddTypeDialog)
+        d.openTemplateAddTypeDialog = [] { TemplateAddTypeSelectDialog::show(); };
+    if (!d.joinOfficialGroup)
+        d.joinOfficialGroup = [](QWidget* anchor) { OfficialGroupDialog::show(anchor); };
+    if (!d.showDraftDialog)
+        d.showDraftDialog = [](std::function<void()> onContinue, std::function<void()> onDiscard) {
             DesktopDialogValues v;
             v.title = QStringLiteral("温馨提示");
             v.content = QStringLiteral("检测到上次编辑的草稿未完成，是否继续编辑？");
@@ -164,16 +168,17 @@ void HomeDesktopPage::installHooks() {
             v.onCancel = std::move(onDiscard);
             NormalDialog::show(std::move(v), false);
         };
-    if (!HomeDesktopHooks::showToolProgress)
-        HomeDesktopHooks::showToolProgress = [](double fraction, const QString& status) {
+    if (!d.showToolProgress)
+        d.showToolProgress = [](double fraction, const QString& status) {
             if (OverlayHost* host = OverlayHost::instance())
                 host->showLoading(status, fraction, QColor(0, 0, 0, 0x99));
         };
-    if (!HomeDesktopHooks::closeToolProgress)
-        HomeDesktopHooks::closeToolProgress = [] {
+    if (!d.closeToolProgress)
+        d.closeToolProgress = [] {
             if (OverlayHost* host = OverlayHost::instance())
                 host->dismissLoading();
         };
+    return d;
 }
 
 void HomeDesktopPage::build() {

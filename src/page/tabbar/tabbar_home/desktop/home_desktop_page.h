@@ -38,9 +38,6 @@ public:
     QWidget* currentBody() const;
     QList<HomeMenuButton*> menuButtons() const;
 
-    // Sets the window's side of the controller's hooks (routes, dialogs, overlays) when unset.
-    static void installHooks();
-
 protected:
     void build() override;
 

@@ -16,19 +16,16 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-namespace {
-QString folderOrDefault() {
-    return SystemMediaToolInstaller::toolFolder ? SystemMediaToolInstaller::toolFolder()
-                                                : SystemMediaToolInstaller::defaultToolFolder();
+SystemMediaToolInstaller::SystemMediaToolInstaller(Deps deps)
+    : m_deps(std::move(deps)) {
+    if (!m_deps.lookup)
+        // the same resolution the media tool runs with: the system's tool, else the installer's folder
+        m_deps.lookup = [](const QString& name) {
+            return name == QStringLiteral("ffmpeg") ? FFmpegUtil::ffmpegPath() : FFmpegUtil::ffprobePath();
+        };
+    if (!m_deps.toolFolder)
+        m_deps.toolFolder = &SystemMediaToolInstaller::defaultToolFolder;
 }
-
-QString findTool(const QString& name) {
-    if (SystemMediaToolInstaller::lookup)
-        return SystemMediaToolInstaller::lookup(name);
-    // The same resolution the media tool runs with: the system's tool, else the installer's folder.
-    return name == QStringLiteral("ffmpeg") ? FFmpegUtil::ffmpegPath() : FFmpegUtil::ffprobePath();
-}
-} // namespace
 
 QString SystemMediaToolInstaller::executableName(const QString& name) {
 #ifdef Q_OS_WIN
@@ -54,7 +51,8 @@ QString SystemMediaToolInstaller::pinnedSha256() {
 }
 
 bool SystemMediaToolInstaller::isPresent() {
-    return !findTool(QStringLiteral("ffmpeg")).isEmpty() && !findTool(QStringLiteral("ffprobe")).isEmpty();
+    return !m_deps.lookup(QStringLiteral("ffmpeg")).isEmpty() &&
+           !m_deps.lookup(QStringLiteral("ffprobe")).isEmpty();
 }
 
 QCoro::Task<bool> SystemMediaToolInstaller::setupWindows(QString url, ProgressCallback progress) {
@@ -112,7 +110,7 @@ QCoro::Task<bool> SystemMediaToolInstaller::setupWindows(QString url, ProgressCa
     }
     if (progress)
         progress({MediaToolProgress::Phase::decompressing, 0, 0});
-    const bool ok = unpackTools(archive, folderOrDefault());
+    const bool ok = unpackTools(archive, m_deps.toolFolder());
     QFile::remove(archive);
     if (progress)
         progress({MediaToolProgress::Phase::inactive, 0, 0});

@@ -29,11 +29,16 @@ class SystemMediaToolInstaller : public MediaToolInstaller {
 public:
     static inline const QString kPinSetting = QStringLiteral("ffmpegArchiveSha256");
 
-    // Finds a tool by name ("ffmpeg", "ffprobe"); empty when missing. Default: the PATH and the
-    // tool folder.
-    static inline std::function<QString(const QString& name)> lookup;
-    // The folder the set-up unpacks into (where the tool runner looks). Default: app data/ffmpeg.
-    static inline std::function<QString()> toolFolder;
+    // Where the tools are looked for and unpacked; every empty member gets the default.
+    struct Deps {
+        // Finds a tool by name ("ffmpeg", "ffprobe"); empty when missing. Default: the PATH and
+        // the tool folder.
+        std::function<QString(const QString& name)> lookup;
+        // The folder the set-up unpacks into (where the tool runner looks). Default: app data/ffmpeg.
+        std::function<QString()> toolFolder;
+    };
+
+    explicit SystemMediaToolInstaller(Deps deps = {});
 
     static QString executableName(const QString& name);
     static QString defaultToolFolder();
@@ -47,4 +52,7 @@ public:
     // Takes ffmpeg and ffprobe (with ".exe" where the archive has it) out of the zip into folder;
     // every other entry is left. False when either is missing or a write fails.
     static bool unpackTools(const QString& zipPath, const QString& folder);
+
+private:
+    Deps m_deps;
 };

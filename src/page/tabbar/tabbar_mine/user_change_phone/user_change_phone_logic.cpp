@@ -98,7 +98,7 @@ QCoro::Task<void> UserChangePhoneLogic::newPhoneOnNextTap(QString phone, QString
     UiHooks::dismiss();
     if (!reply || !self || m_closed)
         co_return;
-    LoginUiHooks::success(QStringLiteral("修改成功"));
+    showLoginSuccess(m_services.showSuccess, QStringLiteral("修改成功"));
     ChangePhoneServices::saveNewPhone(phone);
     Q_EMIT closeRequested();
 }

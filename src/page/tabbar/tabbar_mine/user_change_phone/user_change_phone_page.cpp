@@ -44,7 +44,7 @@ void UserChangePhoneBinding::dependencies() {
 UserChangePhonePage::UserChangePhonePage(QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("UserChangePhonePage"));
-    m_logic = Get::find<UserChangePhoneLogic>();
+    m_logic = logicAs<UserChangePhoneLogic>();
     if (!m_logic)
         m_logic = &Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>());
     setLogic(m_logic);

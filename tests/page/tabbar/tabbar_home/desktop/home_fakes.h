@@ -65,34 +65,36 @@ struct HookRecorder {
     bool routeAnswer = true;
     QStringList cacheFolders;
 
-    void install() {
-        HomeDesktopHooks::reset();
-        HomeDesktopHooks::toNamed = [this](const QString& r, const QVariant& a) {
+    // The window's side of the controller, recording every call.
+    HomeDesktopDeps deps() {
+        HomeDesktopDeps out;
+        out.toNamed = [this](const QString& r, const QVariant& a) {
             calls << QStringLiteral("route:") + r;
             route = r;
             args = a;
             return routeAnswer;
         };
-        HomeDesktopHooks::presentLoginDialog = [this] { calls << QStringLiteral("login"); };
-        HomeDesktopHooks::presentUserInfoDialog = [this](QWidget*) { calls << QStringLiteral("userInfo"); };
-        HomeDesktopHooks::joinOfficialGroup = [this](QWidget*) { calls << QStringLiteral("officialGroup"); };
-        HomeDesktopHooks::openCreateCanvasDialog = [this] { calls << QStringLiteral("createCanvas"); };
-        HomeDesktopHooks::openTemplateAddTypeDialog = [this] { calls << QStringLiteral("templateAddType"); };
-        HomeDesktopHooks::showDraftDialog = [this](std::function<void()> c, std::function<void()> d) {
+        out.presentLoginDialog = [this] { calls << QStringLiteral("login"); };
+        out.presentUserInfoDialog = [this](QWidget*) { calls << QStringLiteral("userInfo"); };
+        out.joinOfficialGroup = [this](QWidget*) { calls << QStringLiteral("officialGroup"); };
+        out.openCreateCanvasDialog = [this] { calls << QStringLiteral("createCanvas"); };
+        out.openTemplateAddTypeDialog = [this] { calls << QStringLiteral("templateAddType"); };
+        out.showDraftDialog = [this](std::function<void()> c, std::function<void()> d) {
             ++draftDialogs;
             dialogUnderOverlay = dialogUnderOverlay || overlayOpen;
             onContinue = std::move(c);
             onDiscard = std::move(d);
         };
-        HomeDesktopHooks::showToolProgress = [this](double, const QString&) {
+        out.showToolProgress = [this](double, const QString&) {
             ++progressShown;
             overlayOpen = true;
         };
-        HomeDesktopHooks::closeToolProgress = [this] {
+        out.closeToolProgress = [this] {
             ++progressClosed;
             overlayOpen = false;
         };
-        HomeDesktopHooks::cacheFolders = [this] { return cacheFolders; };
+        out.cacheFolders = [this] { return cacheFolders; };
+        return out;
     }
 };
 

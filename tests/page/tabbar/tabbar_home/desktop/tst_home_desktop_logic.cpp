@@ -45,9 +45,9 @@ class TstHomeDesktopLogic : public QObject {
         s.installer = installer;
         return s;
     }
-    HomeDesktopLogic& start(std::vector<HomeDesktopBody> table) {
-        return Get::put<HomeDesktopLogic>(
-            std::make_unique<HomeDesktopLogic>(std::move(table), quietServices()));
+    HomeDesktopLogic& start(std::vector<HomeDesktopBody> table, std::optional<HomeDesktopDeps> deps = {}) {
+        return Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(
+            std::move(table), quietServices(), deps ? std::move(*deps) : hooks.deps()));
     }
     HomeDesktopLogic& start() { return start(bodies.table()); }
     void login(const QString& role = {}) {
@@ -62,12 +62,8 @@ private slots:
         bloc = &Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
         bodies = FakeBodies();
         hooks = HookRecorder();
-        hooks.install();
     }
-    void cleanup() {
-        Get::removeAll();
-        HomeDesktopHooks::reset();
-    }
+    void cleanup() { Get::removeAll(); }
 
     void startsLoggedOutOnTheCardCatalogue() {
         HomeDesktopLogic& logic = start();
@@ -250,8 +246,7 @@ private slots:
     }
 
     void unsetHooksPrintADiagnostic() {
-        HomeDesktopHooks::reset();
-        HomeDesktopLogic& logic = start();
+        HomeDesktopLogic& logic = start(bodies.table(), HomeDesktopDeps{});
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("login dialog is not available")));
         logic.selectTab(entryOf("sort"));
         login();

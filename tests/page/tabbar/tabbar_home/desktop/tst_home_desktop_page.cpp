@@ -53,7 +53,12 @@ class TstHomeDesktopPage : public QObject {
     std::unique_ptr<HomeDesktopPage> page() {
         HomeDesktopServices s;
         s.installer = std::make_shared<FakeInstaller>();
-        Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(bodies.table(true), s));
+        // the window's own side, but no login dialog or account menu (the app wires those)
+        HomeDesktopDeps deps = HomeDesktopBinding::windowDeps();
+        deps.presentLoginDialog = nullptr;
+        deps.presentUserInfoDialog = nullptr;
+        Get::put<HomeDesktopLogic>(
+            std::make_unique<HomeDesktopLogic>(bodies.table(true), s, std::move(deps)));
         auto p = std::make_unique<HomeDesktopPage>();
         p->resize(1280, 812);
         p->show();
@@ -72,7 +77,6 @@ private slots:
     }
     void cleanup() {
         Get::removeAll();
-        HomeDesktopHooks::reset();
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
     }
 
@@ -211,7 +215,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(bodies["card"].searches, 2);
         // a login-only entry hides the box
-        hooks.install();
+        p->homeLogic()->setDeps(hooks.deps());
         p->homeLogic()->selectTab(entryOf("matting"));
         QTRY_VERIFY(!p->searchField());
     }

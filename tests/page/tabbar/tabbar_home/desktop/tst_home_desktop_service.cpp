@@ -53,10 +53,7 @@ private slots:
         QVERIFY(m_service.start({QStringLiteral("--admin-phone"), QString::fromLatin1(kAdminPhone)}));
     }
     void cleanupTestCase() { m_service.stop(); }
-    void cleanup() {
-        qunsetenv("MIVORA_API_HOST");
-        HomeDesktopHooks::reset();
-    }
+    void cleanup() { qunsetenv("MIVORA_API_HOST"); }
 
     void smsLoginAddsTheGroupsAndLogoutRemovesThem_data() {
         QTest::addColumn<QString>("phone");

@@ -102,7 +102,8 @@ class TstHomeDesktopStartup : public QObject {
         return s;
     }
     HomeDesktopLogic& start() {
-        return Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(bodies.table(), services()));
+        return Get::put<HomeDesktopLogic>(
+            std::make_unique<HomeDesktopLogic>(bodies.table(), services(), hooks.deps()));
     }
     void storeDraft(const QByteArray& text) {
         QCoro::waitFor(sp->setString(SpKeys::kCardEditDraft, QString::fromUtf8(text)));
@@ -127,7 +128,6 @@ private slots:
         bloc = &Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
         bodies = FakeBodies();
         hooks = HookRecorder();
-        hooks.install();
         installer = std::make_shared<FakeInstaller>();
         versionChecks = userRequests = environmentsMade = 0;
         userReply.reset();
@@ -137,10 +137,7 @@ private slots:
     }
     void cleanup() {
         Get::removeAll();
-        HomeDesktopHooks::reset();
         WebViewEnvironment::resetForTests();
-        SystemMediaToolInstaller::lookup = nullptr;
-        SystemMediaToolInstaller::toolFolder = nullptr;
         qunsetenv("MIVORA_FFMPEG_ARCHIVE_SHA256");
         qunsetenv("MIVORA_ASSET_HOST");
     }
@@ -380,11 +377,17 @@ class TstMediaToolInstaller : public QObject {
     LocalHttpServer server;
     QByteArray archive;
 
+    // Unpacks into the test's folder and finds no tool on the system.
+    SystemMediaToolInstaller::Deps deps() {
+        SystemMediaToolInstaller::Deps d;
+        d.toolFolder = [this] { return dir->filePath("tool"); };
+        d.lookup = [](const QString&) { return QString(); };
+        return d;
+    }
+
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        SystemMediaToolInstaller::toolFolder = [this] { return dir->filePath("tool"); };
-        SystemMediaToolInstaller::lookup = [](const QString&) { return QString(); };
         archive = zipOf({{"ffmpeg-master-latest-win64-gpl/bin/ffmpeg.exe", "FF"},
                          {"ffmpeg-master-latest-win64-gpl/bin/ffprobe.exe", "FP"},
                          {"../../escape.exe", "X"},
@@ -394,11 +397,7 @@ private slots:
         server.files["/ffmpeg.zip"] = archive;
         server.requests = 0;
     }
-    void cleanup() {
-        SystemMediaToolInstaller::lookup = nullptr;
-        SystemMediaToolInstaller::toolFolder = nullptr;
-        qunsetenv("MIVORA_FFMPEG_ARCHIVE_SHA256");
-    }
+    void cleanup() { qunsetenv("MIVORA_FFMPEG_ARCHIVE_SHA256"); }
 
     void presentOnlyWhenBothToolsAreFound_data() {
         QTest::addColumn<QString>("ffmpeg");
@@ -415,13 +414,14 @@ private slots:
         QFETCH(QString, ffmpeg);
         QFETCH(QString, ffprobe);
         QFETCH(bool, present);
-        SystemMediaToolInstaller::lookup = [&](const QString& n) { return n == "ffmpeg" ? ffmpeg : ffprobe; };
-        QCOMPARE(SystemMediaToolInstaller().isPresent(), present);
+        SystemMediaToolInstaller::Deps d = deps();
+        d.lookup = [&](const QString& n) { return n == "ffmpeg" ? ffmpeg : ffprobe; };
+        QCOMPARE(SystemMediaToolInstaller(d).isPresent(), present);
     }
 
     void withoutAPinNothingIsDownloaded() {
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("no pinned archive checksum"));
-        SystemMediaToolInstaller installer;
+        SystemMediaToolInstaller installer(deps());
         QVERIFY(!QCoro::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
         QCOMPARE(server.requests, 0);
     }
@@ -429,7 +429,7 @@ private slots:
     void aWrongHashUnpacksNothing() {
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256", QByteArray(64, 'a'));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("checksum does not match"));
-        SystemMediaToolInstaller installer;
+        SystemMediaToolInstaller installer(deps());
         qint64 received = 0;
         QVERIFY(!QCoro::waitFor(
             installer.setupWindows(server.url("/ffmpeg.zip"), [&](const MediaToolProgress& p) {
@@ -445,7 +445,7 @@ private slots:
     void thePinnedArchiveGivesBothToolsAndNothingElse() {
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256",
                 QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toUpper());
-        SystemMediaToolInstaller installer;
+        SystemMediaToolInstaller installer(deps());
         QVERIFY(QCoro::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
         QCOMPARE(QDir(dir->filePath("tool")).entryList(QDir::Files),
                  (QStringList{"ffmpeg.exe", "ffprobe.exe"}));
@@ -456,7 +456,7 @@ private slots:
     void aMissingArchiveFails() {
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256", QByteArray(64, 'a'));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("download failed"));
-        SystemMediaToolInstaller installer;
+        SystemMediaToolInstaller installer(deps());
         QVERIFY(!QCoro::waitFor(installer.setupWindows(server.url("/nothing.zip"), {})));
         QVERIFY(!QFileInfo::exists(dir->filePath("tool")));
     }

@@ -5,8 +5,9 @@ struct CardDesktopState : LabelledCatalogueState {};
 
 class CardDesktopLogic : public CatalogueDesktopLogic {
 public:
-    explicit CardDesktopLogic(QObject* parent = nullptr)
-        : CatalogueDesktopLogic({TemplateType::card, 40, QStringLiteral("template_card_label")}, parent) {
+    explicit CardDesktopLogic(CatalogueDesktopDeps deps = {}, QObject* parent = nullptr)
+        : CatalogueDesktopLogic({TemplateType::card, 40, QStringLiteral("template_card_label")},
+                                std::move(deps), parent) {
         takeSharedChoices();
     }
 

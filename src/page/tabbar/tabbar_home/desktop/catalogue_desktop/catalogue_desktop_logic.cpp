@@ -71,9 +71,10 @@ CatalogueFilterChoices& CatalogueFilterChoices::to() {
     return Get::put<CatalogueFilterChoices>(std::make_unique<CatalogueFilterChoices>(), {}, &Get::appScope());
 }
 
-CatalogueDesktopLogic::CatalogueDesktopLogic(Kind kind, QObject* parent)
+CatalogueDesktopLogic::CatalogueDesktopLogic(Kind kind, CatalogueDesktopDeps deps, QObject* parent)
     : PagingController(parent)
-    , m_kind(std::move(kind)) {
+    , m_kind(std::move(kind))
+    , m_deps(std::move(deps)) {
     auto& live = CatalogueFilterChoices::to().live;
     live.removeAll(nullptr);
     live.append(this);
@@ -133,8 +134,8 @@ QCoro::Task<void> CatalogueDesktopLogic::initData() {
 }
 
 void CatalogueDesktopLogic::closeOverlays() {
-    if (CatalogueHooks::closeAllOverlays)
-        CatalogueHooks::closeAllOverlays();
+    if (m_deps.closeAllOverlays)
+        m_deps.closeAllOverlays();
 }
 
 void CatalogueDesktopLogic::searchData() {
@@ -169,8 +170,8 @@ void CatalogueDesktopLogic::selectKeyWord(const TagEntity& tag) {
 }
 
 void CatalogueDesktopLogic::toTemplateDetail(const TemplateEntity& item, int) {
-    if (CatalogueHooks::showTemplateDetail)
-        CatalogueHooks::showTemplateDetail(item);
+    if (m_deps.showTemplateDetail)
+        m_deps.showTemplateDetail(item);
     else
         qInfo() << "catalogue: template detail not available, template" << item.id.value_or(-1);
 }
@@ -183,8 +184,8 @@ void CatalogueDesktopLogic::openFilterDialog(int index, QObject* context) {
         return;
     }
     s.openFilterIndex = index;
-    if (CatalogueHooks::showFilterPopover)
-        CatalogueHooks::showFilterPopover(*this, index, context);
+    if (m_deps.showFilterPopover)
+        m_deps.showFilterPopover(*this, index, context);
 }
 
 void CatalogueDesktopLogic::filterPopoverClosed(int index) {

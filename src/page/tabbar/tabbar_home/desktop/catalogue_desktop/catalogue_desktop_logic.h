@@ -46,14 +46,13 @@ double templateAspectRatio(const TemplateEntity& t);
 // The centre-crop thumbnail of a grid item, 561 design pixels wide; empty without a picture.
 QString templateThumbnailUrl(const TemplateEntity& t);
 
-// What the controllers ask of the window: the overlay kit and the template detail. The window
-// sets these; left empty (tests) nothing shows.
-struct CatalogueHooks {
-    static inline std::function<void()> closeAllOverlays;
+// What a catalogue controller asks of the window: the overlay kit and the template detail. The
+// binding installs the window's own (catalogueWindowDeps); left empty (tests) nothing shows.
+struct CatalogueDesktopDeps {
+    std::function<void()> closeAllOverlays;
     // Shows popover index (0 sort .. 3 style) of the controller attached below anchor.
-    static inline std::function<void(CatalogueDesktopLogic& logic, int index, QObject* anchor)>
-        showFilterPopover;
-    static inline std::function<void(const TemplateEntity& item)> showTemplateDetail;
+    std::function<void(CatalogueDesktopLogic& logic, int index, QObject* anchor)> showFilterPopover;
+    std::function<void(const TemplateEntity& item)> showTemplateDetail;
 };
 
 class CatalogueDesktopLogic : public PagingController<TemplateEntity, CatalogueDesktopState>,
@@ -70,8 +69,12 @@ public:
         QString labelResource; // empty: no label row
     };
 
-    explicit CatalogueDesktopLogic(Kind kind, QObject* parent = nullptr);
+    explicit CatalogueDesktopLogic(Kind kind, CatalogueDesktopDeps deps = {}, QObject* parent = nullptr);
     ~CatalogueDesktopLogic() override;
+
+    const CatalogueDesktopDeps& deps() const { return m_deps; }
+    // Replaces what the controller asks of the window (tests swap in their fakes).
+    void setDeps(CatalogueDesktopDeps deps) { m_deps = std::move(deps); }
 
     TemplateType templateType() const { return m_kind.type; }
     int pageSize() const { return m_kind.pageSize; }
@@ -119,6 +122,7 @@ private:
     void closeOverlays();
 
     Kind m_kind;
+    CatalogueDesktopDeps m_deps;
 };
 
 // The tag choices loaded at start, shared by every catalogue controller (an app service).

@@ -123,7 +123,6 @@ CatalogueTemplateItem::CatalogueTemplateItem(const TemplateEntity& item, QWidget
 CatalogueDesktopPage::CatalogueDesktopPage(CatalogueDesktopLogic* logic, QWidget* parent)
     : Page(parent)
     , m_logic(logic) {
-    installCatalogueOverlayHooks();
     setLogic(logic);
 }
 
@@ -316,12 +315,15 @@ QWidget* CatalogueDesktopPage::buildTagButton(QWidget* parent, int index) {
     return b;
 }
 
-void installCatalogueOverlayHooks() {
-    CatalogueHooks::closeAllOverlays = [] {
-        if (OverlayHost* host = OverlayHost::instance())
-            host->dismissAll();
-    };
-    CatalogueHooks::showFilterPopover = [](CatalogueDesktopLogic& logic, int index, QObject* anchor) {
-        showFilterPopover(logic, index, qobject_cast<QWidget*>(anchor));
-    };
+CatalogueDesktopDeps catalogueWindowDeps(CatalogueDesktopDeps d) {
+    if (!d.closeAllOverlays)
+        d.closeAllOverlays = [] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissAll();
+        };
+    if (!d.showFilterPopover)
+        d.showFilterPopover = [](CatalogueDesktopLogic& logic, int index, QObject* anchor) {
+            showFilterPopover(logic, index, qobject_cast<QWidget*>(anchor));
+        };
+    return d;
 }

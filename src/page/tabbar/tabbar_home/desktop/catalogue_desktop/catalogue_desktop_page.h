@@ -42,12 +42,13 @@ private:
     QPointer<QWidget> m_favorite;
 };
 
+// deps with every empty member set to the window's own: the overlay kit (popovers below their
+// buttons). The template detail has no window side yet.
+CatalogueDesktopDeps catalogueWindowDeps(CatalogueDesktopDeps deps = {});
+
 // The controller of a catalogue page: the one registered, else a new one registered now.
 template <class L> L& findOrPutCatalogueLogic() {
     if (L* l = Get::find<L>())
         return *l;
-    return Get::put<L>(std::make_unique<L>());
+    return Get::put<L>(std::make_unique<L>(catalogueWindowDeps()));
 }
-
-// Sets the controllers' hooks to the window's overlay kit (popovers below their buttons).
-void installCatalogueOverlayHooks();

@@ -5,8 +5,9 @@ struct PosterDesktopState : LabelledCatalogueState {};
 
 class PosterDesktopLogic : public CatalogueDesktopLogic {
 public:
-    explicit PosterDesktopLogic(QObject* parent = nullptr)
-        : CatalogueDesktopLogic({TemplateType::poster, 40, QStringLiteral("template_poster_label")}, parent) {
+    explicit PosterDesktopLogic(CatalogueDesktopDeps deps = {}, QObject* parent = nullptr)
+        : CatalogueDesktopLogic({TemplateType::poster, 40, QStringLiteral("template_poster_label")},
+                                std::move(deps), parent) {
         takeSharedChoices();
     }
 

@@ -5,8 +5,8 @@ struct SongDesktopState : CatalogueDesktopState {};
 
 class SongDesktopLogic : public CatalogueDesktopLogic {
 public:
-    explicit SongDesktopLogic(QObject* parent = nullptr)
-        : CatalogueDesktopLogic({TemplateType::song, 30, QString()}, parent) {
+    explicit SongDesktopLogic(CatalogueDesktopDeps deps = {}, QObject* parent = nullptr)
+        : CatalogueDesktopLogic({TemplateType::song, 30, QString()}, std::move(deps), parent) {
         takeSharedChoices();
     }
 
