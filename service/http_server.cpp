@@ -17,9 +17,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <strings.h>
 #include <deque>
 #include <mutex>
+#include <strings.h>
 #include <thread>
 #include <unordered_set>
 #include <vector>

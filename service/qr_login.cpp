@@ -98,7 +98,8 @@ std::string QrLogin::confirmAddress(const std::string& ticket) const {
 }
 
 QrLogin::QrLogin(ServiceApp& app)
-    : m_app(app) {
+    : m_app(app)
+    , m_perAddress(60, app.config().qrPerMinute) {
     auto& server = app.server();
 
     server.Get("/connect/qrconnect", [this](const HttpRequest& req, HttpResponse& res) {

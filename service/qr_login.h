@@ -31,7 +31,7 @@ private:
     std::optional<std::string> openIdOfHandle(const std::string& handle) const;
 
     ServiceApp& m_app;
-    RateWindow m_perAddress{60, 10};     // QR pages a client address may open in a minute
+    RateWindow m_perAddress;             // QR pages a client address may open in a minute
     std::atomic<int64_t> m_lastPrune{0}; // of expired tickets
 };
 

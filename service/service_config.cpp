@@ -37,7 +37,8 @@ std::string ServiceConfig::usage() {
            "  --max-header-bytes N    请求行与请求头的总字节数上限，默认 16384\n"
            "  --max-header-lines N    请求头行数上限，默认 100\n"
            "  --head-timeout SEC      连接建立后须在此时间内发完请求头（秒），默认 10\n"
-           "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n";
+           "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n"
+           "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -97,7 +98,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, headSeconds, 1, 3600);
         else if (a == "--max-connections-per-address")
             ok = toInt64(v, connectionsPerAddress, 1, 100000);
-        else if (a == "--threads") {
+        else if (a == "--qr-per-minute") {
+            ok = toInt64(v, n, 1, 100000);
+            qrPerMinute = int(n);
+        } else if (a == "--threads") {
             ok = toInt64(v, n, 0, 4096);
             threads = int(n);
         } else {

@@ -26,6 +26,7 @@ struct ServiceConfig {
     int64_t maxHeaderLines = 100;               // header fields of one request
     int64_t headSeconds = 10;                   // from accept to a complete request head
     int64_t connectionsPerAddress = 64;         // open connections from one client address
+    int qrPerMinute = 10;                       // QR login pages one client address may open a minute
     int64_t assetQuotaBytes = int64_t(1) << 30; // bytes of one user's asset space
     int64_t templateQuotaCount = 200;           // saved works of one user
     int64_t shareDaySeconds = 86400;            // one day of a share code's validity

@@ -1,16 +1,11 @@
 #include "widget/network_image_cache.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
-
-#include <memory>
 
 NetworkImageCache& NetworkImageCache::instance() {
     static NetworkImageCache* c = new NetworkImageCache;
@@ -105,48 +100,16 @@ void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_nam->get(req);
-    // Any user's avatar address reaches other users' clients: the bytes are capped while they
-    // arrive (little is read ahead), and the whole fetch has a deadline.
-    auto bytes = std::make_shared<QByteArray>();
-    auto refused = std::make_shared<bool>(false);
-    reply->setReadBufferSize(qint64(1) << 20);
-    auto over = [reply, refused](qint64 size) {
-        if (size > kMaxBytes && !*refused) {
-            *refused = true;
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, m_worker, [reply, over] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            over(length.toLongLong());
-    });
-    connect(reply, &QNetworkReply::readyRead, m_worker, [reply, bytes, refused, over] {
-        if (*refused) {
-            reply->skip(reply->bytesAvailable());
-            return;
-        }
-        bytes->append(reply->readAll());
-        over(bytes->size());
-    });
-    QTimer::singleShot(kDeadlineMs, reply, [reply, refused] {
-        *refused = true;
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id, bytes, refused] {
+    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = !*refused && reply->error() == QNetworkReply::NoError &&
-                        (status == 0 || (status >= 200 && status < 300));
+        const bool ok =
+            reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
         Answer answer;
-        if (ok) {
-            answer.bytes = std::move(*bytes);
-            answer.bytes += reply->readAll();
-            if (answer.bytes.size() > kMaxBytes)
-                answer.bytes.clear();
-        }
+        if (ok)
+            answer.bytes = reply->readAll();
         if (decode && !answer.bytes.isEmpty())
-            answer.image = decodeBounded(answer.bytes);
+            answer.image.loadFromData(answer.bytes);
         QMetaObject::invokeMethod(
             this,
             [this, id, answer = std::move(answer)] {
@@ -156,17 +119,4 @@ void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
             },
             Qt::QueuedConnection);
     });
-}
-
-QImage NetworkImageCache::decodeBounded(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
-    const QSize size = reader.size();
-    // A small file can declare a huge picture: the header decides before anything is decoded.
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
-        return {};
-    return reader.read();
 }

@@ -276,7 +276,8 @@ private Q_SLOTS:
 
     void halfSentConnectionsDoNotStarveOthers() {
         ServiceProcess service;
-        QVERIFY(service.start({"--threads", "0"})); // sized to the machine
+        // Sized to the machine; the per-address cap is lifted, the 100 come from one address.
+        QVERIFY(service.start({"--threads", "0", "--max-connections-per-address", "200"}));
         std::vector<int> idle;
         for (int i = 0; i < 100; ++i) {
             const int fd = connectTo(service.port());

@@ -62,7 +62,8 @@ class ServiceQrLoginTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_service.start()); }
+    // Every test here opens QR pages: the per-address limit is lifted.
+    void initTestCase() { QVERIFY(m_service.start({"--qr-per-minute", "1000"})); }
 
     void qrPageConfirmRedirectAndOneTimeCode() {
         const std::string state = "Ab12Cd34";

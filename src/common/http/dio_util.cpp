@@ -264,22 +264,8 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
         if (length.isValid())
             checkSize(length.toLongLong());
     });
-    // The body is taken as it arrives, with little read ahead: a reply of unknown length (chunked)
-    // stops near the cap instead of piling up in the network thread before the abort is seen.
-    auto received = std::make_shared<QByteArray>();
-    if (o.maxReplyBytes > 0) {
-        reply->setReadBufferSize(std::min<qint64>(o.maxReplyBytes, qint64(1) << 20));
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge, checkSize] {
-            if (*tooLarge) {
-                reply->skip(reply->bytesAvailable());
-                return;
-            }
-            received->append(reply->readAll());
-            checkSize(received->size());
-        });
-    }
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, checkSize](qint64 got, qint64) {
-        checkSize(got);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, checkSize](qint64 received, qint64) {
+        checkSize(received);
         arm();
     });
     // The whole request has a deadline of its own: a peer that drips keeps every phase alive.
@@ -335,13 +321,7 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
     resp.statusCode = statusAttr.toInt();
     resp.statusMessage =
         QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    resp.body = std::move(*received);
-    resp.body += reply->readAll();
-    if (o.maxReplyBytes > 0 && resp.body.size() > o.maxReplyBytes) {
-        err.type = DioErrorType::badResponse;
-        err.error = err.message = QStringLiteral("reply larger than %1 bytes").arg(o.maxReplyBytes);
-        co_return DioResult{std::nullopt, std::move(err)};
-    }
+    resp.body = reply->readAll();
     resp.requestOptions = o;
     if (resp.body.isEmpty()) {
         resp.data = nullptr;
