@@ -256,13 +256,27 @@ void UiThumbnailItem::prepare() {
 
 void UiThumbnailItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (m_phase == Phase::loaded && !m_picture.isNull()) {
-        p.drawImage(QPointF(0, 0), m_picture);
-    } else {
-        const QImage& blank =
-            placeholderPicture(Frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()});
-        if (!blank.isNull())
-            p.drawImage(QPointF(0, 0), blank);
+    const bool loaded = m_phase == Phase::loaded && !m_picture.isNull();
+    const QImage& base =
+        loaded ? m_picture
+               : placeholderPicture(Frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()});
+    const QString overlay = overlayKey();
+    if (overlay.isEmpty()) {
+        if (!base.isNull())
+            p.drawImage(QPointF(0, 0), base);
+        return;
     }
-    paintOver(p);
+    // texts and shades are drawn once into a copy, so a scroll only copies pixels
+    const QString key = overlay + QLatin1Char('#') + QString::number(base.cacheKey()) + QLatin1Char('@') +
+                        QString::number(width()) + QLatin1Char('x') + QString::number(height());
+    if (key != m_composedKey || m_composed.isNull()) {
+        m_composed = base.isNull()
+                         ? blankFrame(Frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()})
+                         : base.copy();
+        QPainter cp(&m_composed);
+        paintOver(cp);
+        cp.end();
+        m_composedKey = key;
+    }
+    p.drawImage(QPointF(0, 0), m_composed);
 }

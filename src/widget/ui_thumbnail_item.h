@@ -34,6 +34,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     virtual void paintOver(QPainter& p) { (void)p; }
+    // Names what paintOver draws now; while it stays the same the item draws one image with the
+    // overlay already in it. Empty: nothing drawn over the picture.
+    virtual QString overlayKey() const { return {}; }
 
 private:
     void request();
@@ -46,7 +49,9 @@ private:
     QString m_url;
     Phase m_phase = Phase::idle;
     QByteArray m_bytes;
-    QImage m_picture; // at the item's device size, corners rounded and outline drawn
+    QImage m_picture;  // at the item's device size, corners rounded and outline drawn
+    QImage m_composed; // the picture (or placeholder) with paintOver's drawing in it
+    QString m_composedKey;
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
     // it started is skipped.

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 namespace {
-ApiSpaceProvider& provider() {
-    return ApiService::to().spaceProvider();
+// Null before the app (or a test) registered the API service: the calls then answer nothing.
+ApiSpaceProvider* provider() {
+    ApiService* api = Get::find<ApiService>();
+    return api ? &api->spaceProvider() : nullptr;
 }
 } // namespace
 
@@ -23,14 +25,32 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
             return bloc && bloc->isLogin();
         };
     if (!d.getSpaceStats)
-        d.getSpaceStats = [] { return provider().getSpaceStats(); };
+        d.getSpaceStats = []() -> QCoro::Task<std::optional<SpaceStatsEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->getSpaceStats();
+        };
     if (!d.getSpaceCollectionsList)
-        d.getSpaceCollectionsList = [](SpaceEnum type) { return provider().getSpaceCollectionsList(type); };
+        d.getSpaceCollectionsList = [](SpaceEnum type) -> QCoro::Task<std::vector<SpaceCollectionsEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::vector<SpaceCollectionsEntity>{};
+            co_return co_await p->getSpaceCollectionsList(type);
+        };
     if (!d.getSpaceAssetsList)
-        d.getSpaceAssetsList = [](Json query) { return provider().getSpaceAssetsList(std::move(query)); };
+        d.getSpaceAssetsList = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->getSpaceAssetsList(std::move(query));
+        };
     if (!d.deleteSpaceAsset)
-        d.deleteSpaceAsset = [](std::vector<qint64> ids) {
-            return provider().deleteSpaceAsset(std::move(ids));
+        d.deleteSpaceAsset = [](std::vector<qint64> ids) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->deleteSpaceAsset(std::move(ids));
         };
     if (!d.later)
         d.later = [](QObject* context, int ms, std::function<void()> fn) {

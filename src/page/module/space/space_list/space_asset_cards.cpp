@@ -79,6 +79,12 @@ QString SpaceMediaCard::videoThumbnail(const AssetsEntity& item) {
     return StringUtil::thumbnailWH(StringUtil::oss(url), 561, 561);
 }
 
+QString SpaceMediaCard::overlayKey() const {
+    if (!editing(m_list))
+        return QStringLiteral("n");
+    return m_list->isSelected(m_item) ? QStringLiteral("s") : QStringLiteral("u");
+}
+
 void SpaceMediaCard::paintOver(QPainter& p) {
     const QRectF box = QRectF(rect());
     p.setRenderHint(QPainter::Antialiasing);

@@ -35,6 +35,7 @@ public:
 
 protected:
     void paintOver(QPainter& p) override;
+    QString overlayKey() const override;
 
 private:
     AssetsEntity m_item;
