@@ -20,7 +20,7 @@ static void initTextExtractEditorPageAssets() {
 }
 
 namespace {
-const QString kPlaceholder = QStringLiteral(
+const QString kPhonePlaceholder = QStringLiteral(
     "注意换行，歌曲名称一行一个。\n示例：\n最炫民族风\n同桌的你\n月亮代表我的心\n忘情水\n小苹果");
 
 // A bottom-bar command: the icon above its name.
@@ -118,7 +118,7 @@ QWidget* TextExtractEditorPage::buildBody() {
 
     // the field is kept: a rebuild moves it into the new body with its text, caret and undo steps
     m_panel = keep(QStringLiteral("panel"), body, [this](QWidget* parent) {
-        auto* panel = new TextEditorPanel(kPlaceholder, parent);
+        auto* panel = new TextEditorPanel(kPhonePlaceholder, parent);
         connect(panel, &TextEditorPanel::edited, this, [this](const QString& text) {
             if (m_logic)
                 m_logic->onTextChanged(text);
