@@ -243,6 +243,7 @@ private slots:
         });
         slider->setFocus();
         QTRY_VERIFY(slider->hasFocus());
+        h.takeSteps(); // whatever the set-up asked for
         const DynamicBoxState& s = h.s();
         const int menus = panel->sectionBuildCount(s.selectionKey);
         const int fills = panel->sectionBuildCount(s.elementKey(1));
