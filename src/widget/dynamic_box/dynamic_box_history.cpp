@@ -7,6 +7,7 @@
 #include "common/utils/clock.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <exception>
@@ -14,16 +15,59 @@
 void DynamicBoxLogic::saveStepNode() {
     ++m_pendingSteps;
     // Each request takes its own step, copied when its timer fires.
-    m_deps.stepTimer->start(kStepDelayMs, this, [this] {
-        --m_pendingSteps;
-        if (m_closed) // the editor has left; its exit decided what happens to the draft
-            return;
-        try {
-            takeStep();
-        } catch (const std::exception& e) {
-            resetHistoryAfterError(QStringLiteral("saveStepNode"), QString::fromUtf8(e.what()));
+    m_deps.stepTimer->start(kStepDelayMs, this, [this] { stepDue(); });
+}
+
+void DynamicBoxLogic::stepDue() {
+    if (m_editDepth > 0) {
+        // An element edit holds a reference into the live list: the copy waits until it is done.
+        ++m_heldSteps;
+        return;
+    }
+    --m_pendingSteps;
+    if (m_closed) // the editor has left; its exit decided what happens to the draft
+        return;
+    try {
+        takeStep();
+    } catch (const std::exception& e) {
+        resetHistoryAfterError(QStringLiteral("saveStepNode"), QString::fromUtf8(e.what()));
+    }
+}
+
+std::vector<qint64> DynamicBoxLogic::elementsChangedSinceStep() {
+    const std::vector<WidgetRef>& list = m_state->widgetList();
+    std::vector<qint64> changed;
+    std::vector<std::pair<qint64, std::uint64_t>>& last = m_stepRevisions;
+    // Usually the same elements in the same order, one or two of them edited.
+    bool sameOrder = last.size() == list.size();
+    for (std::size_t i = 0; sameOrder && i < list.size(); ++i) {
+        if (list[i].revision() == last[i].second)
+            continue;
+        if (list[i]->id == last[i].first)
+            changed.push_back(last[i].first);
+        else
+            sameOrder = false;
+    }
+    if (!sameOrder) {
+        changed.clear();
+        QHash<qint64, std::uint64_t> before;
+        before.reserve(qsizetype(last.size()));
+        for (const auto& [id, revision] : last)
+            before.insert(id, revision);
+        for (const WidgetRef& w : list) {
+            const auto it = before.constFind(w->id);
+            if (it == before.constEnd() || *it != w.revision())
+                changed.push_back(w->id);
+            if (it != before.constEnd())
+                before.erase(it);
         }
-    });
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            changed.push_back(it.key()); // removed
+    }
+    last.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        last[i] = {list[i]->id, list[i].revision()};
+    return changed;
 }
 
 void DynamicBoxLogic::takeStep() {
@@ -37,7 +81,9 @@ void DynamicBoxLogic::takeStep() {
                          s.stepList.begin() + std::ptrdiff_t(s.stepList.size() - kMaxSteps + 1));
     s.stepList.push_back(std::move(step));
     s.stepIndex = int(s.stepList.size()) - 1;
-    rebuild();
+    // Only the undo buttons and the edited elements' views: a panel under the pointer keeps its
+    // widgets while a slider drag takes step after step.
+    announce(Refresh::history, elementsChangedSinceStep());
     saveTheDraftLocally();
 }
 
@@ -98,7 +144,8 @@ void DynamicBoxLogic::restoreStepNode() {
     s.isBatchEdit = false;
     s.currentMenu = MenuEntity(BottomMenu::canvas);
     s.isShowLeftOrder = false;
-    rebuild();
+    elementsChangedSinceStep();
+    announce(Refresh::selection | Refresh::document | Refresh::history);
     saveTheDraftLocally();
 }
 
@@ -111,7 +158,7 @@ void DynamicBoxLogic::resetHistoryAfterError(const QString& where, const QString
     m_changedBeforeReset = true;
     s.stepList.clear();
     s.stepIndex = 0;
-    rebuild();
+    announce(Refresh::history);
     try {
         saveTheDraftLocally();
     } catch (const std::exception& e) {

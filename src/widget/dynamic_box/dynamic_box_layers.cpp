@@ -107,10 +107,7 @@ QCoro::Task<void> DynamicBoxLogic::copyLayer() {
                 co_return;
         }
         for (const Widgets& m : members)
-            if (const int i = s.indexOfId(m.id); i >= 0) {
-                s.widgetList()[std::size_t(i)].edit().isMoveSelect = false;
-                s.refreshWidgetRefreshId(m.id);
-            }
+            editElement(m.id, [](Widgets& e) { e.isMoveSelect = false; });
         s.groupList.clear();
         for (const Widgets& c : copies)
             s.groupList.push_back(c.id);
@@ -123,7 +120,7 @@ QCoro::Task<void> DynamicBoxLogic::copyLayer() {
                 }
         for (Widgets& c : copies)
             s.widgetList().push_back(std::move(c));
-        rebuild();
+        announce(Refresh::document | Refresh::selection);
         if (s.selectBox) {
             s.selectBox->x += kCopyOffset;
             s.selectBox->y += kCopyOffset;
@@ -164,7 +161,7 @@ QCoro::Task<void> DynamicBoxLogic::copyLayer() {
     }
     const qint64 copyId = copy.id;
     s.widgetList().push_back(std::move(copy));
-    rebuild();
+    announce(Refresh::document);
     const int copyIndex = s.indexOfId(copyId);
     QCoro::Task<void> selecting = selectItem(*s.widgetList()[std::size_t(copyIndex)]);
     co_await std::move(selecting);
@@ -192,6 +189,7 @@ void DynamicBoxLogic::deleteLayer() {
     s.selectBox.reset();
     s.groupList.clear();
     s.groupCornerPoints.clear();
+    announce(Refresh::document);
     saveStepNode();
 }
 
@@ -205,7 +203,7 @@ void DynamicBoxLogic::moveSelected(int to) {
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(w));
     s.selectIndex = to;
-    rebuild();
+    announce(Refresh::document | Refresh::selection);
     saveStepNode();
 }
 
@@ -237,7 +235,7 @@ void DynamicBoxLogic::updateListOrder(int from, int to) {
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(w));
     s.selectIndex = to;
-    rebuild();
+    announce(Refresh::document | Refresh::selection);
     saveStepNode();
 }
 
@@ -260,37 +258,23 @@ void DynamicBoxLogic::shift(double dx, double dy) {
         translate(box.cornerPoint, dx, dy);
         valueChangeGroupSave(box);
         s.refreshBoxRefreshId(s.selectBox->id);
-    } else if (const int i = s.validSelectIndex(); i >= 0) {
-        Widgets& w = s.widgetList()[std::size_t(i)].edit();
-        w.x += dx;
-        w.y += dy;
-        s.refreshWidgetRefreshId(w.id);
-    } else {
+    } else if (!editSelected([dx, dy](Widgets& w) {
+                   w.x += dx;
+                   w.y += dy;
+               })) {
         return;
     }
     saveStepNode();
 }
 
 void DynamicBoxLogic::horizontalFlip(const Widgets& element) {
-    DynamicBoxState& s = *m_state;
-    const int i = s.validSelectIndex();
-    if (i < 0)
-        return;
-    Widgets& w = s.widgetList()[std::size_t(i)].edit();
-    w.flipX = !element.flipX;
-    s.refreshWidgetRefreshId(w.id);
-    saveStepNode();
+    const bool flip = !element.flipX;
+    editSelected([flip](Widgets& w) { w.flipX = flip; }, Edit::step);
 }
 
 void DynamicBoxLogic::verticalFlip(const Widgets& element) {
-    DynamicBoxState& s = *m_state;
-    const int i = s.validSelectIndex();
-    if (i < 0)
-        return;
-    Widgets& w = s.widgetList()[std::size_t(i)].edit();
-    w.flipY = !element.flipY;
-    s.refreshWidgetRefreshId(w.id);
-    saveStepNode();
+    const bool flip = !element.flipY;
+    editSelected([flip](Widgets& w) { w.flipY = flip; }, Edit::step);
 }
 
 void DynamicBoxLogic::alignBatchTexts(bool alignX) {
@@ -300,22 +284,14 @@ void DynamicBoxLogic::alignBatchTexts(bool alignX) {
     if (ref == s.widgetList().end())
         return;
     const double value = alignX ? (*ref)->x : (*ref)->y;
-    for (WidgetRef& w : s.widgetList()) {
-        if (!marked(w))
-            continue;
-        Widgets& e = w.edit();
-        (alignX ? e.x : e.y) = value;
-        s.refreshWidgetRefreshId(e.id);
-    }
+    for (std::size_t i = 0; i < s.widgetList().size(); ++i)
+        if (marked(s.widgetList()[i]))
+            editElementAt(int(i), [alignX, value](Widgets& e) { (alignX ? e.x : e.y) = value; });
     saveStepNode();
 }
 
 void DynamicBoxLogic::updateWidgetTransparency(double opacity) {
-    DynamicBoxState& s = *m_state;
-    const int i = s.validSelectIndex();
-    if (i < 0 || !std::isfinite(opacity))
+    if (!std::isfinite(opacity))
         return;
-    Widgets& w = s.widgetList()[std::size_t(i)].edit();
-    w.opacity = std::clamp(opacity, 0.0, 1.0);
-    s.refreshWidgetRefreshId(w.id);
+    editSelected([opacity](Widgets& w) { w.opacity = std::clamp(opacity, 0.0, 1.0); });
 }

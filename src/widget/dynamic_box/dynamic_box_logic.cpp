@@ -7,12 +7,15 @@
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
 #include "common/utils/color_util.h"
+#include "common/utils/file_utils.h"
+#include "res/theme_config.h"
 #include "widget/dynamic_box/dynamic_box_media.h"
 
 #include <QCoroFuture>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -72,6 +75,97 @@ void DynamicBoxLogic::toast(const QString& text) const {
     m_deps.toast(text);
 }
 
+bool DynamicBoxLogic::editElement(qint64 id, const ElementEdit& fn, EditFlags flags) {
+    const DynamicBoxState& s = *m_state;
+    // Most edits are of the selected element: no search for it.
+    const int selected = s.validSelectIndex();
+    const int i =
+        selected >= 0 && s.widgetList()[std::size_t(selected)]->id == id ? selected : s.indexOfId(id);
+    return editElementAt(i, fn, flags);
+}
+
+bool DynamicBoxLogic::editSelected(const ElementEdit& fn, EditFlags flags) {
+    return editElementAt(m_state->validSelectIndex(), fn, flags);
+}
+
+bool DynamicBoxLogic::editElementAt(int index, const ElementEdit& fn, EditFlags flags) {
+    DynamicBoxState& s = *m_state;
+    if (index < 0 || index >= int(s.widgetList().size()))
+        return false;
+    {
+        ++m_editDepth;
+        const auto done = qScopeGuard([this] { --m_editDepth; });
+        fn(s.widgetList()[std::size_t(index)].edit());
+    }
+    syncSelectBox(index);
+    if (!(flags & Edit::quiet))
+        s.refreshWidgetRefreshId(s.widgetList()[std::size_t(index)]->id);
+    // Steps that fell due while fn held the element are taken now, with the edit complete.
+    while (m_editDepth == 0 && m_heldSteps > 0) {
+        --m_heldSteps;
+        stepDue();
+    }
+    if (flags & Edit::step)
+        saveStepNode();
+    return true;
+}
+
+void DynamicBoxLogic::syncSelectBox(int index) {
+    DynamicBoxState& s = *m_state;
+    if (!s.selectBox || index != s.validSelectIndex())
+        return;
+    const Widgets& e = *s.widgetList()[std::size_t(index)];
+    Widgets& b = *s.selectBox;
+    const bool moved = b.x != e.x || b.y != e.y || b.width != e.width || b.height != e.height ||
+                       b.rotationAngle != e.rotationAngle || b.isLock != e.isLock;
+    // The fields the box was made with (selectItemAddBorder); its id and its own gesture marks stay.
+    b.x = e.x;
+    b.y = e.y;
+    b.width = e.width;
+    b.height = e.height;
+    b.rotationAngle = e.rotationAngle;
+    // A resize handle being dragged fixes the box's size first; each step writes it on.
+    if (!b.isHandleResizing)
+        b.fixedSize = e.fixedSize;
+    b.isLock = e.isLock;
+    if (b.cornerPoint != e.cornerPoint)
+        b.cornerPoint = e.cornerPoint;
+    if (b.clipPath != e.clipPath)
+        b.clipPath = e.clipPath;
+    b.textWidget = e.textWidget;
+    b.shapeWidget = e.shapeWidget;
+    b.videoWidget = e.videoWidget;
+    // While the picture is cropped, the box holds the crop being made; leaving the crop decides.
+    if (!s.isImageCrop.value())
+        b.imageWidget = e.imageWidget;
+    if (moved)
+        s.refreshBoxRefreshId(b.id);
+}
+
+void DynamicBoxLogic::announce(RefreshParts parts, const std::vector<qint64>& elementIds) {
+    const DynamicBoxState& s = *m_state;
+    QStringList ids;
+    ids.reserve(3 + qsizetype(elementIds.size()));
+    if (parts & Refresh::selection)
+        ids << s.selectionKey;
+    if (parts & Refresh::document)
+        ids << s.documentKey;
+    if (parts & Refresh::history)
+        ids << s.historyKey;
+    for (qint64 id : elementIds)
+        ids << s.elementKey(id);
+    if (!ids.isEmpty())
+        update(ids);
+}
+
+RenderContext DynamicBoxLogic::renderContext() const {
+    RenderContext ctx;
+    ctx.fallbackColor = ThemeConfig::primaryColor();
+    ctx.fontFamilies = FileUtils::registeredFamilies();
+    ctx.images = m_state->imageCache;
+    return ctx;
+}
+
 qint64 DynamicBoxLogic::uniqueId(qint64 base) const {
     qint64 id = base;
     while (m_state->indexOfId(id) >= 0)
@@ -113,6 +207,7 @@ void DynamicBoxLogic::initData() {
                 s.imageCache->insert(file, QImage()); // decoded on first use
         }
     }
+    elementsChangedSinceStep(); // the loaded card is where the first step starts from
     updateDocumentScale();
 }
 

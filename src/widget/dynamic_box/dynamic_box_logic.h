@@ -63,6 +63,15 @@ public:
     static constexpr double kNudgeStep = 2;
     static constexpr int kMaxVideos = 5;
 
+    // What an update() announces (the state's refresh keys).
+    enum class Refresh { selection = 1, document = 2, history = 4 };
+    Q_DECLARE_FLAGS(RefreshParts, Refresh)
+    // How an element edit ends: step asks for an undo step; quiet leaves the element's views
+    // alone (the caller refreshes them itself, or nothing drawn changed).
+    enum class Edit { step = 1, quiet = 2 };
+    Q_DECLARE_FLAGS(EditFlags, Edit)
+    using ElementEdit = std::function<void(Widgets&)>;
+
     // state: the subclass's own state object (kept alive by the controller).
     explicit DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state = nullptr, DynamicBoxDeps deps = {},
                              QObject* parent = nullptr);
@@ -98,6 +107,22 @@ public:
     // Recommended text colours and fonts of the record the card editor was opened with.
     std::vector<std::vector<QString>> getTemplateTextColors() const;
     std::vector<FontEntity> getTemplateTextFonts() const;
+
+    // --- element edits ---
+    // The one way to change an element of the card. fn writes the element; the reference is good
+    // only inside fn, and an undo step that falls due while fn runs is taken after it, so it can
+    // never write into a step. Then the frame's copy (selectBox) follows when it is the selected
+    // element, the element's views refresh and, with Edit::step, an undo step is asked for.
+    // False when no element has that id (fn does not run).
+    bool editElement(qint64 id, const ElementEdit& fn, EditFlags flags = {});
+    // The same for the selected element; false when nothing is selected.
+    bool editSelected(const ElementEdit& fn, EditFlags flags = {});
+    // Emits update() with the keys of these parts and of these elements.
+    void announce(RefreshParts parts, const std::vector<qint64>& elementIds = {});
+    // What drawing this card needs: the theme's colour for colours that do not read, the fonts
+    // registered so far, the card's decoded pictures. The canvas, exports and previews draw
+    // through it; callers add their own layer cache or video frames.
+    RenderContext renderContext() const;
 
     // --- selection ---
     // The element tap. The base handles the batch-edit marks; the editors override it to select.
@@ -186,7 +211,8 @@ public:
 
 protected:
     void toast(const QString& text) const;
-    void rebuild() { update({m_state->updateKey}); }
+    // editElement for a position in the list (loops over the list use it).
+    bool editElementAt(int index, const ElementEdit& fn, EditFlags flags = {});
     // A new element id from base (epoch ms) that no element of the list uses.
     qint64 uniqueId(qint64 base) const;
     const DynamicBoxDeps& deps() const { return m_deps; }
@@ -204,6 +230,12 @@ private:
     std::vector<int> textTargets() const;
 
     void takeStep();
+    void stepDue();
+    // The selected element's frame copy follows the element at index.
+    void syncSelectBox(int index);
+    // Ids of the elements whose value differs from the last step (or restore), then remembers
+    // the list as it is now.
+    std::vector<qint64> elementsChangedSinceStep();
     void resetHistoryAfterError(const QString& where, const QString& error);
     void preserveUnreadableDraft();
     void shift(double dx, double dy);
@@ -216,8 +248,14 @@ private:
     std::shared_ptr<DynamicBoxState> m_state;
     DynamicBoxDeps m_deps;
     int m_pendingSteps = 0;
+    int m_editDepth = 0; // element edits under way (an edit's fn may start another)
+    int m_heldSteps = 0; // steps that fell due during an edit
+    std::vector<std::pair<qint64, std::uint64_t>> m_stepRevisions; // the list at the last step
     bool m_closed = false;
     bool m_changedBeforeReset = false;
     bool m_draftChecked = false;
     QSet<QString> m_createdVideoFiles;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DynamicBoxLogic::RefreshParts)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DynamicBoxLogic::EditFlags)

@@ -42,8 +42,9 @@ void DynamicBoxLogic::onPanUpdateCanvas(const QPointF& globalPos) {
     const double bottom = std::max(s.selectStart.y(), s.selectEnd.y());
     const std::vector<QPointF> marquee{{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 
-    for (WidgetRef& ref : s.widgetList()) {
-        const Widgets& e = *ref;
+    const auto& list = s.widgetList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Widgets& e = *list[i];
         const std::vector<QPointF> points = BoxGeometry::toPoints(cornerPointsOf(e));
         bool marked = false;
         if (points.size() >= 5) {
@@ -52,10 +53,8 @@ void DynamicBoxLogic::onPanUpdateCanvas(const QPointF& globalPos) {
                      !std::all_of(marquee.begin(), marquee.end(),
                                   [&](const QPointF& p) { return isPointInPolygon(p, outline); });
         }
-        if (marked != e.isMoveSelect && !e.isLock && e.isEnable) {
-            ref.edit().isMoveSelect = marked;
-            s.refreshWidgetRefreshId(e.id);
-        }
+        if (marked != e.isMoveSelect && !e.isLock && e.isEnable)
+            editElementAt(int(i), [marked](Widgets& m) { m.isMoveSelect = marked; });
     }
 }
 
@@ -68,7 +67,7 @@ void DynamicBoxLogic::onPanEndCanvas() {
                                                      s.selectEnd.y(),
                                                      s.textAreaTemplate.value_or(TextWidget{})));
         initOffset();
-        rebuild();
+        announce(Refresh::document);
         // A drawn area is part of the card: it can be undone and survives in the draft.
         saveStepNode();
         return;
@@ -116,7 +115,7 @@ void DynamicBoxLogic::rectSelectWidget() {
     box.isEnable = true;
     box.opacity = 1;
     s.selectBox = std::move(box);
-    rebuild();
+    announce(Refresh::selection);
 }
 
 void DynamicBoxLogic::initOffset() {

@@ -50,9 +50,7 @@ QCoro::Task<void> DynamicBoxLogic::selectItem(Widgets element) {
         toast(QStringLiteral("至少选中一个文本"));
         co_return;
     }
-    Widgets& w = s.widgetList()[std::size_t(i)].edit();
-    w.isBatchEditSelect = !w.isBatchEditSelect;
-    s.refreshWidgetRefreshId(w.id);
+    editElementAt(i, [](Widgets& w) { w.isBatchEditSelect = !w.isBatchEditSelect; });
 }
 
 void DynamicBoxLogic::selectItemAddBorder(int index) {
@@ -83,17 +81,20 @@ void DynamicBoxLogic::selectItemAddBorder(int index) {
     box.clipPath = e.clipPath;
     box.cornerPoint = e.cornerPoint;
     s.selectBox = std::move(box);
-    rebuild();
+    announce(Refresh::selection);
 }
 
 void DynamicBoxLogic::clearFocus() {
     DynamicBoxState& s = *m_state;
     if (s.isImageCrop.value() || s.isVideoCrop.value() || s.isTextAreaMode())
         return;
+    const auto& list = s.widgetList();
     if (s.isBatchEdit.value()) {
-        for (WidgetRef& w : s.widgetList())
-            if (w->type == WidgetType::text && w->isBatchEditSelect)
-                w.edit().isBatchEditSelect = false;
+        // Every view refreshes once at the end.
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->type == WidgetType::text && list[i]->isBatchEditSelect)
+                editElementAt(
+                    int(i), [](Widgets& e) { e.isBatchEditSelect = false; }, Edit::quiet);
         s.isBatchEdit = false;
         refreshData();
         return;
@@ -104,14 +105,17 @@ void DynamicBoxLogic::clearFocus() {
     s.groupCornerPoints.clear();
     s.imageRotation = 0;
     s.selectIndex = -1;
-    for (WidgetRef& w : s.widgetList())
-        if (w->isBatchEditSelect || w->isMoveSelect) {
-            Widgets& e = w.edit();
-            e.isBatchEditSelect = false;
-            e.isMoveSelect = false;
-        }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->isBatchEditSelect || list[i]->isMoveSelect)
+            editElementAt(
+                int(i),
+                [](Widgets& e) {
+                    e.isBatchEditSelect = false;
+                    e.isMoveSelect = false;
+                },
+                Edit::quiet);
     s.selectBox.reset();
-    rebuild();
+    announce(Refresh::selection);
     refreshData();
 }
 
@@ -120,13 +124,9 @@ void DynamicBoxLogic::updateLockState(qint64 id, bool isLock) {
     const int i = s.indexOfId(id);
     if (i < 0)
         return;
-    s.widgetList()[std::size_t(i)].edit().isLock = isLock;
-    s.refreshWidgetRefreshId(id);
-    if (i == s.validSelectIndex() && s.selectBox) {
-        s.selectBox->isLock = isLock;
-        s.refreshBoxRefreshId(s.selectBox->id);
-    }
-    rebuild();
+    // The frame's copy follows, and with it the frame's lock badge.
+    editElementAt(i, [isLock](Widgets& e) { e.isLock = isLock; });
+    announce(Refresh::selection);
 }
 
 void DynamicBoxLogic::valueChangeGroupSave(const Widgets& box, const std::optional<Widgets>& oldSelectBox) {
@@ -148,24 +148,24 @@ void DynamicBoxLogic::valueChangeGroupSave(const Widgets& box, const std::option
         if (g >= s.groupCornerPoints.size() || s.groupCornerPoints[g].size() < 5)
             continue;
         auto& points = s.groupCornerPoints[g];
-        Widgets& m = s.widgetList()[std::size_t(i)].edit();
-        if (rotated) {
-            const QPointF p0 = rotatePoint(centre, points[0][0], points[0][1], theta);
-            const QPointF p4 = rotatePoint(centre, points[4][0], points[4][1], theta);
-            const QPointF q = rotatePoint(p4, p0.x(), p0.y(), -theta);
-            m.x = q.x() + dx;
-            m.y = q.y() + dy;
-        } else {
-            m.x += dx;
-            m.y += dy;
-            for (auto& p : points)
-                if (p.size() >= 2) {
-                    p[0] += dx;
-                    p[1] += dy;
-                }
-        }
-        m.rotationAngle += theta - old.rotationAngle;
-        s.refreshWidgetRefreshId(m.id);
+        editElementAt(i, [&](Widgets& m) {
+            if (rotated) {
+                const QPointF p0 = rotatePoint(centre, points[0][0], points[0][1], theta);
+                const QPointF p4 = rotatePoint(centre, points[4][0], points[4][1], theta);
+                const QPointF q = rotatePoint(p4, p0.x(), p0.y(), -theta);
+                m.x = q.x() + dx;
+                m.y = q.y() + dy;
+            } else {
+                m.x += dx;
+                m.y += dy;
+                for (auto& p : points)
+                    if (p.size() >= 2) {
+                        p[0] += dx;
+                        p[1] += dy;
+                    }
+            }
+            m.rotationAngle += theta - old.rotationAngle;
+        });
     }
     if (s.selectBox) {
         s.selectBox->x = box.x;

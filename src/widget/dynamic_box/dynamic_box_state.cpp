@@ -15,11 +15,14 @@ MenuEntity menu(BottomMenu type, const char* name, const char* icon) {
 } // namespace
 
 DynamicBoxState::DynamicBoxState()
-    : updateKey(newKey("update"))
+    : selectionKey(newKey("selection"))
+    , documentKey(newKey("document"))
+    , historyKey(newKey("history"))
     , canvasKey(newKey("canvas"))
     , cropEditorKey(newKey("cropEditor"))
     , videoCropEditorKey(newKey("videoCropEditor"))
-    , canvasAreaKey(newKey("canvasArea")) {
+    , canvasAreaKey(newKey("canvasArea"))
+    , m_elementKeyPrefix(newKey("element") + QLatin1Char('.')) {
     editMenu = {
         menu(BottomMenu::copy, "复制", "icon_copy.svg"),
         menu(BottomMenu::delete_, "删除", "icon_delete.svg"),
@@ -49,6 +52,14 @@ void DynamicBoxState::refreshBoxRefreshId(qint64 id) {
         boxRefreshId.refresh();
     else
         boxRefreshId.set(id);
+}
+
+std::optional<qint64> DynamicBoxState::elementOfKey(const QString& key) const {
+    if (!key.startsWith(m_elementKeyPrefix))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = QStringView(key).mid(m_elementKeyPrefix.size()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 int DynamicBoxState::indexOfId(qint64 id) const {

@@ -33,10 +33,19 @@ public:
     // 0 template authoring, 1 card editor on a saved work or a template, 2 bare document.
     int pageType = 0;
     TemplateType templateType = TemplateType::card;
-    // Rebuild ids: update({updateKey}) rebuilds every part of the editor page registered under it.
+    // Refresh ids the controller announces through update(ids), so each view refills only what
+    // changed: selectionKey the selection, its frame and the menus; documentKey the element list
+    // and the card's own fields; historyKey the undo and redo buttons; elementKey(id) one
+    // element's content. An undo step announces historyKey and the keys of the elements it
+    // changed, nothing else.
+    const QString selectionKey;
+    const QString documentKey;
+    const QString historyKey;
+    QString elementKey(qint64 id) const { return m_elementKeyPrefix + QString::number(id); }
+    // The element id of an elementKey, nullopt for any other key.
+    std::optional<qint64> elementOfKey(const QString& key) const;
     // Keys of views the page and panels reach (canvas snapshot boundary, crop editors, canvas
     // area); unique per state.
-    const QString updateKey;
     const QString canvasKey;
     const QString cropEditorKey;
     const QString videoCropEditorKey;
@@ -45,7 +54,7 @@ public:
     QTransform transformationController; // pan and zoom of the canvas view
 
     // Undo history: stepList[stepIndex] matches the document on screen; later steps are redo steps.
-    // The page rebuilds under updateKey whenever the list changes.
+    // historyKey is announced whenever the list changes.
     std::vector<CardTemplateEntity> stepList;
     Rx<int> stepIndex{0};
 
@@ -63,7 +72,7 @@ public:
 
     // The live element list, drawing order (index 0 at the bottom). It is the document's own list,
     // so the document always holds the live elements in the live order. Write an element through
-    // widgetList()[i].edit().
+    // DynamicBoxLogic::editElement / editSelected, never through a handle's edit() directly.
     std::vector<WidgetRef>& widgetList() { return templateInfo.widgets; }
     const std::vector<WidgetRef>& widgetList() const { return templateInfo.widgets; }
 
@@ -116,4 +125,7 @@ public:
     // The selected element's index when it is valid, else -1.
     int validSelectIndex() const;
     bool isTextAreaMode() const { return currentMenu.value().menuType == BottomMenu::textArea; }
+
+private:
+    const QString m_elementKeyPrefix;
 };

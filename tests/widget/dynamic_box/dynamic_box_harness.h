@@ -110,7 +110,7 @@ struct Harness {
     std::vector<std::shared_ptr<FakeVideoEditorController>> videos;
     std::vector<std::function<void()>> nextFrame;
     QTemporaryDir dir;
-    int updates = 0;
+    int updates = 0; // refreshes of the selection or the document (the page's rebuilds)
     std::unique_ptr<EditorLogic> logic;
 
     explicit Harness(CardTemplateEntity doc = document({}), int pageType = 2, DynamicBoxDeps deps = {}) {
@@ -139,7 +139,7 @@ struct Harness {
         };
         logic = std::make_unique<EditorLogic>(nullptr, std::move(deps));
         QObject::connect(logic.get(), &Logic::updated, logic.get(), [this](const QStringList& ids) {
-            if (ids == QStringList{s().updateKey})
+            if (ids.contains(s().selectionKey) || ids.contains(s().documentKey))
                 ++updates;
         });
         s().pageType = pageType;

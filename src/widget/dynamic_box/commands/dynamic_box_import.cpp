@@ -104,7 +104,7 @@ void DynamicBoxLogic::handleTextImport(const QString& text) {
             x += place.widths[std::size_t(k)] + gap;
         }
     }
-    rebuild();
+    announce(Refresh::document);
     saveStepNode();
     const int placed = std::min(n, int(lines.size()));
     sv.showImportResult(lines.mid(0, placed).join(QLatin1Char('\n')),
@@ -133,16 +133,15 @@ void DynamicBoxLogic::batchTextImport(const QString& text) {
     for (int i : targets) {
         if (n >= total)
             break;
-        Widgets& e = s.widgetList()[std::size_t(i)].edit();
-        const QStringList old = e.textWidget->content.value_or(QString()).split(QLatin1Char('\n'));
+        const QStringList old =
+            s.widgetList()[std::size_t(i)]->textWidget->content.value_or(QString()).split(QLatin1Char('\n'));
         const int m = int(old.size());
         const QStringList taken = lines.mid(n, m);
         QString content = taken.join(QLatin1Char('\n'));
         if (taken.size() < m)
             content += QLatin1Char('\n') + old.mid(taken.size()).join(QLatin1Char('\n'));
-        e.textWidget->content = content;
+        editElementAt(i, [&content](Widgets& e) { e.textWidget->content = content; });
         n += m;
-        s.refreshWidgetRefreshId(e.id);
     }
     saveStepNode();
     const int placed = std::min(n, total);
@@ -176,9 +175,7 @@ void DynamicBoxLogic::textAutoLayout() {
         for (std::size_t k = 1; k < targets.size(); ++k) {
             const Widgets& prev = at(targets[k - 1]);
             const double x = prev.x + prev.width + gap;
-            Widgets& e = s.widgetList()[std::size_t(targets[k])].edit();
-            e.x = x;
-            s.refreshWidgetRefreshId(e.id);
+            editElementAt(targets[k], [x](Widgets& e) { e.x = x; });
         }
     }
     saveStepNode();

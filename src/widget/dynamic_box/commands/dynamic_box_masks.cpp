@@ -49,22 +49,24 @@ bool DynamicBoxLogic::applyMask(qint64 id, const QStringList& paths, bool isVide
         if (!current.videoWidget || !controller)
             return false;
     }
-    Widgets& e = m_state->widgetList()[std::size_t(i)].edit();
-    const QSizeF fitted = CardCommands::fitToAspect({e.width, e.height}, bounds.width() / bounds.height());
-    e.width = fitted.width();
-    e.height = fitted.height();
-    if (isVideo) {
-        VideoWidget& v = *e.videoWidget;
-        const QPointF start = controller->minCrop();
-        if (v.width > 0 && v.height > 0) {
-            const QPointF end(start.x() + e.width / v.width, start.y() + e.height / v.height);
-            v.cacheMaxCrop = {end.x(), end.y()};
-            controller->cacheMaxCrop(end);
-            controller->applyCacheCrop();
-            controller->setPreferredCropAspectRatio(e.width / e.height);
+    editElementAt(i, [&](Widgets& e) {
+        const QSizeF fitted =
+            CardCommands::fitToAspect({e.width, e.height}, bounds.width() / bounds.height());
+        e.width = fitted.width();
+        e.height = fitted.height();
+        if (isVideo) {
+            VideoWidget& v = *e.videoWidget;
+            const QPointF start = controller->minCrop();
+            if (v.width > 0 && v.height > 0) {
+                const QPointF end(start.x() + e.width / v.width, start.y() + e.height / v.height);
+                v.cacheMaxCrop = {end.x(), end.y()};
+                controller->cacheMaxCrop(end);
+                controller->applyCacheCrop();
+                controller->setPreferredCropAspectRatio(e.width / e.height);
+            }
         }
-    }
-    e.clipPath = std::vector<QString>(paths.begin(), paths.end());
+        e.clipPath = std::vector<QString>(paths.begin(), paths.end());
+    });
     if (done)
         done();
     return true;

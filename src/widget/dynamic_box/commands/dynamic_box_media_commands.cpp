@@ -118,7 +118,7 @@ QCoro::Task<void> DynamicBoxLogic::handleVideo(FilesEntity file) {
     s.widgetList().push_back(e);
     auto controller = deps().videoControllerFactory(prepared->file);
     s.videoControllers.push_back({e.id, controller});
-    rebuild();
+    announce(Refresh::document);
     co_await selectItem(e);
     if (!self)
         co_return;
@@ -190,7 +190,7 @@ QCoro::Task<void> DynamicBoxLogic::replaceMedia(FilesEntity file, bool isChangeV
     s.widgetList()[std::size_t(i)] = e;
 
     if (!isChangeVideo) {
-        rebuild();
+        announce(Refresh::document);
         co_await selectItem(e);
         if (self)
             saveStepNode();
@@ -220,7 +220,7 @@ QCoro::Task<void> DynamicBoxLogic::replaceMedia(FilesEntity file, bool isChangeV
             controller->applyCacheCrop();
             self->services().later(200, self, [self, id] {
                 DynamicBoxState& s = self->dynamicBoxState();
-                self->rebuild();
+                self->announce(Refresh::document);
                 const int k = s.indexOfId(id);
                 if (k >= 0)
                     startDetached(self->selectItem(*s.widgetList()[std::size_t(k)]),
@@ -245,10 +245,14 @@ void DynamicBoxLogic::exitImageCrop(bool isSaveData) {
     if (!e || !e->imageWidget || !s.selectBox)
         return;
     if (isSaveData) {
-        if (s.selectBox->imageWidget)
-            s.widgetList()[std::size_t(i)].edit().imageWidget = s.selectBox->imageWidget;
-        s.refreshWidgetRefreshId(e->id);
-        saveStepNode();
+        const std::optional<ImageWidget> cropped = s.selectBox->imageWidget;
+        editElementAt(
+            i,
+            [&cropped](Widgets& w) {
+                if (cropped)
+                    w.imageWidget = cropped;
+            },
+            Edit::step);
     } else {
         s.selectBox->imageWidget = e->imageWidget;
         s.refreshBoxRefreshId(s.selectBox->id);
@@ -287,9 +291,12 @@ QCoro::Task<void> DynamicBoxLogic::imageMatting(QString fileUrl) {
     const int i = s.indexOfId(id);
     if (i < 0 || !s.widgetList()[std::size_t(i)]->imageWidget)
         co_return;
-    ImageWidget& img = *s.widgetList()[std::size_t(i)].edit().imageWidget;
-    img.imgUrl.reset();
-    img.imgLocalFile = download.path;
-    s.refreshWidgetRefreshId(id);
-    saveStepNode();
+    const QString path = download.path;
+    editElementAt(
+        i,
+        [&path](Widgets& w) {
+            w.imageWidget->imgUrl.reset();
+            w.imageWidget->imgLocalFile = path;
+        },
+        Edit::step);
 }

@@ -31,8 +31,8 @@ void DynamicBoxLogic::updateTextInfo(const TextInfoChange& c) {
     const std::vector<int> targets = textTargets();
     if (targets.empty())
         return;
-    for (int i : targets) {
-        Widgets& e = s.widgetList()[std::size_t(i)].edit();
+    const double cardWidth = s.templateInfo.width, cardHeight = s.templateInfo.height;
+    const auto apply = [&c, batch, cardWidth, cardHeight](Widgets& e) {
         TextWidget& t = *e.textWidget;
         if (c.content)
             t.content = *c.content;
@@ -46,9 +46,9 @@ void DynamicBoxLogic::updateTextInfo(const TextInfoChange& c) {
             t.textDecoration = *c.textDecoration;
         if (c.textAxis) {
             std::swap(e.width, e.height);
-            if (e.x < 0 || e.x > s.templateInfo.width)
+            if (e.x < 0 || e.x > cardWidth)
                 e.x = 0;
-            if (e.y < 0 || e.y > s.templateInfo.height)
+            if (e.y < 0 || e.y > cardHeight)
                 e.y = 0;
             t.textAxis = *c.textAxis;
         }
@@ -67,8 +67,9 @@ void DynamicBoxLogic::updateTextInfo(const TextInfoChange& c) {
         }
         if (c.enableImport)
             t.enableImport = *c.enableImport;
-        s.refreshWidgetRefreshId(e.id);
-    }
+    };
+    for (int i : targets)
+        editElementAt(i, apply);
 }
 
 void DynamicBoxLogic::settingFontFamily(std::optional<TextWidget> batchEditTextWidget) {
@@ -104,15 +105,14 @@ void DynamicBoxLogic::settingFontFamily(std::optional<TextWidget> batchEditTextW
                                   }
                                   if (targets.empty())
                                       return;
-                                  for (int i : targets) {
-                                      Widgets& e = s.widgetList()[std::size_t(i)].edit();
-                                      e.textWidget->fontFamily = font->title;
-                                      e.textWidget->fontUrl = font->fileUrl;
-                                      e.textWidget->fontFileName = font->fileName;
-                                      s.refreshWidgetRefreshId(e.id);
-                                  }
+                                  for (int i : targets)
+                                      self->editElementAt(i, [&font](Widgets& e) {
+                                          e.textWidget->fontFamily = font->title;
+                                          e.textWidget->fontUrl = font->fileUrl;
+                                          e.textWidget->fontFileName = font->fileName;
+                                      });
                                   self->saveStepNode();
-                                  self->rebuild();
+                                  self->announce(Refresh::document);
                               });
 }
 
@@ -140,32 +140,33 @@ QCoro::Task<void> DynamicBoxLogic::settingFontTheme() {
         const int i = s.indexOfId(id);
         if (i < 0 || !s.widgetList()[std::size_t(i)]->textWidget)
             continue;
-        TextWidget& t = *s.widgetList()[std::size_t(i)].edit().textWidget;
-        t.fontColor = style->fontColor;
-        t.fontOpacity = style->fontOpacity;
-        t.fontFamily = style->fontFamily;
-        t.fontUrl = style->fontUrl;
-        t.fontItalic = style->fontItalic;
-        t.fontBold = style->fontBold;
-        t.fontStrokeWidth = style->fontStrokeWidth;
-        t.fontStrokeColor = style->fontStrokeColor;
-        t.fontStrokeOpacity = style->fontStrokeOpacity;
-        t.fontStrokeGradient = style->fontStrokeGradient;
-        t.fontStrokeGradientDegree = style->fontStrokeGradientDegree;
-        t.fontStrokeShader = style->fontStrokeShader;
-        t.textDecoration = style->textDecoration;
-        t.strokeImgLocalFile = style->strokeImgLocalFile;
-        t.strokeShader = style->strokeShader;
-        t.fontShadow = style->fontShadow;
-        t.fontShader = style->fontShader;
-        t.imgLocalFile = style->imgLocalFile;
-        t.fontShaderImage = style->fontShaderImage;
-        // The font file goes with its family, and a gradient left over from before would paint
-        // over the theme's colour.
-        t.fontFileName = style->fontFileName;
-        t.gradient = style->gradient;
-        t.gradientDegree = style->gradientDegree;
-        s.refreshWidgetRefreshId(id);
+        editElementAt(i, [&style](Widgets& e) {
+            TextWidget& t = *e.textWidget;
+            t.fontColor = style->fontColor;
+            t.fontOpacity = style->fontOpacity;
+            t.fontFamily = style->fontFamily;
+            t.fontUrl = style->fontUrl;
+            t.fontItalic = style->fontItalic;
+            t.fontBold = style->fontBold;
+            t.fontStrokeWidth = style->fontStrokeWidth;
+            t.fontStrokeColor = style->fontStrokeColor;
+            t.fontStrokeOpacity = style->fontStrokeOpacity;
+            t.fontStrokeGradient = style->fontStrokeGradient;
+            t.fontStrokeGradientDegree = style->fontStrokeGradientDegree;
+            t.fontStrokeShader = style->fontStrokeShader;
+            t.textDecoration = style->textDecoration;
+            t.strokeImgLocalFile = style->strokeImgLocalFile;
+            t.strokeShader = style->strokeShader;
+            t.fontShadow = style->fontShadow;
+            t.fontShader = style->fontShader;
+            t.imgLocalFile = style->imgLocalFile;
+            t.fontShaderImage = style->fontShaderImage;
+            // The font file goes with its family, and a gradient left over from before would paint
+            // over the theme's colour.
+            t.fontFileName = style->fontFileName;
+            t.gradient = style->gradient;
+            t.gradientDegree = style->gradientDegree;
+        });
         changed = true;
     }
     if (!changed)
@@ -173,6 +174,6 @@ QCoro::Task<void> DynamicBoxLogic::settingFontTheme() {
     saveStepNode();
     sv.later(200, this, [self] {
         if (self)
-            self->rebuild();
+            self->announce(Refresh::document);
     });
 }

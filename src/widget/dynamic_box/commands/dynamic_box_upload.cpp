@@ -12,16 +12,7 @@ struct Target {
     qint64 id = 0;
 };
 
-void writeKey(DynamicBoxState& s, const Target& t, const QString& key) {
-    if (t.field == KeyField::background) {
-        s.templateInfo.backgroundImage = key;
-        return;
-    }
-    // The element may have been moved or removed while its file was on the way.
-    const int i = s.indexOfId(t.id);
-    if (i < 0)
-        return;
-    Widgets& w = s.widgetList()[std::size_t(i)].edit();
+void writeKey(Widgets& w, const Target& t, const QString& key) {
     switch (t.field) {
     case KeyField::image:
         if (w.imageWidget)
@@ -71,6 +62,24 @@ QCoro::Task<void> DynamicBoxLogic::uploadSources() {
     };
     std::vector<Upload> uploads;
 
+    QPointer<DynamicBoxLogic> self(this);
+    // A key changes no pixels: the views are left alone, the frame's copy follows.
+    auto put = [&s, &self](const Target& t, const QString& key) {
+        if (t.field == KeyField::background) {
+            s.templateInfo.backgroundImage = key;
+            return;
+        }
+        // The element may have been moved or removed while its file was on the way.
+        const auto write = [&t, &key](Widgets& w) { writeKey(w, t, key); };
+        if (self) {
+            self->editElement(t.id, write, Edit::quiet);
+        } else if (const int i = s.indexOfId(t.id); i >= 0) {
+            // The editor has closed: no views, frame or steps are left to keep in step, and the
+            // state outlives it for the save that asked.
+            write(s.widgetList()[std::size_t(i)].edit());
+        }
+    };
+
     auto handle = [&](const QString& path, bool isVideo, Target target) {
         if (!sv.mayUpload(path))
             return; // a path the user never picked and the app never made stays on this machine
@@ -82,7 +91,7 @@ QCoro::Task<void> DynamicBoxLogic::uploadSources() {
             }
         const QStringList& done = isVideo ? uploadedVideoPaths : uploadedImagePaths;
         if (done.contains(path)) {
-            writeKey(s, target, sv.resourcePath(path, kind));
+            put(target, sv.resourcePath(path, kind));
             return;
         }
         uploads.push_back({path, kind, isVideo, {target}});
@@ -127,14 +136,13 @@ QCoro::Task<void> DynamicBoxLogic::uploadSources() {
         (u.isVideo ? uploadedVideoPaths : uploadedImagePaths).append(u.path);
         running.push_back(sv.upload(u.path, u.kind));
     }
-    QPointer<DynamicBoxLogic> self(this);
     int failed = 0;
     for (std::size_t i = 0; i < uploads.size(); ++i) {
         const CosUploadResult result = co_await std::move(running[i]);
         const Upload& u = uploads[i];
         if (result.ok()) {
             for (const Target& t : u.targets)
-                writeKey(s, t, *result.key);
+                put(t, *result.key);
             continue;
         }
         ++failed;

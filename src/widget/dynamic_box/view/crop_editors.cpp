@@ -350,22 +350,27 @@ void VideoCropEditor::saveData() {
     const double W = m_imageRect.width(), H = m_imageRect.height();
     if (i < 0 || !(W > 0) || !(H > 0))
         return;
-    Widgets& e = st.widgetList()[std::size_t(i)].edit();
-    e.x = m_rect.x();
-    e.y = m_rect.y();
-    e.width = m_rect.width();
-    e.height = m_rect.height();
     const QPointF p = CropGeometry::back(m_imageRect, m_rect.center(), m_theta);
     auto frac = [](double v) { return std::clamp(v, 0.0, 1.0); };
     const QPointF minCrop(frac((m_rect.left() - p.x()) / W), frac((m_rect.top() - p.y()) / H));
     const QPointF maxCrop(frac((m_rect.left() - p.x() + m_rect.width()) / W),
                           frac((m_rect.top() - p.y() + m_rect.height()) / H));
-    if (e.videoWidget) {
-        e.videoWidget->width = W;
-        e.videoWidget->height = H;
-        e.videoWidget->cacheMinCrop = {minCrop.x(), minCrop.y()};
-        e.videoWidget->cacheMaxCrop = {maxCrop.x(), maxCrop.y()};
-    }
+    const QRectF window = m_rect;
+    // The element's view stays as it is (the editor draws the video); the frame's copy follows.
+    m_logic.editSelected(
+        [&](Widgets& e) {
+            e.x = window.x();
+            e.y = window.y();
+            e.width = window.width();
+            e.height = window.height();
+            if (e.videoWidget) {
+                e.videoWidget->width = W;
+                e.videoWidget->height = H;
+                e.videoWidget->cacheMinCrop = {minCrop.x(), minCrop.y()};
+                e.videoWidget->cacheMaxCrop = {maxCrop.x(), maxCrop.y()};
+            }
+        },
+        DynamicBoxLogic::Edit::quiet);
     if (m_controller) {
         m_controller->cacheMinCrop(minCrop);
         m_controller->cacheMaxCrop(maxCrop);
@@ -374,15 +379,7 @@ void VideoCropEditor::saveData() {
         if (cw > 0 && ch > 0)
             m_controller->setPreferredCropAspectRatio(cw / ch);
     }
-    st.refreshBoxRefreshId(e.id);
-    if (st.selectBox) {
-        st.selectBox->x = m_rect.x();
-        st.selectBox->y = m_rect.y();
-        st.selectBox->width = m_rect.width();
-        st.selectBox->height = m_rect.height();
-        if (e.videoWidget)
-            st.selectBox->videoWidget = e.videoWidget;
-    }
+    st.refreshBoxRefreshId(st.widgetList()[std::size_t(i)]->id);
     st.refreshBoxRefreshId(st.selectBox ? st.selectBox->id : 0);
 }
 

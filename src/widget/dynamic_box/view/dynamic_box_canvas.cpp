@@ -107,7 +107,7 @@ DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
     , m_frame(*logic) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_ctx.images = m_s.imageCache;
+    m_ctx = logic->renderContext();
     m_ctx.layers = std::make_shared<RenderLayerCache>();
     m_videoFrames = std::make_shared<ControllerFrames>(logic);
     m_ctx.videos = m_videoFrames;
@@ -126,8 +126,9 @@ DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
             update();
         }
     });
+    // Elements refresh through widgetRefreshId as they are edited; the history is not drawn here.
     connect(logic, &Logic::updated, this, [this](const QStringList& ids) {
-        if (ids.contains(m_s.updateKey))
+        if (ids.contains(m_s.selectionKey) || ids.contains(m_s.documentKey))
             onPageUpdate();
     });
     onPageUpdate();
@@ -179,7 +180,15 @@ ElementPaintOptions DynamicBoxCanvas::optionsFor(const Widgets& e) const {
 
 // ---------------- element views ----------------
 
-void DynamicBoxCanvas::syncSlots() {
+void DynamicBoxCanvas::syncRenderContext() {
+    // The card's own context; the layer cache and the video frames stay the canvas's.
+    const RenderContext card = m_logic->renderContext();
+    m_ctx.fallbackColor = card.fallbackColor;
+    m_ctx.fontFamilies = card.fontFamilies;
+    m_ctx.images = card.images;
+}
+
+bool DynamicBoxCanvas::syncSlots() {
     const auto& list = m_s.widgetList();
     const QTransform t = documentToView();
     const bool moved = t != m_slotTransform;
@@ -189,7 +198,8 @@ void DynamicBoxCanvas::syncSlots() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Slot& slot = m_slots[i];
         const Widgets* e = &*list[i];
-        if (slot.element != e || slot.id != e->id || moved)
+        // The revision changes with every edit, in place or not.
+        if (slot.revision != list[i].revision() || slot.id != e->id || moved)
             slot.dirty = true;
         if (slot.id != 0 && slot.id != e->id) {
             // Another element now stands here: a video shows nothing until it is attached.
@@ -214,8 +224,9 @@ void DynamicBoxCanvas::syncSlots() {
             loadFontShaderImage(int(i));
         }
         slot.id = e->id;
-        slot.element = e;
+        slot.revision = list[i].revision();
     }
+    return moved;
 }
 
 void DynamicBoxCanvas::ensureLayer(int index) {
@@ -224,7 +235,7 @@ void DynamicBoxCanvas::ensureLayer(int index) {
     if (!slot.dirty)
         return;
     const Widgets& e = *m_s.widgetList()[std::size_t(index)];
-    slot.element = &e;
+    slot.revision = m_s.widgetList()[std::size_t(index)].revision();
     slot.dirty = false;
     if (slot.hideVideo) {
         slot.layer = {};
@@ -267,8 +278,14 @@ QRect DynamicBoxCanvas::slotViewRect(int index) const {
 }
 
 void DynamicBoxCanvas::onWidgetRefresh() {
-    syncSlots();
     const qint64 v = m_s.widgetRefreshId.value();
+    // Whether the refreshed element's raster was up to date before the edit this refresh names.
+    const int target = v != 0 ? m_s.indexOfId(v) : -1;
+    const bool wasClean = target >= 0 && std::size_t(target) < m_slots.size() &&
+                          m_slots[std::size_t(target)].id == v && !m_slots[std::size_t(target)].dirty;
+    if (!m_dragStep) // a move changes no colour or font
+        syncRenderContext();
+    const bool moved = syncSlots();
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         if (m_s.widgetList()[i]->type == WidgetType::text)
             loadFontShaderImage(int(i));
@@ -282,7 +299,7 @@ void DynamicBoxCanvas::onWidgetRefresh() {
         update();
         return;
     }
-    const int i = m_s.indexOfId(v);
+    const int i = target;
     if (i < 0)
         return;
     const Widgets& e = *m_s.widgetList()[std::size_t(i)];
@@ -292,7 +309,7 @@ void DynamicBoxCanvas::onWidgetRefresh() {
     const QRect before = slotViewRect(i);
     Slot& slot = m_slots[std::size_t(i)];
     // Only a drag step that finds the raster up to date may just place it again.
-    slot.dragStep = m_dragStep && !slot.dirty;
+    slot.dragStep = m_dragStep && wasClean && !moved;
     slot.dirty = true;
     ensureLayer(i);
     update(before | slotViewRect(i));
@@ -352,9 +369,14 @@ void DynamicBoxCanvas::measureElement(int index) {
     double w = curved ? flat.width() : bw.value_or(flat.width());
     double h = curved ? flat.height() : bh.value_or(flat.height());
     if (curved) {
-        Widgets& m = m_s.widgetList()[std::size_t(index)].edit();
-        m.textWidget->baseCurvatureWidth = w;
-        m.textWidget->baseCurvatureHeight = h;
+        const double flatW = w, flatH = h;
+        m_logic->editElement(
+            e.id,
+            [flatW, flatH](Widgets& m) {
+                m.textWidget->baseCurvatureWidth = flatW;
+                m.textWidget->baseCurvatureHeight = flatH;
+            },
+            DynamicBoxLogic::Edit::quiet);
         const QSizeF s = curvedTextSize(t, QSizeF(w, h));
         if (vertical)
             w = s.width();
@@ -391,15 +413,21 @@ void DynamicBoxCanvas::saveElementInfo(int index, const QPointF& position, doubl
         }
         corners.push_back({c.x(), c.y()});
     }
-    if (old.width != w || old.height != h || old.x != position.x() || old.y != position.y() ||
-        old.rotationAngle != angle || old.cornerPoint != corners) {
-        Widgets& e = m_s.widgetList()[std::size_t(index)].edit();
-        e.width = w;
-        e.height = h;
-        e.x = position.x();
-        e.y = position.y();
-        e.rotationAngle = angle;
-        e.cornerPoint = corners;
+    const bool changed = old.width != w || old.height != h || old.x != position.x() ||
+                         old.y != position.y() || old.rotationAngle != angle || old.cornerPoint != corners;
+    if (changed) {
+        // This view redraws the element itself; the frame's copy follows in the edit.
+        m_logic->editElement(
+            old.id,
+            [&](Widgets& e) {
+                e.width = w;
+                e.height = h;
+                e.x = position.x();
+                e.y = position.y();
+                e.rotationAngle = angle;
+                e.cornerPoint = corners;
+            },
+            DynamicBoxLogic::Edit::quiet);
         const QRect before = slotViewRect(index);
         if (std::size_t(index) < m_slots.size()) {
             m_slots[std::size_t(index)].dirty = true;
@@ -438,14 +466,19 @@ void DynamicBoxCanvas::loadFontShaderImage(int index) {
     const bool fillChanged = !fill.isNull() && fill.cacheKey() != t.fontShaderImage.cacheKey();
     if (!fillChanged && stroke.isNull())
         return; // a texture that does not decode stays absent
-    TextWidget& m = *m_s.widgetList()[std::size_t(index)].edit().textWidget;
-    if (fillChanged)
-        m.fontShaderImage = fill;
-    if (!stroke.isNull())
-        m.strokeShader = stroke;
+    // The textures are drawn by this view; the frame's copy of the text gets them in the edit.
+    m_logic->editElement(
+        e.id,
+        [&](Widgets& m) {
+            if (fillChanged)
+                m.textWidget->fontShaderImage = fill;
+            if (!stroke.isNull())
+                m.textWidget->strokeShader = stroke;
+        },
+        DynamicBoxLogic::Edit::quiet);
     m_slots[std::size_t(index)].dirty = true;
     if (isFocus(index))
-        m_logic->update({m_s.updateKey});
+        m_logic->announce(DynamicBoxLogic::Refresh::selection);
     update();
 }
 
@@ -518,6 +551,7 @@ void DynamicBoxCanvas::onBoxRefresh() {
 }
 
 void DynamicBoxCanvas::onPageUpdate() {
+    syncRenderContext();
     syncSlots();
     if (m_s.selectBox) {
         m_frame.sync();

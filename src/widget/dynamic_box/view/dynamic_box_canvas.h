@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@ public:
     // Element rasters made since the canvas was created (a move makes none).
     int rastersMade() const { return m_rastersMade; }
     int hoverIndex() const { return m_hover; }
+    // The controller's context for this card, with the canvas's layer cache and video frames.
     RenderContext renderContext() const { return m_ctx; }
 
     // Element-view operations, exposed for the panels.
@@ -63,7 +65,7 @@ protected:
 private:
     struct Slot {
         qint64 id = 0;
-        const Widgets* element = nullptr;
+        std::uint64_t revision = 0; // of the element the raster was made from
         ElementLayer layer;
         bool dirty = true;
         bool hideVideo = false;
@@ -76,7 +78,8 @@ private:
     void onWidgetRefresh();
     void onBoxRefresh();
     void onPageUpdate();
-    void syncSlots();
+    void syncRenderContext();
+    bool syncSlots(); // true when the view transform changed
     void ensureLayer(int index);
     ElementPaintOptions optionsFor(const Widgets& e) const;
     int elementAt(const QPointF& doc) const;

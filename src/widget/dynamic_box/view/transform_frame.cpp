@@ -257,21 +257,21 @@ void TransformFrame::saveChangeInfo() {
     b.y = position.y();
     b.rotationAngle = rotationAngle;
     b.cornerPoint = corners;
-    const int i = s.validSelectIndex();
-    if (s.selectIndex < 0 || i < 0) {
+    if (s.selectIndex < 0 || s.validSelectIndex() < 0) {
         if (b.type == WidgetType::borderGroup)
             m_logic.valueChangeGroupSave(b, old);
         return;
     }
-    Widgets& e = s.widgetList()[std::size_t(i)].edit();
-    e.width = width;
-    e.height = height;
-    e.x = position.x();
-    e.y = position.y();
-    e.rotationAngle = rotationAngle;
-    e.cornerPoint = corners;
-    e.fixedSize = b.fixedSize;
-    s.refreshWidgetRefreshId(e.id);
+    const bool fixedSize = b.fixedSize;
+    m_logic.editSelected([&](Widgets& e) {
+        e.width = width;
+        e.height = height;
+        e.x = position.x();
+        e.y = position.y();
+        e.rotationAngle = rotationAngle;
+        e.cornerPoint = std::move(corners);
+        e.fixedSize = fixedSize;
+    });
 }
 
 // ---- move ----
@@ -667,7 +667,8 @@ void TransformFrame::onHandlePanUpdate(const QPointF& global) {
             return;
         b.textWidget->fontSize = size;
         if (i >= 0 && s.widgetList()[std::size_t(i)]->textWidget)
-            s.widgetList()[std::size_t(i)].edit().textWidget->fontSize = size;
+            m_logic.editSelected([size](Widgets& e) { e.textWidget->fontSize = size; },
+                                 DynamicBoxLogic::Edit::quiet);
         if (b.textWidget->textAxis == TextAxis::vertical) {
             measureHeight = h1 + 10;
             const QSizeF m = measured(*b.textWidget, 0, *measureHeight);
@@ -679,24 +680,28 @@ void TransformFrame::onHandlePanUpdate(const QPointF& global) {
         }
         return;
     }
-    if (b.type == WidgetType::image && i >= 0 && width > 0 && height > 0) {
-        Widgets& e = s.widgetList()[std::size_t(i)].edit();
-        if (e.imageWidget) {
-            ImageWidget& iw = *e.imageWidget;
-            const double fx = w1 / width, fy = h1 / height;
-            iw.width = iw.width.value_or(0) * fx;
-            iw.dx = iw.dx.value_or(0) * fx;
-            iw.height = iw.height.value_or(0) * fy;
-            iw.dy = iw.dy.value_or(0) * fy;
-            b.imageWidget = iw;
-        }
-    } else if (b.type == WidgetType::video && i >= 0 && width > 0 && height > 0) {
-        Widgets& e = s.widgetList()[std::size_t(i)].edit();
-        if (e.videoWidget) {
-            e.videoWidget->width *= w1 / width;
-            e.videoWidget->height *= h1 / height;
-            b.videoWidget = e.videoWidget;
-        }
+    // The picture or video inside grows with the box; the frame's copy follows the element.
+    if (b.type == WidgetType::image && i >= 0 && width > 0 && height > 0 &&
+        s.widgetList()[std::size_t(i)]->imageWidget) {
+        const double fx = w1 / width, fy = h1 / height;
+        m_logic.editSelected(
+            [fx, fy](Widgets& e) {
+                ImageWidget& iw = *e.imageWidget;
+                iw.width = iw.width.value_or(0) * fx;
+                iw.dx = iw.dx.value_or(0) * fx;
+                iw.height = iw.height.value_or(0) * fy;
+                iw.dy = iw.dy.value_or(0) * fy;
+            },
+            DynamicBoxLogic::Edit::quiet);
+    } else if (b.type == WidgetType::video && i >= 0 && width > 0 && height > 0 &&
+               s.widgetList()[std::size_t(i)]->videoWidget) {
+        const double fx = w1 / width, fy = h1 / height;
+        m_logic.editSelected(
+            [fx, fy](Widgets& e) {
+                e.videoWidget->width *= fx;
+                e.videoWidget->height *= fy;
+            },
+            DynamicBoxLogic::Edit::quiet);
     }
     correctedPosition(c, w1, h1);
 }

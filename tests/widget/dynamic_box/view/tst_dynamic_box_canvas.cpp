@@ -2,10 +2,12 @@
 #include "test_kit.h"
 
 #include "common/utils/clock.h"
+#include "res/theme_config.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWheelEvent>
 #include <random>
@@ -636,6 +638,73 @@ private slots:
         QVERIFY(!view.grab().isNull());
     }
 
+    // An edit through the controller redraws that element and nothing else, and asks for one step.
+    void anEditRedrawsExactlyThatElement() {
+        Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),
+                  element(2, WidgetType::text, 100, 400, 200, 50),
+                  element(3, WidgetType::text, 500, 100, 200, 50)});
+        const QImage before = c.view.grab().toImage();
+        const int made = c.view.rastersMade();
+        c.h.logic->editElement(
+            2, [](Widgets& e) { e.textWidget->fontColor = QStringLiteral("#FF0000"); },
+            DynamicBoxLogic::Edit::step);
+        c.view.flushMeasurements();
+        const QImage after = c.view.grab().toImage();
+        QCOMPARE(c.view.rastersMade(), made + 1);
+        QCOMPARE(c.h.takeSteps(), 1);
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY2(QRect(90, 390, 220, 70).contains(changed), qPrintable(QDebug::toString(changed)));
+    }
+
+    // An element edited in place keeps its address; the canvas still sees that it changed.
+    void anElementEditedInPlaceIsDrawnAgain() {
+        Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),
+                  element(2, WidgetType::text, 100, 400, 200, 50)});
+        c.view.grab();
+        QVERIFY(!c.h.s().widgetList()[0].isShared());
+        const Widgets* address = &c.h.at(0);
+        c.h.logic->editElement(
+            1, [](Widgets& e) { e.textWidget->fontColor = QStringLiteral("#FF0000"); },
+            DynamicBoxLogic::Edit::quiet);
+        QCOMPARE(&c.h.at(0), address);
+        c.h.logic->editElement(2, [](Widgets&) {}); // any refresh of the views
+        const QImage shot = c.view.grab().toImage();
+        int red = 0;
+        for (int y = 100; y < 150; ++y)
+            for (int x = 100; x < 300; ++x)
+                if (const QColor p = shot.pixelColor(x, y); p.red() > 200 && p.green() < 80 && p.blue() < 80)
+                    ++red;
+        QVERIFY(red > 20);
+    }
+
+    // Colours that do not read take the theme's colour, on the canvas as in exports.
+    void theCanvasDrawsWithTheCardsContext() {
+        ColorSwatch green;
+        green.primary = QColor(0x20, 0xA0, 0x40);
+        ThemeConfig::setThemeColor(green);
+        const auto restore = qScopeGuard([] { ThemeConfig::resetThemeColor(); });
+        Widgets t = element(1, WidgetType::text, 100, 100, 200, 50);
+        t.textWidget->fontColor = QStringLiteral("#12");
+        Canvas c({t});
+        QCOMPARE(c.view.renderContext().fallbackColor, green.primary);
+        QCOMPARE(c.view.renderContext().images, c.h.s().imageCache);
+        QVERIFY(c.view.renderContext().layers); // the canvas's own
+        const QImage shot = c.view.grab().toImage();
+        int themed = 0;
+        for (int y = 100; y < 150; ++y)
+            for (int x = 100; x < 300; ++x)
+                if (const QColor p = shot.pixelColor(x, y); std::abs(p.red() - 0x20) < 12 &&
+                                                            std::abs(p.green() - 0xA0) < 12 &&
+                                                            std::abs(p.blue() - 0x40) < 12)
+                    ++themed;
+        QVERIFY(themed > 20);
+    }
+
     void frameGrabsPerKind_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("handles");
@@ -683,7 +752,7 @@ private slots:
             g.width = 160;
             g.height = 160;
             c.h.s().selectBox = g;
-            c.h.logic->update({c.h.s().updateKey});
+            c.h.logic->announce(DynamicBoxLogic::Refresh::selection);
         } else {
             c.select(0);
         }
