@@ -8,7 +8,7 @@
 
 namespace {
 // Bindings run while the new route is on top: these are its arguments.
-QVariant routeArguments() {
+QVariant toolRouteArguments() {
     Router* r = Router::instance();
     return r ? r->arguments() : QVariant();
 }
@@ -17,14 +17,14 @@ QVariant routeArguments() {
 std::vector<GetPage> ToolPages::pages() {
     return {
         GetPage{ToolRoutes::extractPhotosPreviewPage.path, [] { return new ExtractPhotosPreviewPage; },
-                [] { ExtractPhotosPreviewBinding::dependencies(routeArguments()); }},
+                [] { ExtractPhotosPreviewBinding::dependencies(toolRouteArguments()); }},
         GetPage{ToolRoutes::extractVideoPreviewPage.path, [] { return new ExportVideoPreviewPage; },
                 [] {
                     ExportVideoPreviewDeps deps;
                     deps.makePlayer = &makeQtPreviewPlayer;
-                    ExportVideoPreviewBinding::dependencies(routeArguments(), std::move(deps));
+                    ExportVideoPreviewBinding::dependencies(toolRouteArguments(), std::move(deps));
                 }},
         GetPage{ToolRoutes::textExtractEditorPage.path, [] { return new TextExtractEditorPage; },
-                [] { TextExtractEditorBinding::dependencies(routeArguments()); }},
+                [] { TextExtractEditorBinding::dependencies(toolRouteArguments()); }},
     };
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-ExportVideoPreviewDeps withDefaults(ExportVideoPreviewDeps d) {
+ExportVideoPreviewDeps videoPreviewDepsWithDefaults(ExportVideoPreviewDeps d) {
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
     if (!d.showLoading)
@@ -34,14 +34,14 @@ ExportVideoPreviewDeps withDefaults(ExportVideoPreviewDeps d) {
     return d;
 }
 
-const QString kLoadFailed = QStringLiteral("加载失败");
+const QString kVideoPreviewLoadFailed = QStringLiteral("加载失败");
 
-QString timeText(qint64 ms, bool hours) {
+QString videoPreviewTimeText(qint64 ms, bool hours) {
     return DurationUtil::toMinutesSecondsValue(std::chrono::milliseconds(std::max<qint64>(0, ms)), hours);
 }
 
 // Slider values are whole seconds.
-int wholeSeconds(double value) {
+int videoPreviewWholeSeconds(double value) {
     return std::isfinite(value) && value > 0 ? static_cast<int>(std::trunc(value)) : 0;
 }
 
@@ -51,7 +51,7 @@ ExportVideoPreviewLogic::ExportVideoPreviewLogic(std::optional<QVariantMap> argu
                                                  ExportVideoPreviewDeps deps, QObject* parent)
     : Logic(parent)
     , m_argumentsData(std::move(argumentsData))
-    , m_deps(withDefaults(std::move(deps))) {}
+    , m_deps(videoPreviewDepsWithDefaults(std::move(deps))) {}
 
 ExportVideoPreviewLogic::~ExportVideoPreviewLogic() {
     if (state.player)
@@ -91,7 +91,7 @@ QCoro::Task<void> ExportVideoPreviewLogic::openVideo() {
         isWebAddress(path) && deps.makePlayer ? deps.makePlayer() : nullptr;
     if (!player) {
         deps.dismissLoading();
-        deps.toast(kLoadFailed);
+        deps.toast(kVideoPreviewLoadFailed);
         co_return;
     }
     const bool opened = co_await player->open(QUrl(path));
@@ -102,14 +102,14 @@ QCoro::Task<void> ExportVideoPreviewLogic::openVideo() {
     deps.dismissLoading();
     if (!opened) {
         player->release();
-        deps.toast(kLoadFailed);
+        deps.toast(kVideoPreviewLoadFailed);
         co_return;
     }
     state.player = player;
     connect(player.get(), &PreviewPlayer::positionChanged, this, &ExportVideoPreviewLogic::onPosition);
     const qint64 duration = player->durationMs();
     state.hasHours = duration >= 3600 * 1000;
-    state.durationText = timeText(duration, false);
+    state.durationText = videoPreviewTimeText(duration, false);
     state.durationSeconds = static_cast<int>(duration / 1000);
     state.timeLabelWidth = W(state.hasHours ? 60 : 35);
     state.positionText = state.hasHours ? QStringLiteral("00:00:00") : QStringLiteral("00:00");
@@ -121,7 +121,7 @@ QCoro::Task<void> ExportVideoPreviewLogic::openVideo() {
 void ExportVideoPreviewLogic::onPosition(qint64 ms) {
     if (state.isDragging || !state.player)
         return;
-    state.positionText = timeText(ms, state.hasHours);
+    state.positionText = videoPreviewTimeText(ms, state.hasHours);
     state.positionSeconds = static_cast<int>(ms / 1000);
     const qint64 duration = state.player->durationMs();
     // the end of the video: back to the start, paused
@@ -161,15 +161,15 @@ void ExportVideoPreviewLogic::onSliderChangeStart(double) {
 }
 
 void ExportVideoPreviewLogic::onSliderChanged(double value) {
-    const int s = wholeSeconds(value);
-    state.positionText = timeText(qint64(s) * 1000, state.hasHours);
+    const int s = videoPreviewWholeSeconds(value);
+    state.positionText = videoPreviewTimeText(qint64(s) * 1000, state.hasHours);
     state.positionSeconds = s;
 }
 
 void ExportVideoPreviewLogic::onSliderChangeEnd(double value) {
     state.isDragging = false;
     if (state.player)
-        state.player->seek(qint64(wholeSeconds(value)) * 1000);
+        state.player->seek(qint64(videoPreviewWholeSeconds(value)) * 1000);
 }
 
 void ExportVideoPreviewLogic::onSaveTap() {

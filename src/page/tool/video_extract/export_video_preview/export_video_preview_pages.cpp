@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kToolTag = QStringLiteral("video_extraction");
+const QString kVideoPreviewToolTag = QStringLiteral("video_extraction");
 } // namespace
 
 std::shared_ptr<PreviewPlayer> makeQtPreviewPlayer() {
@@ -74,7 +74,7 @@ void ExportVideoPreviewDesktopPage::build() {
 
 void ExportVideoPreviewDesktopPage::quit() {
     if (m_deps.hideToolResult)
-        m_deps.hideToolResult(kToolTag);
+        m_deps.hideToolResult(kVideoPreviewToolTag);
     if (m_logic)
         Get::removeInstance(m_logic.data());
 }

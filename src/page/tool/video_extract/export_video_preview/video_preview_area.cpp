@@ -17,11 +17,12 @@ static void initVideoPreviewAssets() {
 }
 
 namespace {
-const QString kCentrePlay = QStringLiteral("assets/images/svg/tool/icon_video_center_play.svg");
-const QString kPlay = QStringLiteral("assets/images/svg/tool/icon_player_play.svg");
-const QString kPause = QStringLiteral("assets/images/svg/tool/icon_player_pause.svg");
+const QString kVideoPreviewCentrePlayIcon =
+    QStringLiteral("assets/images/svg/tool/icon_video_center_play.svg");
+const QString kVideoPreviewPlayIcon = QStringLiteral("assets/images/svg/tool/icon_player_play.svg");
+const QString kVideoPreviewPauseIcon = QStringLiteral("assets/images/svg/tool/icon_player_pause.svg");
 
-class IconButton : public QAbstractButton {
+class VideoPreviewIconButton : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
     void setPixmap(const QPixmap& pm) {
@@ -42,7 +43,7 @@ private:
 };
 
 // The bar's dark gradient behind the controls.
-class ControlBar : public QWidget {
+class VideoPreviewControlBar : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -64,12 +65,12 @@ VideoPreviewArea::VideoPreviewArea(ExportVideoPreviewLogic* logic, QWidget* pare
     , m_logic(logic) {
     initVideoPreviewAssets();
     setObjectName(QStringLiteral("videoArea"));
-    m_bar = new ControlBar(this);
+    m_bar = new VideoPreviewControlBar(this);
     m_bar->setObjectName(QStringLiteral("controlBar"));
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(Wi(12), 0, Wi(12), 0);
     row->setSpacing(Wi(10));
-    auto* toggle = new IconButton(m_bar);
+    auto* toggle = new VideoPreviewIconButton(m_bar);
     toggle->setObjectName(QStringLiteral("playToggle"));
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setFixedSize(Wi(24), Wi(24));
@@ -100,11 +101,12 @@ VideoPreviewArea::VideoPreviewArea(ExportVideoPreviewLogic* logic, QWidget* pare
     m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_duration);
 
-    auto* centre = new IconButton(this);
+    auto* centre = new VideoPreviewIconButton(this);
     centre->setObjectName(QStringLiteral("centrePlay"));
     centre->setCursor(Qt::PointingHandCursor);
     centre->setFixedSize(Wi(56), Wi(56));
-    centre->setPixmap(ToolViewParts::icon(kCentrePlay, Wi(56), std::nullopt, devicePixelRatioF()));
+    centre->setPixmap(
+        ToolViewParts::icon(kVideoPreviewCentrePlayIcon, Wi(56), std::nullopt, devicePixelRatioF()));
     m_centre = centre;
 
     if (m_logic) {
@@ -158,9 +160,9 @@ void VideoPreviewArea::refresh() {
     m_centre->setVisible(ready && !playing);
     if (ready) {
         const ExportVideoPreviewState& s = m_logic->state;
-        static_cast<IconButton*>(m_toggle.data())
-            ->setPixmap(ToolViewParts::icon(playing ? kPause : kPlay, Wi(20), QColor(Qt::white),
-                                            devicePixelRatioF()));
+        static_cast<VideoPreviewIconButton*>(m_toggle.data())
+            ->setPixmap(ToolViewParts::icon(playing ? kVideoPreviewPauseIcon : kVideoPreviewPlayIcon, Wi(20),
+                                            QColor(Qt::white), devicePixelRatioF()));
         if (!m_slider->isSliderDown()) {
             m_slider->setRange(0, s.durationSeconds());
             m_slider->setValue(s.positionSeconds());

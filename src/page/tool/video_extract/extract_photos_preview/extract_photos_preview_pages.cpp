@@ -17,13 +17,14 @@ static void initPhotoPreviewAssets() {
 }
 
 namespace {
-const QString kDownload = QStringLiteral("assets/images/svg/tool/desktop_download.svg");
-const QString kDownloadAll = QStringLiteral("assets/images/svg/tool/desktop_download_all.svg");
+const QString kPhotoPreviewDownloadIcon = QStringLiteral("assets/images/svg/tool/desktop_download.svg");
+const QString kPhotoPreviewDownloadAllIcon =
+    QStringLiteral("assets/images/svg/tool/desktop_download_all.svg");
 
 // A transparent arrow button at least 82 × 82 with a W(34) icon.
-class ArrowButton : public QAbstractButton {
+class PhotoPreviewArrowButton : public QAbstractButton {
 public:
-    ArrowButton(const QString& icon, QWidget* parent)
+    PhotoPreviewArrowButton(const QString& icon, QWidget* parent)
         : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
         const int side = std::max(82, Wi(34));
@@ -43,7 +44,7 @@ private:
     QPixmap m_icon;
 };
 
-QString desktopTitle(const ExtractPhotosPreviewLogic* logic) {
+QString photoPreviewDesktopTitle(const ExtractPhotosPreviewLogic* logic) {
     const int n = logic ? static_cast<int>(logic->urlList().size()) : 0;
     if (n <= 1)
         return QStringLiteral("图片预览");
@@ -88,7 +89,7 @@ void ExtractPhotosPreviewDesktopPage::build() {
     quit->setObjectName(QStringLiteral("quit"));
     quit->move(Wi(20), (Wi(61) - quit->height()) / 2);
     connect(quit, &QAbstractButton::clicked, this, &ExtractPhotosPreviewDesktopPage::quit);
-    m_title = new UiLabel(desktopTitle(m_logic),
+    m_title = new UiLabel(photoPreviewDesktopTitle(m_logic),
                           UiTextStyles::textBlack15MediumStyle().copyWith(QColor(Qt::black)), bar);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -114,11 +115,13 @@ void ExtractPhotosPreviewDesktopPage::build() {
         row->addWidget(b);
     };
     if (type != 0) {
-        addButton(QStringLiteral("下载图片"), kDownload, true, &ExtractPhotosPreviewLogic::onSave);
+        addButton(QStringLiteral("下载图片"), kPhotoPreviewDownloadIcon, true,
+                  &ExtractPhotosPreviewLogic::onSave);
     } else {
-        addButton(QStringLiteral("下载单张"), kDownload, false, &ExtractPhotosPreviewLogic::onSave);
+        addButton(QStringLiteral("下载单张"), kPhotoPreviewDownloadIcon, false,
+                  &ExtractPhotosPreviewLogic::onSave);
         if (count >= 2)
-            addButton(QStringLiteral("下载图片"), kDownloadAll, true,
+            addButton(QStringLiteral("下载图片"), kPhotoPreviewDownloadAllIcon, true,
                       &ExtractPhotosPreviewLogic::onSaveAllTap);
     }
     col->addWidget(bar);
@@ -141,9 +144,9 @@ void ExtractPhotosPreviewDesktopPage::build() {
     m_left = nullptr;
     m_right = nullptr;
     if (count >= 2) {
-        m_left = new ArrowButton(QStringLiteral("assets/images/svg/tool/page_left.svg"), this);
+        m_left = new PhotoPreviewArrowButton(QStringLiteral("assets/images/svg/tool/page_left.svg"), this);
         m_left->setObjectName(QStringLiteral("pageLeft"));
-        m_right = new ArrowButton(QStringLiteral("assets/images/svg/tool/page_right.svg"), this);
+        m_right = new PhotoPreviewArrowButton(QStringLiteral("assets/images/svg/tool/page_right.svg"), this);
         m_right->setObjectName(QStringLiteral("pageRight"));
         connect(m_left, &QAbstractButton::clicked, this, [this] {
             if (m_logic && m_gallery && m_logic->state.index != 0)
