@@ -141,8 +141,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("toasts");
         QTest::newRow("no picture at all") << QStringList{} << 0 << QStringList{};
-        QTest::newRow("an entry that is no address") << QStringList{"not an address"} << 0 << QStringList{};
-        QTest::newRow("a local path") << QStringList{"/etc/passwd"} << 0 << QStringList{};
+        QTest::newRow("an empty entry") << QStringList{""} << 0 << QStringList{};
+        QTest::newRow("an entry that is no address")
+            << QStringList{"not an address"} << 0 << QStringList{"图片下载失败"};
+        QTest::newRow("a local path") << QStringList{"/etc/passwd"} << 0 << QStringList{"图片下载失败"};
         QTest::newRow("404") << QStringList{"/missing.png"} << 0 << QStringList{"图片下载失败"};
         QTest::newRow("a page served as a picture")
             << QStringList{"/page.html"} << 0 << QStringList{"图片下载失败"};
@@ -201,6 +203,37 @@ private Q_SLOTS:
         QCoro::waitFor(logic.saveAll());
         QCOMPARE(saves.extensions.size(), 3);
         QCOMPARE(env.toasts.last(), QString("图片已保存"));
+
+        // an entry that is no address ends the run as a failed download
+        saves.extensions.clear();
+        env.toasts.clear();
+        ExtractPhotosPreviewLogic bad(args({pics.url("/a.png"), "not an address", pics.url("/c.png")}),
+                                      saves.deps(env));
+        bad.markReady();
+        QCoro::waitFor(bad.saveAll());
+        QCOMPARE(saves.extensions.size(), 1);
+        QCOMPARE(env.toasts, QStringList{"图片下载失败"});
+        QCOMPARE(env.loadingShown, env.loadingDismissed);
+    }
+
+    void closingDuringSaveAllOffersNoMoreDialogs() {
+        NetEnv env;
+        PictureServer pics;
+        Saves saves;
+        QPointer<ExtractPhotosPreviewLogic> logic;
+        ExtractPhotosPreviewDeps d = saves.deps(env);
+        d.saveImage = [&saves, &logic](QByteArray, QString ext) -> QCoro::Task<bool> {
+            saves.extensions << ext;
+            delete logic.data(); // the preview closes while the first dialog is open
+            co_return true;
+        };
+        logic = new ExtractPhotosPreviewLogic(args({pics.url("/a.png"), pics.url("/b.jpg")}), d);
+        logic->markReady();
+        QCoro::waitFor(logic->saveAll());
+        QVERIFY(!logic);
+        QCOMPARE(saves.extensions.size(), 1);
+        QVERIFY(env.toasts.isEmpty());
+        QCOMPARE(env.loadingShown, env.loadingDismissed);
     }
 
     void routeArgumentsWhenNoneWereGiven() {

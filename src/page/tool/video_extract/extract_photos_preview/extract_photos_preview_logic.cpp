@@ -15,7 +15,7 @@ namespace {
 
 // The save dialog in the downloads folder, suggesting epoch ms and the picture's own extension;
 // no messages of its own.
-QCoro::Task<bool> saveWithDialog(QByteArray bytes, QString extension) {
+QCoro::Task<bool> savePhotoWithDialog(QByteArray bytes, QString extension) {
     const QString chosen =
         FileDialogs::save(QStringLiteral("请选择保存路径"),
                           QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + '/' +
@@ -30,7 +30,7 @@ QCoro::Task<bool> saveWithDialog(QByteArray bytes, QString extension) {
     co_return false;
 }
 
-ExtractPhotosPreviewDeps withDefaults(ExtractPhotosPreviewDeps d) {
+ExtractPhotosPreviewDeps photoPreviewDepsWithDefaults(ExtractPhotosPreviewDeps d) {
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
     if (!d.showLoading)
@@ -42,7 +42,7 @@ ExtractPhotosPreviewDeps withDefaults(ExtractPhotosPreviewDeps d) {
     if (!d.download)
         d.download = [](QString url) { return DownloadUtil::downloadBytes(std::move(url)); };
     if (!d.saveImage)
-        d.saveImage = &saveWithDialog;
+        d.saveImage = &savePhotoWithDialog;
     return d;
 }
 
@@ -52,7 +52,7 @@ ExtractPhotosPreviewLogic::ExtractPhotosPreviewLogic(std::optional<QVariantMap> 
                                                      ExtractPhotosPreviewDeps deps, QObject* parent)
     : Logic(parent)
     , m_argumentsData(std::move(argumentsData))
-    , m_deps(withDefaults(std::move(deps))) {}
+    , m_deps(photoPreviewDepsWithDefaults(std::move(deps))) {}
 
 QVariantMap ExtractPhotosPreviewLogic::arguments() const {
     if (m_argumentsData)
@@ -138,6 +138,9 @@ QCoro::Task<void> ExtractPhotosPreviewLogic::save() {
     if (i < 0 || i >= list.size() || !ExportVideoPreviewLogic::isWebAddress(list[i])) {
         endRun();
         deps.dismissLoading();
+        // text that is no web address cannot be downloaded; an absent entry just saves nothing
+        if (i >= 0 && i < list.size() && !list[i].isEmpty())
+            deps.toast(kDownloadFailed);
         co_return;
     }
     QPointer<ExtractPhotosPreviewLogic> self(this);
@@ -164,10 +167,15 @@ QCoro::Task<void> ExtractPhotosPreviewLogic::saveAll() {
     Outcome outcome = list.isEmpty() ? Outcome::notSaved : Outcome::saved;
     for (const QString& url : list) {
         if (!ExportVideoPreviewLogic::isWebAddress(url)) {
-            outcome = Outcome::notSaved;
+            outcome = url.isEmpty() ? Outcome::notSaved : Outcome::failed;
             break;
         }
         outcome = co_await saveOne(deps, url);
+        if (!self) {
+            // the preview closed: offer no more dialogs for it
+            deps.dismissLoading();
+            co_return;
+        }
         if (outcome != Outcome::saved)
             break; // the pictures after it are not offered
     }
