@@ -3,14 +3,28 @@
 #include "common/router/router.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_logic.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_page.h"
+#include "page/tool/video_extract/export_video_preview/export_video_preview_pages.h"
+#include "page/tool/video_extract/extract_photos_preview/extract_photos_preview_pages.h"
+
+namespace {
+// Bindings run while the new route is on top: these are its arguments.
+QVariant toolRouteArguments() {
+    Router* r = Router::instance();
+    return r ? r->arguments() : QVariant();
+}
+} // namespace
 
 std::vector<GetPage> ToolPages::pages() {
     return {
-        GetPage{ToolRoutes::textExtractEditorPage.path, [] { return new TextExtractEditorPage; },
+        GetPage{ToolRoutes::extractPhotosPreviewPage.path, [] { return new ExtractPhotosPreviewPage; },
+                [] { ExtractPhotosPreviewBinding::dependencies(toolRouteArguments()); }},
+        GetPage{ToolRoutes::extractVideoPreviewPage.path, [] { return new ExportVideoPreviewPage; },
                 [] {
-                    // the binding runs while the new route is on top: these are its arguments
-                    Router* r = Router::instance();
-                    TextExtractEditorBinding::dependencies(r ? r->arguments() : QVariant());
+                    ExportVideoPreviewDeps deps;
+                    deps.makePlayer = &makeQtPreviewPlayer;
+                    ExportVideoPreviewBinding::dependencies(toolRouteArguments(), std::move(deps));
                 }},
+        GetPage{ToolRoutes::textExtractEditorPage.path, [] { return new TextExtractEditorPage; },
+                [] { TextExtractEditorBinding::dependencies(toolRouteArguments()); }},
     };
 }

@@ -16,7 +16,7 @@ static void initToolViewPartsAssets() {
 
 namespace {
 // A button that is only its children: no fill, no ink.
-class PlainButton : public QAbstractButton {
+class ToolViewPlainButton : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
 
@@ -59,7 +59,7 @@ UiButton* iconTextButton(const QString& label, const QString& iconAsset, const B
 
 QAbstractButton* leadingControl(const QString& text, QWidget* parent) {
     initToolViewPartsAssets();
-    auto* b = new PlainButton(parent);
+    auto* b = new ToolViewPlainButton(parent);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(b);

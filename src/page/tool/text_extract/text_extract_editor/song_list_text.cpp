@@ -18,11 +18,11 @@ namespace {
 // Words whose first syllable differs from the usual reading of their first character, longest
 // first where one starts another. Only the first letter matters for sorting, so the list keeps
 // the words whose first letter changes (and a few common ones the tool's users asked about).
-struct Phrase {
+struct SongListPhrase {
     const char16_t* word;
     char16_t key;
 };
-const Phrase kPhrases[] = {
+const SongListPhrase kSongListPhrases[] = {
     {u"重庆", u'c'},   {u"重来", u'c'}, {u"重逢", u'c'}, {u"重新", u'c'}, {u"重生", u'c'}, {u"重温", u'c'},
     {u"重阳", u'c'},   {u"重回", u'c'}, {u"重返", u'c'}, {u"重演", u'c'}, {u"重复", u'c'}, {u"重启", u'c'},
     {u"重聚", u'c'},   {u"重归", u'c'}, {u"重见", u'c'}, {u"长安", u'c'}, {u"长城", u'c'}, {u"长江", u'c'},
@@ -39,10 +39,10 @@ const Phrase kPhrases[] = {
 };
 
 // ICU's transliterators are costly to make and not safe to share between threads unlocked.
-class Converter {
+class SongListPinyinConverter {
 public:
-    static Converter& instance() {
-        static Converter c;
+    static SongListPinyinConverter& instance() {
+        static SongListPinyinConverter c;
         return c;
     }
     QString toSimplified(const QString& s) {
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    Converter() {
+    SongListPinyinConverter() {
         UErrorCode e = U_ZERO_ERROR;
         m_hantHans.reset(icu::Transliterator::createInstance("Hant-Hans", UTRANS_FORWARD, e));
         if (U_FAILURE(e))
@@ -108,13 +108,13 @@ private:
     QHash<char32_t, char16_t> m_letters;
 };
 
-bool isHan(char32_t cp) {
+bool isSongListHan(char32_t cp) {
     UErrorCode e = U_ZERO_ERROR;
     return uscript_getScript(static_cast<UChar32>(cp), &e) == USCRIPT_HAN && U_SUCCESS(e);
 }
 
 // Enough of the line's start for the longest listed word, not cutting a surrogate pair.
-QString head(const QString& line) {
+QString songListLineHead(const QString& line) {
     constexpr int kHead = 6;
     int n = std::min<int>(kHead, static_cast<int>(line.size()));
     if (n < line.size() && n > 0 && line.at(n - 1).isHighSurrogate())
@@ -133,16 +133,16 @@ char16_t letterKey(const QString& line) {
     const char32_t cp = line.at(0).isHighSurrogate() && line.size() > 1 && line.at(1).isLowSurrogate()
                             ? QChar::surrogateToUcs4(line.at(0), line.at(1))
                             : first;
-    if (!isHan(cp))
+    if (!isSongListHan(cp))
         return first;
-    const QString simple = Converter::instance().toSimplified(head(line));
-    for (const Phrase& p : kPhrases)
+    const QString simple = SongListPinyinConverter::instance().toSimplified(songListLineHead(line));
+    for (const SongListPhrase& p : kSongListPhrases)
         if (simple.startsWith(QStringView(p.word)))
             return p.key;
     const QChar s0 = simple.isEmpty() ? QChar(first) : simple.at(0);
     const char32_t scp =
         s0.isHighSurrogate() && simple.size() > 1 ? QChar::surrogateToUcs4(s0, simple.at(1)) : s0.unicode();
-    const char16_t letter = Converter::instance().readingLetter(scp);
+    const char16_t letter = SongListPinyinConverter::instance().readingLetter(scp);
     return letter ? letter : first;
 }
 

@@ -18,13 +18,13 @@ static void initTextExtractEditorAssets() {
 }
 
 namespace {
-const QString kPlaceholder =
+const QString kTextExtractDesktopPlaceholder =
     QStringLiteral("请将要排序的歌单粘贴到文本框，注意换行，歌曲名称一行一个。\n示例：\n最炫民族风\n同桌的"
                    "你\n月亮代表我的心\n忘情水\n小苹果");
-const QString kToolTag = QStringLiteral("text_extraction");
-constexpr double kToolbarHeight = 61;
+const QString kTextExtractToolTag = QStringLiteral("text_extraction");
+constexpr double kTextExtractToolbarHeight = 61;
 
-struct ToolbarEntry {
+struct TextExtractToolbarEntry {
     QString label;
     QString icon;
     void (TextExtractEditorLogic::*action)();
@@ -58,13 +58,13 @@ void TextExtractEditorDesktopView::build() {
     col->setSpacing(0);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("toolbar"));
-    bar->setFixedHeight(Wi(kToolbarHeight));
+    bar->setFixedHeight(Wi(kTextExtractToolbarHeight));
     m_toolbar = bar;
     buildToolbar(bar);
     col->addWidget(bar);
 
     m_panel = keep(QStringLiteral("panel"), this, [this](QWidget* parent) {
-        auto* panel = new TextEditorPanel(kPlaceholder, parent);
+        auto* panel = new TextEditorPanel(kTextExtractDesktopPlaceholder, parent);
         connect(panel, &TextEditorPanel::edited, this, [this](const QString& text) {
             if (m_logic)
                 m_logic->onTextChanged(text);
@@ -90,7 +90,7 @@ void TextExtractEditorDesktopView::buildToolbar(QWidget* bar) {
     if (extract) {
         m_quit = ToolViewParts::leadingControl(QStringLiteral("退出"), bar);
         m_quit->setObjectName(QStringLiteral("quit"));
-        m_quit->move(Wi(20), (Wi(kToolbarHeight) - m_quit->height()) / 2);
+        m_quit->move(Wi(20), (Wi(kTextExtractToolbarHeight) - m_quit->height()) / 2);
         connect(m_quit, &QAbstractButton::clicked, this, &TextExtractEditorDesktopView::quit);
     }
     m_counter = new UiLabel(QString(), UiTextStyles::textBlack13Style(), bar);
@@ -106,7 +106,7 @@ void TextExtractEditorDesktopView::buildToolbar(QWidget* bar) {
         return;
     const QString filter = QStringLiteral("assets/images/svg/tool/desktop_filter.svg");
     const QString sortIcon = QStringLiteral("assets/images/svg/tool/desktop_sort.svg");
-    std::vector<ToolbarEntry> entries;
+    std::vector<TextExtractToolbarEntry> entries;
     if (!extract)
         entries = {{QStringLiteral("粘贴"), QStringLiteral("assets/images/svg/tool/desktop_paste.svg"),
                     &TextExtractEditorLogic::onPaste, 78},
@@ -120,7 +120,7 @@ void TextExtractEditorDesktopView::buildToolbar(QWidget* bar) {
     entries.push_back({QStringLiteral("排序方式"), sortIcon, &TextExtractEditorLogic::toggleSortBar, 102});
     entries.push_back({QStringLiteral("复制全文"), QStringLiteral("assets/images/svg/tool/desktop_copy.svg"),
                        &TextExtractEditorLogic::onCopy, 102});
-    for (const ToolbarEntry& e : entries) {
+    for (const TextExtractToolbarEntry& e : entries) {
         const bool theme = e.label == QStringLiteral("复制全文");
         const TextStyle text =
             theme ? UiTextStyles::textWhite12Style() : UiTextStyles::textBlack12MediumStyle();
@@ -247,7 +247,7 @@ void TextExtractEditorDesktopView::applySortBar() {
 
 void TextExtractEditorDesktopView::mousePressEvent(QMouseEvent* e) {
     // a tap on the body beside the text field closes the sort options
-    if (m_logic && e->position().y() >= Wi(kToolbarHeight))
+    if (m_logic && e->position().y() >= Wi(kTextExtractToolbarHeight))
         m_logic->closeSortBar();
     Page::mousePressEvent(e);
 }
@@ -262,7 +262,7 @@ QAbstractButton* TextExtractEditorDesktopView::sortOption(const QString& label) 
 
 void TextExtractEditorDesktopView::quit() {
     if (m_deps.hideToolResult)
-        m_deps.hideToolResult(kToolTag);
+        m_deps.hideToolResult(kTextExtractToolTag);
     if (m_logic)
         Get::removeInstance(m_logic.data());
 }

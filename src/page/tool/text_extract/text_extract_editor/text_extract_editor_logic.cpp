@@ -9,7 +9,7 @@
 
 namespace {
 
-TextExtractEditorDeps withDefaults(TextExtractEditorDeps d) {
+TextExtractEditorDeps textExtractEditorDepsWithDefaults(TextExtractEditorDeps d) {
     if (!d.toast)
         d.toast = [](const QString& text) { UiHooks::toast(text); };
     if (!d.clipboardText)
@@ -30,7 +30,7 @@ TextExtractEditorDeps withDefaults(TextExtractEditorDeps d) {
     return d;
 }
 
-const QString kDone = QStringLiteral("操作成功");
+const QString kTextExtractDone = QStringLiteral("操作成功");
 
 } // namespace
 
@@ -40,7 +40,7 @@ TextExtractEditorLogic::TextExtractEditorLogic(std::optional<QString> argumentsD
     : Logic(parent)
     , m_argumentsData(std::move(argumentsData))
     , m_argumentsType(std::move(argumentsType))
-    , m_deps(withDefaults(std::move(deps))) {}
+    , m_deps(textExtractEditorDepsWithDefaults(std::move(deps))) {}
 
 QVariantMap TextExtractEditorLogic::routeMap() const {
     return m_deps.routeArguments ? m_deps.routeArguments().toMap() : QVariantMap();
@@ -123,14 +123,14 @@ void TextExtractEditorLogic::removeDuplicates() {
     if (state.data.isEmpty())
         return;
     setText(SongListText::removeDuplicateLines(state.data));
-    m_deps.toast(kDone);
+    m_deps.toast(kTextExtractDone);
 }
 
 void TextExtractEditorLogic::autoNewLine() {
     if (state.data.isEmpty())
         return;
     setText(SongListText::breakLines(state.data));
-    m_deps.toast(kDone);
+    m_deps.toast(kTextExtractDone);
 }
 
 void TextExtractEditorLogic::onCopy() {

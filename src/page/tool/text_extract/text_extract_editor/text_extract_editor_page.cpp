@@ -20,13 +20,13 @@ static void initTextExtractEditorPageAssets() {
 }
 
 namespace {
-const QString kPhonePlaceholder = QStringLiteral(
+const QString kTextExtractPagePlaceholder = QStringLiteral(
     "注意换行，歌曲名称一行一个。\n示例：\n最炫民族风\n同桌的你\n月亮代表我的心\n忘情水\n小苹果");
 
 // A bottom-bar command: the icon above its name.
-class MenuButton : public QAbstractButton {
+class TextExtractMenuButton : public QAbstractButton {
 public:
-    MenuButton(const MenuEntity& menu, QWidget* parent)
+    TextExtractMenuButton(const MenuEntity& menu, QWidget* parent)
         : QAbstractButton(parent) {
         setText(menu.menuName.value_or(QString()));
         setAccessibleName(text());
@@ -118,7 +118,7 @@ QWidget* TextExtractEditorPage::buildBody() {
 
     // the field is kept: a rebuild moves it into the new body with its text, caret and undo steps
     m_panel = keep(QStringLiteral("panel"), body, [this](QWidget* parent) {
-        auto* panel = new TextEditorPanel(kPhonePlaceholder, parent);
+        auto* panel = new TextEditorPanel(kTextExtractPagePlaceholder, parent);
         connect(panel, &TextEditorPanel::edited, this, [this](const QString& text) {
             if (m_logic)
                 m_logic->onTextChanged(text);
@@ -180,7 +180,7 @@ QWidget* TextExtractEditorPage::buildBottomBar() {
     if (!m_logic)
         return bar;
     for (const MenuEntity& menu : m_logic->state.menus) {
-        auto* b = new MenuButton(menu, bar);
+        auto* b = new TextExtractMenuButton(menu, bar);
         b->setObjectName(QStringLiteral("menu:") + b->text());
         const BottomMenu type = menu.menuType;
         connect(b, &QAbstractButton::clicked, this, [this, type] {
