@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* phoneField(const QString& hint, int maxLength, QWidget* parent) {
+QLineEdit* changePhoneInput(const QString& hint, int maxLength, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setPlaceholderText(hint);
     e->setMaxLength(maxLength);
@@ -111,7 +111,8 @@ void DesktopChangePhoneDialog::build() {
     block->addSpacing(Wi(12));
 
     m_phone = keep(QStringLiteral("phone"), card, [](QWidget* p) {
-        return phoneField(QStringLiteral("请输入您的手机号"), DesktopChangePhoneLogic::kPhoneMaxLength, p);
+        return changePhoneInput(QStringLiteral("请输入您的手机号"), DesktopChangePhoneLogic::kPhoneMaxLength,
+                                p);
     });
     m_phone->disconnect(this);
     connect(m_phone, &QLineEdit::textEdited, this, [logic](const QString& t) { logic->setPhone(t); });
@@ -121,7 +122,7 @@ void DesktopChangePhoneDialog::build() {
     auto* row = new QHBoxLayout;
     row->setSpacing(Wi(14));
     m_code = keep(QStringLiteral("code"), card, [](QWidget* p) {
-        return phoneField(QStringLiteral("请输入验证码"), DesktopChangePhoneLogic::kCodeMaxLength, p);
+        return changePhoneInput(QStringLiteral("请输入验证码"), DesktopChangePhoneLogic::kCodeMaxLength, p);
     });
     m_code->disconnect(this);
     connect(m_code, &QLineEdit::textEdited, this, [this, logic](const QString& t) {
