@@ -10,11 +10,11 @@
 #include <QLabel>
 
 namespace {
-int g_closed = 0;
+int g_routerCloses = 0;
 class PageLogic : public Logic {
     Q_OBJECT
 public:
-    void onClose() override { ++g_closed; }
+    void onClose() override { ++g_routerCloses; }
 };
 
 GetPage simplePage(const QString& name, std::vector<std::shared_ptr<GetMiddleware>> mws = {}) {
@@ -48,7 +48,7 @@ private slots:
         router->setAnimationsEnabled(false);
         new OverlayHost(window.get());
         router->offAllNamed("/home");
-        g_closed = 0;
+        g_routerCloses = 0;
     }
     void cleanup() {
         window.reset();
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(got, QVariant("done"));
         QCOMPARE(router->currentRoute(), QString("/home"));
         QVERIFY(!Get::isRegistered<PageLogic>("/a"));
-        QCOMPARE(g_closed, 1);
+        QCOMPARE(g_routerCloses, 1);
     }
 
     void backClosesAnOverlayFirst() {
