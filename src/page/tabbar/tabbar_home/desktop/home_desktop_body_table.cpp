@@ -1,8 +1,10 @@
 #include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
 
+#include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
+#include "page/tabbar/tabbar_home/desktop/user_space_preview_desktop/user_space_preview_desktop_page.h"
 
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
 // then the tool bodies (video_extraction, text_extraction, matting, sort; keyedByValue).
@@ -17,5 +19,17 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
          [](QWidget* parent) -> QWidget* { return new SongDesktopPage(parent); }},
         {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(),
          [](QWidget* parent) -> QWidget* { return new PosterDesktopPage(parent); }},
+        {QStringLiteral("space_preview"), HomeDesktopBody::lazy<UserSpacePreviewDesktopLogic>(),
+         [](QWidget* parent) -> QWidget* { return new UserSpacePreviewDesktopPage(parent); }},
+        {QStringLiteral("articles"),
+         [](Get::Scope* scope) -> HomeDesktopBodyController* {
+             if (auto* found = Get::findIn<ArticlesManageDesktopLogic>(scope))
+                 return found;
+             ArticlesManageDeps deps;
+             deps.confirmDelete = &confirmArticleDelete;
+             return &Get::put<ArticlesManageDesktopLogic>(
+                 std::make_unique<ArticlesManageDesktopLogic>(std::move(deps)), {}, scope);
+         },
+         [](QWidget* parent) -> QWidget* { return new ArticlesManageDesktopPage(parent); }},
     };
 }
