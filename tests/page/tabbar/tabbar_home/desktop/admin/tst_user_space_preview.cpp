@@ -5,6 +5,7 @@
 #include "widget/ui_label.h"
 
 #include <QCoroTimer>
+#include <QTemporaryDir>
 
 namespace {
 SpaceEntity work(qint64 id, std::optional<double> w, std::optional<double> h) {
@@ -168,11 +169,17 @@ private slots:
     }
 
     void aLoginChangeReloadsPageOne() {
+        QTemporaryDir dir;
+        testkit::registerPreferences(dir);
+        GlobalBloc& bloc =
+            Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
         FakeSpace fake;
         auto logic = make(fake);
-        GlobalBloc::to().state().isLogin = !GlobalBloc::to().state().isLogin.value();
+        bloc.state().isLogin.set(!bloc.state().isLogin.value());
         QTRY_COMPARE(fake.listRequests.size(), 1);
         QCOMPARE(fake.listRequests.at(0).value("offset", 0), 1);
+        logic.reset();
+        Get::removeAll();
     }
 
     void itemHeights_data() {
