@@ -2,9 +2,11 @@
 
 #include "page/module/space/space_home/space_home_desktop_page.h"
 #include "page/module/space/space_home/space_home_logic.h"
+#include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
+#include "page/tabbar/tabbar_home/desktop/user_space_preview_desktop/user_space_preview_desktop_page.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_desktop_view.h"
 
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
@@ -37,6 +39,18 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
              auto* logic = static_cast<SpaceHomeLogic*>(spaceSourceController()(Get::currentScope()));
              return new SpaceHomeDesktopPage(logic, parent);
          }},
+        {QStringLiteral("space_preview"), HomeDesktopBody::lazy<UserSpacePreviewDesktopLogic>(),
+         [](QWidget* parent) -> QWidget* { return new UserSpacePreviewDesktopPage(parent); }},
+        {QStringLiteral("articles"),
+         [](Get::Scope* scope) -> HomeDesktopBodyController* {
+             if (auto* found = Get::findIn<ArticlesManageDesktopLogic>(scope))
+                 return found;
+             ArticlesManageDeps deps;
+             deps.confirmDelete = &confirmArticleDelete;
+             return &Get::put<ArticlesManageDesktopLogic>(
+                 std::make_unique<ArticlesManageDesktopLogic>(std::move(deps)), {}, scope);
+         },
+         [](QWidget* parent) -> QWidget* { return new ArticlesManageDesktopPage(parent); }},
         // the view registers its controller under "songSort1" and finds it again on return
         {QStringLiteral("sort"),
          {},
