@@ -7,8 +7,8 @@
 
 namespace {
 
-const QString kRow = QStringLiteral("row");
-const QString kColumn = QStringLiteral("column");
+const QString kSlotRow = QStringLiteral("row");
+const QString kSlotColumn = QStringLiteral("column");
 
 struct RunChild {
     std::optional<double> fixed; // exact extent along the run
@@ -60,9 +60,9 @@ CollageSlots collageSlots(const CollageLayoutEntity* layout,
                           const std::map<int, CollageFlexEntity>& groups, const QSizeF& size,
                           std::optional<double> margin, double templateWidth, std::optional<int> selectedId) {
     CollageSlots out;
-    if (!layout || !finite(size) || (layout->widgetName != kRow && layout->widgetName != kColumn))
+    if (!layout || !finite(size) || (layout->widgetName != kSlotRow && layout->widgetName != kSlotColumn))
         return out;
-    const bool layoutRow = layout->widgetName == kRow;
+    const bool layoutRow = layout->widgetName == kSlotRow;
     const double spacing = margin && std::isfinite(*margin) ? *margin : 0.0;
     const double inset = spacing / 2 * templateWidth / 750.0;
 
@@ -89,9 +89,9 @@ CollageSlots collageSlots(const CollageLayoutEntity* layout,
             continue;
         const CollageFlexEntity& group = git->second;
         out.groupReports.emplace_back(groupId, groupRect.size());
-        if (group.widgetName != kRow && group.widgetName != kColumn)
+        if (group.widgetName != kSlotRow && group.widgetName != kSlotColumn)
             continue;
-        const bool groupRow = group.widgetName == kRow;
+        const bool groupRow = group.widgetName == kSlotRow;
 
         std::vector<RunChild> cellKids;
         for (const CollageItemIdEntity& child : group.children) {
