@@ -1,3 +1,4 @@
+#include "test_fixtures.h"
 #include "test_kit.h"
 
 #include "common/global/global_bloc.h"
