@@ -35,7 +35,7 @@ private Q_SLOTS:
         serve(env, {{"GET /api/v1/settings",
                      R"({"code":0,"data":{"cdn_domain":null,"official_group":{"name":"群"}}})"}});
         Global::cdnDomain = QStringLiteral("old");
-        const auto s = QCoro::waitFor(ApiService::to().commonProvider().getSettings());
+        const auto s = testkit::waitFor(ApiService::to().commonProvider().getSettings());
         QVERIFY(s.has_value());
         QCOMPARE(Global::cdnDomain, QString());
         QCOMPARE(Global::settingConfig->officialGroup->name, QStringLiteral("群"));
@@ -58,7 +58,7 @@ private Q_SLOTS:
         NetEnv env(makeJwt(QDateTime::currentSecsSinceEpoch() + 3600));
         serve(env, {{"GET /api/v1/users/me", body.toStdString()},
                     {"GET /api/v1/user_settings", R"({"code":0,"data":{"kMessageSwitch":"0"}})"}});
-        const auto user = QCoro::waitFor(ApiService::to().userProvider().getUserInfo());
+        const auto user = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
         QCOMPARE(user.has_value(), settingRequests == 1);
         QCOMPARE(GlobalBloc::to().isLogin(), loggedIn);
         auto settingCalls = [this] {
@@ -80,19 +80,19 @@ private Q_SLOTS:
                     {"GET /api/v1/invites/invite_count", R"({"code":0,"data":{}})"},
                     {"POST /api/v1/access/cos/direct_sign", R"({"code":0,"data":null})"}});
         ApiService& api = ApiService::to();
-        const auto binds = QCoro::waitFor(api.authProvider().getUserBindList(QStringLiteral("wechat")));
+        const auto binds = testkit::waitFor(api.authProvider().getUserBindList(QStringLiteral("wechat")));
         QVERIFY(binds && binds->empty());
-        QVERIFY(QCoro::waitFor(api.authProvider().deletePlatformAtId(QStringLiteral("1/2"))));
-        const auto tags = QCoro::waitFor(commonRequest().getTagList(QStringLiteral("font")));
+        QVERIFY(testkit::waitFor(api.authProvider().deletePlatformAtId(QStringLiteral("1/2"))));
+        const auto tags = testkit::waitFor(commonRequest().getTagList(QStringLiteral("font")));
         QVERIFY(tags.ok() && tags.resp->data->empty());
-        QCOMPARE(QCoro::waitFor(
+        QCOMPARE(testkit::waitFor(
                      api.authProvider().getLoginCode(Json{{"phone", "1"}, {"action", "login_or_register"}})),
                  std::optional<int>(0));
         QCOMPARE(env.loadingDismissed, 1);
-        QCOMPARE(QCoro::waitFor(api.userProvider().getInviteCount()), qint64(0));
-        QVERIFY(!QCoro::waitFor(api.commonProvider().cosDirectSign(QStringLiteral("/k"))));
+        QCOMPARE(testkit::waitFor(api.userProvider().getInviteCount()), qint64(0));
+        QVERIFY(!testkit::waitFor(api.commonProvider().cosDirectSign(QStringLiteral("/k"))));
         // Failures give the empty result and the service's text.
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!testkit::waitFor(
             api.authProvider().authLoginAtParams(Json{{"code", "c"}, {"type", "wechat_web"}})));
         QCOMPARE(env.loadingDismissed, 2);
         QCOMPARE(env.toasts, QStringList{QStringLiteral("无此接口")});
@@ -128,11 +128,11 @@ private Q_SLOTS:
         serve(env, {{"GET /api/v1/users/7", user.toStdString()},
                     {"GET /api/v1/auth/open/bind", binds.toStdString()}});
         ApiService& api = ApiService::to();
-        const auto u = QCoro::waitFor(api.userProvider().getUserInfoById(7));
+        const auto u = testkit::waitFor(api.userProvider().getUserInfoById(7));
         QCOMPARE(u.has_value(), decodes);
         if (decodes)
             QCOMPARE(*u->nickname, QStringLiteral("七"));
-        const auto b = QCoro::waitFor(api.authProvider().getUserBindList(QStringLiteral("wechat")));
+        const auto b = testkit::waitFor(api.authProvider().getUserBindList(QStringLiteral("wechat")));
         QCOMPARE(b.has_value(), decodes);
         if (decodes)
             QCOMPARE(*b->at(0).platform, QStringLiteral("wechat"));

@@ -40,7 +40,7 @@ private Q_SLOTS:
         Json query = Json::object();
         query["offset"] = 1;
         query["limit"] = 10;
-        const auto page = QCoro::waitFor(card.getTemplatesList(query));
+        const auto page = testkit::waitFor(card.getTemplatesList(query));
         QVERIFY2(page && page->list, "the template list did not read");
 
         // A work from the first template, or from a blank card when the catalogue is empty.
@@ -50,29 +50,29 @@ private Q_SLOTS:
         qint64 templateId = 0;
         TemplateType type = TemplateType::card;
         if (!page->list->empty() && page->list->front().id) {
-            const auto detail = QCoro::waitFor(card.getTemplateDetail(*page->list->front().id));
+            const auto detail = testkit::waitFor(card.getTemplateDetail(*page->list->front().id));
             QVERIFY2(detail, "the template detail did not read");
             if (detail->structureData)
                 doc = *detail->structureData;
             templateId = detail->id.value_or(0);
             type = detail->type.value_or(TemplateType::card);
         }
-        const auto saved = QCoro::waitFor(space.createSpaces(
+        const auto saved = testkit::waitFor(space.createSpaces(
             -1, templateId, type, QStringLiteral("cover.png"), QString(), doc.width, doc.height, doc));
         QVERIFY2(saved && saved->id, "the work was not saved");
         const qint64 id = *saved->id;
 
-        const auto renamed =
-            QCoro::waitFor(space.updateSpaces(id, std::nullopt, QString(), QStringLiteral("改名作品"), 0, 0));
+        const auto renamed = testkit::waitFor(
+            space.updateSpaces(id, std::nullopt, QString(), QStringLiteral("改名作品"), 0, 0));
         QVERIFY2(renamed, "the rename failed");
-        const auto reread = QCoro::waitFor(space.getSpaces(id));
+        const auto reread = testkit::waitFor(space.getSpaces(id));
         QVERIFY(reread && reread->structureData);
         QCOMPARE(reread->title, std::optional<QString>(QStringLiteral("改名作品")));
         QCOMPARE(reread->structureData->width, doc.width);
         QCOMPARE(reread->structureData->widgets.size(), doc.widgets.size());
 
-        QVERIFY(QCoro::waitFor(space.deleteSpaces({id})));
-        QVERIFY(!QCoro::waitFor(space.getSpaces(id)));
+        QVERIFY(testkit::waitFor(space.deleteSpaces({id})));
+        QVERIFY(!testkit::waitFor(space.getSpaces(id)));
         QCOMPARE(env.loadingShown, env.loadingDismissed);
     }
 };

@@ -1,5 +1,6 @@
 // The asset area against a local server.
 #include "api_case.h"
+#include "test_wait.h"
 
 #include "common/api/api_asset_provider.h"
 
@@ -26,12 +27,12 @@ ApiCase listCase(const char* name, const char* target, Json q, const char* item,
             false,
             std::string(R"({"code":0,"data":{"offset":1,"limit":50,"total":1,"list":[)") + item + "]}}",
             [q, call](ApiService& api) -> QString {
-                const std::optional<PagingData<R>> page = QCoro::waitFor(call(api.assetProvider(), q));
+                const std::optional<PagingData<R>> page = testkit::waitFor(call(api.assetProvider(), q));
                 if (!page || !page->list || page->list->size() != 1)
                     return QStringLiteral("no page");
                 return expect(page->list->at(0).id.value_or(0), qint64(11), "id");
             },
-            [q, call](ApiService& api) { return !QCoro::waitFor(call(api.assetProvider(), q)); },
+            [q, call](ApiService& api) { return !testkit::waitFor(call(api.assetProvider(), q)); },
             std::string(R"({"code":0,"data":{"list":[)") + badItem + "]}}"};
 }
 
@@ -45,10 +46,10 @@ ApiCase tagCase(const char* name, const char* resource,
             false,
             R"({"code":0,"data":[{"id":1,"name":"常用"}]})",
             [getter](ApiService& api) -> QString {
-                const auto tags = QCoro::waitFor((api.assetProvider().*getter)());
+                const auto tags = testkit::waitFor((api.assetProvider().*getter)());
                 return tags.size() == 1 ? QString() : QStringLiteral("tags");
             },
-            [getter](ApiService& api) { return QCoro::waitFor((api.assetProvider().*getter)()).empty(); }};
+            [getter](ApiService& api) { return testkit::waitFor((api.assetProvider().*getter)()).empty(); }};
 }
 
 // Three path elements; the one whose "d" is not first is not taken.
@@ -99,11 +100,13 @@ const std::vector<ApiCase>& cases() {
          Json{{"code", 0}, {"data", svgReply}}.dump(),
          [](ApiService& api) -> QString {
              const auto paths =
-                 QCoro::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/asset/mask.png")));
+                 testkit::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/asset/mask.png")));
              return expect(paths.value_or(QStringList{QStringLiteral("null")}),
                            QStringList{QStringLiteral("M0 0L1 1Z"), QStringLiteral("M2 2")}, "paths");
          },
-         [](ApiService& api) { return !QCoro::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/k"))); },
+         [](ApiService& api) {
+             return !testkit::waitFor(api.assetProvider().pngToSvg(QStringLiteral("/k")));
+         },
          Json{{"code", 0}, {"data", {{"svg", svgReply}}}}.dump()},
         tagCase("mask tags", "asset_mask", &P::getMaskTags),
         tagCase("material tags", "material_type", &P::getMaterialTags),
@@ -148,7 +151,7 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server = apicase::fixed(R"({"code":0,"data":null})");
         apicase::serveApi(server);
-        QVERIFY(QCoro::waitFor(ApiService::to().assetProvider().getMaskTags()).empty());
+        QVERIFY(testkit::waitFor(ApiService::to().assetProvider().getMaskTags()).empty());
         QVERIFY(env.toasts.isEmpty());
     }
 };

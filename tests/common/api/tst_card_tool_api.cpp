@@ -1,5 +1,6 @@
 // The card and tool areas against a local server.
 #include "api_case.h"
+#include "test_wait.h"
 
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tool/api/api_tool_provider.h"
@@ -43,13 +44,13 @@ std::vector<TagEntity> tagsOf(ApiService& api, int family) {
     ApiCardProvider& p = api.cardProvider();
     switch (family) {
     case 0:
-        return QCoro::waitFor(p.getLabelTags(QStringLiteral("template_song_label")));
+        return testkit::waitFor(p.getLabelTags(QStringLiteral("template_song_label")));
     case 1:
-        return QCoro::waitFor(p.getStyleTags());
+        return testkit::waitFor(p.getStyleTags());
     case 2:
-        return QCoro::waitFor(p.getRatioTags());
+        return testkit::waitFor(p.getRatioTags());
     default:
-        return QCoro::waitFor(p.getColorTags());
+        return testkit::waitFor(p.getColorTags());
     }
 }
 
@@ -87,13 +88,15 @@ const std::vector<ApiCase>& cases() {
              q["colorId"] = nullptr;
              q["searchKeyword"] = "";
              q["isFavorite"] = false;
-             const auto page = QCoro::waitFor(api.cardProvider().getTemplatesList(q));
+             const auto page = testkit::waitFor(api.cardProvider().getTemplatesList(q));
              if (!page || !page->list || page->list->size() != 1)
                  return QStringLiteral("no page");
              return expect(page->list->at(0).type == TemplateType::song, true, "type") +
                     expect(page->total.value_or(0), qint64(1), "total");
          },
-         [](ApiService& api) { return !QCoro::waitFor(api.cardProvider().getTemplatesList(Json::object())); },
+         [](ApiService& api) {
+             return !testkit::waitFor(api.cardProvider().getTemplatesList(Json::object()));
+         },
          R"({"code":0,"data":{"list":[{"id":3,"type":"sticker"}]}})"},
         {"template detail",
          "GET",
@@ -103,13 +106,13 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":42,"title":"卡","isFavorite":true,"structureData":{"width":100,"height":200}}})",
          [](ApiService& api) -> QString {
-             const auto d = QCoro::waitFor(api.cardProvider().getTemplateDetail(42));
+             const auto d = testkit::waitFor(api.cardProvider().getTemplateDetail(42));
              if (!d || !d->structureData)
                  return QStringLiteral("no detail");
              return expect(d->id.value_or(0), qint64(42), "id") +
                     expect(d->structureData->height, 200.0, "height");
          },
-         [](ApiService& api) { return !QCoro::waitFor(api.cardProvider().getTemplateDetail(42)); },
+         [](ApiService& api) { return !testkit::waitFor(api.cardProvider().getTemplateDetail(42)); },
          R"({"code":0,"data":{"id":"42"}})"},
         {"create template",
          "POST",
@@ -119,12 +122,12 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"msg":"ok","data":{"id":5}})",
          [](ApiService& api) -> QString {
-             const auto env = QCoro::waitFor(api.cardProvider().createTemplates(sampleBody()));
+             const auto env = testkit::waitFor(api.cardProvider().createTemplates(sampleBody()));
              if (!env || !env->data)
                  return QStringLiteral("no envelope");
              return expect((*env->data)["id"] == 5, true, "data");
          },
-         [](ApiService& api) { return !QCoro::waitFor(api.cardProvider().createTemplates(sampleBody())); }},
+         [](ApiService& api) { return !testkit::waitFor(api.cardProvider().createTemplates(sampleBody())); }},
         {"update template",
          "PATCH",
          "/api/v1/templates/7",
@@ -133,11 +136,11 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":7}})",
          [](ApiService& api) -> QString {
-             const auto env = QCoro::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
+             const auto env = testkit::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
              return expect(env && env->code == 0, true, "envelope");
          },
          [](ApiService& api) {
-             return !QCoro::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
+             return !testkit::waitFor(api.cardProvider().updateTemplates(7, sampleBody()));
          }},
         {"delete templates",
          "DELETE",
@@ -147,10 +150,10 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0})",
          [](ApiService& api) -> QString {
-             return expect(QCoro::waitFor(api.cardProvider().deleteTemplates({1, 2})), true, "result");
+             return expect(testkit::waitFor(api.cardProvider().deleteTemplates({1, 2})), true, "result");
          },
          [](ApiService& api) {
-             return !QCoro::waitFor(api.cardProvider().deleteTemplates({1, 2}));
+             return !testkit::waitFor(api.cardProvider().deleteTemplates({1, 2}));
          }},
         tagCase("label tags", 0, "template_song_label"),
         tagCase("style tags", 1, "template_style"),
@@ -164,14 +167,14 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":12.9,"input":{"fileUrl":"/asset/a.png"},"result":{"code":0,"result":"http://h/cut.png"}}})",
          [](ApiService& api) -> QString {
-             const auto m = QCoro::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/asset/a.png"}}));
+             const auto m = testkit::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/asset/a.png"}}));
              if (!m || !m->result)
                  return QStringLiteral("no record");
              return expect(m->id.value_or(0), qint64(12), "id") +
                     expect(m->result->result.value_or(QString()), QStringLiteral("http://h/cut.png"), "url");
          },
          [](ApiService& api) {
-             return !QCoro::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/k"}}));
+             return !testkit::waitFor(api.toolProvider().matting(Json{{"fileUrl", "/k"}}));
          },
          R"({"code":0,"data":{"id":"12"}})"},
         {"ocr",
@@ -182,7 +185,7 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":1,"result":{"log_id":8,"words_result":[{"words":"一"},{"words":"二"}],"words_result_num":2}}})",
          [](ApiService& api) -> QString {
-             const auto t = QCoro::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/asset/b.png"}}));
+             const auto t = testkit::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/asset/b.png"}}));
              if (!t || !t->result || !t->result->words_result)
                  return QStringLiteral("no lines");
              return expect(int(t->result->words_result->size()), 2, "lines") +
@@ -190,7 +193,7 @@ const std::vector<ApiCase>& cases() {
                            "line");
          },
          [](ApiService& api) {
-             return !QCoro::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/k"}}));
+             return !testkit::waitFor(api.toolProvider().ocrImage(Json{{"fileUrl", "/k"}}));
          },
          R"({"code":0,"data":{"result":{"words_result":{"words":"一"}}}})"},
         {"extract",
@@ -201,7 +204,7 @@ const std::vector<ApiCase>& cases() {
          false,
          R"({"code":0,"data":{"id":2,"result":{"text":"t","medias":[{"resource_url":"http://v/1.mp4","media_type":"video"}],"overseas":0}}})",
          [](ApiService& api) -> QString {
-             const auto e = QCoro::waitFor(api.toolProvider().extractVideo(
+             const auto e = testkit::waitFor(api.toolProvider().extractVideo(
                  Json{{"resource", "extract_video"}, {"content", "看 https://v.example/x"}}));
              if (!e || !e->result || !e->result->medias || e->result->medias->size() != 1)
                  return QStringLiteral("no media");
@@ -209,7 +212,7 @@ const std::vector<ApiCase>& cases() {
                            "type");
          },
          [](ApiService& api) {
-             return !QCoro::waitFor(api.toolProvider().extractVideo(Json{{"resource", "extract_video"}}));
+             return !testkit::waitFor(api.toolProvider().extractVideo(Json{{"resource", "extract_video"}}));
          },
          R"({"code":0,"data":{"result":{"medias":[{"resource_url":5}]}}})"},
     };

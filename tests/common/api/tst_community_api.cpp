@@ -1,5 +1,6 @@
 // The community area against a local server, with its records.
 #include "api_case.h"
+#include "test_wait.h"
 
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 #include "page/tabbar/tabbar_community/enum/tab_type.h"
@@ -10,7 +11,7 @@ namespace {
 
 using Community = ApiCommunityProvider;
 template <class F> auto call(ApiService& api, F f) {
-    return QCoro::waitFor(f(api.communityProvider()));
+    return testkit::waitFor(f(api.communityProvider()));
 }
 
 Json paging(std::initializer_list<std::pair<const char*, Json>> extra = {}) {
@@ -253,7 +254,7 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server = apicase::fixed(reply.toStdString());
         apicase::serveApi(server);
-        QCOMPARE(QCoro::waitFor(ApiService::to().communityProvider().momentBlocks(3)), blocked);
+        QCOMPARE(testkit::waitFor(ApiService::to().communityProvider().momentBlocks(3)), blocked);
         QCOMPARE(server.seen().at(0).body, std::string(R"({"blockUserId":3})"));
         QCOMPARE(env.toasts.contains(QStringLiteral("已屏蔽该用户")), blocked);
     }
@@ -270,7 +271,8 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server = apicase::fixed(reply.toStdString());
         apicase::serveApi(server);
-        const auto tags = QCoro::waitFor(ApiService::to().communityProvider().getMomentHotTagsList("topic"));
+        const auto tags =
+            testkit::waitFor(ApiService::to().communityProvider().getMomentHotTagsList("topic"));
         QCOMPARE(!tags.has_value(), isNull);
         if (tags)
             QVERIFY(tags->empty());

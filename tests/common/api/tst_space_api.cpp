@@ -1,5 +1,6 @@
 // The space area against a local server, with its records.
 #include "api_case.h"
+#include "test_wait.h"
 
 #include "page/module/space/api/api_space_provider.h"
 
@@ -23,7 +24,7 @@ Json obj(std::initializer_list<std::pair<const char*, Json>> entries) {
 
 using Space = ApiSpaceProvider;
 template <class F> auto call(ApiService& api, F f) {
-    return QCoro::waitFor(f(api.spaceProvider()));
+    return testkit::waitFor(f(api.spaceProvider()));
 }
 
 // An action: true on code 0, false on failure.
@@ -412,7 +413,7 @@ private Q_SLOTS:
                 reply(res, 200, R"({"code":0,"data":{"id":9,"title":"新名字"}})");
         });
         apicase::serveApi(server);
-        const auto d = QCoro::waitFor(ApiService::to().spaceProvider().updateSpaces(
+        const auto d = testkit::waitFor(ApiService::to().spaceProvider().updateSpaces(
             9, std::nullopt, {}, QStringLiteral("新名字"), 0, 0));
         QVERIFY(d);
         const auto seen = server.seen();
@@ -438,7 +439,7 @@ private Q_SLOTS:
         TestServer server = apicase::fixed(stored.toStdString());
         apicase::serveApi(server);
         QVERIFY(
-            !QCoro::waitFor(ApiService::to().spaceProvider().updateSpaces(9, std::nullopt, {}, {}, 0, 0)));
+            !testkit::waitFor(ApiService::to().spaceProvider().updateSpaces(9, std::nullopt, {}, {}, 0, 0)));
         QCOMPARE(server.seen().size(), size_t(1));
         QCOMPARE(env.loadingDismissed, env.loadingShown);
     }
@@ -458,7 +459,7 @@ private Q_SLOTS:
         };
         TestServer server = apicase::fixed(R"({"code":9,"msg":"保存失败"})");
         apicase::serveApi(server);
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!testkit::waitFor(
             ApiService::to().spaceProvider().updateSpaces(9, document(1, 1), {}, QStringLiteral("t"), 1, 1)));
         QCOMPARE(env.loadingShown, 1);
         QCOMPARE(env.loadingDismissed, 1);

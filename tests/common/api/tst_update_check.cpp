@@ -43,7 +43,7 @@ private Q_SLOTS:
         ApiCommonProvider::openUpdateDialog = [&](const QString& s, bool c, const AppVersionEntity&) {
             opened = std::make_pair(s, c);
         };
-        QCoro::waitFor(ApiService::to().commonProvider().getAppVersion());
+        testkit::waitFor(ApiService::to().commonProvider().getAppVersion());
         QVERIFY(opened.has_value());
         QCOMPARE(opened->first, slogan);
         QCOMPARE(opened->second, closable);

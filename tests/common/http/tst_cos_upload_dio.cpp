@@ -202,7 +202,7 @@ private Q_SLOTS:
 
         QList<std::pair<qint64, qint64>> progress;
         QStringList successes;
-        const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(
+        const CosUploadResult r = testkit::waitFor(CosUploadDio::upload(
             path, ResourceType::asset_image,
             [&](qint64 s, qint64 t) {
                 progress.append({s, t});
@@ -269,7 +269,7 @@ private Q_SLOTS:
         const QString path = cacheDir() + QStringLiteral("/a.png");
         writeFile(path, 10);
         bool succeeded = false;
-        const CosUploadResult r = QCoro::waitFor(
+        const CosUploadResult r = testkit::waitFor(
             CosUploadDio::upload(path, ResourceType::avatar, {}, [&](const QString&) { succeeded = true; }));
         QCOMPARE(r.error, QStringLiteral("getStsDirectSign fail"));
         QVERIFY(!succeeded);
@@ -319,7 +319,7 @@ private Q_SLOTS:
         PickedFiles::clear();
         if (picked)
             PickedFiles::add(path);
-        const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(path, ResourceType::asset_image));
+        const CosUploadResult r = testkit::waitFor(CosUploadDio::upload(path, ResourceType::asset_image));
         PickedFiles::clear();
         QCOMPARE(r.ok(), sent);
         QCOMPARE(m_server->seen().size(), size_t(sent ? 2 : 0));
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QNetworkAccessManager nam;
         QElapsedTimer clock;
         clock.start();
-        const DioResult r = QCoro::waitFor(sendOnManager(&nam, o, &body));
+        const DioResult r = testkit::waitFor(sendOnManager(&nam, o, &body));
         const qint64 took = clock.elapsed();
         server.stop();
         thread.join();
@@ -435,7 +435,7 @@ private Q_SLOTS:
         NetEnv env(token);
         qputenv("MIVORA_API_HOST", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        const auto me = QCoro::waitFor(ApiService::to().userProvider().getUserInfo());
+        const auto me = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
         qunsetenv("MIVORA_API_HOST");
         QVERIFY(me);
         const UserModelEntity user = UserModelEntity::fromJson(*me);
@@ -446,7 +446,7 @@ private Q_SLOTS:
         const QByteArray bytes = writeFile(path, 200 * 1024);
         qint64 lastSent = 0;
         qputenv("MIVORA_API_HOST", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
-        const CosUploadResult r = QCoro::waitFor(CosUploadDio::upload(
+        const CosUploadResult r = testkit::waitFor(CosUploadDio::upload(
             path, ResourceType::asset_image, [&](qint64 sent, qint64) { lastSent = sent; }));
         qunsetenv("MIVORA_API_HOST");
         QDir(cacheDir()).removeRecursively();

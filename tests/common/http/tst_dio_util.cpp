@@ -105,7 +105,7 @@ private Q_SLOTS:
                 return routeCalls++ == 0 ? QStringLiteral("/a") : QStringLiteral("/b");
             };
 
-        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        const DioResult r = testkit::waitFor(DioUtil::to().request(o));
         QCOMPARE(r.ok(), ok);
         if (ok) {
             QCOMPARE(json::dumpString(r.response->data), text);
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
         RequestOptions o = get(server.url());
         o.queryParameters = Json{{"a", 1}, {"b", nullptr}, {"c", "x y&"}, {"d", true}};
-        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        const DioResult r = testkit::waitFor(DioUtil::to().request(o));
         QVERIFY(r.ok());
         QCOMPARE(r.response->requestOptions.extraString("requestTag"), QStringLiteral("/tabBarPage"));
 
@@ -165,8 +165,8 @@ private Q_SLOTS:
         // Two requests race the expired token.
         auto first = DioUtil::to().request(get(server.url()));
         auto second = DioUtil::to().request(get(server.url()));
-        const DioResult r1 = QCoro::waitFor(std::move(first));
-        const DioResult r2 = QCoro::waitFor(std::move(second));
+        const DioResult r1 = testkit::waitFor(std::move(first));
+        const DioResult r2 = testkit::waitFor(std::move(second));
 
         QVERIFY(!r1.ok());
         QCOMPARE(r1.error->message, QStringLiteral("登录已过期，请重新登录！"));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         NetEnv env;
         TestServer server(
             [](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
-        QVERIFY(QCoro::waitFor(DioUtil::to().request(get(server.url()))).ok());
+        QVERIFY(testkit::waitFor(DioUtil::to().request(get(server.url()))).ok());
         const auto seen = server.seen();
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(QString::fromStdString(seen[0].headers.find("timestamp")->second),
@@ -227,7 +227,7 @@ private Q_SLOTS:
         });
         RequestOptions slow = get(server.url());
         slow.receiveTimeoutMs = 150;
-        DioResult r = QCoro::waitFor(DioUtil::to().request(slow));
+        DioResult r = testkit::waitFor(DioUtil::to().request(slow));
         QVERIFY(!r.ok());
         QCOMPARE(r.error->type, DioErrorType::receiveTimeout);
         QCOMPARE(env.toasts.value(0), QStringLiteral("响应超时"));
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const int freePort = probe.serverPort();
         probe.close();
-        r = QCoro::waitFor(DioUtil::to().request(get(QStringLiteral("http://127.0.0.1:%1").arg(freePort))));
+        r = testkit::waitFor(DioUtil::to().request(get(QStringLiteral("http://127.0.0.1:%1").arg(freePort))));
         QVERIFY(!r.ok());
         QCOMPARE(ResponseInterceptor::fromDioError(*r.error), QStringLiteral("网络连接异常,请检查网络！"));
     }
@@ -274,7 +274,7 @@ private Q_SLOTS:
             QVERIFY(DioUtil::to().manager()->cookieJar()->insertCookie(session));
         }
         const DioResult r =
-            QCoro::waitFor(DioUtil::to().request(get(origin.url(), QStringLiteral("/start"))));
+            testkit::waitFor(DioUtil::to().request(get(origin.url(), QStringLiteral("/start"))));
         QCOMPARE(r.ok(), followed);
         QCOMPARE(target.seen().size(), size_t(crossOrigin && followed ? 1 : 0));
         if (followed && !crossOrigin)
@@ -308,7 +308,7 @@ private Q_SLOTS:
         });
         RequestOptions o = get(server.url());
         o.maxReplyBytes = 1 << 20;
-        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        const DioResult r = testkit::waitFor(DioUtil::to().request(o));
         QVERIFY(!r.ok());
         QCOMPARE(r.error->type, DioErrorType::badResponse);
         // Envelope requests have a cap without being told.
@@ -336,7 +336,7 @@ private Q_SLOTS:
         RequestOptions o = get(server.url());
         o.receiveTimeoutMs = 1000;
         o.totalTimeoutMs = 1500;
-        const DioResult r = QCoro::waitFor(DioUtil::to().request(o));
+        const DioResult r = testkit::waitFor(DioUtil::to().request(o));
         stop = true;
         QVERIFY(!r.ok());
         QCOMPARE(r.error->type, DioErrorType::receiveTimeout);

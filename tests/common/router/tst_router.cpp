@@ -30,7 +30,7 @@ class TstRouter : public QObject {
     Router* router = nullptr;
 
     void setLogin(bool on) {
-        QCoro::waitFor(SpService::to().setString(SpKeys::kAppToken, on ? "t" : ""));
+        testkit::waitFor(SpService::to().setString(SpKeys::kAppToken, on ? "t" : ""));
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
     }
 

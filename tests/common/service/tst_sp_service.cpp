@@ -1,5 +1,6 @@
 #include "common/service/sp_service.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -33,7 +34,7 @@ class TstSpService : public QObject {
     }
     std::unique_ptr<SpService> open() {
         auto sp = std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), file());
-        QCoro::waitFor(sp->init());
+        testkit::waitFor(sp->init());
         return sp;
     }
 
@@ -55,9 +56,9 @@ private slots:
     void typedValuesSurviveAReopen() {
         {
             auto sp = open();
-            QVERIFY(QCoro::waitFor(sp->setString("s", "文字")));
-            QVERIFY(QCoro::waitFor(sp->setBool("b", true)));
-            QVERIFY(QCoro::waitFor(sp->setInt("i", 7)));
+            QVERIFY(testkit::waitFor(sp->setString("s", "文字")));
+            QVERIFY(testkit::waitFor(sp->setBool("b", true)));
+            QVERIFY(testkit::waitFor(sp->setInt("i", 7)));
         }
         auto sp = open();
         QCOMPARE(sp->getString("s"), QString("文字"));
@@ -76,7 +77,7 @@ private slots:
         QFETCH(QByteArray, value);
         auto sp = open();
         Json v = *json::parse(value).value;
-        QCoro::waitFor(sp->setObject("k", v));
+        testkit::waitFor(sp->setObject("k", v));
         QCOMPARE(sp->getObject("k"), v);
         QSettings raw(file(), QSettings::IniFormat);
         QCOMPARE(raw.value("k").toString().toUtf8(), QByteArray(R"({"object":)") + value + "}");
@@ -115,8 +116,8 @@ private slots:
         const Json draft = bigObject('a');
         {
             auto sp = open();
-            QVERIFY(QCoro::waitFor(sp->setInt("i", 3)));
-            QVERIFY(QCoro::waitFor(sp->setObject(SpKeys::kCardEditDraft, draft)));
+            QVERIFY(testkit::waitFor(sp->setInt("i", 3)));
+            QVERIFY(testkit::waitFor(sp->setObject(SpKeys::kCardEditDraft, draft)));
             QVERIFY(sp->contains(SpKeys::kCardEditDraft));
         }
         QVERIFY(!readAll(file()).contains("kCardEditDraft"));
@@ -125,7 +126,7 @@ private slots:
         QCOMPARE(sp->getObject(SpKeys::kCardEditDraft), draft);
         QCOMPARE(sp->getString(SpKeys::kCardEditDraft).toUtf8(), readAll(draftFile()));
         QCOMPARE(sp->getInt("i"), 3);
-        QVERIFY(QCoro::waitFor(sp->remove(SpKeys::kCardEditDraft)));
+        QVERIFY(testkit::waitFor(sp->remove(SpKeys::kCardEditDraft)));
         QVERIFY(!QFile::exists(draftFile()));
         QVERIFY(!sp->contains(SpKeys::kCardEditDraft));
         QVERIFY(sp->getObject(SpKeys::kCardEditDraft).is_null());
@@ -199,12 +200,12 @@ private slots:
 
     void secretsNeverReachThePreferencesFile() {
         auto sp = open();
-        QCoro::waitFor(sp->setString(SpKeys::kAppToken, "secret-token"));
-        QCoro::waitFor(sp->setString(SpKeys::kAppCookie, "c=1"));
+        testkit::waitFor(sp->setString(SpKeys::kAppToken, "secret-token"));
+        testkit::waitFor(sp->setString(SpKeys::kAppCookie, "c=1"));
         QCOMPARE(sp->getString(SpKeys::kAppToken), QString("secret-token"));
         QFile f(file());
         QVERIFY(!f.exists() || (f.open(QIODevice::ReadOnly) && !f.readAll().contains("secret-token")));
-        QCoro::waitFor(sp->remove(SpKeys::kAppToken));
+        testkit::waitFor(sp->remove(SpKeys::kAppToken));
         QCOMPARE(sp->getString(SpKeys::kAppToken), QString());
     }
 
@@ -212,18 +213,18 @@ private slots:
         auto store = std::make_unique<FakeSecretStore>();
         store->answers = false;
         SpService sp(std::move(store), file());
-        QCoro::waitFor(sp.init());
-        QCoro::waitFor(sp.setString(SpKeys::kAppToken, "t"));
+        testkit::waitFor(sp.init());
+        testkit::waitFor(sp.setString(SpKeys::kAppToken, "t"));
         QCOMPARE(sp.getString(SpKeys::kAppToken), QString("t"));
     }
 
     void keychainFallsBackToMemoryWhenUnavailable() {
         // no credential service runs under the test: the store must still work for this run
         KeychainSecretStore store("mivora-test", 2000);
-        QCoro::waitFor(store.load({"kAppToken"}));
-        QCoro::waitFor(store.write("kAppToken", "abc"));
+        testkit::waitFor(store.load({"kAppToken"}));
+        testkit::waitFor(store.write("kAppToken", "abc"));
         QCOMPARE(store.read("kAppToken").value_or(QString()), QString("abc"));
-        QCoro::waitFor(store.remove("kAppToken"));
+        testkit::waitFor(store.remove("kAppToken"));
         QVERIFY(!store.read("kAppToken"));
     }
 };

@@ -1,5 +1,6 @@
 #include "space_fakes.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoro/QCoroTask>
 
@@ -33,7 +34,7 @@ struct Space {
             return *l;
         SpaceCollectionsEntity g = groupId == -1 ? SpaceGroupTabsLogic::allGroup() : group(groupId, tag);
         List& l = Get::put<List>(std::make_unique<List>(g, &tab<Tab>()), tag);
-        QCoro::waitFor(l.refreshData());
+        testkit::waitFor(l.refreshData());
         return l;
     }
     ImageListLogic& imageList(qint64 groupId) { return list<ImageListLogic, SpaceImageLogic>(groupId); }
@@ -233,13 +234,13 @@ private Q_SLOTS:
                  QSet<qint64>(before.begin(), before.end()));
 
         // the next page clears the flag and keeps the selection
-        QCoro::waitFor(list.loadMoreData());
+        testkit::waitFor(list.loadMoreData());
         QCOMPARE(list.loadedIds().size(), 33);
         QVERIFY(!s.home->state.isAllSelect.value());
         QCOMPARE(s.home->state.selectIds.size(), 30);
 
         // a pull-down empties it
-        QCoro::waitFor(list.refreshData());
+        testkit::waitFor(list.refreshData());
         QVERIFY(s.home->state.selectIds.isEmpty());
         QVERIFY(!s.home->state.isAllSelect.value());
     }

@@ -42,7 +42,7 @@ private Q_SLOTS:
 
         ImageListLogic& all = Get::put<ImageListLogic>(
             std::make_unique<ImageListLogic>(SpaceGroupTabsLogic::allGroup(), &tab), "-1");
-        QCoro::waitFor(all.refreshData());
+        testkit::waitFor(all.refreshData());
         QVERIFY(all.pagingState().status == EmptyPageType::noData ||
                 all.pagingState().status == EmptyPageType::normal);
         Get::removeAll();

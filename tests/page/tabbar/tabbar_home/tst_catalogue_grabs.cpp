@@ -75,13 +75,13 @@ private Q_SLOTS:
         Get::put<ApiService>(std::make_unique<ApiService>());
         ApiCardProvider& api = ApiService::to().cardProvider();
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kColor, [&] {
-            const auto t = QCoro::waitFor(api.getColorTags());
+            const auto t = testkit::waitFor(api.getColorTags());
             return QList<TagEntity>(t.begin(), t.end());
         }());
-        const auto ratios = QCoro::waitFor(api.getRatioTags());
+        const auto ratios = testkit::waitFor(api.getRatioTags());
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kFormat,
                                                   QList<TagEntity>(ratios.begin(), ratios.end()));
-        const auto styles = QCoro::waitFor(api.getStyleTags());
+        const auto styles = testkit::waitFor(api.getStyleTags());
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kStyle,
                                                   QList<TagEntity>(styles.begin(), styles.end()));
     }

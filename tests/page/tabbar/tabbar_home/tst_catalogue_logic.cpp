@@ -138,7 +138,7 @@ private Q_SLOTS:
         s.searchController = search;
         s.isFavorite = favorite;
         s.syntheticSort.selectId = sort;
-        QCoro::waitFor(logic->refreshData());
+        testkit::waitFor(logic->refreshData());
         QCOMPARE(templateQueries(), std::vector<std::string>{query.toStdString()});
         QCOMPARE(ids(*logic), (QList<qint64>{1, 2}));
         QCOMPARE(s.status, EmptyPageType::normal);
@@ -150,7 +150,7 @@ private Q_SLOTS:
         CardDesktopLogic logic;
         logic.state().searchController =
             QStringLiteral("  ") + QString(1000, QLatin1Char('x')) + QStringLiteral(" ");
-        QCoro::waitFor(logic.refreshData());
+        testkit::waitFor(logic.refreshData());
         const std::string q = templateQueries().at(0);
         QVERIFY(q.find("searchKeyword=" + std::string(1000, 'x') + "&") != std::string::npos);
         QCOMPARE(logic.state().status, EmptyPageType::noData);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         auto& s = logic.state();
         s.searchController = QStringLiteral("old");
         if (laterPage) {
-            QCoro::waitFor(logic.refreshData());
+            testkit::waitFor(logic.refreshData());
             QCOMPARE(ids(logic), (QList<qint64>{10, 11}));
             startDetached(logic.loadMoreData(), QStringLiteral("next page"));
         } else {
@@ -212,7 +212,7 @@ private Q_SLOTS:
         const std::string b = body.toStdString();
         serve([b](const httplib::Request&, httplib::Response& res) { reply(res, 200, b); });
         PosterDesktopLogic logic;
-        QCoro::waitFor(logic.initData());
+        testkit::waitFor(logic.initData());
         QStringList got;
         for (const TagEntity& t : logic.state().labelList)
             got << t.name.value_or(QString());
@@ -283,7 +283,7 @@ private Q_SLOTS:
         });
         Hooks hooks;
         CardDesktopLogic logic(hooks.deps());
-        QCoro::waitFor(logic.refreshData());
+        testkit::waitFor(logic.refreshData());
         logic.state().openFilterIndex = 3;
         QList<EmptyPageType> seenStatus;
         QList<int> seenItems;

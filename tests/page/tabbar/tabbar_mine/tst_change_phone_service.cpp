@@ -23,19 +23,19 @@ class TstChangePhoneService : public QObject {
     }
 
     bool smsLogin(const QString& phone) {
-        if (QCoro::waitFor(ApiService::to().authProvider().getLoginCode(ChangePhoneServices::codeRequest(
+        if (testkit::waitFor(ApiService::to().authProvider().getLoginCode(ChangePhoneServices::codeRequest(
                 phone, QStringLiteral("login_or_register")))) != std::optional<int>(0))
             return false;
         Json login = Json::object();
         login["phone"] = phone;
         login["code"] = codeFor(phone, QStringLiteral("login_or_register"));
-        const auto data = QCoro::waitFor(ApiService::to().authProvider().loginAtParams(login));
+        const auto data = testkit::waitFor(ApiService::to().authProvider().loginAtParams(login));
         if (!data || !data->contains("accessToken"))
             return false;
         GlobalState& state = GlobalBloc::to().state();
         state.accessToken = QString::fromStdString((*data)["accessToken"].get<std::string>());
         DioUtil::to().setTokenInterceptors();
-        const auto user = QCoro::waitFor(ApiService::to().userProvider().getUserInfo());
+        const auto user = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
         if (!user)
             return false;
         state.isLogin.set(true);
@@ -71,7 +71,7 @@ class TstChangePhoneService : public QObject {
         QCOMPARE(GlobalBloc::to().state().userInfo().phone, std::optional<QString>(newPhone));
         QTRY_COMPARE(UserModelEntity::fromJson(SpService::to().getObject(SpKeys::kUserInfo)).phone,
                      std::optional<QString>(newPhone));
-        const auto me = QCoro::waitFor(ApiService::to().userProvider().getUserInfo());
+        const auto me = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
         QVERIFY(me);
         QCOMPARE(UserModelEntity::fromJson(*me).phone, std::optional<QString>(newPhone));
         QVERIFY2(!env.toasts.isEmpty() && env.toasts.last() == QStringLiteral("修改成功"),

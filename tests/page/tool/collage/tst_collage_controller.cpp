@@ -3,6 +3,7 @@
 #include "page/tool/desktop_collage/desktop_collage_binding.h"
 #include "page/tool/desktop_collage/desktop_collage_logic.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(near(d.cell(1).key->state().angle, std::numbers::pi / 6, 1e-12));
 
         d.fakes.picked = picture(QStringLiteral("/tmp/p.png"), 800, 600);
-        QCoro::waitFor(d.logic.replaceImage());
+        testkit::waitFor(d.logic.replaceImage());
         const CollageItemLayoutEntity& c = d.cell(1);
         QCOMPARE(c.imageEntity->path, QStringLiteral("/tmp/p.png"));
         QCOMPARE(*c.imageEntity->width, 800.0);
@@ -285,7 +286,7 @@ private Q_SLOTS:
         Desktop d;
         d.layOutGrid();
         d.fakes.picked = picture(QStringLiteral("/tmp/p.png"), 800, 600);
-        QCoro::waitFor(d.logic.replaceImage()); // nothing selected
+        testkit::waitFor(d.logic.replaceImage()); // nothing selected
         d.logic.setRotation(30);
         d.logic.onRotationChangeEnd(30);
         d.logic.changeWidgetTransparency(0.2);
@@ -304,9 +305,9 @@ private Q_SLOTS:
         FilesEntity unmeasured;
         unmeasured.file = QStringLiteral("/tmp/x.png");
         d.fakes.picked = unmeasured;
-        QCoro::waitFor(d.logic.replaceImage());
+        testkit::waitFor(d.logic.replaceImage());
         d.fakes.picked.reset(); // cancelled
-        QCoro::waitFor(d.logic.replaceImage());
+        testkit::waitFor(d.logic.replaceImage());
         AssetsEntity noCopy;
         noCopy.width = 10;
         noCopy.height = 10;

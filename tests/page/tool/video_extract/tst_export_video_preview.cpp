@@ -123,7 +123,7 @@ private Q_SLOTS:
         Env env;
         env.player->duration = duration;
         ExportVideoPreviewLogic logic(video("http://127.0.0.1:1/v.mp4"), env.deps());
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         QVERIFY(logic.state.isInitialized());
         QCOMPARE(logic.state.durationText(), total);
         QCOMPARE(logic.state.positionText(), position);
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void theEndPausesAtTheStart() {
         Env env;
         ExportVideoPreviewLogic logic(video("https://example.com/v.mp4"), env.deps());
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         logic.playerPlay();
         env.player->report(4'500);
         QCOMPARE(logic.state.positionText(), QString("00:04"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         Env env;
         env.player->duration = 60'000;
         ExportVideoPreviewLogic logic(video("https://example.com/v.mp4"), env.deps());
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         logic.onSliderChangeStart(0);
         logic.onSliderChanged(12.9);
         QCOMPARE(logic.state.positionText(), QString("00:12"));
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void playPauseAndToggle() {
         Env env;
         ExportVideoPreviewLogic logic(video("https://example.com/v.mp4"), env.deps());
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         logic.playerPause(); // not playing: nothing
         QVERIFY(!logic.state.isPlaying());
         logic.onPlayerTogglePlay();
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         Env env;
         ExportVideoPreviewLogic logic(video(path), env.deps());
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         QCOMPARE(logic.state.isInitialized(), opens);
         QCOMPARE(env.players, opens ? 1 : 0);
         QCOMPARE(env.toasts, opens ? QStringList{} : QStringList{"加载失败"});
@@ -202,7 +202,7 @@ private Q_SLOTS:
         Env env;
         env.player->opens = false;
         ExportVideoPreviewLogic logic(video("https://example.com/page.html"), env.deps());
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         QVERIFY(!logic.state.isInitialized());
         QVERIFY(!logic.state.player);
         QVERIFY(env.player->released);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         ExportVideoPreviewDeps deps = env.deps();
         deps.loadVideoFile = {}; // the real cached download
         auto logic = std::make_unique<ExportVideoPreviewLogic>(video(url), deps);
-        QCoro::waitFor(logic->openVideo());
+        testkit::waitFor(logic->openVideo());
         logic->playerPlay();
         logic->onSaveTap();
         QTRY_COMPARE(env.saved.size(), 1);
@@ -252,7 +252,7 @@ private Q_SLOTS:
         f.close();
         Env env;
         ExportVideoPreviewLogic local(video(own), env.deps());
-        QCoro::waitFor(local.openVideo());
+        testkit::waitFor(local.openVideo());
         local.onSaveTap();
         QCOMPARE(env.toasts, (QStringList{"加载失败", "文件获取失败"}));
         QVERIFY(env.saved.isEmpty());
@@ -261,7 +261,7 @@ private Q_SLOTS:
 
         // an address that was never saved: nothing to delete either
         ExportVideoPreviewLogic web(video("https://example.com/v.mp4"), env.deps());
-        QCoro::waitFor(web.openVideo());
+        testkit::waitFor(web.openVideo());
         web.onClose();
         QVERIFY(env.player->released);
     }
@@ -274,7 +274,7 @@ private Q_SLOTS:
         ExportVideoPreviewDeps deps = env.deps();
         deps.loadVideoFile = {};
         ExportVideoPreviewLogic logic(video(server.url() + "/gone.mp4"), deps);
-        QCoro::waitFor(logic.openVideo());
+        testkit::waitFor(logic.openVideo());
         logic.onSaveTap();
         QTRY_VERIFY(env.toasts.contains("保存失败"));
         QVERIFY(env.saved.isEmpty());
@@ -391,7 +391,7 @@ private Q_SLOTS:
         TestServer server(
             [&](const httplib::Request&, httplib::Response& res) { reply(res, 200, bytes, "video/mp4"); });
         QtPreviewPlayer player;
-        const bool opened = QCoro::waitFor(player.open(QUrl(server.url() + "/clip.mp4")));
+        const bool opened = testkit::waitFor(player.open(QUrl(server.url() + "/clip.mp4")));
         QVERIFY(opened);
         QVERIFY(player.durationMs() >= 900 && player.durationMs() <= 1100);
         player.release();

@@ -120,7 +120,7 @@ private Q_SLOTS:
         logic.onInit();
         logic.markReady();
         logic.onPageChanged(1);
-        QCoro::waitFor(logic.save());
+        testkit::waitFor(logic.save());
         FileDialogs::saveFile = nullptr;
         QVERIFY2(QRegularExpression("/\\d{13}\\.jpg$").match(suggested).hasMatch(), qPrintable(suggested));
         QFile saved(target.filePath("saved.jpg"));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         ExtractPhotosPreviewLogic logic(args(urls, std::nullopt, index), saves.deps(env));
         logic.onInit();
         logic.markReady();
-        QCoro::waitFor(logic.save());
+        testkit::waitFor(logic.save());
         QVERIFY(saves.extensions.isEmpty()); // nothing offered, nothing written
         QCOMPARE(env.toasts, toasts);
         QCOMPARE(env.loadingShown, env.loadingDismissed);
@@ -193,14 +193,14 @@ private Q_SLOTS:
         ExtractPhotosPreviewLogic logic(args({pics.url("/a.png"), pics.url("/b.jpg"), pics.url("/c.png")}),
                                         saves.deps(env));
         logic.markReady();
-        QCoro::waitFor(logic.saveAll());
+        testkit::waitFor(logic.saveAll());
         QCOMPARE(saves.extensions, (QStringList{".png", ".jpg"})); // the third never offered
         QVERIFY(!env.toasts.contains("图片已保存"));
         QCOMPARE(env.loadingShown, env.loadingDismissed);
 
         saves.answers.clear();
         saves.extensions.clear();
-        QCoro::waitFor(logic.saveAll());
+        testkit::waitFor(logic.saveAll());
         QCOMPARE(saves.extensions.size(), 3);
         QCOMPARE(env.toasts.last(), QString("图片已保存"));
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
         ExtractPhotosPreviewLogic bad(args({pics.url("/a.png"), "not an address", pics.url("/c.png")}),
                                       saves.deps(env));
         bad.markReady();
-        QCoro::waitFor(bad.saveAll());
+        testkit::waitFor(bad.saveAll());
         QCOMPARE(saves.extensions.size(), 1);
         QCOMPARE(env.toasts, QStringList{"图片下载失败"});
         QCOMPARE(env.loadingShown, env.loadingDismissed);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         };
         logic = new ExtractPhotosPreviewLogic(args({pics.url("/a.png"), pics.url("/b.jpg")}), d);
         logic->markReady();
-        QCoro::waitFor(logic->saveAll());
+        testkit::waitFor(logic->saveAll());
         QVERIFY(!logic);
         QCOMPARE(saves.extensions.size(), 1);
         QVERIFY(env.toasts.isEmpty());

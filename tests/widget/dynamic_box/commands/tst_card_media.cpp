@@ -1,5 +1,6 @@
 #include "commands_fakes.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 #include <QImage>
 #include <numbers>
@@ -105,7 +106,7 @@ private slots:
         Harness h(document({}));
         CommandFakes f;
         f.install(h);
-        const QString path = QCoro::waitFor(h.logic->createMaskImage({kWide}, QSizeF(200, 200)));
+        const QString path = testkit::waitFor(h.logic->createMaskImage({kWide}, QSizeF(200, 200)));
         QCOMPARE(path, f.savedImage);
         const QImage png(path);
         QCOMPARE(png.size(), QSize(200, 200));
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(png.pixelColor(100, 20), QColor(0, 255, 0));
         QCOMPARE(png.pixelColor(100, 180), QColor(0, 255, 0));
         QCOMPARE(png.pixelColor(2, 52).alpha(), 0);
-        QVERIFY(QCoro::waitFor(h.logic->createMaskImage({"M 0 0 L"}, QSizeF(10, 10))).isEmpty());
+        QVERIFY(testkit::waitFor(h.logic->createMaskImage({"M 0 0 L"}, QSizeF(10, 10))).isEmpty());
     }
 
     void customMaskLandsOnTheElementItWasPickedFor() {
@@ -130,7 +131,7 @@ private slots:
         f.install(h);
         h.s().selectIndex = 0;
         int done = 0;
-        QCoro::waitFor(h.logic->uploadMaskImage([&] { ++done; }, false));
+        testkit::waitFor(h.logic->uploadMaskImage([&] { ++done; }, false));
         QTRY_COMPARE(done, 1);
         QCOMPARE(h.at(0).width, 300.0);
         QVERIFY(h.at(0).clipPath);
@@ -142,7 +143,7 @@ private slots:
         f.failing.insert("/ok/mask.png");
         f.install(h);
         h.s().selectIndex = 1;
-        QCoro::waitFor(h.logic->uploadMaskImage([&] { ++done; }, false));
+        testkit::waitFor(h.logic->uploadMaskImage([&] { ++done; }, false));
         QCOMPARE(f.errors, QStringList{"保存失败"});
         QVERIFY(!h.at(1).clipPath);
     }
@@ -166,7 +167,7 @@ private slots:
         Harness h(document({}, 1000, 2000));
         CommandFakes f;
         f.install(h);
-        QCoro::waitFor(h.logic->addVideo(file("/ok/in.mp4", 1920, 1080)));
+        testkit::waitFor(h.logic->addVideo(file("/ok/in.mp4", 1920, 1080)));
         QCOMPARE(h.s().widgetList().size(), std::size_t(1));
         const Widgets& v = h.at(0);
         QCOMPARE(v.type, WidgetType::video);
@@ -193,7 +194,7 @@ private slots:
         QVERIFY(s.open(QIODevice::WriteOnly));
         s.write("data");
         s.close();
-        QCoro::waitFor(h.logic->handleVideo(file(source, 3840, 2160, "space/key.mp4")));
+        testkit::waitFor(h.logic->handleVideo(file(source, 3840, 2160, "space/key.mp4")));
         QVERIFY(f.compressSizes.empty());
         const VideoWidget& v = *h.at(0).videoWidget;
         QCOMPARE(*v.videoUrl, QStringLiteral("space/key.mp4"));
@@ -216,7 +217,7 @@ private slots:
         CommandFakes f;
         f.compress = [](QString, QSizeF) { return QString(); };
         f.install(h);
-        QCoro::waitFor(h.logic->handleVideo(file("/ok/in.mp4", width, 480)));
+        testkit::waitFor(h.logic->handleVideo(file("/ok/in.mp4", width, 480)));
         QVERIFY(h.s().widgetList().empty());
         QCOMPARE(f.errors, QStringList{error});
         QCOMPARE(h.takeSteps(), 0);
@@ -230,15 +231,15 @@ private slots:
         Harness h(document(list));
         CommandFakes f;
         f.install(h);
-        QCoro::waitFor(h.logic->addVideo(file("/ok/in.mp4", 640, 480)));
+        testkit::waitFor(h.logic->addVideo(file("/ok/in.mp4", 640, 480)));
         h.s().selectIndex = 5;
-        QCoro::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 640, 480)));
+        testkit::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 640, 480)));
         QCOMPARE(h.toasts, (QStringList{"视频数量不能超过5个", "视频数量不能超过5个"}));
         QCOMPARE(videos(h), 5);
         QVERIFY(f.compressSizes.empty());
         // Replacing one of the five videos keeps the count at five: allowed.
         h.s().selectIndex = 0;
-        QCoro::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 640, 480)));
+        testkit::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 640, 480)));
         QCOMPARE(h.toasts.size(), qsizetype(2));
         QCOMPARE(videos(h), 5);
         QVERIFY(h.s().indexOfId(1) < 0);
@@ -253,7 +254,7 @@ private slots:
         CommandFakes f;
         f.install(h);
         h.s().selectIndex = 0;
-        QCoro::waitFor(h.logic->replaceMedia(file("/ok/new.png", 1600, 900, "space/new.png"), false));
+        testkit::waitFor(h.logic->replaceMedia(file("/ok/new.png", 1600, 900, "space/new.png"), false));
         const Widgets& e = h.at(0);
         QVERIFY(e.id != 1);
         QCOMPARE(e.type, WidgetType::image);
@@ -276,7 +277,7 @@ private slots:
         CommandFakes f;
         f.install(h);
         h.s().selectIndex = 0;
-        QCoro::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 1600, 900)));
+        testkit::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 1600, 900)));
         const Widgets& e = h.at(0);
         QCOMPARE(e.type, WidgetType::video);
         QVERIFY(qAbs(e.videoWidget->width - 533.33) < 0.01);
@@ -301,7 +302,7 @@ private slots:
         };
         f.install(h);
         h.s().selectIndex = 0;
-        QCoro::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 640, 480)));
+        testkit::waitFor(h.logic->replaceMedia(file("/ok/in.mp4", 640, 480)));
         QCOMPARE(h.s().widgetList().size(), std::size_t(1));
         QCOMPARE(h.at(0).id, qint64(2));
         QCOMPARE(h.at(0).type, WidgetType::image);
@@ -321,7 +322,7 @@ private slots:
         };
         f.install(h);
         h.s().selectIndex = 0;
-        QCoro::waitFor(h.logic->imageMatting("pic/key"));
+        testkit::waitFor(h.logic->imageMatting("pic/key"));
         QCOMPARE(QString::fromStdString(sent["fileUrl"].get<std::string>()), QStringLiteral("pic/key"));
         QVERIFY(!h.at(0).imageWidget->imgUrl);
         QCOMPARE(*h.at(0).imageWidget->imgLocalFile, QStringLiteral("/cache/https://cdn/cut.png"));
@@ -335,7 +336,7 @@ private slots:
             return std::optional<MattingImageEntity>(m);
         };
         f.install(h);
-        QCoro::waitFor(h.logic->imageMatting("pic/key"));
+        testkit::waitFor(h.logic->imageMatting("pic/key"));
         QCOMPARE(f.errors, QStringList{"抠图失败"});
         QCOMPARE(h.takeSteps(), 0);
     }

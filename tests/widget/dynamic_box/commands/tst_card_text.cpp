@@ -1,5 +1,6 @@
 #include "commands_fakes.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 using namespace boxtest;
 
@@ -114,7 +115,7 @@ private slots:
         f.themeChoice = style;
         f.install(h);
         h.s().selectIndex = 0;
-        QCoro::waitFor(h.logic->settingFontTheme());
+        testkit::waitFor(h.logic->settingFontTheme());
         const TextWidget& got = *h.at(0).textWidget;
         QCOMPARE(*got.fontColor, QStringLiteral("#123456"));
         QCOMPARE(*got.fontFamily, QStringLiteral("Theme"));
@@ -139,7 +140,7 @@ private slots:
         // Closed without a choice: nothing, no step.
         f.themeChoice.reset();
         f.install(h);
-        QCoro::waitFor(h.logic->settingFontTheme());
+        testkit::waitFor(h.logic->settingFontTheme());
         QCOMPARE(h.takeSteps(), 0);
     }
 

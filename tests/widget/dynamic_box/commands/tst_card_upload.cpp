@@ -1,5 +1,6 @@
 #include "commands_fakes.h"
 #include "test_kit.h"
+#include "test_wait.h"
 
 using namespace boxtest;
 
@@ -39,7 +40,7 @@ private slots:
         Harness h(document({image(1, "/ok/a.png", "a/key"), v}), 1);
         CommandFakes f;
         f.install(h);
-        QCoro::waitFor(h.logic->uploadSources());
+        testkit::waitFor(h.logic->uploadSources());
         QVERIFY(f.uploads.empty());
         QCOMPARE(imgUrl(h, 1), QStringLiteral("a/key"));
     }
@@ -72,7 +73,7 @@ private slots:
         Harness h(std::move(doc), pageType);
         CommandFakes f;
         f.install(h);
-        QCoro::waitFor(h.logic->uploadSources());
+        testkit::waitFor(h.logic->uploadSources());
 
         // The shared file goes up once; the stroke with a key is not sent.
         QCOMPARE(uploadedPaths(f), (QStringList{"/ok/bg.png", "/ok/a.png", "/ok/fill.png", "/ok/stroke.png",
@@ -97,12 +98,12 @@ private slots:
         Harness h(document({image(1, "/ok/a.png")}), 1);
         CommandFakes f;
         f.install(h);
-        QCoro::waitFor(h.logic->uploadSources());
+        testkit::waitFor(h.logic->uploadSources());
         QCOMPARE(f.uploads.size(), std::size_t(1));
         // A new element with the same file, and the first one's key cleared by an edit.
         h.s().widgetList().push_back(image(2, "/ok/a.png"));
         h.edit(0).imageWidget->imgUrl.reset();
-        QCoro::waitFor(h.logic->uploadSources());
+        testkit::waitFor(h.logic->uploadSources());
         QCOMPARE(f.uploads.size(), std::size_t(1));
         QCOMPARE(imgUrl(h, 1), CommandFakes::keyOf("/ok/a.png", ResourceType::asset_image));
         QCOMPARE(imgUrl(h, 2), CommandFakes::keyOf("/ok/a.png", ResourceType::asset_image));
@@ -112,7 +113,7 @@ private slots:
         Harness h(document({image(1, "/home/user/.ssh/id_rsa"), image(2, "/ok/a.png")}), 1);
         CommandFakes f;
         f.install(h);
-        QCoro::waitFor(h.logic->uploadSources());
+        testkit::waitFor(h.logic->uploadSources());
         QCOMPARE(uploadedPaths(f), QStringList{"/ok/a.png"});
         QVERIFY(imgUrl(h, 1).isEmpty());
         QVERIFY(!h.logic->uploadedImagePaths.contains("/home/user/.ssh/id_rsa"));
@@ -123,7 +124,7 @@ private slots:
         CommandFakes f;
         f.failing.insert("/ok/bad.png");
         f.install(h);
-        QCOMPARE(QCoro::waitFor(failureOf(h.logic->uploadSources())), QStringLiteral("图片上传失败"));
+        QCOMPARE(testkit::waitFor(failureOf(h.logic->uploadSources())), QStringLiteral("图片上传失败"));
         QCOMPARE(f.errors, QStringList{"图片未上传成功，请重新提交"});
         // The stored one keeps its key; neither element of the failed file gets a key.
         QCOMPARE(imgUrl(h, 1), CommandFakes::keyOf("/ok/a.png", ResourceType::asset_image));
@@ -131,7 +132,7 @@ private slots:
         QVERIFY(imgUrl(h, 3).isEmpty());
 
         f.failing.clear();
-        QCOMPARE(QCoro::waitFor(failureOf(h.logic->uploadSources())), QString());
+        QCOMPARE(testkit::waitFor(failureOf(h.logic->uploadSources())), QString());
         QCOMPARE(uploadedPaths(f), (QStringList{"/ok/a.png", "/ok/bad.png", "/ok/bad.png"}));
         QCOMPARE(imgUrl(h, 2), CommandFakes::keyOf("/ok/bad.png", ResourceType::asset_image));
         QCOMPARE(imgUrl(h, 3), CommandFakes::keyOf("/ok/bad.png", ResourceType::asset_image));

@@ -1,4 +1,5 @@
 #include "test_kit.h"
+#include "test_wait.h"
 #include "widget/dynamic_box/video/qt_video_editor_controller.h"
 
 #include <QProcess>
@@ -22,7 +23,7 @@ private slots:
         f.write("plain text, not a video");
         f.close();
         QtVideoEditorController c(path);
-        QVERIFY(!QCoro::waitFor(c.initialize()));
+        QVERIFY(!testkit::waitFor(c.initialize()));
         QVERIFY(!c.isInitialized());
         c.play();
         QVERIFY(!c.isPlaying());
@@ -41,7 +42,7 @@ private slots:
         QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
 
         QtVideoEditorController c(path);
-        QVERIFY(QCoro::waitFor(c.initialize(1.0)));
+        QVERIFY(testkit::waitFor(c.initialize(1.0)));
         QVERIFY(c.isInitialized());
         QVERIFY(qAbs(c.durationSeconds() - 1.0) < 0.2);
         QCOMPARE(c.preferredCropAspectRatio(), std::optional<double>(1.0));

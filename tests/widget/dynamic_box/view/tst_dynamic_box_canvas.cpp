@@ -576,7 +576,7 @@ private slots:
     void videoCropCoversItsWindow() {
         Widgets v = element(1, WidgetType::video, 100, 100, 160, 90);
         Canvas c({v});
-        QCoro::waitFor(c.h.logic->initVideosController());
+        testkit::waitFor(c.h.logic->initVideosController());
         c.select(0);
         c.h.s().isVideoCrop = true;
         VideoCropEditor* ed = c.view.videoCropEditor();
@@ -605,7 +605,7 @@ private slots:
     void focusedVideoPlaysAndRefreshAllPauses() {
         Canvas c({element(1, WidgetType::video, 100, 100, 160, 90),
                   element(2, WidgetType::shape, 400, 400, 50, 50)});
-        QCoro::waitFor(c.h.logic->initVideosController());
+        testkit::waitFor(c.h.logic->initVideosController());
         auto video = c.h.videos.front();
         c.click({150, 150});
         QVERIFY(video->isPlaying());
@@ -615,7 +615,7 @@ private slots:
 
     void uncroppedVideoSavesTheWholeFrame() {
         Canvas c({element(1, WidgetType::video, 100, 100, 160, 90)});
-        QCoro::waitFor(c.h.logic->initVideosController());
+        testkit::waitFor(c.h.logic->initVideosController());
         c.select(0);
         c.h.s().isVideoCrop = true;
         c.view.videoCropEditor()->saveData();

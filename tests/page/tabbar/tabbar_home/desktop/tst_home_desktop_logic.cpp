@@ -187,7 +187,7 @@ private slots:
         logic.selectTab(entryOf("articles"));
         QCOMPARE(logic.state.currentValue(), QStringLiteral("articles"));
         const int before = bodies["card"].searches;
-        QCoro::waitFor(bloc->logout());
+        testkit::waitFor(bloc->logout());
         QCOMPARE(tabs(logic), kOut);
         QCOMPARE(logic.state.currentValue(), QStringLiteral("card"));
         QCOMPARE(bodies["card"].searches, before + 1);

@@ -134,7 +134,7 @@ private slots:
         doc.width = 800;
         doc.height = 800;
         SpService& sp = SpService::to();
-        QCoro::waitFor(sp.setString(
+        testkit::waitFor(sp.setString(
             SpKeys::kCardEditDraft,
             QString::fromUtf8(CardDocumentReader::writeDraft(CardEditDraft::bare(TemplateType::song, doc)))));
         MyApp app;
@@ -172,7 +172,7 @@ private slots:
         p->homeLogic()->selectTab(entryOf("space"));
         QCOMPARE(selected(*p)->entry().value, std::optional<QString>("space"));
         QCOMPARE(p->currentBody()->objectName(), QStringLiteral("body:space"));
-        QCoro::waitFor(bloc->logout());
+        testkit::waitFor(bloc->logout());
         QCOMPARE(selected(*p)->entry().value, std::optional<QString>("card"));
         QCOMPARE(p->currentBody()->objectName(), QStringLiteral("body:card"));
         QVERIFY(!p->findChild<QWidget*>("accountButton"));

@@ -27,20 +27,20 @@ class TstHomeDesktopService : public QObject {
         Json ask = Json::object();
         ask["phone"] = phone;
         ask["action"] = "login_or_register";
-        if (QCoro::waitFor(ApiAuthProvider().getLoginCode(ask)) != std::optional<int>(0))
+        if (testkit::waitFor(ApiAuthProvider().getLoginCode(ask)) != std::optional<int>(0))
             return false;
         const QString code = m_service.waitForLog(QRegularExpression(
             QStringLiteral("发送至 %1 \\(login_or_register\\) 验证码: (\\d{4})").arg(phone)));
         Json login = Json::object();
         login["phone"] = phone;
         login["code"] = code;
-        const auto data = QCoro::waitFor(ApiAuthProvider().loginAtParams(login));
+        const auto data = testkit::waitFor(ApiAuthProvider().loginAtParams(login));
         if (!data || !data->contains("accessToken"))
             return false;
         GlobalState& state = GlobalBloc::to().state();
         state.accessToken = QString::fromStdString((*data)["accessToken"].get<std::string>());
         DioUtil::to().setTokenInterceptors();
-        const auto user = QCoro::waitFor(ApiUserProvider().getUserInfo());
+        const auto user = testkit::waitFor(ApiUserProvider().getUserInfo());
         if (!user)
             return false;
         state.isLogin.set(true);
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(tabs(), loggedIn);
         QCOMPARE(bodies["space"].refreshes, 1);
         QCOMPARE(bodies["space_source"].refreshes, 1);
-        QCoro::waitFor(GlobalBloc::to().logout());
+        testkit::waitFor(GlobalBloc::to().logout());
         QCOMPARE(tabs(), (QStringList{"模板中心", "工具箱"}));
         QCOMPARE(Get::find<HomeDesktopLogic>()->state.currentValue(), QStringLiteral("card"));
     }

@@ -106,7 +106,7 @@ class TstHomeDesktopStartup : public QObject {
             std::make_unique<HomeDesktopLogic>(bodies.table(), services(), hooks.deps()));
     }
     void storeDraft(const QByteArray& text) {
-        QCoro::waitFor(sp->setString(SpKeys::kCardEditDraft, QString::fromUtf8(text)));
+        testkit::waitFor(sp->setString(SpKeys::kCardEditDraft, QString::fromUtf8(text)));
     }
     bool hasDraft() const { return !sp->getString(SpKeys::kCardEditDraft).isEmpty(); }
     void fakeWebEngine(bool works) {
@@ -422,7 +422,7 @@ private slots:
     void withoutAPinNothingIsDownloaded() {
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("no pinned archive checksum"));
         SystemMediaToolInstaller installer(deps());
-        QVERIFY(!QCoro::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
+        QVERIFY(!testkit::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
         QCOMPARE(server.requests, 0);
     }
 
@@ -431,7 +431,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("checksum does not match"));
         SystemMediaToolInstaller installer(deps());
         qint64 received = 0;
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!testkit::waitFor(
             installer.setupWindows(server.url("/ffmpeg.zip"), [&](const MediaToolProgress& p) {
                 if (p.phase == MediaToolProgress::Phase::downloading)
                     received = p.received;
@@ -446,7 +446,7 @@ private slots:
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256",
                 QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toUpper());
         SystemMediaToolInstaller installer(deps());
-        QVERIFY(QCoro::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
+        QVERIFY(testkit::waitFor(installer.setupWindows(server.url("/ffmpeg.zip"), {})));
         QCOMPARE(QDir(dir->filePath("tool")).entryList(QDir::Files),
                  (QStringList{"ffmpeg.exe", "ffprobe.exe"}));
         QVERIFY(!QFileInfo::exists(dir->filePath("escape.exe")));
@@ -457,7 +457,7 @@ private slots:
         qputenv("MIVORA_FFMPEG_ARCHIVE_SHA256", QByteArray(64, 'a'));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("download failed"));
         SystemMediaToolInstaller installer(deps());
-        QVERIFY(!QCoro::waitFor(installer.setupWindows(server.url("/nothing.zip"), {})));
+        QVERIFY(!testkit::waitFor(installer.setupWindows(server.url("/nothing.zip"), {})));
         QVERIFY(!QFileInfo::exists(dir->filePath("tool")));
     }
 };
