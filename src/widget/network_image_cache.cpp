@@ -1,11 +1,16 @@
 #include "widget/network_image_cache.h"
 
+#include "common/http/capped_reply.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 NetworkImageCache& NetworkImageCache::instance() {
     static NetworkImageCache* c = new NetworkImageCache;
@@ -100,16 +105,20 @@ void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_nam->get(req);
-    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id] {
+    // Any user's avatar address reaches other users' clients: the file is capped while it arrives
+    // and the whole fetch has a deadline, however slowly it trickles.
+    std::shared_ptr<CappedBody> body = readCapped(reply, kMaxBytes);
+    QTimer::singleShot(kDeadlineMs, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id, body] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok =
             reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
         Answer answer;
         if (ok)
-            answer.bytes = reply->readAll();
+            answer.bytes = takeCappedBody(reply, *body, kMaxBytes);
         if (decode && !answer.bytes.isEmpty())
-            answer.image.loadFromData(answer.bytes);
+            answer.image = decodeBounded(answer.bytes);
         QMetaObject::invokeMethod(
             this,
             [this, id, answer = std::move(answer)] {
@@ -119,4 +128,17 @@ void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
             },
             Qt::QueuedConnection);
     });
+}
+
+QImage NetworkImageCache::decodeBounded(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // A small file can declare a huge picture: the header decides before anything is decoded.
+    reader.setAllocationLimit(int(kMaxPixels * 8 / (1024 * 1024)) + 1);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
+        return {};
+    return reader.read();
 }

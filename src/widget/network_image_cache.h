@@ -19,6 +19,13 @@ class NetworkImageCache : public QObject {
 public:
     static NetworkImageCache& instance();
 
+    static constexpr qint64 kMaxBytes = qint64(32) << 20; // of one picture's file
+    static constexpr qint64 kMaxPixels = 16'000'000;      // of one decoded picture
+    static constexpr int kDeadlineMs = 60 * 1000;         // of one fetch, however it trickles
+
+    // The picture in bytes, refused from its header when past the pixel budget.
+    static QImage decodeBounded(const QByteArray& bytes);
+
     // The raw bytes of url (empty on failure), delivered while receiver lives.
     void fetch(const QUrl& url, QObject* receiver, std::function<void(const QByteArray&)> done);
     // The decoded picture (null on failure or when the bytes are no picture).

@@ -45,4 +45,21 @@ public:
         img.save(&b, "PNG");
         return out;
     }
+
+    // 29 bytes of GIF that declare a picture of the given size.
+    static QByteArray tinyGif(QSize size) {
+        QByteArray gif("GIF89a", 6);
+        auto le16 = [&gif](int v) {
+            gif.append(char(v & 0xff));
+            gif.append(char((v >> 8) & 0xff));
+        };
+        le16(size.width());
+        le16(size.height());
+        gif.append("\0\0\0", 3);
+        gif.append("\x2C\0\0\0\0", 5); // one image over the whole screen
+        le16(size.width());
+        le16(size.height());
+        gif.append("\0\x02\x02\x44\x01\0\x3B", 7);
+        return gif;
+    }
 };

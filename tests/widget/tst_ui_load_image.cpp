@@ -37,6 +37,7 @@ private Q_SLOTS:
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
         m_server.files["/ok.png"] = LocalHttpServer::png(QSize(8, 4), Qt::red);
         m_server.files["/broken.png"] = "this is no picture";
+        m_server.files["/huge.gif"] = LocalHttpServer::tinyGif(QSize(5600, 5600));
         m_server.files["/icon.svg"] =
             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#000"/></svg>)";
         QImage(6, 6, QImage::Format_RGB32).save(m_dir.filePath("ok.png"));
@@ -81,6 +82,11 @@ private Q_SLOTS:
                                      << int(Phase::failed);
         QTest::newRow("network undecodable") << t(LoadType::network) << QVariant(m_server.url("/broken.png"))
                                              << QString() << int(Phase::failed);
+        QTest::newRow("network, huge declared picture")
+            << t(LoadType::network) << QVariant(m_server.url("/huge.gif")) << ph << int(Phase::failed);
+        QTest::newRow("network, not http")
+            << t(LoadType::network) << QVariant(QUrl::fromLocalFile(m_dir.filePath("ok.png")).toString())
+            << ph << int(Phase::failed);
         QTest::newRow("svg network") << t(LoadType::svgNetwork) << QVariant(m_server.url("/icon.svg")) << ph
                                      << int(Phase::loaded);
     }

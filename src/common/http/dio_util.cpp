@@ -2,6 +2,7 @@
 
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
+#include "common/http/capped_reply.h"
 #include "common/http/request_interceptor.h"
 #include "common/http/response_interceptor.h"
 #include "common/http/token_interceptors.h"
@@ -249,25 +250,9 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
         *phase = Phase::receive;
         arm();
     });
-    // Past the cap the reply is dropped as soon as its size shows, before it is all in memory.
-    auto tooLarge = std::make_shared<bool>(false);
-    auto checkSize = [reply, tooLarge, cap = o.maxReplyBytes](qint64 size) {
-        if (cap > 0 && size > cap && !*tooLarge) {
-            *tooLarge = true;
-            // Not from inside the reply's own signal: finishing there would resume this coroutine
-            // while the reply is still emitting.
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            checkSize(length.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, checkSize](qint64 received, qint64) {
-        checkSize(received);
-        arm();
-    });
+    // Past the cap the reply is dropped while it arrives, before it is all in memory.
+    std::shared_ptr<CappedBody> capped = o.maxReplyBytes > 0 ? readCapped(reply, o.maxReplyBytes) : nullptr;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64, qint64) { arm(); });
     // The whole request has a deadline of its own: a peer that drips keeps every phase alive.
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -283,11 +268,14 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
         co_await reply;
     timer.stop();
     deadline.stop();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    // Only the listeners of this function: the reply's own links to its network thread must stay,
+    // or an abort never reaches the connection and it stays open with the peer still sending.
+    QObject::disconnect(reply, nullptr, reply, nullptr);
 
     DioError err;
     err.requestOptions = o;
-    if (*tooLarge) {
+    QByteArray replyBody = capped ? takeCappedBody(reply, *capped, o.maxReplyBytes) : reply->readAll();
+    if (capped && capped->overCap) {
         err.type = DioErrorType::badResponse;
         err.error = err.message = QStringLiteral("reply larger than %1 bytes").arg(o.maxReplyBytes);
         co_return DioResult{std::nullopt, std::move(err)};
@@ -321,7 +309,7 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
     resp.statusCode = statusAttr.toInt();
     resp.statusMessage =
         QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    resp.body = reply->readAll();
+    resp.body = std::move(replyBody);
     resp.requestOptions = o;
     if (resp.body.isEmpty()) {
         resp.data = nullptr;

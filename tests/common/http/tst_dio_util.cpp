@@ -316,6 +316,38 @@ private Q_SLOTS:
         QVERIFY(DioUtil::to().options().totalTimeoutMs > 0);
     }
 
+    // A chunked reply far past the cap stops near it while it arrives, not once it has all come.
+    void aChunkedFloodStopsNearTheCap() {
+        std::signal(SIGPIPE, SIG_IGN);
+        NetEnv env;
+        const std::string piece(1 << 20, ' ');
+        std::atomic<size_t> sent{0};
+        std::atomic<bool> cut{false};
+        TestServer server([&](const httplib::Request&, httplib::Response& res) {
+            // Not a compressible type: compressed, the server would count far more than it sends.
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [&](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= (size_t(300) << 20)) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 if (!sink.write(piece.data(), piece.size())) {
+                                                     cut = true;
+                                                     return false;
+                                                 }
+                                                 sent = offset + piece.size();
+                                                 return true;
+                                             });
+        });
+        const DioResult r = QCoro::waitFor(DioUtil::to().request(get(server.url())));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->type, DioErrorType::badResponse);
+        // The connection is closed, not left open with the peer held back: its next write fails.
+        QTRY_VERIFY_WITH_TIMEOUT(cut, 3000);
+        // Near the 16 MiB cap; what the loopback sockets hold on both ends comes on top.
+        QVERIFY2(sent < (size_t(48) << 20), std::to_string(sent).c_str());
+    }
+
     // A reply that drips a byte at a time never trips the receive time-out; the deadline ends it.
     void aDrippingReplyMeetsTheDeadline() {
         NetEnv env;

@@ -1,0 +1,192 @@
+// Network pictures from a hostile server: a huge file is cut at the cap while it arrives, an
+// address that is not http(s) is never opened, and a small file that declares a huge picture is
+// never decoded.
+#include "test_kit.h"
+
+#include "local_http_server.h"
+#include "widget/network_image_cache.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+constexpr qint64 kFloodBytes = qint64(100) << 20;
+
+// Answers one GET with 100 MB of "picture", announced or chunked, as fast as the client takes it.
+class FloodServer {
+public:
+    explicit FloodServer(bool chunked) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_listen, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this, chunked] { serve(chunked); });
+    }
+    ~FloodServer() {
+        ::shutdown(m_listen, SHUT_RDWR);
+        ::close(m_listen);
+        m_thread.join();
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/huge.png").arg(m_port)); }
+    qint64 sent() const { return m_sent; }
+    // The client closed the connection: a send failed (a client that only stopped reading
+    // would leave it blocked until its time-out).
+    bool cut() const { return m_cut; }
+
+private:
+    void serve(bool chunked) {
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        // A client that only stops reading leaves the sender blocked: the time-out ends that.
+        const timeval wait{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        char buf[4096];
+        ::recv(fd, buf, sizeof buf, 0);
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n";
+        head += chunked ? "Transfer-Encoding: chunked\r\n\r\n"
+                        : "Content-Length: " + std::to_string(kFloodBytes) + "\r\n\r\n";
+        const std::string piece(1 << 20, 'p');
+        const std::string chunk = "100000\r\n" + piece + "\r\n";
+        const std::string& out = chunked ? chunk : piece;
+        bool ok = sendAll(fd, head);
+        for (qint64 n = 0; ok && n < kFloodBytes; n += qint64(piece.size()))
+            ok = sendAll(fd, out);
+        ::close(fd);
+    }
+
+    bool sendAll(int fd, const std::string& out) {
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+            if (n < 0) {
+                m_cut = errno == EPIPE || errno == ECONNRESET;
+                return false;
+            }
+            done += size_t(n);
+            m_sent += n;
+        }
+        return true;
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
+};
+
+QImage loadNow(const QUrl& url) {
+    QObject receiver;
+    bool done = false;
+    QImage got(1, 1, QImage::Format_RGB32);
+    NetworkImageCache::instance().load(url, &receiver, [&](const QImage& img) {
+        got = img;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        qWarning("no answer for %s", qPrintable(url.toString()));
+    return got;
+}
+} // namespace
+
+class TestNetworkImageCache : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aHugePictureIsCutAtTheCap_data() {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("announced") << false;
+        QTest::newRow("chunked") << true;
+    }
+    void aHugePictureIsCutAtTheCap() {
+        QFETCH(bool, chunked);
+        std::signal(SIGPIPE, SIG_IGN);
+        FloodServer server(chunked);
+        QObject receiver;
+        bool done = false;
+        QByteArray got = "unset";
+        NetworkImageCache::instance().fetch(server.url(), &receiver, [&](const QByteArray& bytes) {
+            got = bytes;
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
+        QVERIFY(got.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(server.cut(), 5000);
+        // Cut near 32 MB; what the loopback sockets hold on both ends (tens of MB) comes on top.
+        const qint64 bound = chunked ? NetworkImageCache::kMaxBytes + (qint64(32) << 20)
+                                     : qint64(8) << 20; // the announced size alone refuses it
+        QVERIFY2(server.sent() < bound, QByteArray::number(server.sent()).constData());
+    }
+
+    // Only http(s) addresses are fetched, even when the other kind names a real picture.
+    void otherAddressesAreRefused_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QStringLiteral("file:");
+        QTest::newRow("data") << QStringLiteral("data:");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1:1/a.png");
+        QTest::newRow("no scheme") << QStringLiteral("/a.png");
+    }
+    void otherAddressesAreRefused() {
+        QFETCH(QString, address);
+        const QByteArray png = LocalHttpServer::png(QSize(4, 4), Qt::red);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("a.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        file.close();
+        QUrl url(address);
+        if (address == QLatin1String("file:"))
+            url = QUrl::fromLocalFile(file.fileName());
+        else if (address == QLatin1String("data:"))
+            url = QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+        else if (address == QLatin1String("/a.png"))
+            url = QUrl(file.fileName());
+        QVERIFY(loadNow(url).isNull());
+    }
+
+    void decodingKeepsToThePixelBudget_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size"); // empty: refused
+        QByteArray png = LocalHttpServer::png(QSize(8, 8), Qt::red);
+        QTest::newRow("small png") << png << QSize(8, 8);
+        // both declared far past the budget; the first would not pass the allocation limit
+        // either, the second only the header check stops
+        QTest::newRow("gif 5600 x 5600") << LocalHttpServer::tinyGif(QSize(5600, 5600)) << QSize();
+        QTest::newRow("gif 4100 x 4100") << LocalHttpServer::tinyGif(QSize(4100, 4100)) << QSize();
+        QTest::newRow("gif 64000 x 2") << LocalHttpServer::tinyGif(QSize(64000, 2)) << QSize(64000, 2);
+        QTest::newRow("no picture") << QByteArray("not a picture") << QSize();
+    }
+    void decodingKeepsToThePixelBudget() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QImage img = NetworkImageCache::decodeBounded(bytes);
+        if (size.isEmpty())
+            QVERIFY(img.isNull());
+        else
+            QCOMPARE(img.size(), size);
+    }
+
+    // The same through the network: the small picture arrives, the huge one is refused.
+    void aServedPictureKeepsToTheBudget() {
+        LocalHttpServer server;
+        server.files["/small.png"] = LocalHttpServer::png(QSize(6, 3), Qt::blue);
+        server.files["/huge.gif"] = LocalHttpServer::tinyGif(QSize(5600, 5600));
+        QCOMPARE(loadNow(QUrl(server.url("/small.png"))).size(), QSize(6, 3));
+        QVERIFY(loadNow(QUrl(server.url("/huge.gif"))).isNull());
+    }
+};
+
+MIVORA_TEST(TestNetworkImageCache)
+#include "tst_network_image_cache.moc"
