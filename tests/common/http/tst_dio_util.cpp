@@ -339,7 +339,7 @@ private Q_SLOTS:
                                                  return true;
                                              });
         });
-        const DioResult r = QCoro::waitFor(DioUtil::to().request(get(server.url())));
+        const DioResult r = testkit::waitFor(DioUtil::to().request(get(server.url())));
         QVERIFY(!r.ok());
         QCOMPARE(r.error->type, DioErrorType::badResponse);
         // The connection is closed, not left open with the peer held back: its next write fails.
