@@ -1,6 +1,7 @@
 #pragma once
 // A canvas controller driven headless: a timer the test fires, fake video players, recorded
 // toasts, drafts and crash reports.
+#include "manual_step_timer.h"
 #include "test_wait.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
@@ -12,28 +13,7 @@
 
 namespace boxtest {
 
-class ManualStepTimer : public StepTimer {
-public:
-    struct Pending {
-        int ms;
-        QPointer<QObject> context;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending;
-
-    void start(int ms, QObject* context, std::function<void()> fn) override {
-        pending.push_back({ms, context, std::move(fn)});
-    }
-    // Fires every timer started so far, oldest first; returns how many fired.
-    int fireAll() {
-        std::vector<Pending> now = std::move(pending);
-        pending.clear();
-        for (Pending& p : now)
-            if (p.context)
-                p.fn();
-        return int(now.size());
-    }
-};
+using ManualStepTimer = testkit::ManualStepTimer;
 
 struct RecordingCrashReporter : CrashReporter {
     struct Report {

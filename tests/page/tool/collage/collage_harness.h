@@ -1,5 +1,6 @@
 #pragma once
 // Collage controllers driven headless: a timer the test fires and a fake picker, toast and back.
+#include "manual_step_timer.h"
 #include "page/tool/collage/logic/collage_controller.h"
 
 #include <QPointer>
@@ -9,28 +10,7 @@
 
 namespace collagetest {
 
-class ManualTimer : public StepTimer {
-public:
-    struct Pending {
-        int ms;
-        QPointer<QObject> context;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending;
-
-    void start(int ms, QObject* context, std::function<void()> fn) override {
-        pending.push_back({ms, context, std::move(fn)});
-    }
-    // Fires every timer started so far, oldest first; returns how many were due.
-    int fireAll() {
-        std::vector<Pending> now = std::move(pending);
-        pending.clear();
-        for (Pending& p : now)
-            if (p.context)
-                p.fn();
-        return int(now.size());
-    }
-};
+using ManualTimer = testkit::ManualStepTimer;
 
 struct Fakes {
     std::shared_ptr<ManualTimer> timer = std::make_shared<ManualTimer>();

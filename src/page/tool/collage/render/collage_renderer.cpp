@@ -15,14 +15,6 @@
 
 namespace {
 
-const QColor kEmptyCell(0x19, 0x65, 0xE5, qRound(255 * 0.03));
-
-QSize decodeBound(const QSizeF& drawn, double dpr) {
-    const double k = std::max(1.0, dpr) * 2;
-    return QSize(std::max(1, int(std::ceil(drawn.width() * k))),
-                 std::max(1, int(std::ceil(drawn.height() * k))));
-}
-
 bool isUrl(const QString& path) {
     return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
 }
@@ -91,6 +83,74 @@ QImage CollageRenderer::render(const CollageRenderInput& input, double dpr, cons
     return image;
 }
 
+QSize CollageRenderer::decodeBound(const QSizeF& drawn, double dpr) {
+    const double k = std::max(1.0, dpr) * 2;
+    const double w = std::isfinite(drawn.width()) ? std::min(drawn.width() * k, 1e5) : 1;
+    const double h = std::isfinite(drawn.height()) ? std::min(drawn.height() * k, 1e5) : 1;
+    return QSize(std::max(1, int(std::ceil(w))), std::max(1, int(std::ceil(h))));
+}
+
+double CollageRenderer::cornerRadius(std::optional<double> setting, double templateWidth) {
+    const double v = setting && std::isfinite(*setting) ? std::max(0.0, *setting) : 0.0;
+    return v / 100.0 * templateWidth / 2;
+}
+
+void CollageRenderer::paintBackground(QPainter& p, const CollageTemplateEntity& doc, const QRectF& box,
+                                      const QColor& fallback, const QImage& picture) {
+    if (const auto stops = CollageLogic::gradient(doc, fallback)) {
+        QLinearGradient g(box.topLeft(), box.topRight());
+        g.setStops(*stops);
+        p.fillRect(box, g);
+    } else {
+        p.fillRect(box,
+                   doc.backgroundColor ? ColorUtil::hexToColor(*doc.backgroundColor, fallback) : fallback);
+    }
+    if (!picture.isNull())
+        p.drawImage(box, picture);
+}
+
+void CollageRenderer::paintPicture(QPainter& p, const QRectF& cell, double radius, const QRectF& place,
+                                   double angle, double opacity, const QImage& picture) {
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(cell, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+    const QRectF target = place.translated(cell.topLeft());
+    p.setOpacity(p.opacity() * opacity);
+    p.translate(target.center());
+    p.rotate(angle * 180.0 / std::numbers::pi);
+    p.drawImage(QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()), picture);
+    p.restore();
+}
+
+void CollageRenderer::paintEmptyCell(QPainter& p, const QRectF& cell, double radius, const QImage& icon,
+                                     double iconSide) {
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(cell, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+    p.fillRect(cell, QColor::fromRgba(kEmptyCell));
+    if (!icon.isNull() && iconSide > 0)
+        p.drawImage(QRectF(cell.center() - QPointF(iconSide / 2, iconSide / 2), QSizeF(iconSide, iconSide)),
+                    icon);
+    p.restore();
+}
+
+void CollageRenderer::paintLoading(QPainter& p, const QRectF& cell, double radius, const QImage& mark) {
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(cell, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+    p.fillRect(cell, QColor(0xF7, 0xF7, 0xF7));
+    if (!mark.isNull() && mark.width() > 0 && mark.height() > 0) {
+        // contained, centred
+        const double k = std::min(cell.width() / mark.width(), cell.height() / mark.height());
+        const QSizeF s(mark.width() * k, mark.height() * k);
+        p.drawImage(QRectF(cell.center() - QPointF(s.width() / 2, s.height() / 2), s), mark);
+    }
+    p.restore();
+}
+
 void CollageRenderer::paint(QPainter& p, const CollageRenderInput& input, double dpr,
                             const ImageLoader& loadIn) {
     const ImageLoader load = loadIn ? loadIn : ImageLoader(&CollageRenderer::loadLocal);
@@ -99,20 +159,10 @@ void CollageRenderer::paint(QPainter& p, const CollageRenderInput& input, double
     const double th = doc.scaleEntity ? doc.scaleEntity->height : 1000.0;
     const QRectF box(0, 0, tw, th);
 
-    // background: the gradient when it has colours, else the colour; a picture stretched above
-    if (const auto stops = CollageLogic::gradient(doc, input.fallback)) {
-        QLinearGradient g(box.topLeft(), box.topRight());
-        g.setStops(*stops);
-        p.fillRect(box, g);
-    } else {
-        p.fillRect(box, doc.backgroundColor ? ColorUtil::hexToColor(*doc.backgroundColor, input.fallback)
-                                            : input.fallback);
-    }
-    if (doc.backgroundImage && !doc.backgroundImage->isEmpty()) {
-        const QImage bg = load(*doc.backgroundImage, decodeBound(box.size(), dpr));
-        if (!bg.isNull())
-            p.drawImage(box, bg);
-    }
+    QImage background;
+    if (doc.backgroundImage && !doc.backgroundImage->isEmpty())
+        background = load(*doc.backgroundImage, decodeBound(box.size(), dpr));
+    paintBackground(p, doc, box, input.fallback, background);
     if (!doc.layoutEntity)
         return;
 
@@ -122,37 +172,27 @@ void CollageRenderer::paint(QPainter& p, const CollageRenderInput& input, double
         return;
     const CollageSlots placed =
         collageSlots(&*doc.layoutEntity, input.cells, input.groups, inner.size(), doc.margin, tw);
-    const double radius = doc.radius.value_or(0) / 100.0 * tw / 2;
+    const double radius = cornerRadius(doc.radius, tw);
 
     for (const CollageSlots::Cell& slot : placed.cells) {
         const QRectF view = slot.view.translated(inner.topLeft());
         if (view.width() <= 0 || view.height() <= 0)
             continue;
         const CollageItemLayoutEntity& cell = input.cells.at(slot.id);
-        p.save();
-        QPainterPath clip;
-        clip.addRoundedRect(view, radius, radius);
-        p.setClipPath(clip);
         if (!cell.imageEntity || cell.imageEntity->path.isEmpty()) {
-            p.fillRect(view, kEmptyCell);
-            p.restore();
+            paintEmptyCell(p, view, radius, input.addIcon, input.addIconSide);
             continue;
         }
         auto it = input.pictures.find(slot.id);
         const CollagePictureState* state = it != input.pictures.end() ? &it->second : nullptr;
         const auto place = placement(cell, state, view.size());
-        if (place) {
-            const QImage picture = load(cell.imageEntity->path, decodeBound(place->first.size(), dpr));
-            if (!picture.isNull()) {
-                const QRectF target = place->first.translated(view.topLeft());
-                p.setOpacity(state ? state->opacity : cell.opacityOrDefault());
-                p.translate(target.center());
-                p.rotate(place->second * 180.0 / std::numbers::pi);
-                p.drawImage(
-                    QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()),
-                    picture);
-            }
-        }
-        p.restore();
+        if (!place)
+            continue;
+        const QImage picture = load(cell.imageEntity->path, decodeBound(place->first.size(), dpr));
+        if (picture.isNull())
+            paintLoading(p, view, radius, input.loadingMark);
+        else
+            paintPicture(p, view, radius, place->first, place->second,
+                         state ? state->opacity : cell.opacityOrDefault(), picture);
     }
 }

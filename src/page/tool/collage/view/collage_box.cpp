@@ -1,0 +1,277 @@
+#include "page/tool/collage/view/collage_box.h"
+
+#include "page/tool/collage/logic/collage_box_model.h"
+#include "page/tool/collage/logic/collage_controller.h"
+#include "page/tool/collage/render/collage_renderer.h"
+#include "page/tool/collage/view/collage_picture_loader.h"
+#include "widget/ui_custom_dashed_painter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace {
+
+QRectF lerpCollageRect(const QRectF& a, const QRectF& b, double t) {
+    const auto mix = [t](double x, double y) { return x + (y - x) * t; };
+    return QRectF(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()),
+                  mix(a.height(), b.height()));
+}
+
+} // namespace
+
+CollageBox::CollageBox(CollageBoxKey key, CollageController* controller, QObject* parent)
+    : QObject(parent)
+    , m_key(std::move(key))
+    , m_controller(controller)
+    , m_loader(new CollagePictureLoader(this))
+    , m_animation(new QVariantAnimation(this)) {
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(kAnimationMs);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this] { Q_EMIT repaintNeeded(paintBounds()); });
+    connect(m_loader, &CollagePictureLoader::loaded, this, [this] { Q_EMIT repaintNeeded(paintBounds()); });
+    if (m_key) {
+        m_key->setMounted(true);
+        connect(m_key.get(), &CollageBoxModel::changed, this, &CollageBox::onStateChanged);
+        const CollagePictureState& s = m_key->state();
+        if (s.imageOffset && s.imageSize)
+            m_to = QRectF(*s.imageOffset, *s.imageSize);
+    }
+}
+
+CollageBox::~CollageBox() {
+    if (m_key) {
+        m_key->setMounted(false);
+        m_key->setHovered(false);
+    }
+}
+
+void CollageBox::setArgs(Args args) {
+    const bool pictureChanged = args.imageEntity != m_args.imageEntity;
+    const bool looks =
+        args.selected != m_args.selected || args.radius != m_args.radius ||
+        args.viewScale != m_args.viewScale || pictureChanged ||
+        args.cell.marginLeft != m_args.cell.marginLeft || args.cell.marginRight != m_args.cell.marginRight ||
+        args.cell.marginTop != m_args.cell.marginTop || args.cell.marginBottom != m_args.cell.marginBottom;
+    m_args = std::move(args);
+    if (looks)
+        Q_EMIT repaintNeeded(paintBounds());
+    if (pictureChanged)
+        requestPicture();
+}
+
+double CollageBox::radius() const {
+    const double tw = m_controller ? m_controller->templateWidth() : CollageController::kDefaultTemplateWidth;
+    return CollageRenderer::cornerRadius(m_args.radius, tw);
+}
+
+bool CollageBox::hasPicture() const {
+    return m_args.imageEntity && !m_args.imageEntity->path.isEmpty();
+}
+
+void CollageBox::layOut(const QRectF& rect, double pixelRatio) {
+    const bool moved = rect != m_rect;
+    if (moved)
+        Q_EMIT repaintNeeded(paintBounds());
+    m_rect = rect;
+    m_pixelRatio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1;
+    if (m_key) {
+        m_key->setCornerRadius(radius());
+        if (rect.width() > 0 && rect.height() > 0)
+            m_key->initConstraintsFromDesktop(rect.size(), m_args.imageEntity);
+    }
+    if (moved)
+        Q_EMIT repaintNeeded(paintBounds());
+    requestPicture();
+}
+
+void CollageBox::requestPicture() {
+    if (!hasPicture() || !m_key)
+        return;
+    const CollagePictureState& s = m_key->state();
+    if (!s.imageSize)
+        return;
+    m_loader->request(m_args.imageEntity->path, CollageRenderer::decodeBound(*s.imageSize, m_pixelRatio));
+}
+
+void CollageBox::onStateChanged() {
+    const CollagePictureState& s = m_key->state();
+    std::optional<QRectF> target;
+    if (s.imageOffset && s.imageSize && s.cellSize)
+        target = QRectF(*s.imageOffset, *s.imageSize);
+    if (target != m_to) {
+        // a first fit shows at once; a move or resize glides from where the picture is now
+        const std::optional<QRectF> now = shownPlace();
+        m_animation->stop();
+        m_from = now;
+        m_to = target;
+        if (now && target)
+            m_animation->start();
+        requestPicture();
+    }
+    Q_EMIT repaintNeeded(paintBounds());
+}
+
+std::optional<QRectF> CollageBox::shownPlace() const {
+    if (!m_to)
+        return std::nullopt;
+    if (!m_from || m_animation->state() != QAbstractAnimation::Running)
+        return m_to;
+    return lerpCollageRect(*m_from, *m_to, m_animation->currentValue().toDouble());
+}
+
+bool CollageBox::animating() const {
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+bool CollageBox::pictureSettled() const {
+    if (!hasPicture())
+        return true;
+    return m_loader->phase() == CollagePictureLoader::Phase::ready ||
+           m_loader->phase() == CollagePictureLoader::Phase::failed;
+}
+
+QRectF CollageBox::paintBounds() const {
+    // the frame's bars reach a little past the edges; a rotated picture never leaves the clip
+    const double m = (kBarThickness + kFrameWidth) * m_args.viewScale + 2;
+    return m_rect.adjusted(-m, -m, m, m);
+}
+
+void CollageBox::paint(QPainter& p, const CollageBoxArt& art) const {
+    if (!m_key || m_rect.width() <= 0 || m_rect.height() <= 0)
+        return;
+    const CollagePictureState& s = m_key->state();
+    if (!s.cellSize)
+        return; // not fitted yet: the cell shows nothing
+    const double r = radius();
+    const bool active = m_args.selected || s.hovered;
+    if (!hasPicture()) {
+        CollageRenderer::paintEmptyCell(p, m_rect, r, active ? art.addIcon : art.addIconTinted,
+                                        art.addIconSide);
+    } else if (const std::optional<QRectF> place = shownPlace()) {
+        if (m_loader->image().isNull())
+            CollageRenderer::paintLoading(p, m_rect, r, art.loadingMark);
+        else
+            CollageRenderer::paintPicture(p, m_rect, r, *place, s.angle, s.opacity, m_loader->image());
+    }
+    // the dashed outline of an empty cell that is not selected
+    if (m_args.selected || hasPicture())
+        return;
+    const double w = kOutlineWidth * m_args.viewScale;
+    QPainterPath outline;
+    const QRectF line = m_rect.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    const double lr = std::max(0.0, r - w / 2);
+    outline.addRoundedRect(line, lr, lr);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor::fromRgba(s.hovered ? kOutline : kOutlineIdle), w);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(UiCustomDashedPainter::dashPath(outline, {3, 1}));
+    p.restore();
+}
+
+void CollageBox::paintFrame(QPainter& p, const QColor& themeColor) const {
+    if (!m_args.selected || m_rect.width() <= 0 || m_rect.height() <= 0)
+        return;
+    const double vs = m_args.viewScale;
+    const double w = kFrameWidth * vs;
+    const double r = radius();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.setFillRule(Qt::OddEvenFill);
+    frame.addRoundedRect(m_rect, r, r);
+    const QRectF in = m_rect.adjusted(w, w, -w, -w);
+    if (in.width() > 0 && in.height() > 0)
+        frame.addRoundedRect(in, std::max(0.0, r - w), std::max(0.0, r - w));
+    p.fillPath(frame, themeColor);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const double line = w / 2;
+    const double lengthAlong = kBarLength * vs, across = kBarThickness * vs, br = kBarRadius * vs;
+    for (CollageDirection side :
+         {CollageDirection::left, CollageDirection::right, CollageDirection::top, CollageDirection::bottom}) {
+        if (!hasHandle(side))
+            continue;
+        QPointF c;
+        QSizeF bar;
+        switch (side) {
+        case CollageDirection::top:
+            c = QPointF(m_rect.center().x(), m_rect.top() + line);
+            bar = QSizeF(lengthAlong, across);
+            break;
+        case CollageDirection::bottom:
+            c = QPointF(m_rect.center().x(), m_rect.bottom() - line);
+            bar = QSizeF(lengthAlong, across);
+            break;
+        case CollageDirection::left:
+            c = QPointF(m_rect.left() + line, m_rect.center().y());
+            bar = QSizeF(across, lengthAlong);
+            break;
+        case CollageDirection::right:
+            c = QPointF(m_rect.right() - line, m_rect.center().y());
+            bar = QSizeF(across, lengthAlong);
+            break;
+        }
+        p.drawRoundedRect(QRectF(c - QPointF(bar.width() / 2, bar.height() / 2), bar), br, br);
+    }
+    p.restore();
+}
+
+bool CollageBox::hasHandle(CollageDirection side) const {
+    if (!m_args.selected)
+        return false;
+    const CollageItemLayoutEntity& c = m_args.cell;
+    switch (side) {
+    case CollageDirection::left:
+        return c.marginLeft.has_value();
+    case CollageDirection::right:
+        return c.marginRight.has_value();
+    case CollageDirection::top:
+        return c.marginTop.has_value();
+    case CollageDirection::bottom:
+        return c.marginBottom.has_value();
+    }
+    return false;
+}
+
+QRectF CollageBox::band(CollageDirection side) const {
+    const double line = kFrameWidth * m_args.viewScale / 2;
+    const double half = kBand / 2;
+    const QRectF layer = m_rect.adjusted(-half, -half, half, half);
+    switch (side) {
+    case CollageDirection::top:
+        return QRectF(layer.left(), m_rect.top() + line - half, layer.width(), kBand);
+    case CollageDirection::bottom:
+        return QRectF(layer.left(), m_rect.bottom() - line - half, layer.width(), kBand);
+    case CollageDirection::left:
+        return QRectF(m_rect.left() + line - half, layer.top(), kBand, layer.height());
+    case CollageDirection::right:
+        return QRectF(m_rect.right() - line - half, layer.top(), kBand, layer.height());
+    }
+    return {};
+}
+
+std::optional<CollageDirection> CollageBox::handleAt(const QPointF& point) const {
+    // the later handles lie above the earlier ones where bands cross
+    for (CollageDirection side :
+         {CollageDirection::right, CollageDirection::left, CollageDirection::bottom, CollageDirection::top})
+        if (hasHandle(side) && band(side).contains(point))
+            return side;
+    return std::nullopt;
+}
+
+void CollageBox::tap() const {
+    if (m_args.onTap)
+        m_args.onTap();
+}
+
+void CollageBox::setHovered(bool hovered) {
+    if (m_key)
+        m_key->setHovered(hovered);
+}

@@ -1,0 +1,405 @@
+#include "common/base/get.h"
+#include "page/tool/collage/collage_harness.h"
+#include "page/tool/collage/logic/collage_box_model.h"
+#include "page/tool/collage/model/collage_template_helper.h"
+#include "page/tool/collage/view/collage_canvas.h"
+#include "page/tool/collage/view/collage_layout_widget.h"
+#include "page/tool/desktop_collage/desktop_collage_logic.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "test_kit.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+using namespace collagetest;
+
+namespace {
+
+// The desktop controller registered where the canvas looks for it, a canvas on top.
+struct CanvasRig {
+    Fakes fakes;
+    DesktopCollageLogic* logic;
+    std::unique_ptr<CollageCanvas> canvas;
+    QTemporaryDir dir;
+
+    explicit CanvasRig(QSize size = {750, 750}) {
+        Get::removeAll();
+        logic = static_cast<DesktopCollageLogic*>(
+            &Get::put<CollageController>(std::make_unique<DesktopCollageLogic>(fakes.deps())));
+        canvas = std::make_unique<CollageCanvas>(CollageCanvas::kDesktopFallback);
+        canvas->resize(size);
+    }
+    ~CanvasRig() {
+        canvas.reset();
+        Get::removeAll();
+    }
+    CollageTemplateEntity& doc() { return *logic->state().templateEntity; }
+    // A layout pass, the deferred fits, and the picture decodes.
+    QImage settle() {
+        canvas->grab();
+        fakes.timer->fireAll();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(canvas->settled(), 10000); }();
+        return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QString picture(const QString& name, QColor a, QColor b, QSize size = {400, 300}) {
+        // two halves, so a wrong place or scale shows
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(a);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = size.width() / 2; x < size.width(); ++x)
+                img.setPixelColor(x, y, b);
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        img.save(path);
+        return path;
+    }
+    void give(int cell, const QString& path, QSize size = {400, 300}) {
+        logic->cells.at(cell).imageEntity =
+            CollageImageEntity{path, double(size.width()), double(size.height())};
+        logic->update();
+    }
+    CollageBox* box(int id) {
+        for (CollageBox* b : canvas->layoutWidget()->boxes())
+            if (b->id() == id)
+                return b;
+        return nullptr;
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::MouseButtons buttons = Qt::LeftButton) {
+        QMouseEvent e(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &e);
+    }
+    void drag(QPointF from, QPointF to, int steps = 4) {
+        mouse(QEvent::MouseButtonPress, from);
+        for (int i = 1; i <= steps; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void tap(QPointF at) {
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+QColor over(QColor under, QRgb top) {
+    const double a = qAlpha(top) / 255.0;
+    const auto mix = [a](int u, int t) { return int(std::lround(u + (t - u) * a)); };
+    return QColor(mix(under.red(), qRed(top)), mix(under.green(), qGreen(top)),
+                  mix(under.blue(), qBlue(top)));
+}
+
+bool nearColor(QColor a, QColor b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString named(QColor c) {
+    return c.name();
+}
+
+// Some pixel of the square of side around centre differs from fill: the add icon shows there.
+bool iconShows(const QImage& img, QPointF centre, double side, QColor fill) {
+    for (int y = int(centre.y() - side / 2); y <= int(centre.y() + side / 2); ++y)
+        for (int x = int(centre.x() - side / 2); x <= int(centre.x() + side / 2); ++x)
+            if (!nearColor(img.pixelColor(x, y), fill, 6))
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestCollageCanvas : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ScreenUtil::instance().setLogicalSize({1280, 812}); }
+
+    void theFirstPassRecordsEverySizeSilently() {
+        CanvasRig r;
+        r.doc().margin = 10;
+        QSignalSpy updates(r.logic, &Logic::updated);
+        r.canvas->grab();
+        QCOMPARE(updates.count(), 0);
+        QCOMPARE(*r.logic->cells.at(0).width, 375.0);
+        QCOMPARE(*r.logic->groups.at(1).height, 750.0);
+        // facing sides inset by half the spacing, outer sides not
+        QCOMPARE(r.box(0)->rect(), QRectF(0, 0, 370, 370));
+        QCOMPARE(r.box(3)->rect(), QRectF(380, 380, 370, 370));
+        r.canvas->rebuild();
+        r.canvas->grab();
+        QCOMPARE(r.box(3)->rect(), QRectF(380, 380, 370, 370));
+        QCOMPARE(updates.count(), 0);
+    }
+
+    void emptyCellOutlineAnswersHoverAndSelection() {
+        CanvasRig r;
+        const QColor white(Qt::white);
+        QImage g = r.settle();
+        const QColor idle = over(over(white, CollageRenderer::kEmptyCell), CollageBox::kOutlineIdle);
+        QVERIFY2(nearColor(g.pixelColor(2, 0), idle), qPrintable(named(g.pixelColor(2, 0))));
+        // the tinted icon at the centre of the empty cell
+        QVERIFY(iconShows(g, {187.5, 187.5}, W(26), g.pixelColor(100, 100)));
+
+        r.mouse(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+        g = r.canvas->grab().toImage();
+        QVERIFY2(nearColor(g.pixelColor(2, 0), QColor::fromRgb(CollageBox::kOutline)),
+                 qPrintable(named(g.pixelColor(2, 0))));
+        QVERIFY(r.logic->cells.at(0).key->state().hovered);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(r.canvas.get(), &leave);
+        QVERIFY(!r.logic->cells.at(0).key->state().hovered);
+
+        r.tap({100, 100});
+        QCOMPARE(r.logic->state().selectedId, std::optional<int>(0));
+        g = r.canvas->grab().toImage();
+        QVERIFY2(nearColor(g.pixelColor(1, 100), ThemeConfig::primaryColor()),
+                 qPrintable(named(g.pixelColor(1, 100))));
+        // the outline is gone: inside the frame only the faint fill shows
+        QVERIFY(nearColor(g.pixelColor(5, 100), over(white, CollageRenderer::kEmptyCell)));
+    }
+
+    void cornerRadiusScalesWithTheTemplate() {
+        CanvasRig r;
+        r.doc().radius = 50;
+        r.settle();
+        QCOMPARE(r.logic->cells.at(0).key->state().cornerRadius, 187.5);
+        r.doc().radius.reset();
+        r.logic->update();
+        r.settle();
+        QCOMPARE(r.logic->cells.at(0).key->state().cornerRadius, 0.0);
+    }
+
+    void handlesOnlyOnSidesFacingAnotherCell() {
+        CanvasRig r;
+        r.logic->onTemplateChanged(CollageTemplateHelper::layoutEntitiesAtImageCount(9)[2], IndexPath{7, 2});
+        r.canvas->grab();
+        const auto sides = [&](int id) {
+            QStringList out;
+            const char* names[] = {"left", "right", "top", "bottom"};
+            for (int s = 0; s < 4; ++s)
+                if (r.box(id)->hasHandle(CollageDirection(s)))
+                    out << QLatin1String(names[s]);
+            return out.join(QLatin1Char(' '));
+        };
+        r.logic->didSelectedItemAtId(4);
+        r.canvas->grab();
+        QCOMPARE(sides(4), QStringLiteral("left right top bottom"));
+        QCOMPARE(sides(3), QString()); // not selected
+        r.logic->didSelectedItemAtId(5);
+        r.canvas->grab();
+        QCOMPARE(sides(5), QStringLiteral("left top bottom")); // at the right edge
+    }
+
+    void bandsDragBordersInTemplatePixels_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<double>("viewScale");
+        QTest::newRow("750 on screen") << 750 << 1.0;
+        QTest::newRow("375 on screen") << 375 << 2.0;
+    }
+    void bandsDragBordersInTemplatePixels() {
+        QFETCH(int, side);
+        QFETCH(double, viewScale);
+        CanvasRig r({side, side});
+        r.canvas->grab();
+        QCOMPARE(*r.canvas->viewScale(), viewScale);
+        r.logic->didSelectedItemAtId(0);
+        r.canvas->grab();
+        // the right band of cell 0, on screen: 25 px right, a little drag of 25 screen px
+        const QPointF start(375 / viewScale - 10, 100 / viewScale);
+        r.drag(start, start + QPointF(25, 0));
+        QCOMPARE(*r.logic->groups.at(0).width, 375 + 25 * viewScale);
+        QCOMPARE(*r.logic->groups.at(1).width, 375 - 25 * viewScale);
+        QVERIFY(!r.logic->state().dragMode.has_value());
+        // the bottom band: cells of one group trade height
+        const QPointF down(100 / viewScale, 375 / viewScale - 10);
+        r.drag(down, down + QPointF(0, -25));
+        QCOMPARE(*r.logic->cells.at(0).height, 375 - 25 * viewScale);
+        QCOMPARE(*r.logic->cells.at(1).height, 375 + 25 * viewScale);
+    }
+
+    void aTapOnABandReachesTheCellBeneath() {
+        CanvasRig r;
+        r.canvas->grab();
+        r.logic->didSelectedItemAtId(0);
+        r.canvas->grab();
+        QVERIFY(r.box(0)->handleAt({400, 100}).has_value());
+        r.tap({400, 100});
+        QCOMPARE(r.logic->state().selectedId, std::optional<int>(2));
+    }
+
+    void aTapOutsideEveryCellClearsTheSelection() {
+        CanvasRig r;
+        r.doc().padding = 20; // a 20 wide frame on 750
+        r.canvas->grab();
+        r.tap({100, 100});
+        QCOMPARE(r.logic->state().selectedId, std::optional<int>(0));
+        r.tap({5, 5});
+        QVERIFY(!r.logic->state().selectedId.has_value());
+    }
+
+    void dragAndCtrlWheelMoveAndZoomTheSelectedPicture() {
+        CanvasRig r({375, 375}); // two template pixels per screen pixel
+        r.give(0, r.picture(QStringLiteral("a"), Qt::red, Qt::green));
+        r.settle();
+        r.logic->didSelectedItemAtId(0);
+        const CollagePictureState& s = r.logic->cells.at(0).key->state();
+        QCOMPARE(*s.imageSize, QSizeF(500, 375));
+        QCOMPARE(s.imageOffset->x(), -62.5);
+        // the picture follows the raw pointer movement
+        r.mouse(QEvent::MouseButtonPress, {60, 60});
+        r.mouse(QEvent::MouseMove, {90, 60}, Qt::NoButton);
+        QCOMPARE(s.imageOffset->x(), -32.5);
+        r.mouse(QEvent::MouseButtonRelease, {90, 60}, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(s.imageOffset->x(), 0.0); // glides back to cover the cell
+        QVERIFY(r.box(0)->animating());
+        QVERIFY(r.box(0)->shownPlace()->x() < 0); // the view animates; the state is already there
+        QTRY_VERIFY(!r.box(0)->animating());
+        QCOMPARE(r.box(0)->shownPlace()->x(), 0.0);
+
+        QWheelEvent wheel({60, 60}, r.canvas->mapToGlobal(QPointF(60, 60)), {}, {0, 120}, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(r.canvas.get(), &wheel);
+        QCOMPARE(*s.imageSize, QSizeF(600, 450));
+        QCOMPARE(s.scaleType, CollageScaleType::scale);
+        QTRY_COMPARE(s.scaleType, CollageScaleType::unknown); // the pause ends the gesture
+        QCOMPARE(*s.imageSize, QSizeF(600, 450));
+    }
+
+    void theRenderEqualsTheCanvas() {
+        CanvasRig r;
+        r.doc().margin = 10;
+        r.doc().padding = 10;
+        r.doc().radius = 8;
+        r.doc().backgroundColor = QStringLiteral("#336699");
+        const QColor colours[] = {Qt::red, Qt::yellow, Qt::darkGreen, Qt::gray};
+        for (int i = 0; i < 4; ++i)
+            r.give(i, r.picture(QString::number(i), colours[i], colours[(i + 1) % 4], {800 + 100 * i, 600}));
+        const QImage shown = r.settle();
+        const QImage saved = r.canvas->renderImage(1).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved.size(), shown.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor a = shown.pixelColor(x, y), b = saved.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    }
+
+    void theSavedPictureHasNoSelectionFrame() {
+        CanvasRig r({600, 800});
+        r.logic->state().templateEntity->scaleEntity = ScaleEntity{750, 1000, 72, 96, QStringLiteral("3:4")};
+        r.logic->update();
+        r.give(0, r.picture(QStringLiteral("p"), Qt::red, Qt::yellow));
+        r.settle();
+        r.logic->didSelectedItemAtId(0);
+        const QImage shown = r.canvas->grab().toImage();
+        const QColor theme = ThemeConfig::primaryColor();
+        const auto frames = [&](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += nearColor(img.pixelColor(x, y), theme, 2);
+            return n;
+        };
+        QVERIFY(frames(shown) > 100);
+        const QImage saved = r.canvas->renderImage(1.5);
+        QCOMPARE(saved.size(), QSize(1125, 1500));
+        QCOMPARE(frames(saved), 0);
+    }
+
+    void theBoxFitsTheArea_data() {
+        QTest::addColumn<QSizeF>("ratio");
+        QTest::addColumn<bool>("fillsWidth");
+        QTest::newRow("16:9") << QSizeF(1920, 1080) << true;
+        QTest::newRow("1:2") << QSizeF(750, 1500) << false;
+    }
+    void theBoxFitsTheArea() {
+        QFETCH(QSizeF, ratio);
+        QFETCH(bool, fillsWidth);
+        const QSize area(qRound(W(974) - 2 * W(14)), qRound(812 - W(50) - 2 * W(14)));
+        CanvasRig r(area);
+        r.logic->state().templateEntity->scaleEntity =
+            ScaleEntity{ratio.width(), ratio.height(), 72, 72, QStringLiteral("r")};
+        r.logic->update();
+        QSignalSpy scales(r.canvas.get(), &CollageCanvas::viewScaleChanged);
+        r.canvas->grab();
+        QCOMPARE(scales.count(), 1);
+        const QRectF box = r.canvas->boxRect();
+        if (fillsWidth)
+            QCOMPARE(box.width(), double(area.width()));
+        else
+            QCOMPARE(box.height(), double(area.height()));
+        QCOMPARE(*r.canvas->viewScale(),
+                 fillsWidth ? ratio.width() / area.width() : ratio.height() / area.height());
+    }
+
+    void badInputDrawsWhatItCanAndNeverCrashes() {
+        CanvasRig r;
+        r.give(0, QStringLiteral("/nonexistent/missing.png"));
+        QFile junk(r.dir.filePath(QStringLiteral("junk.jpg")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a picture");
+        junk.close();
+        r.give(1, junk.fileName());
+        const QImage g = r.settle();
+        // the loader's placeholder: a light fill with its mark
+        QVERIFY2(nearColor(g.pixelColor(20, 20), QColor(0xF7, 0xF7, 0xF7)),
+                 qPrintable(named(g.pixelColor(20, 20))));
+        QVERIFY(nearColor(g.pixelColor(20, 400), QColor(0xF7, 0xF7, 0xF7)));
+
+        // records missing from the maps: a missing cell takes no room, a missing group shows nothing
+        r.logic->cells.erase(3);
+        r.logic->groups.erase(0);
+        r.logic->update();
+        r.canvas->grab();
+        QCOMPARE(r.canvas->layoutWidget()->boxes().size(), 1u);
+
+        // a minimised window lays nothing out
+        r.canvas->resize(0, 0);
+        r.canvas->grab();
+        QVERIFY(!r.canvas->viewScale().has_value());
+        r.tap({1, 1});
+    }
+
+    void aStackLayoutShowsOnlyTheBackground() {
+        CanvasRig r;
+        r.doc().layoutEntity->widgetName = QStringLiteral("stack");
+        r.doc().backgroundColor = QStringLiteral("#224466");
+        r.logic->update();
+        const QImage g = r.settle();
+        QVERIFY(r.canvas->layoutWidget()->boxes().empty());
+        for (QPoint p : {QPoint(0, 0), QPoint(375, 375), QPoint(749, 749)})
+            QCOMPARE(g.pixelColor(p), QColor(0x22, 0x44, 0x66));
+    }
+
+    void grabsAtTwoWindowWidths_data() {
+        QTest::addColumn<double>("windowWidth");
+        QTest::newRow("1280") << 1280.0;
+        QTest::newRow("640") << 640.0;
+    }
+    void grabsAtTwoWindowWidths() {
+        QFETCH(double, windowWidth);
+        ScreenUtil::instance().setLogicalSize({windowWidth, windowWidth * 812 / 1280});
+        CanvasRig r({qRound(W(946)), qRound(W(946))});
+        r.doc().margin = 10;
+        r.doc().radius = 6;
+        r.give(0, r.picture(QStringLiteral("g"), Qt::red, Qt::blue));
+        r.settle();
+        r.logic->didSelectedItemAtId(1);
+        const QImage g = r.canvas->grab().toImage();
+        g.save(testkit::outputDir() + QStringLiteral("/collage_canvas_%1.png").arg(int(windowWidth)));
+        // the add icon keeps its size on screen: W(26)
+        const CollageBox* empty = r.box(3);
+        const double vs = *r.canvas->viewScale();
+        const QPointF c = r.canvas->boxRect().topLeft() + empty->rect().center() / vs;
+        const QColor fill = g.pixelColor(
+            (r.canvas->boxRect().topLeft() + empty->rect().topLeft() / vs).toPoint() + QPoint(20, 20));
+        QVERIFY(iconShows(g, c, W(26), fill));
+        QVERIFY(!iconShows(g, c + QPointF(W(26) + 4, 0), W(26), fill));
+    }
+};
+MIVORA_TEST(TestCollageCanvas)
+#include "tst_collage_canvas.moc"
