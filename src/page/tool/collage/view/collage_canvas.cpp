@@ -22,6 +22,11 @@
 #include <map>
 #include <memory>
 
+// Outside any namespace: the resource initialiser is a global function.
+static void initCollageAssets() {
+    Q_INIT_RESOURCE(collage_assets);
+}
+
 namespace {
 
 bool isCanvasUrl(const QString& path) {
@@ -40,6 +45,7 @@ CollageCanvas::CollageCanvas(QColor fallback, QWidget* parent)
     : QWidget(parent)
     , m_fallback(fallback)
     , m_pinchEnd(new QTimer(this)) {
+    initCollageAssets();
     CollageController* c = collageLogic();
     m_layout = new CollageLayoutWidget(c, this);
     m_background = new CollagePictureLoader(this);
@@ -79,12 +85,14 @@ void CollageCanvas::resizeEvent(QResizeEvent* e) {
 }
 
 void CollageCanvas::ensureLayout() {
-    if (m_dirty)
+    // a hidden widget gets its resize event only when shown
+    if (m_dirty || m_laidOutSize != size())
         layOutNow();
 }
 
 void CollageCanvas::layOutNow() {
     m_dirty = false;
+    m_laidOutSize = size();
     CollageController* c = collageLogic();
     const std::optional<double> before = m_viewScale;
     m_viewScale = c ? collageViewScale(c->templateSize(), QSizeF(size())) : std::nullopt;
@@ -362,7 +370,7 @@ QImage CollageCanvas::renderImage(double dpr) const {
 }
 
 bool CollageCanvas::settled() const {
-    if (m_dirty || m_background->phase() == CollagePictureLoader::Phase::loading)
+    if (m_dirty || m_laidOutSize != size() || m_background->phase() == CollagePictureLoader::Phase::loading)
         return false;
     for (CollageBox* box : m_layout->boxes())
         if (box->animating() || !box->pictureSettled())

@@ -82,6 +82,7 @@ private:
     QRectF m_box;   // template box in widget coordinates
     QRectF m_inner; // the box inside the frame, template space
     bool m_dirty = true;
+    QSize m_laidOutSize;
     bool m_layingOut = false;
     mutable std::optional<CollageBoxArt> m_art;
 

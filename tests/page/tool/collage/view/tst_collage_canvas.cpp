@@ -250,10 +250,12 @@ private Q_SLOTS:
         r.mouse(QEvent::MouseButtonPress, {60, 60});
         r.mouse(QEvent::MouseMove, {90, 60}, Qt::NoButton);
         QCOMPARE(s.imageOffset->x(), -32.5);
-        r.mouse(QEvent::MouseButtonRelease, {90, 60}, Qt::LeftButton, Qt::NoButton);
+        r.mouse(QEvent::MouseMove, {160, 60}, Qt::NoButton);
+        QCOMPARE(s.imageOffset->x(), 37.5); // off the left edge
+        r.mouse(QEvent::MouseButtonRelease, {160, 60}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(s.imageOffset->x(), 0.0); // glides back to cover the cell
         QVERIFY(r.box(0)->animating());
-        QVERIFY(r.box(0)->shownPlace()->x() < 0); // the view animates; the state is already there
+        QVERIFY(r.box(0)->shownPlace()->x() != 0.0); // the view animates; the state is already there
         QTRY_VERIFY(!r.box(0)->animating());
         QCOMPARE(r.box(0)->shownPlace()->x(), 0.0);
 
@@ -360,6 +362,7 @@ private Q_SLOTS:
         // a minimised window lays nothing out
         r.canvas->resize(0, 0);
         r.canvas->grab();
+        r.canvas->ensureLayout();
         QVERIFY(!r.canvas->viewScale().has_value());
         r.tap({1, 1});
     }
