@@ -15,6 +15,17 @@
 
 namespace {
 
+// Square corners clip by a rectangle: far cheaper than a path while a picture is dragged.
+void clipToCell(QPainter& p, const QRectF& cell, double radius) {
+    if (radius <= 0) {
+        p.setClipRect(cell, Qt::IntersectClip);
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(cell, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+}
+
 bool isUrl(const QString& path) {
     return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
 }
@@ -84,7 +95,7 @@ QImage CollageRenderer::render(const CollageRenderInput& input, double dpr, cons
 }
 
 QSize CollageRenderer::decodeBound(const QSizeF& drawn, double dpr) {
-    const double k = std::max(1.0, dpr) * 2;
+    const double k = (dpr > 0 && std::isfinite(dpr) ? dpr : 1.0) * 2;
     const double w = std::isfinite(drawn.width()) ? std::min(drawn.width() * k, 1e5) : 1;
     const double h = std::isfinite(drawn.height()) ? std::min(drawn.height() * k, 1e5) : 1;
     return QSize(std::max(1, int(std::ceil(w))), std::max(1, int(std::ceil(h))));
@@ -112,9 +123,7 @@ void CollageRenderer::paintBackground(QPainter& p, const CollageTemplateEntity& 
 void CollageRenderer::paintPicture(QPainter& p, const QRectF& cell, double radius, const QRectF& place,
                                    double angle, double opacity, const QImage& picture) {
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(cell, radius, radius);
-    p.setClipPath(clip, Qt::IntersectClip);
+    clipToCell(p, cell, radius);
     const QRectF target = place.translated(cell.topLeft());
     p.setOpacity(p.opacity() * opacity);
     p.translate(target.center());
@@ -126,9 +135,7 @@ void CollageRenderer::paintPicture(QPainter& p, const QRectF& cell, double radiu
 void CollageRenderer::paintEmptyCell(QPainter& p, const QRectF& cell, double radius, const QImage& icon,
                                      double iconSide) {
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(cell, radius, radius);
-    p.setClipPath(clip, Qt::IntersectClip);
+    clipToCell(p, cell, radius);
     p.fillRect(cell, QColor::fromRgba(kEmptyCell));
     if (!icon.isNull() && iconSide > 0)
         p.drawImage(QRectF(cell.center() - QPointF(iconSide / 2, iconSide / 2), QSizeF(iconSide, iconSide)),
@@ -138,9 +145,7 @@ void CollageRenderer::paintEmptyCell(QPainter& p, const QRectF& cell, double rad
 
 void CollageRenderer::paintLoading(QPainter& p, const QRectF& cell, double radius, const QImage& mark) {
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(cell, radius, radius);
-    p.setClipPath(clip, Qt::IntersectClip);
+    clipToCell(p, cell, radius);
     p.fillRect(cell, QColor(0xF7, 0xF7, 0xF7));
     if (!mark.isNull() && mark.width() > 0 && mark.height() > 0) {
         // contained, centred
