@@ -43,7 +43,10 @@ CollageBox::CollageBox(CollageBoxKey key, CollageController* controller, QObject
 }
 
 CollageBox::~CollageBox() {
+    // nothing is announced from a view on its way out
+    blockSignals(true);
     if (m_key) {
+        disconnect(m_key.get(), nullptr, this, nullptr);
         m_key->setMounted(false);
         m_key->setHovered(false);
     }

@@ -9,10 +9,15 @@
 #include "res/theme_config.h"
 #include "test_kit.h"
 
+#include "common/base/work_pools.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <QtConcurrent>
 
 using namespace collagetest;
 
@@ -97,6 +102,29 @@ bool nearColor(QColor a, QColor b, int tolerance = 3) {
 
 QString named(QColor c) {
     return c.name();
+}
+
+// A small JPEG whose frame header claims 20000 x 15000 pixels: a reader that honours the size
+// asked for never allocates the whole picture.
+QString hugeJpeg(const QTemporaryDir& dir) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG");
+    const int sof = int(bytes.indexOf(QByteArray("\xFF\xC0", 2)));
+    if (sof >= 0) {
+        bytes[sof + 5] = char(15000 >> 8);
+        bytes[sof + 6] = char(15000 & 0xFF);
+        bytes[sof + 7] = char(20000 >> 8);
+        bytes[sof + 8] = char(20000 & 0xFF);
+    }
+    const QString path = dir.filePath(QStringLiteral("huge.jpg"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
 }
 
 // Some pixel of the square of side around centre differs from fill: the add icon shows there.
@@ -278,7 +306,12 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             r.give(i, r.picture(QString::number(i), colours[i], colours[(i + 1) % 4], {800 + 100 * i, 600}));
         const QImage shown = r.settle();
-        const QImage saved = r.canvas->renderImage(1).convertToFormat(QImage::Format_RGB32);
+        // the saved picture is drawn on a worker, as the export does
+        const CollageRenderInput input = r.canvas->renderInput();
+        const CollageRenderer::ImageLoader loader = r.canvas->imageLoader();
+        QFuture<QImage> rendering = QtConcurrent::run(
+            WorkPools::cpu(), [input, loader] { return CollageRenderer::render(input, 1, loader); });
+        const QImage saved = rendering.result().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved.size(), shown.size());
         int worst = 0;
         for (int y = 0; y < shown.height(); ++y)
@@ -351,6 +384,14 @@ private Q_SLOTS:
         QVERIFY2(nearColor(g.pixelColor(20, 20), QColor(0xF7, 0xF7, 0xF7)),
                  qPrintable(named(g.pixelColor(20, 20))));
         QVERIFY(nearColor(g.pixelColor(20, 400), QColor(0xF7, 0xF7, 0xF7)));
+
+        // a 20000 x 15000 JPEG (its header says so) is read at most at twice its drawn size
+        const QString huge = hugeJpeg(r.dir);
+        QCOMPARE(QImageReader(huge).size(), QSize(20000, 15000));
+        const QImage small = CollageRenderer::loadLocal(huge, {300, 200});
+        QVERIFY(small.width() <= 300 && small.height() <= 200);
+        r.give(2, huge, {20000, 15000});
+        r.settle();
 
         // records missing from the maps: a missing cell takes no room, a missing group shows nothing
         r.logic->cells.erase(3);
