@@ -15,7 +15,7 @@ bool isCollageUrl(const QString& path) {
     return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
 }
 
-QImage boundedCopy(const QImage& image, const QSize& bound) {
+QImage collageBoundedCopy(const QImage& image, const QSize& bound) {
     if (image.width() <= bound.width() && image.height() <= bound.height())
         return image;
     return image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -71,8 +71,8 @@ void CollagePictureLoader::start() {
                     self->finish(generation, img);
                     return;
                 }
-                decodeOnPool(
-                    QtConcurrent::run(WorkPools::cpu(), [img, bound] { return boundedCopy(img, bound); }));
+                decodeOnPool(QtConcurrent::run(WorkPools::cpu(),
+                                               [img, bound] { return collageBoundedCopy(img, bound); }));
             });
         return;
     }
