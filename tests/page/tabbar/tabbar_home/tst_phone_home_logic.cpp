@@ -1,7 +1,9 @@
+#include "../../../common/http/net_fixture.h"
 #include "phone_home_fakes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
+#include "common/api/api_service.h"
 #include "common/global/global_bloc.h"
 #include "page/tabbar/tab_bar_logic.h"
 #include "page/tabbar/tabbar_home/card_search/card_search_logic.h"
@@ -296,6 +298,41 @@ private Q_SLOTS:
                 entry = t;
         home.toToolPage(entry);
         QCOMPARE(m_api.navigated, QStringList{opened});
+    }
+
+    // Replies of the real providers that do not read give no label row and the failure view.
+    void badRepliesNeverReachThePage_data() {
+        QTest::addColumn<QByteArray>("labels");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a null label")
+            << QByteArray(R"({"code":0,"data":[null,{"id":5,"name":"生日"}]})") << QStringList{};
+        QTest::newRow("labels") << QByteArray(R"({"code":0,"data":[{"id":5,"name":"<b>生日</b>"}]})")
+                                << QStringList{"全部", "<b>生日</b>"};
+    }
+    void badRepliesNeverReachThePage() {
+        QFETCH(QByteArray, labels);
+        QFETCH(QStringList, names);
+        NetEnv env;
+        const std::string labelBody = labels.toStdString();
+        TestServer server([labelBody](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/api/v1/tags")
+                reply(res, 200, labelBody);
+            else
+                reply(res, 200, R"({"code":0,"data":{"offset":1,"limit":20,"list":[null],"total":1}})");
+        });
+        qputenv("MIVORA_API_HOST", server.url().toUtf8());
+        Get::put<ApiService>(std::make_unique<ApiService>());
+        TabBarLogic::ensure();
+        TabbarHomeLogic home;
+        testkit::waitFor(home.initData());
+        QStringList got;
+        for (const TagEntity& t : home.state().labelList)
+            got << t.name.value_or(QString());
+        QCOMPARE(got, names);
+        testkit::waitFor(home.refreshData());
+        QVERIFY(home.state().status == EmptyPageType::fail || home.state().status == EmptyPageType::noData);
+        QVERIFY(home.state().list.value().isEmpty());
+        qunsetenv("MIVORA_API_HOST");
     }
 
     void aCardOpensTheDetail() {
