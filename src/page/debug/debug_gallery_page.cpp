@@ -1,6 +1,8 @@
 #include "page/debug/debug_gallery_page.h"
 
 #include "common/base/overlay_host.h"
+#include "common/router/router.h"
+#include "page/tabbar/tabbar_home/home_routes.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
@@ -365,6 +367,20 @@ void DebugGalleryPage::build() {
     svg.color = ThemeConfig::primaryColor();
     controls << new UiLoadImage(svg);
     col->addWidget(gallerySection(QStringLiteral("Controls"), flow(controls, 4), content));
+
+    // the phone layout's home, reached from nowhere else on the desktop
+    {
+        auto* open = new UiButton(QStringLiteral("打开 /tabBarHomePage"),
+                                  UiButtonStyle::desktopButtonF2F4F8R4(), UiTextStyles::textBlack12Style());
+        open->setFixedSize(Wi(200), Wi(28));
+        QObject::connect(open, &QAbstractButton::clicked, open, [] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissTag(QStringLiteral("debugGallery"));
+            if (Router* r = Router::instance())
+                r->toNamed(HomeRoutes::tabBarHomePage.path);
+        });
+        col->addWidget(gallerySection(QStringLiteral("手机布局：首页"), flow({open}, 1), content));
+    }
 
     // dialogs
     QList<QWidget*> dialogs;

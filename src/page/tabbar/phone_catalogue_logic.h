@@ -1,0 +1,72 @@
+#pragma once
+// What the phone home and the template search share: the template grid's paging, the filter
+// groups, the favourites switch and the sort, and the filter strip's open sheet. The strip and its
+// sheets work on any controller of this kind (the "host").
+#include "common/base/paging_controller.h"
+#include "page/module/vuvorozo/enum/template_type.h"
+#include "page/module/vuvorozo/model/template_entity.h"
+#include "page/tabbar/tabbar_home/model/filter_entity.h"
+
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class TabBarLogic;
+
+struct PhoneCatalogueState : PagingState<TemplateEntity> {
+    Rx<bool> filterDialogOpen;            // a filter or sort sheet is open
+    std::optional<int> selectFilterIndex; // the open group's sheet; none: the sort sheet
+    bool isFavorite = false;
+    FilterEntity syntheticSort = FilterEntity::syntheticSortGroup();
+    QList<FilterEntity> filterList = FilterEntity::catalogueGroups();
+};
+
+// The outside needs of a phone catalogue controller. Providers and the login flag default to the
+// real ones; the navigation and dialogs are installed by the route's binding (empty: nothing opens).
+struct PhoneCatalogueDeps {
+    std::function<QCoro::Task<std::optional<PagingData<TemplateEntity>>>(Json query)> getTemplatesList;
+    std::function<QCoro::Task<std::vector<TagEntity>>(QString resource)> getLabelTags;
+    std::function<bool()> isLogin;
+    // Pushes a named route; false when nothing opened.
+    std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
+    std::function<void()> openCreateCanvasDialog;
+    // The template detail as a bottom sheet that may take the full height.
+    std::function<void(const TemplateEntity& item)> showTemplateDetail;
+
+    PhoneCatalogueDeps withDefaults() const;
+};
+
+class PhoneCatalogueLogic : public PagingController<TemplateEntity, PhoneCatalogueState> {
+public:
+    explicit PhoneCatalogueLogic(PhoneCatalogueDeps deps = {}, QObject* parent = nullptr);
+
+    const PhoneCatalogueDeps& deps() const { return m_deps; }
+    void setDeps(PhoneCatalogueDeps deps) { m_deps = deps.withDefaults(); }
+
+    // card for the phone home, search for the template search: the type its sheets carry.
+    virtual TemplateType sheetType() const = 0;
+    // The phone tab bar's controller (the phone home only).
+    virtual TabBarLogic* tabBarLogic() const { return nullptr; }
+
+    // Reloads from the first page after a change of a filter, the favourites switch or the sort.
+    virtual void searchData() = 0;
+    // Opens, switches or closes a sheet (no index: the sort sheet). The same sheet again closes
+    // it, dropping what was chosen in it.
+    void selectFilter(std::optional<int> index = std::nullopt);
+    // What a sheet does when it closes itself.
+    void closeFilterSheet(TemplateType sheetType);
+    // The favourites switch; an open sheet stays open.
+    void toggleFavorite();
+    void toCardEditPage(const TemplateEntity& item);
+
+    PhoneCatalogueState& hostState() { return state(); }
+
+protected:
+    // The query of one page: the paging keys, then the type, the three groups' choices (bare when
+    // none), the label, the keyword, the favourites switch and the order.
+    Json phoneQuery(const PagingParams& params, TemplateType type, qint64 labelId, const QString& keyword);
+    QCoro::Task<std::optional<PagingData<TemplateEntity>>> fetch(Json query);
+    void setTabBarSheet(bool open);
+
+    PhoneCatalogueDeps m_deps;
+};
