@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -109,49 +112,50 @@ Json communityTagJson(const Query& q) {
 }
 
 // Feeds share one form: ?1 tag (0: any), ?2 the viewer, ?3 limit, ?4 rows to skip, ?5 the author of
-// "other". Authors the viewer blocked are left out.
+// "other". Authors the viewer blocked are left out. Each feed has a statement per filter in use, so an
+// unfiltered page walks its index without a test per row; an unused parameter stays in as a constant.
 struct CommunityFeed {
-    const char* list;
-    const char* count;
+    const char* from;
+    const char* order;
     bool needsUser;
     bool byAuthor;
 };
 
-#define MIVORA_FEED_TAG                                                                                      \
-    "(?1 = 0 OR EXISTS (SELECT 1 FROM moment_post_tags t WHERE t.post_id = p.id AND t.tag_id = ?1))"
-#define MIVORA_FEED_UNBLOCKED                                                                                \
-    "NOT EXISTS (SELECT 1 FROM moment_blocks b WHERE b.user_id = ?2 AND b.block_user_id = p.user_id)"
-
-const CommunityFeed kFeedLatest{
-    "SELECT p.id FROM moment_posts p WHERE " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED
-    " ORDER BY p.created_at DESC, p.id DESC LIMIT ?3 OFFSET ?4",
-    "SELECT COUNT(*) FROM moment_posts p WHERE " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED, false, false};
+const CommunityFeed kFeedLatest{"FROM moment_posts p WHERE 1", " ORDER BY p.created_at DESC, p.id DESC",
+                                false, false};
 const CommunityFeed kFeedPopular{
-    "SELECT p.id FROM moment_posts p WHERE " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED
-    " ORDER BY p.like_count + p.comment_count DESC, p.created_at DESC, p.id DESC LIMIT ?3 OFFSET ?4",
-    "SELECT COUNT(*) FROM moment_posts p WHERE " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED, false, false};
-const CommunityFeed kFeedFavorite{
-    "SELECT p.id FROM moment_favorites f JOIN moment_posts p ON p.id = f.post_id WHERE f.user_id = ?2 "
-    "AND " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED
-    " ORDER BY f.created_at DESC, f.id DESC LIMIT ?3 OFFSET ?4",
-    "SELECT COUNT(*) FROM moment_favorites f JOIN moment_posts p ON p.id = f.post_id WHERE f.user_id = ?2 "
-    "AND " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED,
-    true, false};
-const CommunityFeed kFeedMe{"SELECT p.id FROM moment_posts p WHERE p.user_id = ?2 AND " MIVORA_FEED_TAG
-                            " ORDER BY p.created_at DESC, p.id DESC LIMIT ?3 OFFSET ?4",
-                            "SELECT COUNT(*) FROM moment_posts p WHERE p.user_id = ?2 AND " MIVORA_FEED_TAG,
-                            true, false};
+    "FROM moment_posts p WHERE 1",
+    " ORDER BY p.like_count + p.comment_count DESC, p.created_at DESC, p.id DESC", false, false};
+const CommunityFeed kFeedFavorite{"FROM moment_favorites f JOIN moment_posts p ON p.id = f.post_id WHERE "
+                                  "f.user_id = ?2",
+                                  " ORDER BY f.created_at DESC, f.id DESC", true, false};
+const CommunityFeed kFeedMe{"FROM moment_posts p WHERE p.user_id = ?2",
+                            " ORDER BY p.created_at DESC, p.id DESC", true, false};
 // Another user's anonymous posts stay out of that user's list: listing them would name the author.
-const CommunityFeed kFeedOther{
-    "SELECT p.id FROM moment_posts p WHERE p.user_id = ?5 AND (p.user_anonymous = 0 OR p.user_id = ?2) "
-    "AND " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED
-    " ORDER BY p.created_at DESC, p.id DESC LIMIT ?3 OFFSET ?4",
-    "SELECT COUNT(*) FROM moment_posts p WHERE p.user_id = ?5 AND (p.user_anonymous = 0 OR p.user_id = ?2) "
-    "AND " MIVORA_FEED_TAG " AND " MIVORA_FEED_UNBLOCKED,
-    false, true};
+const CommunityFeed kFeedOther{"FROM moment_posts p WHERE p.user_id = ?5 AND (p.user_anonymous = 0 OR "
+                               "p.user_id = ?2)",
+                               " ORDER BY p.created_at DESC, p.id DESC", false, true};
 
-#undef MIVORA_FEED_TAG
-#undef MIVORA_FEED_UNBLOCKED
+// The statements of one feed: [tag filter][block filter], list and count.
+struct CommunityFeedSql {
+    std::string list[2][2];
+    std::string count[2][2];
+
+    explicit CommunityFeedSql(const CommunityFeed& feed) {
+        for (int tag = 0; tag < 2; ++tag)
+            for (int blocks = 0; blocks < 2; ++blocks) {
+                std::string where = feed.from;
+                where += tag ? " AND EXISTS (SELECT 1 FROM moment_post_tags t WHERE t.post_id = p.id AND "
+                               "t.tag_id = ?1)"
+                             : " AND ?1 IS NOT NULL";
+                where += blocks ? " AND NOT EXISTS (SELECT 1 FROM moment_blocks b WHERE b.user_id = ?2 AND "
+                                  "b.block_user_id = p.user_id)"
+                                : " AND ?2 IS NOT NULL";
+                list[tag][blocks] = "SELECT p.id " + where + feed.order + " LIMIT ?3 OFFSET ?4";
+                count[tag][blocks] = "SELECT COUNT(*) " + where;
+            }
+    }
+};
 } // namespace
 
 size_t CommunityApi::utf16Length(const std::string& text) {
@@ -164,15 +168,24 @@ size_t CommunityApi::utf16Length(const std::string& text) {
     return n;
 }
 
-Json CommunityApi::commentJson(int64_t commentId, int64_t viewerId) {
-    auto& db = m_app.db();
-    auto q =
-        db.query("SELECT c.id, c.post_id, c.user_id, c.user_anonymous, c.reply_comment_id, c.reply_user_id, "
-                 "c.reply_user_anonymous, c.content, c.created_at, p.user_id, p.user_anonymous "
-                 "FROM moment_comments c JOIN moment_posts p ON p.id = c.post_id WHERE c.id = ?");
-    q.bind(1, commentId);
-    if (!q.next())
+// A comment with its post's author and the two users, so a page needs one statement.
+#define MIVORA_COMMENT_SELECT                                                                                \
+    "SELECT c.id, c.post_id, c.user_id, c.user_anonymous, c.reply_comment_id, c.reply_user_id, "             \
+    "c.reply_user_anonymous, c.content, c.created_at, p.user_id, p.user_anonymous, u.id, u.nickname, "       \
+    "u.avatar_url, r.id, r.nickname, r.avatar_url FROM moment_comments c JOIN moment_posts p ON p.id = "     \
+    "c.post_id LEFT JOIN users u ON u.id = c.user_id LEFT JOIN users r ON r.id = c.reply_user_id "
+
+namespace {
+// {"id", "nickname", "avatarUrl"} from three joined columns; null when the user is gone.
+Json communityUserAt(const Query& q, int column) {
+    if (q.isNull(column))
         return nullptr;
+    return Json{
+        {"id", q.integer(column)}, {"nickname", q.text(column + 1)}, {"avatarUrl", q.text(column + 2)}};
+}
+
+// A row of MIVORA_COMMENT_SELECT as the viewer may see it.
+Json communityCommentAt(const Query& q, int64_t viewerId) {
     const int64_t userId = q.integer(2);
     const bool anonymous = q.integer(3) == 1;
     const int64_t replyCommentId = q.integer(4);
@@ -202,102 +215,153 @@ Json CommunityApi::commentJson(int64_t commentId, int64_t viewerId) {
     c["status"] = "normal";
     c["createdAt"] = time;
     c["updatedAt"] = time;
-    c["user"] = hideUser ? Json(nullptr) : m_app.accounts().shortUser(userId);
-    c["replyUser"] =
-        replyCommentId == 0 || hideReply ? Json(nullptr) : m_app.accounts().shortUser(replyUserId);
+    c["user"] = hideUser ? Json(nullptr) : communityUserAt(q, 11);
+    c["replyUser"] = replyCommentId == 0 || hideReply ? Json(nullptr) : communityUserAt(q, 14);
     return c;
 }
 
-Json CommunityApi::postJson(int64_t postId, int64_t viewerId) {
-    auto& db = m_app.db();
-    auto& accounts = m_app.accounts();
-    auto q = db.query("SELECT id, user_id, content, user_anonymous, like_count, comment_count, created_at, "
-                      "updated_at FROM moment_posts WHERE id = ?");
-    q.bind(1, postId);
-    if (!q.next())
-        return nullptr;
-    const int64_t authorId = q.integer(1);
-    const bool anonymous = q.integer(3) == 1;
-    const bool hideAuthor = anonymous && viewerId != authorId;
+std::string communityIdList(const std::vector<int64_t>& ids) {
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += (i ? "," : "") + std::to_string(ids[i]);
+    return text + "]";
+}
+} // namespace
 
-    Json tagIds = Json::array(), tags = Json::array();
+Json CommunityApi::commentJson(int64_t commentId, int64_t viewerId) {
+    auto q = m_app.db().query(MIVORA_COMMENT_SELECT "WHERE c.id = ?");
+    q.bind(1, commentId);
+    return q.next() ? communityCommentAt(q, viewerId) : Json(nullptr);
+}
+
+Json CommunityApi::postJson(int64_t postId, int64_t viewerId) {
+    Json list = postsJson({postId}, viewerId);
+    return list.empty() ? Json(nullptr) : std::move(list[0]);
+}
+
+Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewerId) {
+    Json out = Json::array();
+    if (postIds.empty())
+        return out;
+    auto& db = m_app.db();
+    // Every part of the page comes from one statement over the page's ids.
+    const std::string ids = communityIdList(postIds);
+    std::map<int64_t, Json> posts;
+    std::map<int64_t, bool> hidden;
     {
-        auto t = db.query("SELECT g.id, g.name, g.cover_url FROM moment_post_tags pt JOIN moment_tags g "
-                          "ON g.id = pt.tag_id WHERE pt.post_id = ? ORDER BY pt.position");
-        t.bind(1, postId);
-        while (t.next()) {
-            tagIds.push_back(t.integer(0));
-            tags.push_back(communityTagJson(t));
+        auto q =
+            db.query("SELECT p.id, p.user_id, p.content, p.user_anonymous, p.like_count, p.comment_count, "
+                     "p.created_at, p.updated_at, u.id, u.nickname, u.avatar_url FROM moment_posts p "
+                     "LEFT JOIN users u ON u.id = p.user_id WHERE p.id IN (SELECT value FROM json_each(?))");
+        q.bind(1, ids);
+        while (q.next()) {
+            const int64_t id = q.integer(0);
+            const int64_t authorId = q.integer(1);
+            const bool anonymous = q.integer(3) == 1;
+            const bool hideAuthor = anonymous && viewerId != authorId;
+            hidden[id] = hideAuthor;
+            Json p = Json::object();
+            p["id"] = id;
+            p["userId"] = hideAuthor ? 0 : authorId;
+            p["content"] = q.text(2);
+            p["tagIds"] = Json::array();
+            p["mediaIds"] = Json::array();
+            p["userAnonymous"] = anonymous ? 1 : 0;
+            p["shareCount"] = 0;
+            p["followCount"] = 0;
+            p["commentCount"] = q.integer(5);
+            p["likeCount"] = q.integer(4);
+            p["reviewStatus"] = "approved";
+            p["reviewResult"] = "";
+            p["status"] = "normal";
+            p["createdAt"] = AccountStore::timeText(q.integer(6));
+            p["updatedAt"] = AccountStore::timeText(q.integer(7));
+            p["user"] = hideAuthor ? Json(nullptr) : communityUserAt(q, 8);
+            p["medias"] = Json::array();
+            p["tags"] = Json::array();
+            p["likes"] = Json::array();
+            p["comments"] = Json::array();
+            p["isLike"] = 0;
+            p["isFollow"] = 0;
+            p["isFavorite"] = 0;
+            posts.emplace(id, std::move(p));
         }
     }
-    Json mediaIds = Json::array(), medias = Json::array();
+    // Tags and pictures of the whole page at once; their order is restored here, which spares the
+    // statements a sort.
     {
-        auto m =
-            db.query("SELECT id, user_id, type, url, size, width, height, review_status FROM moment_medias "
-                     "WHERE post_id = ? ORDER BY position");
-        m.bind(1, postId);
-        while (m.next()) {
-            mediaIds.push_back(m.integer(0));
-            medias.push_back(communityMediaJson(m, hideAuthor));
+        std::map<int64_t, std::vector<std::pair<int64_t, Json>>> tags;
+        auto t = db.query(
+            "SELECT pt.post_id, pt.position, g.id, g.name, g.cover_url FROM moment_post_tags pt "
+            "JOIN moment_tags g ON g.id = pt.tag_id WHERE pt.post_id IN (SELECT value FROM json_each(?))");
+        t.bind(1, ids);
+        while (t.next())
+            tags[t.integer(0)].emplace_back(
+                t.integer(1), Json{{"id", t.integer(2)}, {"name", t.text(3)}, {"coverUrl", t.text(4)}});
+        for (auto& [postId, list] : tags) {
+            std::sort(list.begin(), list.end(),
+                      [](const auto& x, const auto& y) { return x.first < y.first; });
+            Json& p = posts[postId];
+            for (auto& entry : list) {
+                p["tagIds"].push_back(entry.second["id"]);
+                p["tags"].push_back(std::move(entry.second));
+            }
         }
     }
-    Json likes = Json::array();
     {
-        auto l = db.query("SELECT id, user_id, created_at FROM moment_likes WHERE post_id = ? "
-                          "ORDER BY created_at DESC, id DESC LIMIT 20");
+        std::map<int64_t, std::vector<std::pair<int64_t, Json>>> medias;
+        auto m = db.query(
+            "SELECT id, user_id, type, url, size, width, height, review_status, post_id, position FROM "
+            "moment_medias WHERE post_id IN (SELECT value FROM json_each(?))");
+        m.bind(1, ids);
+        while (m.next())
+            medias[m.integer(8)].emplace_back(m.integer(9), communityMediaJson(m, hidden[m.integer(8)]));
+        for (auto& [postId, list] : medias) {
+            std::sort(list.begin(), list.end(),
+                      [](const auto& x, const auto& y) { return x.first < y.first; });
+            Json& p = posts[postId];
+            for (auto& entry : list) {
+                p["mediaIds"].push_back(entry.second["id"]);
+                p["medias"].push_back(std::move(entry.second));
+            }
+        }
+    }
+    // The newest likes and the first comments walk their indexes post by post.
+    for (auto& [postId, p] : posts) {
+        auto l = db.query(
+            "SELECT l.id, l.user_id, l.created_at, u.id, u.nickname, u.avatar_url FROM moment_likes l "
+            "LEFT JOIN users u ON u.id = l.user_id WHERE l.post_id = ? "
+            "ORDER BY l.created_at DESC, l.id DESC LIMIT 20");
         l.bind(1, postId);
         while (l.next())
-            likes.push_back(Json{{"id", l.integer(0)},
-                                 {"postId", postId},
-                                 {"userId", l.integer(1)},
-                                 {"createdAt", AccountStore::timeText(l.integer(2))},
-                                 {"user", accounts.shortUser(l.integer(1))}});
-    }
-    Json comments = Json::array();
-    {
-        std::vector<int64_t> ids;
-        auto c = db.query("SELECT id FROM moment_comments WHERE post_id = ? ORDER BY id LIMIT 5");
+            p["likes"].push_back(Json{{"id", l.integer(0)},
+                                      {"postId", postId},
+                                      {"userId", l.integer(1)},
+                                      {"createdAt", AccountStore::timeText(l.integer(2))},
+                                      {"user", communityUserAt(l, 3)}});
+        auto c = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT 5");
         c.bind(1, postId);
         while (c.next())
-            ids.push_back(c.integer(0));
-        for (int64_t id : ids)
-            comments.push_back(commentJson(id, viewerId));
+            p["comments"].push_back(communityCommentAt(c, viewerId));
     }
-    int isLike = 0, isFavorite = 0;
     if (viewerId > 0) {
-        auto l = db.query("SELECT 1 FROM moment_likes WHERE post_id = ? AND user_id = ?");
-        l.bind(1, postId).bind(2, viewerId);
-        isLike = l.next() ? 1 : 0;
-        auto f = db.query("SELECT 1 FROM moment_favorites WHERE post_id = ? AND user_id = ?");
-        f.bind(1, postId).bind(2, viewerId);
-        isFavorite = f.next() ? 1 : 0;
+        auto l = db.query("SELECT post_id FROM moment_likes WHERE user_id = ? AND post_id IN "
+                          "(SELECT value FROM json_each(?))");
+        l.bind(1, viewerId).bind(2, ids);
+        while (l.next())
+            posts[l.integer(0)]["isLike"] = 1;
+        auto f = db.query("SELECT post_id FROM moment_favorites WHERE user_id = ? AND post_id IN "
+                          "(SELECT value FROM json_each(?))");
+        f.bind(1, viewerId).bind(2, ids);
+        while (f.next())
+            posts[f.integer(0)]["isFavorite"] = 1;
     }
-
-    Json p = Json::object();
-    p["id"] = q.integer(0);
-    p["userId"] = hideAuthor ? 0 : authorId;
-    p["content"] = q.text(2);
-    p["tagIds"] = std::move(tagIds);
-    p["mediaIds"] = std::move(mediaIds);
-    p["userAnonymous"] = anonymous ? 1 : 0;
-    p["shareCount"] = 0;
-    p["followCount"] = 0;
-    p["commentCount"] = q.integer(5);
-    p["likeCount"] = q.integer(4);
-    p["reviewStatus"] = "approved";
-    p["reviewResult"] = "";
-    p["status"] = "normal";
-    p["createdAt"] = AccountStore::timeText(q.integer(6));
-    p["updatedAt"] = AccountStore::timeText(q.integer(7));
-    p["user"] = hideAuthor ? Json(nullptr) : accounts.shortUser(authorId);
-    p["medias"] = std::move(medias);
-    p["tags"] = std::move(tags);
-    p["likes"] = std::move(likes);
-    p["comments"] = std::move(comments);
-    p["isLike"] = isLike;
-    p["isFollow"] = 0;
-    p["isFavorite"] = isFavorite;
-    return p;
+    for (int64_t id : postIds) {
+        auto it = posts.find(id);
+        if (it != posts.end() && it->second.contains("id"))
+            out.push_back(std::move(it->second));
+    }
+    return out;
 }
 
 void CommunityApi::notify(const char* type, int64_t receiverId, int receiverAnonymous, int64_t senderId,
@@ -410,31 +474,37 @@ CommunityApi::CommunityApi(ServiceApp& app)
         {"/v1/moment_posts/other", &kFeedOther}};
     for (const auto& entry : feeds) {
         const CommunityFeed* feed = entry.second;
+        // Statements are cached by the address of their text, so the texts live as long as the routes.
+        auto sql = std::make_shared<const CommunityFeedSql>(*feed);
         app.get(entry.first, feed->needsUser ? Access::User : Access::OptionalUser,
-                [this, feed](ApiContext& ctx) {
+                [this, feed, sql](ApiContext& ctx) {
                     const Paging paging = communityPaging(ctx, kMaxFeedLimit);
                     const int64_t tagId = record::queryInt(ctx.query, "tagId").value_or(0);
                     const int64_t author = feed->byAuthor ? communityRequiredQueryId(ctx, "userId") : 0;
                     auto& db = m_app.db();
+                    bool blocks = false;
+                    if (ctx.userId > 0) {
+                        auto b = db.query("SELECT 1 FROM moment_blocks WHERE user_id = ? LIMIT 1");
+                        b.bind(1, ctx.userId);
+                        blocks = b.next();
+                    }
+                    const int t = tagId != 0 ? 1 : 0, k = blocks ? 1 : 0;
                     std::vector<int64_t> ids;
                     {
-                        auto q = db.query(feed->list);
+                        auto q = db.query(sql->list[t][k].c_str());
                         q.bind(1, tagId).bind(2, ctx.userId).bind(3, paging.limit).bind(4, paging.skip());
                         if (feed->byAuthor)
                             q.bind(5, author);
                         while (q.next())
                             ids.push_back(q.integer(0));
                     }
-                    auto count = db.query(feed->count);
+                    auto count = db.query(sql->count[t][k].c_str());
                     count.bind(1, tagId).bind(2, ctx.userId);
                     if (feed->byAuthor)
                         count.bind(5, author);
                     count.next();
                     const int64_t total = count.integer(0);
-                    Json list = Json::array();
-                    for (int64_t id : ids)
-                        list.push_back(postJson(id, ctx.userId));
-                    return paging.result(std::move(list), total);
+                    return paging.result(postsJson(ids, ctx.userId), total);
                 });
     }
 
@@ -513,20 +583,16 @@ CommunityApi::CommunityApi(ServiceApp& app)
         const Paging paging = Paging::fromQuery(ctx.query);
         auto& db = m_app.db();
         const CommunityPostRow post = communityRequirePost(db, communityRequiredQueryId(ctx, "postId"));
-        std::vector<int64_t> ids;
+        Json list = Json::array();
         {
-            auto q =
-                db.query("SELECT id FROM moment_comments WHERE post_id = ? ORDER BY id LIMIT ? OFFSET ?");
+            auto q = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT ? OFFSET ?");
             q.bind(1, post.id).bind(2, paging.limit).bind(3, paging.skip());
             while (q.next())
-                ids.push_back(q.integer(0));
+                list.push_back(communityCommentAt(q, ctx.userId));
         }
         auto count = db.query("SELECT COUNT(*) FROM moment_comments WHERE post_id = ?");
         count.bind(1, post.id);
         count.next();
-        Json list = Json::array();
-        for (int64_t id : ids)
-            list.push_back(commentJson(id, ctx.userId));
         return paging.result(std::move(list), count.integer(0));
     });
 
@@ -803,5 +869,7 @@ CommunityApi::CommunityApi(ServiceApp& app)
         return Json(nullptr);
     });
 }
+
+#undef MIVORA_COMMENT_SELECT
 
 } // namespace mivora::service

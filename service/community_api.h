@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mivora::service {
 
@@ -16,6 +17,8 @@ public:
 
     // A post as the viewer (0: logged out) sees it; null when it does not exist. Inside a session.
     Json postJson(int64_t postId, int64_t viewerId);
+    // Posts in the order of the ids (unknown ones left out).
+    Json postsJson(const std::vector<int64_t>& postIds, int64_t viewerId);
 
     // Writes of one request, shared with the seed data and the demo answers (inside a write job).
     int64_t addComment(int64_t postId, int64_t userId, int64_t replyCommentId, const std::string& content,

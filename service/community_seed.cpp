@@ -56,15 +56,16 @@ int communityPictureCount(int index) {
 
 std::string communityPng(int width, int height, int hue) {
     QImage image(width, height, QImage::Format_RGB32);
-    const QColor a = QColor::fromHsv(hue % 360, 120, 240);
-    const QColor b = QColor::fromHsv((hue + 60) % 360, 200, 180);
+    const QColor from = QColor::fromHsv(hue % 360, 120, 240);
+    const QColor to = QColor::fromHsv((hue + 60) % 360, 200, 180);
+    const int r1 = from.red(), g1 = from.green(), b1 = from.blue();
+    const int dr = to.red() - r1, dg = to.green() - g1, db = to.blue() - b1;
+    const int span = width + height;
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double t = double(x + y) / double(width + height);
-            line[x] =
-                qRgb(int(a.red() + (b.red() - a.red()) * t), int(a.green() + (b.green() - a.green()) * t),
-                     int(a.blue() + (b.blue() - a.blue()) * t));
+            const int t = x + y;
+            line[x] = qRgb(r1 + dr * t / span, g1 + dg * t / span, b1 + db * t / span);
         }
     }
     QByteArray bytes;

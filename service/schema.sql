@@ -299,6 +299,7 @@ CREATE TABLE moment_posts (
 );
 CREATE INDEX moment_posts_latest ON moment_posts (created_at DESC, id DESC);
 CREATE INDEX moment_posts_user ON moment_posts (user_id, created_at DESC, id DESC);
+CREATE INDEX moment_posts_popular ON moment_posts (like_count + comment_count DESC, created_at DESC, id DESC);
 
 CREATE TABLE moment_post_tags (
   post_id  INTEGER NOT NULL REFERENCES moment_posts(id) ON DELETE CASCADE,
@@ -344,6 +345,7 @@ CREATE TABLE moment_likes (
   created_at INTEGER NOT NULL,
   UNIQUE (post_id, user_id)
 );
+CREATE INDEX moment_likes_newest ON moment_likes (post_id, created_at, id);
 
 CREATE TABLE moment_favorites (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,

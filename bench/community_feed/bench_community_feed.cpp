@@ -172,7 +172,7 @@ struct Phase {
 // Each client reads pages of its own keep-alive connection until the time is up.
 Phase run(int port, int clients, int seconds, const std::string& pathPrefix, int pages) {
     std::atomic<long long> errors{0};
-    std::vector<std::vector<double>> times(size_t(clients));
+    std::vector<std::vector<double>> times(static_cast<size_t>(clients));
     std::vector<std::thread> threads;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     for (int c = 0; c < clients; ++c)
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
         }
         first.stop();
     }
-    if (!addPosts((data + "/service.db").toStdString(), posts)) {
+    if (!addPosts(QString(data + "/service.db").toStdString(), posts)) {
         std::fprintf(stderr, "could not add the posts\n");
         return 1;
     }
