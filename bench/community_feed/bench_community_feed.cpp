@@ -1,8 +1,8 @@
 // Community feed against the catalogue on one service: the service is started once to make its data
 // folder, stopped, given N posts (with tags, pictures, likes and comments like the seed's) straight in
 // its database, and started again. Then C keep-alive clients read random feed pages
-// (GET /v1/moment_posts/latest, 20 a page) for S seconds, and the same clients read random catalogue
-// pages (GET /v1/templates, 40 a page) for S seconds. Prints both and the ratio of mean page times.
+// (GET /v1/moment_posts/latest, 10 a page as the app asks) for S seconds, and the same clients read random
+// catalogue pages (GET /v1/templates, 40 a page) for S seconds. Prints both and the ratio of mean page times.
 // Usage: bench_community_feed [clients=50] [seconds=10] [posts=10000]
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -238,11 +238,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Phase feed = run(service.port, clients, seconds,
-                           "/api/v1/moment_posts/latest?limit=20&offset=", std::max(1, posts / 20));
+                           "/api/v1/moment_posts/latest?limit=10&offset=", std::max(1, posts / 10));
     const Phase catalogue = run(service.port, clients, seconds, "/api/v1/templates?limit=40&offset=", 3);
     service.stop();
     std::printf("posts %d, clients %d, %d s per phase\n", posts, clients, seconds);
-    std::printf("feed (latest, 20 a page):      %lld pages, %lld errors, mean %.2f ms, p99 %.2f ms\n",
+    std::printf("feed (latest, 10 a page):      %lld pages, %lld errors, mean %.2f ms, p99 %.2f ms\n",
                 feed.pages, feed.errors, feed.meanMs, feed.p99Ms);
     std::printf("catalogue (templates, 40):     %lld pages, %lld errors, mean %.2f ms, p99 %.2f ms\n",
                 catalogue.pages, catalogue.errors, catalogue.meanMs, catalogue.p99Ms);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Community feed pages (GET /v1/moment_posts/latest, 20 a page, over 10,000 posts) against catalogue
+# Community feed pages (GET /v1/moment_posts/latest, 10 a page as the app asks, over 10,000 posts) against catalogue
 # pages (GET /v1/templates, 40 a page) of the same service, 50 keep-alive clients each, SECONDS_EACH
 # seconds per phase (CLIENTS overrides). Target: the feed's mean time per page at most twice the
 # catalogue's.
