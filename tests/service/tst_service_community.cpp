@@ -473,6 +473,30 @@ private slots:
         QVERIFY(uidOf(again) != uid);
     }
 
+    void demoUsersAnswerANewUsersFirstPost() {
+        ServiceProcess service;
+        QVERIFY(service.start({"--demo-community", "--sms-interval", "0"}));
+        const std::string token = service.login("13900005040");
+        auto postOnce = [&](const char* text) {
+            return service
+                .api("POST", "/v1/moment_posts", Json{{"content", text}, {"userAnonymous", 0}}, token)
+                .data()["id"]
+                .get<int64_t>();
+        };
+        const int64_t first = postOnce("大家好");
+        const Json p = service.api("GET", "/v1/moment_posts/detail?id=" + std::to_string(first)).data();
+        QCOMPARE(p["likeCount"].get<int>(), 3);
+        QCOMPARE(p["comments"].size(), size_t(2));
+        QCOMPARE(p["comments"][1]["replyCommentId"], p["comments"][0]["id"]);
+        const Json notes = service.api("GET", "/v1/moment_notifies?offset=1&limit=20", nullptr, token).data();
+        QCOMPARE(notes["total"].get<int>(), 4); // three likes and the comment; the reply answers another user
+        const int64_t second = postOnce("第二条");
+        QCOMPARE(service.api("GET", "/v1/moment_posts/detail?id=" + std::to_string(second))
+                     .data()["likeCount"]
+                     .get<int>(),
+                 0);
+    }
+
     void aLoginWithinTheDelayCancelsTheClosing() {
         ServiceProcess service;
         QVERIFY(service.start({"--close-delay", "3600", "--sms-interval", "0"}));
