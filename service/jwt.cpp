@@ -6,16 +6,19 @@
 
 namespace mivora::service {
 
-std::string Jwt::issue(int64_t userId, int64_t issuedAt, int64_t expiresAt) const {
+std::string Jwt::issue(int64_t userId, int64_t issuedAt, int64_t expiresAt, int64_t version) const {
     nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
-    nlohmann::ordered_json payload = {
-        {"sub", std::to_string(userId)}, {"uid", userId}, {"iat", issuedAt}, {"exp", expiresAt}};
+    nlohmann::ordered_json payload = {{"sub", std::to_string(userId)},
+                                      {"uid", userId},
+                                      {"iat", issuedAt},
+                                      {"exp", expiresAt},
+                                      {"ver", version}};
     std::string input =
         CryptoUtil::base64UrlEncode(header.dump()) + "." + CryptoUtil::base64UrlEncode(payload.dump());
     return input + "." + CryptoUtil::base64UrlEncode(CryptoUtil::hmacSha256(m_secret, input));
 }
 
-std::optional<int64_t> Jwt::verify(const std::string& token, int64_t now) const {
+std::optional<Jwt::Claims> Jwt::verifyClaims(const std::string& token, int64_t now) const {
     const auto d1 = token.find('.');
     if (d1 == std::string::npos)
         return std::nullopt;
@@ -44,7 +47,15 @@ std::optional<int64_t> Jwt::verify(const std::string& token, int64_t now) const 
         return std::nullopt;
     if (now >= exp->get<int64_t>() || uid->get<int64_t>() <= 0)
         return std::nullopt;
-    return uid->get<int64_t>();
+    Claims claims;
+    claims.userId = uid->get<int64_t>();
+    const auto ver = payload.find("ver");
+    if (ver != payload.end()) {
+        if (!ver->is_number_integer())
+            return std::nullopt;
+        claims.version = ver->get<int64_t>();
+    }
+    return claims;
 }
 
 } // namespace mivora::service

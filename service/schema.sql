@@ -270,3 +270,128 @@ CREATE TABLE seed_state (
   name       TEXT PRIMARY KEY,
   created_at INTEGER NOT NULL
 );
+
+-- version 3
+-- The community, articles and account closing. A token carries its user's token version; raising
+-- it (logout, closing) revokes every token issued before.
+ALTER TABLE users ADD COLUMN token_version INTEGER NOT NULL DEFAULT 0;
+
+-- type: topic or platform; rank orders the hot lists.
+CREATE TABLE moment_tags (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  type       TEXT NOT NULL,
+  name       TEXT NOT NULL,
+  cover_url  TEXT NOT NULL DEFAULT '',
+  rank       INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX moment_tags_type ON moment_tags (type, rank, id);
+
+CREATE TABLE moment_posts (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id        INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  content        TEXT NOT NULL,
+  user_anonymous INTEGER NOT NULL DEFAULT 0,
+  like_count     INTEGER NOT NULL DEFAULT 0,
+  comment_count  INTEGER NOT NULL DEFAULT 0,
+  created_at     INTEGER NOT NULL,
+  updated_at     INTEGER NOT NULL
+);
+CREATE INDEX moment_posts_latest ON moment_posts (created_at DESC, id DESC);
+CREATE INDEX moment_posts_user ON moment_posts (user_id, created_at DESC, id DESC);
+CREATE INDEX moment_posts_popular ON moment_posts (like_count + comment_count DESC, created_at DESC, id DESC);
+
+CREATE TABLE moment_post_tags (
+  post_id  INTEGER NOT NULL REFERENCES moment_posts(id) ON DELETE CASCADE,
+  tag_id   INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  PRIMARY KEY (post_id, tag_id)
+);
+CREATE INDEX moment_post_tags_tag ON moment_post_tags (tag_id, post_id);
+
+-- A registered picture; post_id 0 until a post uses it.
+CREATE TABLE moment_medias (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type          TEXT NOT NULL,
+  url           TEXT NOT NULL,
+  size          INTEGER NOT NULL DEFAULT 0,
+  width         INTEGER NOT NULL DEFAULT 0,
+  height        INTEGER NOT NULL DEFAULT 0,
+  review_status TEXT NOT NULL,
+  post_id       INTEGER NOT NULL DEFAULT 0,
+  position      INTEGER NOT NULL DEFAULT 0,
+  created_at    INTEGER NOT NULL
+);
+CREATE INDEX moment_medias_post ON moment_medias (post_id, position);
+
+CREATE TABLE moment_comments (
+  id                   INTEGER PRIMARY KEY AUTOINCREMENT,
+  post_id              INTEGER NOT NULL REFERENCES moment_posts(id) ON DELETE CASCADE,
+  user_id              INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  user_anonymous       INTEGER NOT NULL DEFAULT 0,
+  reply_comment_id     INTEGER NOT NULL DEFAULT 0,
+  reply_user_id        INTEGER NOT NULL DEFAULT 0,
+  reply_user_anonymous INTEGER NOT NULL DEFAULT 0,
+  content              TEXT NOT NULL,
+  created_at           INTEGER NOT NULL
+);
+CREATE INDEX moment_comments_post ON moment_comments (post_id, id);
+
+CREATE TABLE moment_likes (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  post_id    INTEGER NOT NULL REFERENCES moment_posts(id) ON DELETE CASCADE,
+  user_id    INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  UNIQUE (post_id, user_id)
+);
+CREATE INDEX moment_likes_newest ON moment_likes (post_id, created_at, id);
+
+CREATE TABLE moment_favorites (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  post_id    INTEGER NOT NULL REFERENCES moment_posts(id) ON DELETE CASCADE,
+  user_id    INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  UNIQUE (user_id, post_id)
+);
+
+CREATE TABLE moment_blocks (
+  user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  block_user_id INTEGER NOT NULL,
+  created_at    INTEGER NOT NULL,
+  PRIMARY KEY (user_id, block_user_id)
+);
+
+CREATE TABLE moment_notifies (
+  id                     INTEGER PRIMARY KEY AUTOINCREMENT,
+  type                   TEXT NOT NULL,
+  receive_user_id        INTEGER NOT NULL,
+  receive_user_anonymous INTEGER NOT NULL DEFAULT 0,
+  send_user_id           INTEGER NOT NULL,
+  send_user_anonymous    INTEGER NOT NULL DEFAULT 0,
+  post_id                INTEGER NOT NULL,
+  comment_id             INTEGER NOT NULL DEFAULT 0,
+  comment_content        TEXT NOT NULL DEFAULT '',
+  read                   INTEGER NOT NULL DEFAULT 0,
+  created_at             INTEGER NOT NULL
+);
+CREATE INDEX moment_notifies_receiver ON moment_notifies (receive_user_id, id);
+
+CREATE TABLE moment_articles (
+  id                INTEGER PRIMARY KEY AUTOINCREMENT,
+  author_name       TEXT NOT NULL,
+  author_avatar_url TEXT NOT NULL,
+  article_title     TEXT NOT NULL,
+  article_url       TEXT NOT NULL UNIQUE,
+  article_cover_url TEXT NOT NULL,
+  url_redirect      INTEGER NOT NULL DEFAULT 1,
+  publish_time      INTEGER NOT NULL,
+  created_at        INTEGER NOT NULL,
+  updated_at        INTEGER NOT NULL
+);
+
+CREATE TABLE account_closings (
+  user_id      INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  requested_at INTEGER NOT NULL,
+  due_at       INTEGER NOT NULL
+);

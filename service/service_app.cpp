@@ -1,10 +1,14 @@
 #include "service/service_app.h"
 
 #include "schema_sql.h"
+#include "service/account_closing.h"
 #include "service/account_store.h"
+#include "service/article_api.h"
 #include "service/asset_api.h"
 #include "service/auth_api.h"
 #include "service/common_api.h"
+#include "service/community_api.h"
+#include "service/community_seed.h"
 #include "service/crypto_util.h"
 #include "service/documents.h"
 #include "service/object_store.h"
@@ -66,9 +70,18 @@ std::string ServiceApp::subKey(const std::string& purpose) const {
     return CryptoUtil::hmacSha256(m_secret, "mivora-service/" + purpose);
 }
 
-ServiceApp::Token ServiceApp::issueToken(int64_t userId, int64_t now) const {
+ServiceApp::Token ServiceApp::issueToken(int64_t userId, int64_t now) {
+    // A login takes back a pending account closing.
+    auto cancel = m_db.query("DELETE FROM account_closings WHERE user_id = ?");
+    cancel.bind(1, userId);
+    cancel.run();
+    int64_t version = 0;
+    auto q = m_db.query("SELECT token_version FROM users WHERE id = ?");
+    q.bind(1, userId);
+    if (q.next())
+        version = q.integer(0);
     const int64_t exp = now + m_config.tokenLifetime;
-    return {m_jwt->issue(userId, now, exp), exp};
+    return {m_jwt->issue(userId, now, exp, version), exp};
 }
 
 bool ServiceApp::loadSecret(std::string& error) {
@@ -179,9 +192,16 @@ bool ServiceApp::start(std::string& error) {
     m_assetApi = std::make_unique<AssetApi>(*this);
     m_spaceApi = std::make_unique<SpaceApi>(*this);
     m_seed = std::make_unique<SeedData>(*this);
+    m_communityApi = std::make_unique<CommunityApi>(*this);
+    m_articleApi = std::make_unique<ArticleApi>(*this);
+    m_communitySeed = std::make_unique<CommunitySeed>(*this, *m_communityApi, *m_articleApi);
+    m_accountClosing = std::make_unique<AccountClosing>(*this);
     try {
         m_commonApi->prepareSeedData();
         m_seed->ensure();
+        m_communitySeed->ensure();
+        m_accountClosing->sweep();
+        m_accountClosing->startTimer();
     } catch (const std::exception& e) {
         error = std::string("初始数据准备失败: ") + e.what();
         return false;
@@ -354,9 +374,9 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         }
 
         // The signature check is pure work: done before any database session.
-        std::optional<int64_t> tokenUser;
+        std::optional<Jwt::Claims> tokenUser;
         if (!bearer.empty()) {
-            tokenUser = m_jwt->verify(bearer, ctx.now);
+            tokenUser = m_jwt->verifyClaims(bearer, ctx.now);
             if (!tokenUser) {
                 const ApiError e = ApiError::tokenInvalid();
                 sendEnvelope(res, e.status, e.code, e.what());
@@ -367,11 +387,11 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         auto authorize = [&] {
             if (!tokenUser)
                 return;
-            auto q = m_db.query("SELECT role, status FROM users WHERE id = ?");
-            q.bind(1, *tokenUser);
-            if (!q.next() || q.text(1) != "normal")
+            auto q = m_db.query("SELECT role, status, token_version FROM users WHERE id = ?");
+            q.bind(1, tokenUser->userId);
+            if (!q.next() || q.text(1) != "normal" || q.integer(2) != tokenUser->version)
                 throw ApiError::tokenInvalid();
-            ctx.userId = *tokenUser;
+            ctx.userId = tokenUser->userId;
             ctx.role = q.text(0);
         };
         auto reading = [&](const Handler& step) {

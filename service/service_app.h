@@ -27,6 +27,10 @@ class TemplateApi;
 class AssetApi;
 class SpaceApi;
 class SeedData;
+class CommunityApi;
+class ArticleApi;
+class CommunitySeed;
+class AccountClosing;
 
 // The stand-in service: data folder, database, secret, HTTP server and every route.
 class ServiceApp {
@@ -78,7 +82,8 @@ public:
         std::string accessToken;
         int64_t expiresAt;
     };
-    Token issueToken(int64_t userId, int64_t now) const;
+    // Inside a write job: a new token also cancels the user's pending account closing.
+    Token issueToken(int64_t userId, int64_t now);
     static int64_t nowSeconds();
 
     static bool isLoopbackHost(const std::string& host);
@@ -113,6 +118,10 @@ private:
     std::unique_ptr<AssetApi> m_assetApi;
     std::unique_ptr<SpaceApi> m_spaceApi;
     std::unique_ptr<SeedData> m_seed;
+    std::unique_ptr<CommunityApi> m_communityApi;
+    std::unique_ptr<ArticleApi> m_articleApi;
+    std::unique_ptr<CommunitySeed> m_communitySeed;
+    std::unique_ptr<AccountClosing> m_accountClosing;
     std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
 };
 

@@ -38,7 +38,9 @@ std::string ServiceConfig::usage() {
            "  --max-header-lines N    请求头行数上限，默认 100\n"
            "  --head-timeout SEC      连接建立后须在此时间内发完请求头（秒），默认 10\n"
            "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n"
-           "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n";
+           "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n"
+           "  --close-delay SEC       申请注销后多久删除账号数据（秒），期间登录即撤销，默认 604800\n"
+           "  --demo-community        示例用户为新用户的第一条动态点赞、评论和回复\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -47,6 +49,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         if (a == "--help" || a == "-h") {
             message = usage();
             return false;
+        }
+        if (a == "--demo-community") {
+            demoCommunity = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             message = "参数 " + a + " 缺少取值或无法识别\n" + usage();
@@ -82,6 +88,8 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, assetQuotaBytes, 0, int64_t(1) << 50);
         else if (a == "--template-quota")
             ok = toInt64(v, templateQuotaCount, 0, 1'000'000);
+        else if (a == "--close-delay")
+            ok = toInt64(v, closeDelay, 0, int64_t(365) * 24 * 3600);
         else if (a == "--share-day")
             ok = toInt64(v, shareDaySeconds, 1, 86400);
         else if (a == "--sms-daily-limit") {

@@ -1,7 +1,9 @@
 #include "service/user_api.h"
 
 #include "service/account_store.h"
+#include "service/object_store.h"
 #include "service/service_app.h"
+#include "service/storage_api.h"
 
 namespace mivora::service {
 
@@ -13,17 +15,20 @@ struct ProfileField {
     size_t maxChars;
     bool mayBeEmpty;
     const char* label;
+    bool picture; // "" or a stored picture of the caller's own "/users/" area
 };
 
 const ProfileField kProfileFields[] = {
-    {"avatar", "avatarUrl", "UPDATE users SET avatar_url = ?, updated_at = ? WHERE id = ?", 512, true,
-     "头像"},
-    {"nickname", "nickname", "UPDATE users SET nickname = ?, updated_at = ? WHERE id = ?", 20, false, "昵称"},
+    {"avatar", "avatarUrl", "UPDATE users SET avatar_url = ?, updated_at = ? WHERE id = ?", 512, true, "头像",
+     true},
+    {"nickname", "nickname", "UPDATE users SET nickname = ?, updated_at = ? WHERE id = ?", 20, false, "昵称",
+     false},
     {"signature", "signature", "UPDATE users SET signature = ?, updated_at = ? WHERE id = ?", 100, true,
-     "个性签名"},
-    {"wechat", "wechat", "UPDATE users SET wechat = ?, updated_at = ? WHERE id = ?", 50, true, "微信号"},
+     "个性签名", false},
+    {"wechat", "wechat", "UPDATE users SET wechat = ?, updated_at = ? WHERE id = ?", 50, true, "微信号",
+     false},
     {"background", "backgroundUrl", "UPDATE users SET background_url = ?, updated_at = ? WHERE id = ?", 512,
-     true, "背景图"},
+     true, "背景图", true},
 };
 } // namespace
 
@@ -47,6 +52,12 @@ UserApi::UserApi(ServiceApp& app)
             std::string value = ctx.requireString(field.key, field.maxChars);
             if (!field.mayBeEmpty && value.find_first_not_of(" \t\r\n") == std::string::npos)
                 throw ApiError::badRequest(std::string(field.label) + "不能为空", Json{{field.key, "必填"}});
+            std::string reason;
+            if (field.picture && !value.empty() &&
+                (value.rfind("/users/", 0) != 0 || !StorageApi::mayWrite(value, ctx.userId, false, reason) ||
+                 !m_app.store().exists(m_app.db(), value)))
+                throw ApiError::badRequest(std::string(field.label) + "只能使用自己上传的图片",
+                                           Json{{field.key, "应为自己上传的图片"}});
             auto q = m_app.db().query(field.updateSql);
             q.bind(1, value).bind(2, ctx.now).bind(3, ctx.userId);
             q.run();

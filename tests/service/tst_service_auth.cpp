@@ -180,8 +180,12 @@ private Q_SLOTS:
                 .code(),
             400);
         QCOMPARE(m_service.api("PATCH", "/v1/users/me/signature", Json{{"signature", 5}}, token).code(), 400);
-        r = m_service.api("PATCH", "/v1/users/me/avatar", Json{{"avatarUrl", "/users/abc/1.png"}}, token);
-        QCOMPARE(r.data()["avatarUrl"].get<std::string>(), std::string("/users/abc/1.png"));
+        // A picture is "" or an uploaded one of the caller's own area.
+        QCOMPARE(m_service.api("PATCH", "/v1/users/me/avatar", Json{{"avatarUrl", "/users/abc/1.png"}}, token)
+                     .code(),
+                 400);
+        r = m_service.api("PATCH", "/v1/users/me/avatar", Json{{"avatarUrl", ""}}, token);
+        QCOMPARE(r.data()["avatarUrl"].get<std::string>(), std::string());
 
         QCOMPARE(m_service.api("GET", "/v1/user_settings", nullptr, token)
                      .data()["kMessageSwitch"]

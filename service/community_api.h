@@ -1,0 +1,41 @@
+#pragma once
+#include "service/api_error.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mivora::service {
+
+class ServiceApp;
+
+// Posts, comments, likes, favourites, blocks, pictures, tags and notifications of the community.
+// Anonymity is kept here: whoever is not the anonymous person sees no id and no user record.
+class CommunityApi {
+public:
+    explicit CommunityApi(ServiceApp& app);
+
+    // A post as the viewer (0: logged out) sees it; null when it does not exist. Inside a session.
+    Json postJson(int64_t postId, int64_t viewerId);
+    // Posts in the order of the ids (unknown ones left out).
+    Json postsJson(const std::vector<int64_t>& postIds, int64_t viewerId);
+
+    // Writes of one request, shared with the seed data and the demo answers (inside a write job).
+    int64_t addComment(int64_t postId, int64_t userId, int64_t replyCommentId, const std::string& content,
+                       int userAnonymous, int64_t now);
+    bool addLike(int64_t postId, int64_t userId, int64_t now);
+
+    static size_t utf16Length(const std::string& text);
+
+private:
+    Json commentJson(int64_t commentId, int64_t viewerId);
+    void notify(const char* type, int64_t receiverId, int receiverAnonymous, int64_t senderId,
+                int senderAnonymous, int64_t postId, int64_t commentId, const std::string& commentContent,
+                int64_t now);
+    // Seed users answer the first post of a new user.
+    void answerFirstPost(int64_t postId, int64_t userId, int64_t now);
+
+    ServiceApp& m_app;
+};
+
+} // namespace mivora::service
