@@ -6,6 +6,7 @@
 #include "service/auth_api.h"
 #include "service/common_api.h"
 #include "service/crypto_util.h"
+#include "service/demo_space.h"
 #include "service/documents.h"
 #include "service/object_store.h"
 #include "service/qr_login.h"
@@ -182,6 +183,10 @@ bool ServiceApp::start(std::string& error) {
     try {
         m_commonApi->prepareSeedData();
         m_seed->ensure();
+        if (m_config.demoSpace) {
+            m_demoSpace = std::make_unique<DemoSpace>(*this);
+            m_demoSpace->prepare();
+        }
     } catch (const std::exception& e) {
         error = std::string("初始数据准备失败: ") + e.what();
         return false;

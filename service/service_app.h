@@ -27,6 +27,7 @@ class TemplateApi;
 class AssetApi;
 class SpaceApi;
 class SeedData;
+class DemoSpace;
 
 // The stand-in service: data folder, database, secret, HTTP server and every route.
 class ServiceApp {
@@ -66,6 +67,8 @@ public:
     AccountStore& accounts() { return *m_accounts; }
     SmsCodes& sms() { return *m_sms; }
     ObjectStore& store() { return *m_store; }
+    // Null unless new accounts get a starter space.
+    DemoSpace* demoSpace() { return m_demoSpace.get(); }
 
     int port() const { return m_config.port; }
     std::string hostPort() const; // "127.0.0.1:8787"
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<AssetApi> m_assetApi;
     std::unique_ptr<SpaceApi> m_spaceApi;
     std::unique_ptr<SeedData> m_seed;
+    std::unique_ptr<DemoSpace> m_demoSpace;
     std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
 };
 

@@ -38,7 +38,8 @@ std::string ServiceConfig::usage() {
            "  --max-header-lines N    请求头行数上限，默认 100\n"
            "  --head-timeout SEC      连接建立后须在此时间内发完请求头（秒），默认 10\n"
            "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n"
-           "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n";
+           "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n"
+           "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -47,6 +48,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         if (a == "--help" || a == "-h") {
             message = usage();
             return false;
+        }
+        if (a == "--demo-space") {
+            demoSpace = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             message = "参数 " + a + " 缺少取值或无法识别\n" + usage();
