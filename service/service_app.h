@@ -28,6 +28,7 @@ class AssetApi;
 class SpaceApi;
 class SeedData;
 class DemoSpace;
+class ToolsApi;
 
 // The stand-in service: data folder, database, secret, HTTP server and every route.
 class ServiceApp {
@@ -59,6 +60,9 @@ public:
     // first on a reader and its result reaches the writing handler as ctx.prepared, so nobody
     // waits for the writer meanwhile. The handler checks again what it relies on.
     void post(const std::string& path, Access access, Handler prepare, Handler handler);
+    // A tool run: check reads on a reader, work runs with no database session (it may take a
+    // minute) and its result reaches the writing handler as ctx.prepared.
+    void post(const std::string& path, Access access, Handler check, Handler work, Handler handler);
 
     HttpServer& server() { return m_server; }
     Database& db() { return m_db; }
@@ -87,8 +91,9 @@ public:
     static bool isLoopbackHost(const std::string& host);
 
 private:
-    HttpServer::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {});
-    HttpServer::ReadingHandler adaptReading(Access access, Db db, Handler handler, Handler prepare = {});
+    HttpServer::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {}, Handler work = {});
+    HttpServer::ReadingHandler adaptReading(Access access, Db db, Handler handler, Handler prepare = {},
+                                            Handler work = {});
     void countRoute(const std::string& method, const std::string& pattern);
     bool isCountedRoute(const std::string& method, const std::string& path) const;
     int workerCount() const;
@@ -117,6 +122,7 @@ private:
     std::unique_ptr<SpaceApi> m_spaceApi;
     std::unique_ptr<SeedData> m_seed;
     std::unique_ptr<DemoSpace> m_demoSpace;
+    std::unique_ptr<ToolsApi> m_toolsApi;
     std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
 };
 

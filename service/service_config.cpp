@@ -39,6 +39,7 @@ std::string ServiceConfig::usage() {
            "  --head-timeout SEC      连接建立后须在此时间内发完请求头（秒），默认 10\n"
            "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n"
            "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n"
+           "  --tools-dir DIR         工具进程（抠图、歌单识别）所在目录，默认为源码中的 service/tools\n"
            "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n";
 }
 
@@ -62,6 +63,8 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         bool ok = true;
         if (a == "--data")
             dataDir = v;
+        else if (a == "--tools-dir")
+            toolsDir = v;
         else if (a == "--host")
             host = v;
         else if (a == "--admin-phone")

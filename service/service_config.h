@@ -31,6 +31,7 @@ struct ServiceConfig {
     int64_t templateQuotaCount = 200;           // saved works of one user
     int64_t shareDaySeconds = 86400;            // one day of a share code's validity
     bool demoSpace = false;                     // new accounts get a starter space
+    std::string toolsDir;                       // the tool worker's folder; empty: beside the sources
 
     // Fills the config from argv; false with a message (Chinese) on bad input or --help.
     bool parse(const std::vector<std::string>& args, std::string& message);
