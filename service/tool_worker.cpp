@@ -106,10 +106,15 @@ bool ToolWorker::startLocked(std::string& error) {
     const long long deadline = toolNowMs() + m_settings.startSeconds * 1000LL;
     while (readLine(line, deadline)) {
         const Json message = Json::parse(line, nullptr, false);
-        if (message.is_object() && message.value("ready", false))
+        if (message.is_object() && message.value("ready", false)) {
+            if (m_settings.log)
+                m_settings.log("工具进程已启动: pid " + std::to_string(pid));
             return true;
+        }
     }
     error = "the worker did not become ready";
+    if (m_settings.log)
+        m_settings.log("[错误] 工具进程未能启动，详见 " + m_settings.logPath);
     stopLocked();
     return false;
 }
@@ -128,6 +133,24 @@ void ToolWorker::stopLocked() {
     m_pid = 0;
     m_in = m_out = -1;
     m_buffer.clear();
+}
+
+bool ToolWorker::aliveLocked() {
+    // Its end of the pipe closes when it dies, whoever reaps it.
+    for (;;) {
+        pollfd p{m_out, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0)
+            return true;
+        if (!(p.revents & POLLIN))
+            return false; // hung up or failed with nothing left to read
+        char chunk[4096];
+        const ssize_t got = read(m_out, chunk, sizeof chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return false;
+        m_buffer.append(chunk, size_t(got)); // a stray line; dropped by id later
+    }
 }
 
 bool ToolWorker::readLine(std::string& line, long long deadlineMs) {
@@ -173,6 +196,12 @@ Json ToolWorker::run(Json job) {
         std::lock_guard lock(m_queue);
         --m_waiting;
     }
+    // A worker that died between jobs is replaced before this job goes out.
+    if (m_pid > 0 && !aliveLocked()) {
+        if (m_settings.log)
+            m_settings.log("[错误] 工具进程已退出: pid " + std::to_string(m_pid));
+        stopLocked();
+    }
     std::string error;
     if (m_pid == 0 && !startLocked(error))
         throw toolFailed();
@@ -203,6 +232,8 @@ Json ToolWorker::run(Json job) {
         return answer;
     }
     // Crashed, hung or overran: it goes, and the next job starts a fresh one.
+    if (m_settings.log)
+        m_settings.log("[错误] 工具进程无应答或已退出，已结束: pid " + std::to_string(m_pid));
     stopLocked();
     throw toolFailed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "service/api_error.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,7 @@ public:
         int jobSeconds = 60;
         int startSeconds = 180; // loading the models
         int maxWaiting = 8;
+        std::function<void(const std::string&)> log;
     };
     // A worker for the tools folder beside the service's sources, or none when node or the
     // modules are missing.
@@ -44,6 +46,8 @@ public:
 private:
     bool startLocked(std::string& error);
     void stopLocked();
+    // False when the worker has gone (its output closed).
+    bool aliveLocked();
     // Next line from the worker within the deadline (steady milliseconds); false on EOF or time-out.
     bool readLine(std::string& line, long long deadlineMs);
 

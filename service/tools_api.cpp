@@ -88,8 +88,10 @@ ToolsApi::ToolsApi(ServiceApp& app)
     : m_app(app) {
     using Access = ServiceApp::Access;
     const std::string toolsDir = app.config().toolsDir.empty() ? MIVORA_TOOLS_DIR : app.config().toolsDir;
-    m_worker = std::make_unique<ToolWorker>(
-        ToolWorker::find(toolsDir, app.dataDir(), app.dataDir() + "/tool-worker.log"));
+    ToolWorker::Settings settings =
+        ToolWorker::find(toolsDir, app.dataDir(), app.dataDir() + "/tool-worker.log");
+    settings.log = [&app](const std::string& line) { app.log().line(line); };
+    m_worker = std::make_unique<ToolWorker>(std::move(settings));
     if (!m_worker->available())
         app.log().line(
             "[注意] 工具服务未安装（抠图、歌单识别、链接提取不可用），请运行 scripts/install-deps.sh");
