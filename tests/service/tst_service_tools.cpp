@@ -147,6 +147,7 @@ class ServiceToolsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        std::signal(SIGPIPE, SIG_IGN); // a refused request may be cut off while it is still sent
         QVERIFY(m_service.start({"--sms-interval", "0"}));
         m_token = m_service.login("13800002001");
         m_otherToken = m_service.login("13800002002");
@@ -224,10 +225,11 @@ private slots:
             {"/v1/tools/extract",
              Json{{"resource", "extract_image"}, {"content", "https://v.douyin.com/iMvR5sQ/"}}, true, 400,
              "不支持的提取类型"},
+            // 1 MB of text fits the body limit and is refused by the route itself.
             {"/v1/tools/extract",
              Json{{"resource", "extract_video"},
-                  {"content", std::string(1 << 20, 'a') + " https://v.douyin.com/iMvR5sQ/"}},
-             true, 413, "请求内容过大"},
+                  {"content", std::string(1000000, 'a') + " https://v.douyin.com/iMvR5sQ/"}},
+             true, 400, "参数 content 过长"},
         };
         const int64_t before = extractId();
         QVERIFY(before > 0);
