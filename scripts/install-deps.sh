@@ -15,6 +15,8 @@ PACKAGES=(
   curl xvfb xauth
   clang clang-format libclang-common-14-dev
   python3
+  nodejs
+  tesseract-ocr tesseract-ocr-chi-sim
 )
 
 missing=()
@@ -24,13 +26,22 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# A node build that brings its own npm (as some machines have) conflicts with Debian's npm package.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The stand-in service's tool worker: its models ship inside these npm packages. Install scripts stay
+# off: onnxruntime-node's would fetch GPU extras from outside, and its CPU library is in the package.
+tools="$(cd "$(dirname "$0")/.." && pwd)/service/tools"
+if [ ! -f "$tools/node_modules/.package-lock.json" ] || ! cmp -s "$tools/package-lock.json" "$tools/.installed-lock"; then
+  (cd "$tools" && npm ci --ignore-scripts --omit=dev --no-audit --no-fund)
+  cp "$tools/package-lock.json" "$tools/.installed-lock"
+fi

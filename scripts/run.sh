@@ -18,7 +18,7 @@ if [ -x "$service" ]; then
   mkdir -p "$data"
   chmod 700 "$root/run" "$data" # the service refuses a data folder that others can read
   log="$root/run/service.log"
-  "$service" --data "$data" --port "$port" --host 127.0.0.1 >>"$log" 2>&1 &
+  "$service" --data "$data" --port "$port" --host 127.0.0.1 --demo-space >>"$log" 2>&1 &
   service_pid=$!
   # Wait until it answers, so the app's first requests find it.
   for _ in $(seq 1 50); do

@@ -1,6 +1,7 @@
 #include "service/account_store.h"
 
 #include "service/crypto_util.h"
+#include "service/demo_space.h"
 #include "service/service_app.h"
 
 #include <ctime>
@@ -85,7 +86,10 @@ int64_t AccountStore::create(const std::optional<std::string>& phone, const std:
         .bind(5, now)
         .bind(6, now);
     ins.run();
-    return m_app.db().lastInsertId();
+    const int64_t userId = m_app.db().lastInsertId();
+    if (DemoSpace* demo = m_app.demoSpace())
+        demo->give(userId, now);
+    return userId;
 }
 
 void AccountStore::setPhone(int64_t userId, const std::string& phone, int64_t now) {

@@ -395,3 +395,22 @@ CREATE TABLE account_closings (
   requested_at INTEGER NOT NULL,
   due_at       INTEGER NOT NULL
 );
+
+-- version 4
+-- One row per run of an image or link tool, with the request and the answer as JSON text.
+CREATE TABLE tool_jobs (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id    INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  resource   TEXT NOT NULL,
+  input      TEXT NOT NULL,
+  result     TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX tool_jobs_user ON tool_jobs (user_id, id);
+-- The share links that link extraction knows; medias lists {"type", "preview", "resource"} keys.
+CREATE TABLE tool_share_links (
+  url    TEXT PRIMARY KEY,
+  text   TEXT NOT NULL,
+  medias TEXT NOT NULL
+);

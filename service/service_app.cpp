@@ -10,6 +10,7 @@
 #include "service/community_api.h"
 #include "service/community_seed.h"
 #include "service/crypto_util.h"
+#include "service/demo_space.h"
 #include "service/documents.h"
 #include "service/object_store.h"
 #include "service/qr_login.h"
@@ -18,6 +19,7 @@
 #include "service/space_api.h"
 #include "service/storage_api.h"
 #include "service/template_api.h"
+#include "service/tools_api.h"
 #include "service/user_api.h"
 
 #include <QDir>
@@ -196,10 +198,16 @@ bool ServiceApp::start(std::string& error) {
     m_articleApi = std::make_unique<ArticleApi>(*this);
     m_communitySeed = std::make_unique<CommunitySeed>(*this, *m_communityApi, *m_articleApi);
     m_accountClosing = std::make_unique<AccountClosing>(*this);
+    m_toolsApi = std::make_unique<ToolsApi>(*this);
     try {
         m_commonApi->prepareSeedData();
         m_seed->ensure();
         m_communitySeed->ensure();
+        m_toolsApi->ensureSeed();
+        if (m_config.demoSpace) {
+            m_demoSpace = std::make_unique<DemoSpace>(*this);
+            m_demoSpace->prepare();
+        }
         m_accountClosing->sweep();
         m_accountClosing->startTimer();
     } catch (const std::exception& e) {
@@ -345,9 +353,9 @@ void ServiceApp::installServerHooks() {
     });
 }
 
-HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Handler prepare) {
-    return [this, access, db, handler = std::move(handler),
-            prepare = std::move(prepare)](const HttpRequest& req, HttpResponse& res) {
+HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Handler prepare, Handler work) {
+    return [this, access, db, handler = std::move(handler), prepare = std::move(prepare),
+            work = std::move(work)](const HttpRequest& req, HttpResponse& res) {
         ApiContext ctx{req, res, Json::object(), QueryParams(), 0, std::string(), 0};
         ctx.now = nowSeconds();
         ctx.query = QueryParams::fromTarget(req.target);
@@ -422,6 +430,8 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         try {
             if (prepare)
                 ctx.prepared = reading(prepare);
+            if (work)
+                ctx.prepared = work(ctx);
             Json data = db == Db::Writes ? writing(handler) : reading(handler);
             if (res.body.empty())
                 sendEnvelope(res, 200, kCodeOk, "成功", data);
@@ -434,8 +444,9 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
     };
 }
 
-HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handler handler, Handler prepare) {
-    return [this, inner = adapt(access, db, std::move(handler), std::move(prepare))](
+HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handler handler, Handler prepare,
+                                                    Handler work) {
+    return [this, inner = adapt(access, db, std::move(handler), std::move(prepare), std::move(work))](
                const HttpRequest& req, HttpResponse& res, const ContentReader& reader) {
         if (req.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0) {
             res.set_header("Connection", "close");
@@ -481,6 +492,12 @@ void ServiceApp::post(const std::string& path, Access access, Handler handler, D
 void ServiceApp::post(const std::string& path, Access access, Handler prepare, Handler handler) {
     countRoute("POST", "/api" + path);
     m_server.Post("/api" + path, adaptReading(access, Db::Writes, std::move(handler), std::move(prepare)),
+                  bodyLimit());
+}
+void ServiceApp::post(const std::string& path, Access access, Handler check, Handler work, Handler handler) {
+    countRoute("POST", "/api" + path);
+    m_server.Post("/api" + path,
+                  adaptReading(access, Db::Writes, std::move(handler), std::move(check), std::move(work)),
                   bodyLimit());
 }
 void ServiceApp::patch(const std::string& path, Access access, Handler handler, Db db) {

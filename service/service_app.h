@@ -31,6 +31,8 @@ class CommunityApi;
 class ArticleApi;
 class CommunitySeed;
 class AccountClosing;
+class DemoSpace;
+class ToolsApi;
 
 // The stand-in service: data folder, database, secret, HTTP server and every route.
 class ServiceApp {
@@ -62,6 +64,9 @@ public:
     // first on a reader and its result reaches the writing handler as ctx.prepared, so nobody
     // waits for the writer meanwhile. The handler checks again what it relies on.
     void post(const std::string& path, Access access, Handler prepare, Handler handler);
+    // A tool run: check reads on a reader, work runs with no database session (it may take a
+    // minute) and its result reaches the writing handler as ctx.prepared.
+    void post(const std::string& path, Access access, Handler check, Handler work, Handler handler);
 
     HttpServer& server() { return m_server; }
     Database& db() { return m_db; }
@@ -70,6 +75,8 @@ public:
     AccountStore& accounts() { return *m_accounts; }
     SmsCodes& sms() { return *m_sms; }
     ObjectStore& store() { return *m_store; }
+    // Null unless new accounts get a starter space.
+    DemoSpace* demoSpace() { return m_demoSpace.get(); }
 
     int port() const { return m_config.port; }
     std::string hostPort() const; // "127.0.0.1:8787"
@@ -89,8 +96,9 @@ public:
     static bool isLoopbackHost(const std::string& host);
 
 private:
-    HttpServer::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {});
-    HttpServer::ReadingHandler adaptReading(Access access, Db db, Handler handler, Handler prepare = {});
+    HttpServer::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {}, Handler work = {});
+    HttpServer::ReadingHandler adaptReading(Access access, Db db, Handler handler, Handler prepare = {},
+                                            Handler work = {});
     void countRoute(const std::string& method, const std::string& pattern);
     bool isCountedRoute(const std::string& method, const std::string& path) const;
     int workerCount() const;
@@ -122,6 +130,8 @@ private:
     std::unique_ptr<ArticleApi> m_articleApi;
     std::unique_ptr<CommunitySeed> m_communitySeed;
     std::unique_ptr<AccountClosing> m_accountClosing;
+    std::unique_ptr<DemoSpace> m_demoSpace;
+    std::unique_ptr<ToolsApi> m_toolsApi;
     std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
 };
 

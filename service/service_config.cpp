@@ -40,7 +40,9 @@ std::string ServiceConfig::usage() {
            "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n"
            "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n"
            "  --close-delay SEC       申请注销后多久删除账号数据（秒），期间登录即撤销，默认 604800\n"
-           "  --demo-community        示例用户为新用户的第一条动态点赞、评论和回复\n";
+           "  --demo-community        示例用户为新用户的第一条动态点赞、评论和回复\n"
+           "  --tools-dir DIR         工具进程（抠图、歌单识别）所在目录，默认为源码中的 service/tools\n"
+           "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n";
 }
 
 bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& message) {
@@ -54,6 +56,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             demoCommunity = true;
             continue;
         }
+        if (a == "--demo-space") {
+            demoSpace = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             message = "参数 " + a + " 缺少取值或无法识别\n" + usage();
             return false;
@@ -63,6 +69,8 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         bool ok = true;
         if (a == "--data")
             dataDir = v;
+        else if (a == "--tools-dir")
+            toolsDir = v;
         else if (a == "--host")
             host = v;
         else if (a == "--admin-phone")

@@ -32,6 +32,8 @@ struct ServiceConfig {
     int64_t shareDaySeconds = 86400;            // one day of a share code's validity
     int64_t closeDelay = 7 * 24 * 3600;         // from an account closing request to its removal
     bool demoCommunity = false;                 // seed users answer a new user's first post
+    bool demoSpace = false;                     // new accounts get a starter space
+    std::string toolsDir;                       // the tool worker's folder; empty: beside the sources
 
     // Fills the config from argv; false with a message (Chinese) on bad input or --help.
     bool parse(const std::vector<std::string>& args, std::string& message);

@@ -1,0 +1,376 @@
+#include "service/tools_api.h"
+
+#include "service/account_store.h"
+#include "service/api_context.h"
+#include "service/app_images.h"
+#include "service/crypto_util.h"
+#include "service/database.h"
+#include "service/object_store.h"
+#include "service/service_app.h"
+#include "service/storage_api.h"
+#include "service/tool_worker.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <regex>
+#include <unistd.h>
+
+#ifndef MIVORA_TOOLS_DIR
+#define MIVORA_TOOLS_DIR ""
+#endif
+
+namespace mivora::service {
+
+namespace {
+
+constexpr const char* kToolsSeedStep = "tools-1";
+constexpr const char* kExtractPrefix = "/system/tools/extract/";
+
+std::string toolsPngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// Which picture format the bytes are, by their signature; empty when none we read.
+std::string toolsPictureFormat(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(16);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (head.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.startsWith("BM"))
+        return "bmp";
+    return {};
+}
+
+bool toolsSyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+struct SeedLink {
+    const char* url;
+    const char* caption;
+    std::vector<std::pair<const char*, int>> medias; // "video" or a photo index
+};
+
+// The share texts the stand-in recognises; the README lists them.
+const std::vector<SeedLink>& toolsSeedLinks() {
+    static const std::vector<SeedLink> links = {
+        {"https://v.douyin.com/iMvR5sQ/", "海边的晚风 #治愈系", {{"video", 0}}},
+        {"http://xhslink.com/a/Mv0r4Pk", "夏日手账素材分享", {{"image", 0}, {"image", 1}, {"image", 2}}},
+        {"https://v.kuaishou.com/Mivora7", "周末的花店日常", {{"image", 3}, {"image", 4}, {"video", 0}}},
+    };
+    return links;
+}
+
+} // namespace
+
+ToolsApi::ToolsApi(ServiceApp& app)
+    : m_app(app) {
+    using Access = ServiceApp::Access;
+    const std::string toolsDir = app.config().toolsDir.empty() ? MIVORA_TOOLS_DIR : app.config().toolsDir;
+    ToolWorker::Settings settings =
+        ToolWorker::find(toolsDir, app.dataDir(), app.dataDir() + "/tool-worker.log");
+    settings.log = [&app](const std::string& line) { app.log().line(line); };
+    m_worker = std::make_unique<ToolWorker>(std::move(settings));
+    if (!m_worker->available())
+        app.log().line(
+            "[注意] 工具服务未安装（抠图、歌单识别、链接提取不可用），请运行 scripts/install-deps.sh");
+
+    auto requireWorker = [this] {
+        if (!m_worker->available())
+            throw ApiError(400, 503, kNotInstalled);
+    };
+
+    // The tool runs without any database session; the answer is stored afterwards.
+    auto runTool = [this](const char* op) {
+        return [this, op](ApiContext& ctx) {
+            Json prepared = ctx.prepared;
+            Json job{{"op", op}, {"input", prepared["path"]}};
+            if (std::string(op) == "matting") {
+                const std::string uid = std::to_string(ctx.userId);
+                const std::string key =
+                    "/space/" + CryptoUtil::md5Hex(uid) + "/" + uid + CryptoUtil::randomHex(16) + ".png";
+                prepared["resultKey"] = key;
+                prepared["output"] = m_app.store().newTempPath(key);
+            } else {
+                prepared["output"] = m_app.dataDir() + "/objects/.ocr-" + CryptoUtil::randomHex(8);
+            }
+            job["output"] = prepared["output"];
+            prepared["answer"] = m_worker->run(std::move(job));
+            return prepared;
+        };
+    };
+
+    app.post(
+        "/v1/tools/matting", Access::User,
+        [this, requireWorker](ApiContext& ctx) {
+            requireWorker();
+            return checkPicture(ctx);
+        },
+        runTool("matting"),
+        [this](ApiContext& ctx) {
+            const Json& prepared = ctx.prepared;
+            const std::string temp = prepared["output"];
+            const std::string key = prepared["resultKey"];
+            const int64_t size = int64_t(QFileInfo(QString::fromStdString(temp)).size());
+            if (size <= 0 || toolsPictureFormat(temp) != "png" || !toolsSyncFile(temp)) {
+                ::unlink(temp.c_str());
+                throw ApiError(400, kCodeFailed, ToolWorker::kFailed);
+            }
+            m_app.store().commit(m_app.db(), temp, key, "image/png", size, ctx.userId, ctx.now);
+            if (!m_app.store().syncFolderOf(key))
+                throw std::runtime_error("syncing the object folder failed");
+            const Json input{{"fileUrl", prepared["key"]}};
+            const Json result{{"code", 0}, {"result", m_app.origin() + key}};
+            const int64_t id = insertJob(ctx.userId, "matting", input, result, ctx.now);
+            Json entity = jobJson(id);
+            entity.erase("resource");
+            return entity;
+        });
+
+    app.post(
+        "/v1/tools/ocr", Access::User,
+        [this, requireWorker](ApiContext& ctx) {
+            requireWorker();
+            return checkPicture(ctx);
+        },
+        runTool("ocr"),
+        [this](ApiContext& ctx) {
+            const Json& prepared = ctx.prepared;
+            Json words = Json::array();
+            const Json& found = prepared["answer"].value("words", Json::array());
+            for (const Json& w : found)
+                if (w.is_string())
+                    words.push_back(Json{{"words", w}});
+            const Json input{{"fileUrl", prepared["key"]}};
+            Json result = Json::object();
+            // A positive number below 2^53, so every client reads it exactly.
+            result["log_id"] = int64_t(std::stoull(CryptoUtil::randomHex(6), nullptr, 16));
+            result["words_result_num"] = int64_t(words.size());
+            result["words_result"] = std::move(words);
+            const int64_t id = insertJob(ctx.userId, "ocr", input, result, ctx.now);
+            return jobJson(id);
+        });
+
+    app.post("/v1/tools/extract", Access::User, [this, requireWorker](ApiContext& ctx) {
+        requireWorker();
+        const std::string resource = ctx.requireString("resource", 40);
+        if (resource != "extract_video")
+            throw ApiError::badRequest("不支持的提取类型", Json{{"resource", "应为 extract_video"}});
+        const std::string content = ctx.requireString("content", 2000);
+        // The first web link of the text; nothing it names is fetched, only looked up.
+        static const std::regex linkPattern(R"((https?://[A-Za-z0-9\-._~:/?#@!$&'*+,;=%\[\]]+))",
+                                            std::regex::icase);
+        std::smatch m;
+        if (!std::regex_search(content, m, linkPattern))
+            throw ApiError::badRequest("未识别到链接");
+        std::string link = m[1].str();
+        while (!link.empty() && std::string(",.;!?'").find(link.back()) != std::string::npos)
+            link.pop_back();
+        std::string text, medias;
+        {
+            auto q = m_app.db().query("SELECT text, medias FROM tool_share_links WHERE url = ?1 OR url = ?1 "
+                                      "|| '/' OR url || '/' = ?1");
+            q.bind(1, link);
+            if (!q.next())
+                throw ApiError::badRequest("暂不支持该链接，或链接已失效");
+            text = q.text(0);
+            medias = q.text(1);
+        }
+        Json list = Json::parse(medias, nullptr, false);
+        if (!list.is_array())
+            list = Json::array();
+        Json answerMedias = Json::array();
+        for (const Json& item : list) {
+            Json media = Json::object();
+            media["preview_url"] = m_app.origin() + item.value("preview", "");
+            media["resource_url"] = m_app.origin() + item.value("resource", "");
+            media["media_type"] = item.value("type", "image");
+            answerMedias.push_back(std::move(media));
+        }
+        Json result = Json::object();
+        result["text"] = text;
+        result["medias"] = std::move(answerMedias);
+        result["overseas"] = 0;
+        const int64_t id =
+            insertJob(ctx.userId, "extract_video", Json{{"content", content}}, result, ctx.now);
+        Json entity = jobJson(id);
+        entity.erase("resource");
+        entity.erase("input");
+        return entity;
+    });
+
+    // The app-asset pictures, stored as objects at first start.
+    app.server().Get(R"(/images/((?:helper_center/|platforms/)?[a-z0-9_]{1,64}\.png))",
+                     [this](const HttpRequest& req, HttpResponse& res) {
+                         const std::string key = kImagePrefix + req.matches[1].str();
+                         std::optional<ObjectStore::Meta> meta;
+                         {
+                             auto session = m_app.db().read();
+                             meta = m_app.store().find(m_app.db(), key);
+                         }
+                         QFile file(meta ? QString::fromStdString(meta->path) : QString());
+                         if (!meta || !file.open(QIODevice::ReadOnly)) {
+                             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
+                             return;
+                         }
+                         res.status = 200;
+                         res.set_header("Cache-Control", "public, max-age=86400");
+                         res.set_content(file.readAll().toStdString(), "image/png");
+                     });
+}
+
+ToolsApi::~ToolsApi() = default;
+
+Json ToolsApi::checkPicture(ApiContext& ctx) {
+    const auto it = ctx.body.find("fileUrl");
+    if (it == ctx.body.end() || it->is_null())
+        throw ApiError::badRequest("缺少图片地址", Json{{"fileUrl", "必填"}});
+    const std::string key = ctx.requireString("fileUrl", 300);
+    std::string reason;
+    if (!StorageApi::mayWrite(key, ctx.userId, ctx.isAdmin(), reason))
+        throw ApiError::badRequest("图片地址无效，请重新上传", Json{{"fileUrl", reason}});
+    const auto meta = m_app.store().find(m_app.db(), key);
+    if (!meta)
+        throw ApiError::badRequest("图片不存在，请重新上传", Json{{"fileUrl", "文件不存在"}});
+    if (toolsPictureFormat(meta->path).empty())
+        throw ApiError::badRequest("无法识别该图片，请上传 PNG、JPG、WEBP 或 BMP 图片");
+    // Only the header is read: a huge picture is refused before anything decodes it.
+    QImageReader reader(QString::fromStdString(meta->path));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        throw ApiError::badRequest("无法识别该图片，请上传 PNG、JPG、WEBP 或 BMP 图片");
+    if (int64_t(size.width()) * int64_t(size.height()) > kMaxPixels)
+        throw ApiError::badRequest("图片过大，请上传不超过 4000 万像素的图片");
+    return Json{{"key", key}, {"path", meta->path}};
+}
+
+int64_t ToolsApi::insertJob(int64_t userId, const std::string& resource, const Json& input,
+                            const Json& result, int64_t now) {
+    auto q =
+        m_app.db().query("INSERT INTO tool_jobs (user_id, resource, input, result, created_at, updated_at) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+    q.bind(1, userId)
+        .bind(2, resource)
+        .bind(3, input.dump())
+        .bind(4, result.dump())
+        .bind(5, now)
+        .bind(6, now);
+    q.run();
+    return m_app.db().lastInsertId();
+}
+
+Json ToolsApi::jobJson(int64_t id) {
+    auto q = m_app.db().query(
+        "SELECT id, user_id, resource, input, result, created_at, updated_at FROM tool_jobs WHERE id = ?");
+    q.bind(1, id);
+    if (!q.next())
+        return nullptr;
+    Json j = Json::object();
+    j["id"] = q.integer(0);
+    j["userId"] = q.integer(1);
+    j["resource"] = q.text(2);
+    j["input"] = Json::parse(q.text(3), nullptr, false);
+    j["result"] = Json::parse(q.text(4), nullptr, false);
+    j["createdAt"] = AccountStore::timeText(q.integer(5));
+    j["updatedAt"] = AccountStore::timeText(q.integer(6));
+    return j;
+}
+
+void ToolsApi::ensureSeed() {
+    const int64_t now = ServiceApp::nowSeconds();
+    m_app.db().write([&] {
+        auto q = m_app.db().query("SELECT 1 FROM seed_state WHERE name = ?");
+        q.bind(1, kToolsSeedStep);
+        if (q.next())
+            return;
+        seedAppImages(now);
+        seedShareLinks(now);
+        auto mark = m_app.db().query("INSERT INTO seed_state (name, created_at) VALUES (?, ?)");
+        mark.bind(1, kToolsSeedStep).bind(2, now);
+        mark.run();
+    });
+}
+
+void ToolsApi::seedAppImages(int64_t now) {
+    for (const auto& [name, image] : AppImages::drawAll())
+        m_app.store().putBytes(m_app.db(), kImagePrefix + name, toolsPngBytes(image), "image/png", 0, now);
+}
+
+void ToolsApi::seedShareLinks(int64_t now) {
+    // The media behind the links: photos drawn here and a 5 s clip made by ffmpeg when it is there.
+    std::vector<std::string> photos;
+    for (int i = 0; i < 5; ++i) {
+        const std::string key = std::string(kExtractPrefix) + "photo" + std::to_string(i + 1) + ".png";
+        m_app.store().putBytes(m_app.db(), key, toolsPngBytes(AppImages::samplePhoto(i, 720, 960)),
+                               "image/png", 0, now);
+        photos.push_back(key);
+    }
+    const std::string cover = std::string(kExtractPrefix) + "clip_cover.png";
+    m_app.store().putBytes(m_app.db(), cover, toolsPngBytes(AppImages::samplePhoto(5, 640, 360)), "image/png",
+                           0, now);
+    std::string video;
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    QTemporaryDir dir;
+    if (!ffmpeg.isEmpty() && dir.isValid()) {
+        const QString out = dir.filePath(QStringLiteral("clip.mp4"));
+        QProcess p;
+        p.start(ffmpeg,
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"), QStringLiteral("testsrc2=size=640x360:rate=25:duration=5"),
+                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"),
+                 QStringLiteral("+faststart"), QStringLiteral("-y"), out});
+        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+            QFile f(out);
+            if (f.open(QIODevice::ReadOnly)) {
+                video = std::string(kExtractPrefix) + "clip5s.mp4";
+                m_app.store().putBytes(m_app.db(), video, f.readAll().toStdString(), "video/mp4", 0, now);
+            }
+        } else {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+    }
+    for (const SeedLink& link : toolsSeedLinks()) {
+        Json medias = Json::array();
+        bool complete = true;
+        for (const auto& [type, index] : link.medias) {
+            if (std::string(type) == "video") {
+                complete = complete && !video.empty();
+                medias.push_back(Json{{"type", "video"}, {"preview", cover}, {"resource", video}});
+            } else {
+                medias.push_back(Json{{"type", "image"},
+                                      {"preview", photos[size_t(index)]},
+                                      {"resource", photos[size_t(index)]}});
+            }
+        }
+        if (!complete)
+            continue; // a link to a video that could not be made here
+        auto q = m_app.db().query("INSERT INTO tool_share_links (url, text, medias) VALUES (?, ?, ?)");
+        q.bind(1, link.url).bind(2, link.caption).bind(3, medias.dump());
+        q.run();
+    }
+}
+
+} // namespace mivora::service
