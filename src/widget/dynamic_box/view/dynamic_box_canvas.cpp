@@ -528,7 +528,12 @@ int DynamicBoxCanvas::elementAt(const QPointF& doc) const {
 }
 
 void DynamicBoxCanvas::tapElement(int index) {
-    if (index < 0 || canTap())
+    if (index < 0) {
+        if (m_onEmptyTap)
+            m_onEmptyTap();
+        return;
+    }
+    if (canTap())
         return;
     const qint64 now = Clock::nowMs();
     if (m_s.lastTapTime && now - *m_s.lastTapTime <= kTapDebounceMs)

@@ -29,6 +29,8 @@ public:
     // (default: saveStepNode).
     void setOnTap(std::function<void(const Widgets&)> fn) { m_onTap = std::move(fn); }
     void setOnChangeEnd(std::function<void()> fn);
+    // A tap that no element takes (the page drops the selection).
+    void setOnEmptyTap(std::function<void()> fn) { m_onEmptyTap = std::move(fn); }
 
     TransformFrame& frame() { return m_frame; }
     ImageCropEditor* imageCropEditor() { return m_imageCrop.get(); }
@@ -104,6 +106,7 @@ private:
     RenderContext m_ctx;
     std::shared_ptr<VideoFrameProvider> m_videoFrames;
     std::function<void(const Widgets&)> m_onTap;
+    std::function<void()> m_onEmptyTap;
     std::vector<Slot> m_slots;
     QTransform m_slotTransform;
     std::vector<int> m_pendingMeasure;
