@@ -151,10 +151,56 @@ double DynamicBoxCanvas::viewScale() const {
 }
 
 QTransform DynamicBoxCanvas::documentToView() const {
-    const double s = viewScale();
+    const QTransform& tc = m_s.transformationController;
+    const double zoom = m_s.zoom > 0 ? m_s.zoom : 1;
+    if (tc.isIdentity() || !qFuzzyCompare(tc.m11(), zoom)) {
+        // no pan: the document centred at its zoom
+        const double s = viewScale();
+        const double ox = std::round((width() - m_s.templateInfo.width * s) / 2);
+        const double oy = std::round((height() - m_s.templateInfo.height * s) / 2);
+        return QTransform(s, 0, 0, s, ox, oy);
+    }
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    const double s = 1 / ds;
     const double ox = std::round((width() - m_s.templateInfo.width * s) / 2);
     const double oy = std::round((height() - m_s.templateInfo.height * s) / 2);
-    return QTransform(s, 0, 0, s, ox, oy);
+    return QTransform(s, 0, 0, s, ox, oy) * tc;
+}
+
+QTransform DynamicBoxCanvas::zoomTransform() const {
+    const QTransform& tc = m_s.transformationController;
+    const double zoom = m_s.zoom > 0 ? m_s.zoom : 1;
+    if (!tc.isIdentity() && qFuzzyCompare(tc.m11(), zoom))
+        return tc;
+    // a zoom set without a pan is centred on the view
+    const QPointF c(width() / 2.0, height() / 2.0);
+    return QTransform(zoom, 0, 0, zoom, c.x() * (1 - zoom), c.y() * (1 - zoom));
+}
+
+void DynamicBoxCanvas::setZoomTransform(double zoom, QPointF t) {
+    // the content never leaves the view: at zoom 1 there is nothing to pan
+    t.setX(std::clamp(t.x(), width() * (1 - zoom), 0.0));
+    t.setY(std::clamp(t.y(), height() * (1 - zoom), 0.0));
+    m_s.transformationController = QTransform(zoom, 0, 0, zoom, t.x(), t.y());
+    m_s.zoom = zoom;
+    update();
+}
+
+void DynamicBoxCanvas::zoomAt(const QPointF& pivot, double factor) {
+    const QTransform tc = zoomTransform();
+    const double z = tc.m11();
+    const double nz = std::clamp(z * factor, kMinZoom, kMaxZoom);
+    const QPointF t(tc.dx(), tc.dy());
+    const QPointF p = (pivot - t) / z; // the pivot stays where it is
+    setZoomTransform(nz, pivot - p * nz);
+}
+
+void DynamicBoxCanvas::endZoomGesture() {
+    if (qFuzzyCompare(m_s.zoom, m_s.lastZoom))
+        return;
+    m_s.lastZoom = m_s.zoom;
+    m_logic->refreshData();
+    m_logic->announce(DynamicBoxLogic::Refresh::selection);
 }
 
 bool DynamicBoxCanvas::isFocus(int index) const {
@@ -800,7 +846,8 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
     // A card of one opaque colour is filled in view pixels, without a transform.
     std::optional<QColor> solidCard;
-    if (!plainCard && !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
+    if (!plainCard && m_s.templateInfo.backgroundOpacity >= 1 &&
+        !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty()))
         if (const QColor bg = RenderPaint::parseColor(*m_s.templateInfo.backgroundColor, m_ctx);
             bg.alpha() == 255)
@@ -1132,9 +1179,14 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
         } else if (m_frame.hasBox() && !m_s.isBatchEdit.value()) {
             m_gesture = Gesture::move;
             m_frame.onDragPanStart(m_pressPos);
-        } else {
+        } else if (!qFuzzyCompare(m_s.zoom, 1.0)) {
+            m_gesture = Gesture::pan; // zoomed: a drag moves the view
+        } else if (!m_s.isImageCrop.value()) {
             m_gesture = Gesture::marquee;
             m_logic->onPanStartCanvas(mapToGlobal(m_pressPos));
+        } else {
+            m_gesture = Gesture::none;
+            return;
         }
     }
     switch (m_gesture) {
@@ -1153,6 +1205,11 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
         m_logic->onPanUpdateCanvas(mapToGlobal(pos));
         update();
         return;
+    case Gesture::pan: {
+        const QTransform tc = zoomTransform();
+        setZoomTransform(tc.m11(), QPointF(tc.dx(), tc.dy()) + delta);
+        return;
+    }
     default:
         return;
     }
@@ -1194,6 +1251,9 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
         m_logic->onPanEndCanvas();
         update();
         return;
+    case Gesture::pan:
+        endZoomGesture();
+        return;
     case Gesture::none:
         return;
     }
@@ -1202,7 +1262,17 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
 
 void DynamicBoxCanvas::wheelEvent(QWheelEvent* e) {
     if (!m_imageCrop && !m_videoCrop) {
-        e->ignore();
+        // the view zooms, except in image crop mode
+        if (m_s.isImageCrop.value() || e->angleDelta().y() == 0) {
+            e->ignore();
+            return;
+        }
+        zoomAt(e->position(), std::pow(1.1, e->angleDelta().y() / 120.0));
+        const int token = ++m_wheelToken;
+        QTimer::singleShot(kWheelGestureMs, this, [this, token] {
+            if (token == m_wheelToken)
+                endZoomGesture();
+        });
         return;
     }
     // One notch is 20 scroll units, scrolling down (towards the user) zooms out.

@@ -21,6 +21,10 @@ public:
     static constexpr int kTapDebounceMs = 200;
     static constexpr int kGuideClearMs = 100;
     static constexpr int kVideoReattachMs = 150;
+    static constexpr double kMinZoom = 1.0;
+    static constexpr double kMaxZoom = 5.0;
+    // A run of wheel steps is one zoom gesture; it ends this long after the last step.
+    static constexpr int kWheelGestureMs = 200;
 
     explicit DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent = nullptr);
     ~DynamicBoxCanvas() override;
@@ -37,6 +41,10 @@ public:
     VideoCropEditor* videoCropEditor() { return m_videoCrop.get(); }
 
     QTransform documentToView() const;
+    // Zooms the view by factor about a view point (within 1..5), as one wheel step does.
+    void zoomAt(const QPointF& pivot, double factor);
+    // The end of a zoom or pan gesture: the element views follow a zoom that changed.
+    void endZoomGesture();
     QPointF toView(const QPointF& doc) const { return documentToView().map(doc); }
     QPointF toDocument(const QPointF& view) const { return documentToView().inverted().map(view); }
     double viewScale() const; // view pixels per document unit
@@ -75,7 +83,7 @@ private:
         std::optional<QPoint> dragPlaced;
         bool dragStep = false; // the pending refresh only moved the dragged element
     };
-    enum class Gesture { none, pending, move, handle, knob, crop, marquee };
+    enum class Gesture { none, pending, move, handle, knob, crop, marquee, pan };
 
     void onWidgetRefresh();
     void onBoxRefresh();
@@ -134,6 +142,10 @@ private:
     };
     std::optional<FrameRasterKey> m_frameRasterKey;
     int m_guideTimerToken = 0;
+    int m_wheelToken = 0;
+    // The zoom and pan of the view: the state's transformation while it matches the zoom.
+    QTransform zoomTransform() const;
+    void setZoomTransform(double zoom, QPointF translation);
     std::vector<QRect> m_paintPlaced;
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the
