@@ -31,7 +31,20 @@ VuvoRozoDesktopLogicMixin::VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDes
     : DynamicBoxLogic(state, std::move(deps), parent)
     , m_desk(std::move(state))
     , m_arguments(std::move(arguments))
-    , m_deskDeps(desk.withDefaults()) {}
+    , m_deskDeps(desk.withDefaults()) {
+    // every change of the card is announced: the files in use follow it
+    connect(this, &Logic::updated, this, [this] { trackFiles(); });
+}
+
+void VuvoRozoDesktopLogicMixin::trackFiles() {
+    m_files.set(CardFilesInUse::localFiles(m_desk->templateInfo));
+}
+
+void VuvoRozoDesktopLogicMixin::onClose() {
+    DynamicBoxLogic::onClose();
+    // the stored draft now names what this editor named; "继续编辑" must still find it
+    CardFilesInUse::refreshStoredDraft(deps().readDraftText());
+}
 
 void VuvoRozoDesktopLogicMixin::onReady() {
     // An editor that could not open its card takes no first step: the stored draft stays as it was.

@@ -5,6 +5,7 @@
 #include "model/asset/assets_entity.h"
 #include "page/module/vuvorozo/enum/position_align.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_state.h"
+#include "widget/dynamic_box/card_files_in_use.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QPointF>
@@ -51,6 +52,10 @@ public:
     bool openFailed() const { return m_openFailed; }
 
     void onReady() override;
+    // Closes the editor; the draft it leaves behind keeps its files out of cache clearing.
+    void onClose() override;
+    // The local files of the open card, as cache clearing sees them.
+    QStringList filesInUse() const { return m_files.files(); }
 
     // The rail command (an entry that is not the current one).
     void clickMenu(const MenuEntity& entry);
@@ -80,10 +85,13 @@ protected:
     // stored draft.
     void failOpen(const QString& detail);
     const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
+    // Hands the card's local files to cache clearing again.
+    void trackFiles();
 
 private:
     std::shared_ptr<VuvoRozoDesktopState> m_desk;
     QVariant m_arguments;
     VuvoRozoDesktopDeps m_deskDeps;
     bool m_openFailed = false;
+    CardFilesInUse::EditorFiles m_files;
 };

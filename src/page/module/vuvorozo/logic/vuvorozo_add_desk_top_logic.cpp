@@ -43,6 +43,7 @@ void VuvorozoAddDeskTopLogic::onInit() {
         return;
     }
     s.initOrder();
+    trackFiles();
 }
 
 QString VuvorozoAddDeskTopLogic::courseAddress(TemplateType type) {

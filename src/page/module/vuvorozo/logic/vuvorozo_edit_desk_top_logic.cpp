@@ -93,6 +93,7 @@ void VuvorozoEditDeskTopLogic::onInit() {
     }
     initData();
     s.initOrder();
+    trackFiles();
 }
 
 VuvorozoEditDeskTopLogic& VuvorozoEditDeskTopBinding::dependencies(QVariant routeArguments,

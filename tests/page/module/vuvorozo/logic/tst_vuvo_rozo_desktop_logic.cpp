@@ -334,6 +334,40 @@ private slots:
         QCOMPARE(asked.size(), dismissed && !(url.isEmpty() && local.isEmpty()) ? 1 : 0);
         QCOMPARE(h.fakes.loadingDismissed > 0, dismissed > 0);
     }
+
+    void cacheClearingKeepsTheFilesOfOpenCardsAndTheDraft() {
+        QTemporaryDir cache;
+        for (const char* name : {"open.png", "draft.png", "loose.png"}) {
+            QFile f(cache.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("png");
+        }
+        Widgets shown = element(2, WidgetType::image, 0, 0, 10, 10);
+        shown.imageWidget->imgLocalFile = cache.filePath("open.png");
+        Widgets drafted = element(3, WidgetType::image, 0, 0, 10, 10);
+        drafted.imageWidget->imgLocalFile = cache.filePath("draft.png");
+        {
+            EditHarness draft(blankCanvas(TemplateType::card));
+            draft.s().widgetList().push_back(WidgetRef(drafted));
+            Json stored = Json::object();
+            stored["object"] = draft.logic->buildDraft();
+            CardFilesInUse::refreshStoredDraft(QString::fromStdString(stored.dump()));
+        }
+        {
+            EditHarness h(spaceCard(TemplateType::card, cardWith({shown})));
+            QVERIFY(h.logic->filesInUse().contains(cache.filePath("open.png")));
+            FileUtils::cleanTempDirectory(cache.path());
+            QVERIFY(QFile::exists(cache.filePath("open.png")));
+            QVERIFY(QFile::exists(cache.filePath("draft.png")));
+            QVERIFY(!QFile::exists(cache.filePath("loose.png")));
+        }
+        FileUtils::cleanTempDirectory(cache.path()); // the editor is gone; the draft stays
+        QVERIFY(!QFile::exists(cache.filePath("open.png")));
+        QVERIFY(QFile::exists(cache.filePath("draft.png")));
+        CardFilesInUse::refreshStoredDraft(QString());
+        FileUtils::cleanTempDirectory(cache.path());
+        QVERIFY(!QFile::exists(cache.filePath("draft.png")));
+    }
 };
 
 MIVORA_TEST(TstVuvoRozoDesktopLogic)
