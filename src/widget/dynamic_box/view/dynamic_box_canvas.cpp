@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -1005,6 +1006,8 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
             }
         p.setClipping(false);
     }
+    if (m_s.isTextAreaMode())
+        paintTextAreas(p, t);
     if (m_gesture == Gesture::marquee) {
         const QRectF r = t.mapRect(QRectF(m_s.selectStart, m_s.selectEnd).normalized());
         p.setPen(QPen(ThemeConfig::primaryColor(), 1));
@@ -1013,6 +1016,148 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         p.setBrush(fill);
         p.drawRect(r);
     }
+}
+
+QRectF DynamicBoxCanvas::textAreaRect(const TextArea& a) {
+    return QRectF(QPointF(std::min(a.startX, a.endX), std::min(a.startY, a.endY)),
+                  QPointF(std::max(a.startX, a.endX), std::max(a.startY, a.endY)));
+}
+
+namespace {
+// Handle centres of a rectangle, clockwise from the top-left corner.
+std::array<QPointF, 8> canvasAreaHandles(const QRectF& r) {
+    const QPointF c = r.center();
+    return {r.topLeft(),     QPointF(c.x(), r.top()),    r.topRight(),   QPointF(r.right(), c.y()),
+            r.bottomRight(), QPointF(c.x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), c.y())};
+}
+} // namespace
+
+QRectF DynamicBoxCanvas::resizedTextArea(const QRectF& start, int handle, const QPointF& delta, bool alt,
+                                         bool shift, const QRectF& bounds, double minSide) {
+    const bool left = handle == 0 || handle == 6 || handle == 7;
+    const bool right = handle == 2 || handle == 3 || handle == 4;
+    const bool top = handle == 0 || handle == 1 || handle == 2;
+    const bool bottom = handle == 4 || handle == 5 || handle == 6;
+    // how much each moved edge moves outwards
+    const double gx = left ? -delta.x() : right ? delta.x() : 0;
+    const double gy = top ? -delta.y() : bottom ? delta.y() : 0;
+    const double k = alt ? 2 : 1;
+    double w = std::max(minSide, start.width() + k * gx);
+    double h = std::max(minSide, start.height() + k * gy);
+    if (shift && start.width() > 0 && start.height() > 0) {
+        const bool sideOnlyY = !left && !right;
+        const double f = sideOnlyY ? h / start.height() : w / start.width();
+        w = std::max(minSide, start.width() * f);
+        h = std::max(minSide, start.height() * f);
+    }
+    QRectF r(0, 0, w, h);
+    if (alt) {
+        r.moveCenter(start.center());
+    } else {
+        // the opposite edges stay; a side handle with Shift grows about its own middle
+        const double x = left ? start.right() - w : right ? start.left() : start.center().x() - w / 2;
+        const double y = top ? start.bottom() - h : bottom ? start.top() : start.center().y() - h / 2;
+        r.moveTopLeft(QPointF(x, y));
+    }
+    return r & bounds;
+}
+
+int DynamicBoxCanvas::textAreaHandleAt(int k, const QPointF& doc) const {
+    if (!m_s.templateInfo.textAreas || k < 0 || k >= int(m_s.templateInfo.textAreas->size()))
+        return -1;
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    const double half = 12 * ds;
+    const auto handles = canvasAreaHandles(textAreaRect((*m_s.templateInfo.textAreas)[std::size_t(k)]));
+    for (int i = 0; i < 8; ++i)
+        if (std::abs(doc.x() - handles[std::size_t(i)].x()) <= half &&
+            std::abs(doc.y() - handles[std::size_t(i)].y()) <= half)
+            return i;
+    return -1;
+}
+
+bool DynamicBoxCanvas::pressTextArea(const QPointF& doc) {
+    if (!m_s.templateInfo.textAreas)
+        return false;
+    const int n = int(m_s.templateInfo.textAreas->size());
+    // the top (last drawn) area first
+    for (int k = n - 1; k >= 0; --k) {
+        const int handle = textAreaHandleAt(k, doc);
+        const QRectF r = textAreaRect((*m_s.templateInfo.textAreas)[std::size_t(k)]);
+        if (handle >= 0 || r.contains(doc)) {
+            m_areaDrag = {k, handle, r, doc};
+            return true;
+        }
+    }
+    return false;
+}
+
+void DynamicBoxCanvas::dragTextArea(const QPointF& doc, Qt::KeyboardModifiers mods) {
+    auto& areas = m_s.templateInfo.textAreas;
+    if (!areas || m_areaDrag.index < 0 || m_areaDrag.index >= int(areas->size()))
+        return;
+    const QRectF bounds(0, 0, m_s.templateInfo.width, m_s.templateInfo.height);
+    const QPointF d = doc - m_areaDrag.pressDoc;
+    QRectF r;
+    if (m_areaDrag.handle < 0) {
+        r = m_areaDrag.start.translated(d);
+        // it stops at the document's edge
+        r.moveLeft(std::clamp(r.left(), 0.0, std::max(0.0, bounds.width() - r.width())));
+        r.moveTop(std::clamp(r.top(), 0.0, std::max(0.0, bounds.height() - r.height())));
+    } else {
+        const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+        r = resizedTextArea(m_areaDrag.start, m_areaDrag.handle, d, mods & Qt::AltModifier,
+                            mods & Qt::ShiftModifier, bounds, 10 * ds);
+    }
+    TextArea& a = (*areas)[std::size_t(m_areaDrag.index)];
+    a.startX = r.left();
+    a.startY = r.top();
+    a.endX = r.right();
+    a.endY = r.bottom();
+    m_logic->announce(DynamicBoxLogic::Refresh::document);
+    update();
+}
+
+void DynamicBoxCanvas::paintTextAreas(QPainter& p, const QTransform& t) {
+    if (!m_s.templateInfo.textAreas)
+        return;
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    const QColor primary = ThemeConfig::primaryColor();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(t.mapRect(QRectF(0, 0, m_s.templateInfo.width, m_s.templateInfo.height)));
+    p.setTransform(t);
+    QFont badgeFont = font();
+    badgeFont.setPixelSize(std::max(1, qRound(10 * ds)));
+    const auto& areas = *m_s.templateInfo.textAreas;
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        const QRectF r = textAreaRect(areas[k]);
+        const double line = 1.2 * ds;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(primary, line));
+        p.drawRect(r.adjusted(-line / 2, -line / 2, line / 2, line / 2)); // outside the edge
+        const QRectF badge(r.left() + 5 * ds, r.top() + 5 * ds, 16 * ds, 16 * ds);
+        p.setPen(QPen(primary, 0.5 * ds));
+        p.setBrush(Qt::white);
+        p.drawEllipse(badge);
+        p.setPen(primary);
+        p.setFont(badgeFont);
+        p.drawText(badge, Qt::AlignCenter, QString::number(k + 1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(primary);
+        const auto handles = canvasAreaHandles(r);
+        for (int i = 0; i < 8; ++i) {
+            const QPointF c = handles[std::size_t(i)];
+            if (i % 2 == 0) {
+                p.drawEllipse(c, 4.5 * ds, 4.5 * ds);
+            } else {
+                const bool horizontal = i == 1 || i == 5;
+                const QSizeF bar = horizontal ? QSizeF(32 * ds, 6 * ds) : QSizeF(6 * ds, 32 * ds);
+                p.drawRoundedRect(QRectF(c - QPointF(bar.width() / 2, bar.height() / 2), bar), 4 * ds,
+                                  4 * ds);
+            }
+        }
+    }
+    p.restore();
 }
 
 void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
@@ -1094,6 +1239,14 @@ void DynamicBoxCanvas::updateCursor(const QPointF& doc) {
         setCursor(Qt::ClosedHandCursor);
         return;
     }
+    if (m_s.isTextAreaMode() && m_s.templateInfo.textAreas) {
+        for (std::size_t k = 0; k < m_s.templateInfo.textAreas->size(); ++k)
+            if (textAreaRect((*m_s.templateInfo.textAreas)[k]).contains(doc) ||
+                textAreaHandleAt(int(k), doc) >= 0) {
+                setCursor(Qt::ClosedHandCursor);
+                return;
+            }
+    }
     switch (m_frame.hasBox() ? m_frame.handleAt(doc) : CornerPosition::none) {
     case CornerPosition::left:
     case CornerPosition::right:
@@ -1133,6 +1286,10 @@ void DynamicBoxCanvas::mousePressEvent(QMouseEvent* e) {
             m_videoCrop->dragStart();
         return;
     }
+    if (m_s.isTextAreaMode() && pressTextArea(doc)) {
+        m_gesture = Gesture::area;
+        return;
+    }
     if (m_frame.hasBox() && !m_s.isBatchEdit.value()) {
         m_pressHandle = m_frame.handleAt(doc);
         m_pressKnob = m_pressHandle == CornerPosition::none && m_frame.knobAt(doc);
@@ -1158,6 +1315,10 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
     }
     const QPointF delta = pos - m_lastPos;
     m_lastPos = pos;
+    if (m_gesture == Gesture::area) {
+        dragTextArea(doc, e->modifiers());
+        return;
+    }
     if (m_gesture == Gesture::crop) {
         const QPointF d = delta / viewScale();
         if (m_imageCrop)
@@ -1254,6 +1415,18 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
     case Gesture::pan:
         endZoomGesture();
         return;
+    case Gesture::area: {
+        // one undo step per move or resize of an area, so the draft has it
+        const bool moved =
+            m_areaDrag.index >= 0 && m_s.templateInfo.textAreas &&
+            m_areaDrag.index < int(m_s.templateInfo.textAreas->size()) &&
+            textAreaRect((*m_s.templateInfo.textAreas)[std::size_t(m_areaDrag.index)]) != m_areaDrag.start;
+        m_areaDrag = {};
+        if (moved)
+            m_logic->saveStepNode();
+        update();
+        return;
+    }
     case Gesture::none:
         return;
     }

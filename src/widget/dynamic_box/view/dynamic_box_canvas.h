@@ -45,6 +45,15 @@ public:
     void zoomAt(const QPointF& pivot, double factor);
     // The end of a zoom or pan gesture: the element views follow a zoom that changed.
     void endZoomGesture();
+
+    // Text areas (text-area mode): handles 0..7 run clockwise from the top-left corner.
+    static QRectF textAreaRect(const TextArea& a);
+    // The area after dragging handle by delta (document units): Alt about the centre, Shift
+    // keeping the aspect; never mirrored, never past bounds.
+    static QRectF resizedTextArea(const QRectF& start, int handle, const QPointF& delta, bool alt, bool shift,
+                                  const QRectF& bounds, double minSide);
+    // The handle of area k under a document point, -1 for none.
+    int textAreaHandleAt(int k, const QPointF& doc) const;
     QPointF toView(const QPointF& doc) const { return documentToView().map(doc); }
     QPointF toDocument(const QPointF& view) const { return documentToView().inverted().map(view); }
     double viewScale() const; // view pixels per document unit
@@ -83,7 +92,7 @@ private:
         std::optional<QPoint> dragPlaced;
         bool dragStep = false; // the pending refresh only moved the dragged element
     };
-    enum class Gesture { none, pending, move, handle, knob, crop, marquee, pan };
+    enum class Gesture { none, pending, move, handle, knob, crop, marquee, pan, area };
 
     void onWidgetRefresh();
     void onBoxRefresh();
@@ -143,6 +152,16 @@ private:
     std::optional<FrameRasterKey> m_frameRasterKey;
     int m_guideTimerToken = 0;
     int m_wheelToken = 0;
+    struct AreaDrag {
+        int index = -1;
+        int handle = -1; // -1 moves the area
+        QRectF start;
+        QPointF pressDoc;
+    };
+    AreaDrag m_areaDrag;
+    bool pressTextArea(const QPointF& doc);
+    void dragTextArea(const QPointF& doc, Qt::KeyboardModifiers mods);
+    void paintTextAreas(QPainter& p, const QTransform& t);
     // The zoom and pan of the view: the state's transformation while it matches the zoom.
     QTransform zoomTransform() const;
     void setZoomTransform(double zoom, QPointF translation);

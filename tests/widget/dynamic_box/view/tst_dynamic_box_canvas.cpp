@@ -830,6 +830,56 @@ private slots:
         QVERIFY2(std::abs(out.alpha() - 128) <= 1, qPrintable(QString::number(out.alpha())));
         QCOMPARE(out.red(), 255);
     }
+
+    void textAreaResize_data() {
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<QPointF>("delta");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QRectF>("result");
+        const QPointF d(20, 10);
+        QTest::newRow("corner, free") << 4 << d << false << false << QRectF(100, 100, 220, 110);
+        QTest::newRow("corner, Alt: about the centre") << 4 << d << true << false << QRectF(80, 90, 240, 120);
+        QTest::newRow("corner, Shift: the aspect") << 4 << d << false << true << QRectF(100, 100, 220, 110);
+        QTest::newRow("side, Shift") << 3 << QPointF(40, 0) << false << true << QRectF(100, 90, 240, 120);
+        QTest::newRow("both: scaled about the centre")
+            << 3 << QPointF(40, 0) << true << true << QRectF(60, 80, 280, 140);
+        QTest::newRow("never mirrored")
+            << 3 << QPointF(-500, 0) << false << false << QRectF(100, 100, 10, 100);
+        QTest::newRow("never past the card")
+            << 0 << QPointF(-500, -500) << false << false << QRectF(0, 0, 300, 200);
+    }
+    void textAreaResize() {
+        QFETCH(int, handle);
+        QFETCH(QPointF, delta);
+        QFETCH(bool, alt);
+        QFETCH(bool, shift);
+        QFETCH(QRectF, result);
+        QCOMPARE(DynamicBoxCanvas::resizedTextArea(QRectF(100, 100, 200, 100), handle, delta, alt, shift,
+                                                   QRectF(0, 0, 1000, 1000), 10),
+                 result);
+    }
+
+    void eachTextAreaDragIsOneStep() {
+        Canvas c({});
+        c.h.s().currentMenu = MenuEntity(BottomMenu::textArea);
+        c.h.s().templateInfo.textAreas = std::vector<TextArea>{TextArea(300, 200, 100, 100, TextWidget{})};
+        c.drag({200, 150}, {250, 170}, 5);
+        const TextArea& a = c.h.s().templateInfo.textAreas->front();
+        QCOMPARE(QRectF(QPointF(a.startX, a.startY), QPointF(a.endX, a.endY)), QRectF(150, 120, 200, 100));
+        QCOMPARE(c.h.takeSteps(), 1);
+        c.drag({200, 150}, {-900, 150}, 5); // stops at the edge
+        QCOMPARE(c.h.s().templateInfo.textAreas->front().startX, 0.0);
+        QCOMPARE(c.h.takeSteps(), 1);
+        c.drag({200, 220}, {260, 260}, 4); // the bottom-right corner
+        QCOMPARE(c.h.s().templateInfo.textAreas->front().endX, 260.0);
+        QCOMPARE(c.h.takeSteps(), 1);
+        c.click({100, 150}); // a tap changes nothing
+        QCOMPARE(c.h.takeSteps(), 0);
+        c.drag({600, 600}, {700, 700}, 4); // outside every area: a new one
+        QCOMPARE(c.h.s().templateInfo.textAreas->size(), std::size_t(2));
+        QCOMPARE(c.h.takeSteps(), 1);
+    }
 };
 
 MIVORA_TEST(TstDynamicBoxCanvas)
