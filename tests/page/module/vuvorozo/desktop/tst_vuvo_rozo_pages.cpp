@@ -321,6 +321,11 @@ private slots:
         QVERIFY(again && again != page);
         QCOMPARE(again->deskLogic()->dynamicBoxState().widgetList().size(), std::size_t(1));
         QCOMPARE(again->deskLogic()->dynamicBoxState().widgetList()[0]->x, added.x);
+
+        // leaving removes the controller before the page: the canvas must not reach it
+        QPointer<VuvoRozoEditDeskTopPage> leaving = again;
+        QVERIFY(m_router->pop());
+        QTRY_VERIFY(!leaving);
     }
 
     void aForeignArgumentLeavesTheEditor() {
