@@ -10,6 +10,7 @@
 #include "common/http/dio_util.h"
 #include "common/service/sp_service.h"
 #include "common/utils/string_util.h"
+#include "widget/dynamic_box/card_files_in_use.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -19,6 +20,8 @@
 QCoro::Task<void> AppStart::init() {
     auto sp = std::make_unique<SpService>();
     co_await sp->init();
+    // a stored draft keeps its pictures and videos out of cache clearing
+    CardFilesInUse::refreshStoredDraft(sp->getString(SpKeys::kCardEditDraft));
     Get::put<SpService>(std::move(sp));
 
     auto dio = std::make_unique<DioUtil>();

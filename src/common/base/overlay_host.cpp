@@ -2,12 +2,15 @@
 
 #include "res/screen_util.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,6 +64,14 @@ OverlayHost::~OverlayHost() {
         if (e.panel)
             disconnect(e.panel, &QObject::destroyed, this, nullptr);
     m_overlays.clear();
+    for (const Popover& p : m_popovers)
+        if (p.panel) {
+            disconnect(p.panel, &QObject::destroyed, this, nullptr);
+            delete p.panel;
+        }
+    m_popovers.clear();
+    if (m_appFilter)
+        qApp->removeEventFilter(this);
     if (g_host == this)
         g_host = nullptr;
 }
@@ -195,13 +206,164 @@ void OverlayHost::updateVisibility() {
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == parentWidget() && e->type() == QEvent::Resize)
+    if (e->type() == QEvent::MouseButtonPress && !m_popovers.empty() && watched->isWidgetType()) {
+        // Seen before the target: close what the press is outside of, and let it go on. A press
+        // that a child leaves to its parents comes by again; only its first target counts.
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me != m_lastPress || me->timestamp() != m_lastPressStamp) {
+            m_lastPress = me;
+            m_lastPressStamp = me->timestamp();
+            closePopoversOutside(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+    if (watched == parentWidget() && e->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-    else if (e->type() == QEvent::Resize)
+        for (const auto& p : m_popovers)
+            layoutPopover(p);
+    } else if (e->type() == QEvent::Resize) {
         for (const auto& entry : m_overlays)
             if (entry.panel == watched)
                 layoutEntry(entry);
+        for (const auto& p : m_popovers)
+            if (p.panel == watched)
+                layoutPopover(p);
+    }
     return QWidget::eventFilter(watched, e);
+}
+
+QPoint OverlayHost::popoverPosition(const QRect& a, const QSize& s, const QSize& window, PopoverSide side,
+                                    int gap) {
+    int x = 0;
+    int y = 0;
+    switch (side) {
+    case PopoverSide::leftTop:
+    case PopoverSide::leftCenter:
+        x = a.left() - gap - s.width();
+        if (x < 0 && a.right() + 1 + gap + s.width() <= window.width())
+            x = a.right() + 1 + gap; // no room on the left: the right side
+        y = side == PopoverSide::leftTop ? a.top() : a.center().y() - s.height() / 2;
+        break;
+    case PopoverSide::rightBottom:
+        x = a.right() + 1 + gap;
+        if (x + s.width() > window.width() && a.left() - gap - s.width() >= 0)
+            x = a.left() - gap - s.width();
+        y = a.bottom() + 1 - s.height();
+        if (y < 0)
+            y = a.top(); // no room above the point: hang below it
+        break;
+    case PopoverSide::belowRight:
+        x = a.right() + 1 - s.width();
+        y = a.bottom() + 1 + gap;
+        if (y + s.height() > window.height() && a.top() - gap - s.height() >= 0)
+            y = a.top() - gap - s.height();
+        break;
+    }
+    x = std::clamp(x, 0, std::max(0, window.width() - s.width()));
+    y = std::clamp(y, 0, std::max(0, window.height() - s.height()));
+    return QPoint(x, y);
+}
+
+int OverlayHost::showPopover(QWidget* panel, PopoverOptions options) {
+    QWidget* window = parentWidget() ? parentWidget() : this;
+    Popover pop{m_nextId++, panel, std::move(options)};
+    const int id = pop.id;
+    panel->setParent(window);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    m_popovers.push_back(pop);
+    connect(panel, &QObject::destroyed, this, [this, id] { closePopover(id); });
+    panel->installEventFilter(this);
+    if (!m_appFilter) {
+        qApp->installEventFilter(this);
+        m_appFilter = true;
+    }
+    layoutPopover(m_popovers.back());
+    auto* fade = new QGraphicsOpacityEffect(panel);
+    fade->setOpacity(0);
+    panel->setGraphicsEffect(fade);
+    auto* anim = new QPropertyAnimation(fade, "opacity", panel);
+    anim->setDuration(kPopoverMs);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    // the effect is dropped at the end: it would repaint the panel through an offscreen buffer
+    connect(anim, &QPropertyAnimation::finished, panel, [panel] { panel->setGraphicsEffect(nullptr); });
+    panel->show();
+    panel->raise();
+    if (isVisible())
+        raise();
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    return id;
+}
+
+void OverlayHost::layoutPopover(const Popover& p) {
+    if (!p.panel)
+        return;
+    QWidget* window = parentWidget() ? parentWidget() : this;
+    QSize s = p.panel->size();
+    if (!p.panel->testAttribute(Qt::WA_Resized))
+        s = p.panel->sizeHint().expandedTo(p.panel->minimumSize());
+    s = s.boundedTo(window->size());
+    QRect anchor(p.options.point, QSize(1, 1));
+    if (p.options.anchor)
+        anchor = QRect(p.options.anchor->mapTo(window, QPoint(0, 0)), p.options.anchor->size());
+    p.panel->setGeometry(QRect(popoverPosition(anchor, s, window->size(), p.options.side, p.options.gap), s));
+}
+
+bool OverlayHost::closePopover(int id) {
+    for (size_t i = 0; i < m_popovers.size(); ++i) {
+        if (m_popovers[i].id != id)
+            continue;
+        Popover p = m_popovers[i];
+        m_popovers.erase(m_popovers.begin() + static_cast<std::ptrdiff_t>(i));
+        if (p.panel) {
+            disconnect(p.panel, &QObject::destroyed, this, nullptr);
+            p.panel->hide();
+            p.panel->deleteLater();
+        }
+        if (m_popovers.empty() && m_appFilter) {
+            qApp->removeEventFilter(this);
+            m_appFilter = false;
+        }
+        if (p.options.onDismissed)
+            p.options.onDismissed();
+        return true;
+    }
+    return false;
+}
+
+std::function<void()> OverlayHost::popoverCloser(int id) {
+    QPointer<OverlayHost> self(this);
+    return [self, id] {
+        if (self)
+            self->closePopover(id);
+    };
+}
+
+QWidget* OverlayHost::popoverPanel(int id) const {
+    for (const Popover& p : m_popovers)
+        if (p.id == id)
+            return p.panel;
+    return nullptr;
+}
+
+void OverlayHost::closePopoversOutside(QWidget* target) {
+    std::vector<int> outside;
+    for (const Popover& p : m_popovers)
+        if (p.panel && p.panel != target && !p.panel->isAncestorOf(target))
+            outside.push_back(p.id);
+    // a press inside an overlay opened from a popover (a dialog above it) keeps the popover
+    for (const Entry& e : m_overlays)
+        if (e.barrier && (e.barrier == target || e.barrier->isAncestorOf(target)))
+            return;
+    for (int id : outside)
+        closePopover(id);
+}
+
+void OverlayHost::closeAll() {
+    while (!m_popovers.empty())
+        closePopover(m_popovers.back().id);
+    dismissAll();
+    dismissLoading();
 }
 
 void OverlayHost::resizeEvent(QResizeEvent* e) {

@@ -21,6 +21,25 @@ struct OverlayOptions {
     QString tag;
 };
 
+// Where an attached popover prefers to sit against its anchor; it moves to the other side (or
+// into the window) when there is no room.
+enum class PopoverSide {
+    leftTop,     // left of the anchor, tops level
+    leftCenter,  // left of the anchor, centred on it
+    rightBottom, // right of the anchor, lower edges level
+    belowRight,  // below the anchor, right edges level
+};
+
+struct PopoverOptions {
+    // The control it is attached to; when null, point (window coordinates) is the anchor.
+    QPointer<QWidget> anchor;
+    QPoint point;
+    PopoverSide side = PopoverSide::leftTop;
+    int gap = 4;
+    std::function<void()> onDismissed;
+    QString tag;
+};
+
 class OverlayHost : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +58,21 @@ public:
     int overlayCount() const { return static_cast<int>(m_overlays.size()); }
     QWidget* topPanel() const;
     bool isShowing(const QString& tag) const;
+
+    // An attached popover: not modal, so a press outside closes it and still reaches the widget
+    // beneath. Takes the panel; returns its id.
+    static constexpr int kPopoverMs = 150;
+    int showPopover(QWidget* panel, PopoverOptions options);
+    bool closePopover(int id);
+    // The close function handed to a popover's panel.
+    std::function<void()> popoverCloser(int id);
+    int popoverCount() const { return static_cast<int>(m_popovers.size()); }
+    QWidget* popoverPanel(int id) const;
+    // Every popover and every overlay.
+    void closeAll();
+    // Top-left (window coordinates) of a panel of that size against anchor, kept inside the window.
+    static QPoint popoverPosition(const QRect& anchor, const QSize& panel, const QSize& window,
+                                  PopoverSide side, int gap);
 
     void showToast(const QString& text, int durationMs = 2000);
     QString currentToast() const;
@@ -61,11 +95,22 @@ private:
         QPointer<QWidget> panel;
         OverlayOptions options;
     };
+    struct Popover {
+        int id;
+        QPointer<QWidget> panel;
+        PopoverOptions options;
+    };
     void layoutEntry(const Entry& e);
+    void layoutPopover(const Popover& p);
+    void closePopoversOutside(QWidget* target);
     void updateVisibility();
     void removeAt(size_t index);
 
     std::vector<Entry> m_overlays;
+    std::vector<Popover> m_popovers;
+    bool m_appFilter = false;
+    const void* m_lastPress = nullptr;
+    quint64 m_lastPressStamp = 0;
     int m_nextId = 1;
     QPointer<QLabel> m_toast;
     QPointer<QWidget> m_loading;

@@ -289,10 +289,16 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
     const QRectF card(0, 0, doc.width, doc.height);
     if (card.isEmpty())
         return;
+    // The fill's own opacity: the canvas lays it over white, a PNG keeps it see-through.
+    const double fillOpacity =
+        std::isfinite(doc.backgroundOpacity) ? std::clamp(doc.backgroundOpacity, 0.0, 1.0) : 1.0;
+    const double before = p.opacity();
+    p.setOpacity(before * fillOpacity);
     if (doc.gradient && !doc.gradient->empty())
         p.fillRect(card, RenderPaint::linearGradient(card, *doc.gradient, doc.gradientDegree, ctx));
     else if (doc.backgroundColor && !doc.backgroundColor->isEmpty())
         p.fillRect(card, RenderPaint::parseColor(*doc.backgroundColor, ctx));
+    p.setOpacity(before);
     if (doc.imgLocalFile && !doc.imgLocalFile->isEmpty()) {
         const QImage pic = ctx.picture(*doc.imgLocalFile);
         if (!pic.isNull()) {

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -103,7 +104,9 @@ void lockIcon(QPainter& p, const QRectF& r, double c) {
 DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
     : QWidget(parent)
     , m_logic(logic)
-    , m_s(logic->dynamicBoxState())
+    , m_logicAlive(logic)
+    , m_stateKeep(logic->sharedState())
+    , m_s(*m_stateKeep)
     , m_frame(*logic) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -135,6 +138,8 @@ DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
 }
 
 DynamicBoxCanvas::~DynamicBoxCanvas() {
+    if (!m_logicAlive)
+        return; // the controller disposed of its players itself
     for (const WidgetRef& w : m_s.widgetList())
         if (w->type == WidgetType::video)
             if (auto c = m_logic->getVideoEditorController(w->id); c && c->isPlaying())
@@ -151,10 +156,56 @@ double DynamicBoxCanvas::viewScale() const {
 }
 
 QTransform DynamicBoxCanvas::documentToView() const {
-    const double s = viewScale();
+    const QTransform& tc = m_s.transformationController;
+    const double zoom = m_s.zoom > 0 ? m_s.zoom : 1;
+    if (tc.isIdentity() || !qFuzzyCompare(tc.m11(), zoom)) {
+        // no pan: the document centred at its zoom
+        const double s = viewScale();
+        const double ox = std::round((width() - m_s.templateInfo.width * s) / 2);
+        const double oy = std::round((height() - m_s.templateInfo.height * s) / 2);
+        return QTransform(s, 0, 0, s, ox, oy);
+    }
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    const double s = 1 / ds;
     const double ox = std::round((width() - m_s.templateInfo.width * s) / 2);
     const double oy = std::round((height() - m_s.templateInfo.height * s) / 2);
-    return QTransform(s, 0, 0, s, ox, oy);
+    return QTransform(s, 0, 0, s, ox, oy) * tc;
+}
+
+QTransform DynamicBoxCanvas::zoomTransform() const {
+    const QTransform& tc = m_s.transformationController;
+    const double zoom = m_s.zoom > 0 ? m_s.zoom : 1;
+    if (!tc.isIdentity() && qFuzzyCompare(tc.m11(), zoom))
+        return tc;
+    // a zoom set without a pan is centred on the view
+    const QPointF c(width() / 2.0, height() / 2.0);
+    return QTransform(zoom, 0, 0, zoom, c.x() * (1 - zoom), c.y() * (1 - zoom));
+}
+
+void DynamicBoxCanvas::setZoomTransform(double zoom, QPointF t) {
+    // the content never leaves the view: at zoom 1 there is nothing to pan
+    t.setX(std::clamp(t.x(), width() * (1 - zoom), 0.0));
+    t.setY(std::clamp(t.y(), height() * (1 - zoom), 0.0));
+    m_s.transformationController = QTransform(zoom, 0, 0, zoom, t.x(), t.y());
+    m_s.zoom = zoom;
+    update();
+}
+
+void DynamicBoxCanvas::zoomAt(const QPointF& pivot, double factor) {
+    const QTransform tc = zoomTransform();
+    const double z = tc.m11();
+    const double nz = std::clamp(z * factor, kMinZoom, kMaxZoom);
+    const QPointF t(tc.dx(), tc.dy());
+    const QPointF p = (pivot - t) / z; // the pivot stays where it is
+    setZoomTransform(nz, pivot - p * nz);
+}
+
+void DynamicBoxCanvas::endZoomGesture() {
+    if (qFuzzyCompare(m_s.zoom, m_s.lastZoom))
+        return;
+    m_s.lastZoom = m_s.zoom;
+    m_logic->refreshData();
+    m_logic->announce(DynamicBoxLogic::Refresh::selection);
 }
 
 bool DynamicBoxCanvas::isFocus(int index) const {
@@ -528,7 +579,12 @@ int DynamicBoxCanvas::elementAt(const QPointF& doc) const {
 }
 
 void DynamicBoxCanvas::tapElement(int index) {
-    if (index < 0 || canTap())
+    if (index < 0) {
+        if (m_onEmptyTap)
+            m_onEmptyTap();
+        return;
+    }
+    if (canTap())
         return;
     const qint64 now = Clock::nowMs();
     if (m_s.lastTapTime && now - *m_s.lastTapTime <= kTapDebounceMs)
@@ -795,7 +851,8 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty());
     // A card of one opaque colour is filled in view pixels, without a transform.
     std::optional<QColor> solidCard;
-    if (!plainCard && !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
+    if (!plainCard && m_s.templateInfo.backgroundOpacity >= 1 &&
+        !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
         !(m_s.templateInfo.imgLocalFile && !m_s.templateInfo.imgLocalFile->isEmpty()))
         if (const QColor bg = RenderPaint::parseColor(*m_s.templateInfo.backgroundColor, m_ctx);
             bg.alpha() == 255)
@@ -953,6 +1010,8 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
             }
         p.setClipping(false);
     }
+    if (m_s.isTextAreaMode())
+        paintTextAreas(p, t);
     if (m_gesture == Gesture::marquee) {
         const QRectF r = t.mapRect(QRectF(m_s.selectStart, m_s.selectEnd).normalized());
         p.setPen(QPen(ThemeConfig::primaryColor(), 1));
@@ -961,6 +1020,148 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
         p.setBrush(fill);
         p.drawRect(r);
     }
+}
+
+QRectF DynamicBoxCanvas::textAreaRect(const TextArea& a) {
+    return QRectF(QPointF(std::min(a.startX, a.endX), std::min(a.startY, a.endY)),
+                  QPointF(std::max(a.startX, a.endX), std::max(a.startY, a.endY)));
+}
+
+namespace {
+// Handle centres of a rectangle, clockwise from the top-left corner.
+std::array<QPointF, 8> canvasAreaHandles(const QRectF& r) {
+    const QPointF c = r.center();
+    return {r.topLeft(),     QPointF(c.x(), r.top()),    r.topRight(),   QPointF(r.right(), c.y()),
+            r.bottomRight(), QPointF(c.x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), c.y())};
+}
+} // namespace
+
+QRectF DynamicBoxCanvas::resizedTextArea(const QRectF& start, int handle, const QPointF& delta, bool alt,
+                                         bool shift, const QRectF& bounds, double minSide) {
+    const bool left = handle == 0 || handle == 6 || handle == 7;
+    const bool right = handle == 2 || handle == 3 || handle == 4;
+    const bool top = handle == 0 || handle == 1 || handle == 2;
+    const bool bottom = handle == 4 || handle == 5 || handle == 6;
+    // how much each moved edge moves outwards
+    const double gx = left ? -delta.x() : right ? delta.x() : 0;
+    const double gy = top ? -delta.y() : bottom ? delta.y() : 0;
+    const double k = alt ? 2 : 1;
+    double w = std::max(minSide, start.width() + k * gx);
+    double h = std::max(minSide, start.height() + k * gy);
+    if (shift && start.width() > 0 && start.height() > 0) {
+        const bool sideOnlyY = !left && !right;
+        const double f = sideOnlyY ? h / start.height() : w / start.width();
+        w = std::max(minSide, start.width() * f);
+        h = std::max(minSide, start.height() * f);
+    }
+    QRectF r(0, 0, w, h);
+    if (alt) {
+        r.moveCenter(start.center());
+    } else {
+        // the opposite edges stay; a side handle with Shift grows about its own middle
+        const double x = left ? start.right() - w : right ? start.left() : start.center().x() - w / 2;
+        const double y = top ? start.bottom() - h : bottom ? start.top() : start.center().y() - h / 2;
+        r.moveTopLeft(QPointF(x, y));
+    }
+    return r & bounds;
+}
+
+int DynamicBoxCanvas::textAreaHandleAt(int k, const QPointF& doc) const {
+    if (!m_s.templateInfo.textAreas || k < 0 || k >= int(m_s.templateInfo.textAreas->size()))
+        return -1;
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    const double half = 12 * ds;
+    const auto handles = canvasAreaHandles(textAreaRect((*m_s.templateInfo.textAreas)[std::size_t(k)]));
+    for (int i = 0; i < 8; ++i)
+        if (std::abs(doc.x() - handles[std::size_t(i)].x()) <= half &&
+            std::abs(doc.y() - handles[std::size_t(i)].y()) <= half)
+            return i;
+    return -1;
+}
+
+bool DynamicBoxCanvas::pressTextArea(const QPointF& doc) {
+    if (!m_s.templateInfo.textAreas)
+        return false;
+    const int n = int(m_s.templateInfo.textAreas->size());
+    // the top (last drawn) area first
+    for (int k = n - 1; k >= 0; --k) {
+        const int handle = textAreaHandleAt(k, doc);
+        const QRectF r = textAreaRect((*m_s.templateInfo.textAreas)[std::size_t(k)]);
+        if (handle >= 0 || r.contains(doc)) {
+            m_areaDrag = {k, handle, r, doc};
+            return true;
+        }
+    }
+    return false;
+}
+
+void DynamicBoxCanvas::dragTextArea(const QPointF& doc, Qt::KeyboardModifiers mods) {
+    auto& areas = m_s.templateInfo.textAreas;
+    if (!areas || m_areaDrag.index < 0 || m_areaDrag.index >= int(areas->size()))
+        return;
+    const QRectF bounds(0, 0, m_s.templateInfo.width, m_s.templateInfo.height);
+    const QPointF d = doc - m_areaDrag.pressDoc;
+    QRectF r;
+    if (m_areaDrag.handle < 0) {
+        r = m_areaDrag.start.translated(d);
+        // it stops at the document's edge
+        r.moveLeft(std::clamp(r.left(), 0.0, std::max(0.0, bounds.width() - r.width())));
+        r.moveTop(std::clamp(r.top(), 0.0, std::max(0.0, bounds.height() - r.height())));
+    } else {
+        const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+        r = resizedTextArea(m_areaDrag.start, m_areaDrag.handle, d, mods & Qt::AltModifier,
+                            mods & Qt::ShiftModifier, bounds, 10 * ds);
+    }
+    TextArea& a = (*areas)[std::size_t(m_areaDrag.index)];
+    a.startX = r.left();
+    a.startY = r.top();
+    a.endX = r.right();
+    a.endY = r.bottom();
+    m_logic->announce(DynamicBoxLogic::Refresh::document);
+    update();
+}
+
+void DynamicBoxCanvas::paintTextAreas(QPainter& p, const QTransform& t) {
+    if (!m_s.templateInfo.textAreas)
+        return;
+    const double ds = m_s.documentScale > 0 ? m_s.documentScale : 1;
+    const QColor primary = ThemeConfig::primaryColor();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(t.mapRect(QRectF(0, 0, m_s.templateInfo.width, m_s.templateInfo.height)));
+    p.setTransform(t);
+    QFont badgeFont = font();
+    badgeFont.setPixelSize(std::max(1, qRound(10 * ds)));
+    const auto& areas = *m_s.templateInfo.textAreas;
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        const QRectF r = textAreaRect(areas[k]);
+        const double line = 1.2 * ds;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(primary, line));
+        p.drawRect(r.adjusted(-line / 2, -line / 2, line / 2, line / 2)); // outside the edge
+        const QRectF badge(r.left() + 5 * ds, r.top() + 5 * ds, 16 * ds, 16 * ds);
+        p.setPen(QPen(primary, 0.5 * ds));
+        p.setBrush(Qt::white);
+        p.drawEllipse(badge);
+        p.setPen(primary);
+        p.setFont(badgeFont);
+        p.drawText(badge, Qt::AlignCenter, QString::number(k + 1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(primary);
+        const auto handles = canvasAreaHandles(r);
+        for (int i = 0; i < 8; ++i) {
+            const QPointF c = handles[std::size_t(i)];
+            if (i % 2 == 0) {
+                p.drawEllipse(c, 4.5 * ds, 4.5 * ds);
+            } else {
+                const bool horizontal = i == 1 || i == 5;
+                const QSizeF bar = horizontal ? QSizeF(32 * ds, 6 * ds) : QSizeF(6 * ds, 32 * ds);
+                p.drawRoundedRect(QRectF(c - QPointF(bar.width() / 2, bar.height() / 2), bar), 4 * ds,
+                                  4 * ds);
+            }
+        }
+    }
+    p.restore();
 }
 
 void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
@@ -1042,6 +1243,14 @@ void DynamicBoxCanvas::updateCursor(const QPointF& doc) {
         setCursor(Qt::ClosedHandCursor);
         return;
     }
+    if (m_s.isTextAreaMode() && m_s.templateInfo.textAreas) {
+        for (std::size_t k = 0; k < m_s.templateInfo.textAreas->size(); ++k)
+            if (textAreaRect((*m_s.templateInfo.textAreas)[k]).contains(doc) ||
+                textAreaHandleAt(int(k), doc) >= 0) {
+                setCursor(Qt::ClosedHandCursor);
+                return;
+            }
+    }
     switch (m_frame.hasBox() ? m_frame.handleAt(doc) : CornerPosition::none) {
     case CornerPosition::left:
     case CornerPosition::right:
@@ -1081,6 +1290,10 @@ void DynamicBoxCanvas::mousePressEvent(QMouseEvent* e) {
             m_videoCrop->dragStart();
         return;
     }
+    if (m_s.isTextAreaMode() && pressTextArea(doc)) {
+        m_gesture = Gesture::area;
+        return;
+    }
     if (m_frame.hasBox() && !m_s.isBatchEdit.value()) {
         m_pressHandle = m_frame.handleAt(doc);
         m_pressKnob = m_pressHandle == CornerPosition::none && m_frame.knobAt(doc);
@@ -1106,6 +1319,10 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
     }
     const QPointF delta = pos - m_lastPos;
     m_lastPos = pos;
+    if (m_gesture == Gesture::area) {
+        dragTextArea(doc, e->modifiers());
+        return;
+    }
     if (m_gesture == Gesture::crop) {
         const QPointF d = delta / viewScale();
         if (m_imageCrop)
@@ -1127,9 +1344,14 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
         } else if (m_frame.hasBox() && !m_s.isBatchEdit.value()) {
             m_gesture = Gesture::move;
             m_frame.onDragPanStart(m_pressPos);
-        } else {
+        } else if (!qFuzzyCompare(m_s.zoom, 1.0)) {
+            m_gesture = Gesture::pan; // zoomed: a drag moves the view
+        } else if (!m_s.isImageCrop.value()) {
             m_gesture = Gesture::marquee;
             m_logic->onPanStartCanvas(mapToGlobal(m_pressPos));
+        } else {
+            m_gesture = Gesture::none;
+            return;
         }
     }
     switch (m_gesture) {
@@ -1148,6 +1370,11 @@ void DynamicBoxCanvas::mouseMoveEvent(QMouseEvent* e) {
         m_logic->onPanUpdateCanvas(mapToGlobal(pos));
         update();
         return;
+    case Gesture::pan: {
+        const QTransform tc = zoomTransform();
+        setZoomTransform(tc.m11(), QPointF(tc.dx(), tc.dy()) + delta);
+        return;
+    }
     default:
         return;
     }
@@ -1189,6 +1416,21 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
         m_logic->onPanEndCanvas();
         update();
         return;
+    case Gesture::pan:
+        endZoomGesture();
+        return;
+    case Gesture::area: {
+        // one undo step per move or resize of an area, so the draft has it
+        const bool moved =
+            m_areaDrag.index >= 0 && m_s.templateInfo.textAreas &&
+            m_areaDrag.index < int(m_s.templateInfo.textAreas->size()) &&
+            textAreaRect((*m_s.templateInfo.textAreas)[std::size_t(m_areaDrag.index)]) != m_areaDrag.start;
+        m_areaDrag = {};
+        if (moved)
+            m_logic->saveStepNode();
+        update();
+        return;
+    }
     case Gesture::none:
         return;
     }
@@ -1197,7 +1439,17 @@ void DynamicBoxCanvas::mouseReleaseEvent(QMouseEvent* e) {
 
 void DynamicBoxCanvas::wheelEvent(QWheelEvent* e) {
     if (!m_imageCrop && !m_videoCrop) {
-        e->ignore();
+        // the view zooms, except in image crop mode
+        if (m_s.isImageCrop.value() || e->angleDelta().y() == 0) {
+            e->ignore();
+            return;
+        }
+        zoomAt(e->position(), std::pow(1.1, e->angleDelta().y() / 120.0));
+        const int token = ++m_wheelToken;
+        QTimer::singleShot(kWheelGestureMs, this, [this, token] {
+            if (token == m_wheelToken)
+                endZoomGesture();
+        });
         return;
     }
     // One notch is 20 scroll units, scrolling down (towards the user) zooms out.

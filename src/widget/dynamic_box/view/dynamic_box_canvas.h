@@ -21,6 +21,10 @@ public:
     static constexpr int kTapDebounceMs = 200;
     static constexpr int kGuideClearMs = 100;
     static constexpr int kVideoReattachMs = 150;
+    static constexpr double kMinZoom = 1.0;
+    static constexpr double kMaxZoom = 5.0;
+    // A run of wheel steps is one zoom gesture; it ends this long after the last step.
+    static constexpr int kWheelGestureMs = 200;
 
     explicit DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent = nullptr);
     ~DynamicBoxCanvas() override;
@@ -29,12 +33,27 @@ public:
     // (default: saveStepNode).
     void setOnTap(std::function<void(const Widgets&)> fn) { m_onTap = std::move(fn); }
     void setOnChangeEnd(std::function<void()> fn);
+    // A tap that no element takes (the page drops the selection).
+    void setOnEmptyTap(std::function<void()> fn) { m_onEmptyTap = std::move(fn); }
 
     TransformFrame& frame() { return m_frame; }
     ImageCropEditor* imageCropEditor() { return m_imageCrop.get(); }
     VideoCropEditor* videoCropEditor() { return m_videoCrop.get(); }
 
     QTransform documentToView() const;
+    // Zooms the view by factor about a view point (within 1..5), as one wheel step does.
+    void zoomAt(const QPointF& pivot, double factor);
+    // The end of a zoom or pan gesture: the element views follow a zoom that changed.
+    void endZoomGesture();
+
+    // Text areas (text-area mode): handles 0..7 run clockwise from the top-left corner.
+    static QRectF textAreaRect(const TextArea& a);
+    // The area after dragging handle by delta (document units): Alt about the centre, Shift
+    // keeping the aspect; never mirrored, never past bounds.
+    static QRectF resizedTextArea(const QRectF& start, int handle, const QPointF& delta, bool alt, bool shift,
+                                  const QRectF& bounds, double minSide);
+    // The handle of area k under a document point, -1 for none.
+    int textAreaHandleAt(int k, const QPointF& doc) const;
     QPointF toView(const QPointF& doc) const { return documentToView().map(doc); }
     QPointF toDocument(const QPointF& view) const { return documentToView().inverted().map(view); }
     double viewScale() const; // view pixels per document unit
@@ -73,7 +92,7 @@ private:
         std::optional<QPoint> dragPlaced;
         bool dragStep = false; // the pending refresh only moved the dragged element
     };
-    enum class Gesture { none, pending, move, handle, knob, crop, marquee };
+    enum class Gesture { none, pending, move, handle, knob, crop, marquee, pan, area };
 
     void onWidgetRefresh();
     void onBoxRefresh();
@@ -99,11 +118,16 @@ private:
     void paintFrameShapes(QPainter& p, double c);
 
     DynamicBoxLogic* m_logic;
+    // A route removes its controller before its page: the state outlives the canvas, and the
+    // controller is only touched while it lives.
+    QPointer<DynamicBoxLogic> m_logicAlive;
+    std::shared_ptr<DynamicBoxState> m_stateKeep;
     DynamicBoxState& m_s;
     TransformFrame m_frame;
     RenderContext m_ctx;
     std::shared_ptr<VideoFrameProvider> m_videoFrames;
     std::function<void(const Widgets&)> m_onTap;
+    std::function<void()> m_onEmptyTap;
     std::vector<Slot> m_slots;
     QTransform m_slotTransform;
     std::vector<int> m_pendingMeasure;
@@ -131,6 +155,20 @@ private:
     };
     std::optional<FrameRasterKey> m_frameRasterKey;
     int m_guideTimerToken = 0;
+    int m_wheelToken = 0;
+    struct AreaDrag {
+        int index = -1;
+        int handle = -1; // -1 moves the area
+        QRectF start;
+        QPointF pressDoc;
+    };
+    AreaDrag m_areaDrag;
+    bool pressTextArea(const QPointF& doc);
+    void dragTextArea(const QPointF& doc, Qt::KeyboardModifiers mods);
+    void paintTextAreas(QPainter& p, const QTransform& t);
+    // The zoom and pan of the view: the state's transformation while it matches the zoom.
+    QTransform zoomTransform() const;
+    void setZoomTransform(double zoom, QPointF translation);
     std::vector<QRect> m_paintPlaced;
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the

@@ -669,14 +669,16 @@ void TransformFrame::onHandlePanUpdate(const QPointF& global) {
         if (i >= 0 && s.widgetList()[std::size_t(i)]->textWidget)
             m_logic.editSelected([size](Widgets& e) { e.textWidget->fontSize = size; },
                                  DynamicBoxLogic::Edit::quiet);
+        // Measured at the width it is stored with: a line near its wrap must not show on two
+        // lines inside a one-line frame.
         if (b.textWidget->textAxis == TextAxis::vertical) {
-            measureHeight = h1 + 10;
-            const QSizeF m = measured(*b.textWidget, 0, *measureHeight);
-            correctedPosition(c, m.width(), *measureHeight - 10);
+            measureHeight = h1;
+            const QSizeF m = measured(*b.textWidget, 0, h1);
+            correctedPosition(c, m.width(), h1);
         } else {
-            measureWidth = w1 + 10;
-            const QSizeF m = measured(*b.textWidget, *measureWidth, 0);
-            correctedPosition(c, *measureWidth - 10, m.height());
+            measureWidth = w1;
+            const QSizeF m = measured(*b.textWidget, w1, 0);
+            correctedPosition(c, w1, m.height());
         }
         return;
     }

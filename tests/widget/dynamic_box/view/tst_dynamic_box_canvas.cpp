@@ -764,6 +764,122 @@ private slots:
             shot.save(testkit::outputDir() +
                       QStringLiteral("/canvas_frame_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
     }
+
+    void textCornerDragMeasuresAtTheStoredWidth() {
+        Widgets t = element(1, WidgetType::text, 100, 100, 100, 30);
+        t.textWidget->fontSize = 20;
+        Canvas c({t});
+        c.select(0);
+        const QPointF corner(201, 131);
+        c.drag(corner, corner + QPointF(30, 9), 5, Qt::NoModifier, false);
+        QVERIFY(c.view.frame().measureWidth);
+        QCOMPARE(*c.view.frame().measureWidth, c.h.at(0).width);
+        c.send(QEvent::MouseButtonRelease, corner + QPointF(30, 9), Qt::NoButton);
+    }
+
+    void wheelZoomsAndADragPansWithoutAMarquee() {
+        Canvas c({element(1, WidgetType::image, 100, 100, 100, 100)});
+        int refreshes = 0;
+        c.h.s().widgetRefreshId.listen(&c.view, [&] { ++refreshes; });
+        auto wheel = [&](QPointF at, int notches) {
+            QWheelEvent e(at, c.view.mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&c.view, &e);
+        };
+        wheel({500, 500}, 8);
+        QVERIFY(c.h.s().zoom > 2 && c.h.s().zoom < 2.3);
+        QCOMPARE(refreshes, 0); // the views follow once, when the gesture ends
+        QTRY_COMPARE(refreshes, 1);
+        QCOMPARE(c.h.s().lastZoom, c.h.s().zoom);
+        QCOMPARE(c.view.toView({500, 500}), QPointF(500, 500)); // zoomed about the pointer
+
+        const QPointF before = c.view.toView({0, 0});
+        c.drag({900, 900}, {950, 960}, 5);
+        QCOMPARE(c.view.toView({0, 0}), before + QPointF(50, 60));
+        QVERIFY(c.h.s().groupList.empty());
+        QVERIFY(c.h.s().selectStartPosition.value().isNull());
+        QCOMPARE(refreshes, 1); // a pan ends at the same zoom: no refresh
+        c.drag({500, 500}, {-4000, -4000}, 5);
+        QCOMPARE(c.view.toView({1000, 1000}).x(), 1000.0); // the content never leaves the view
+
+        wheel({500, 500}, 100);
+        QCOMPARE(c.h.s().zoom, 5.0);
+        wheel({500, 500}, -100);
+        QCOMPARE(c.h.s().zoom, 1.0);
+        QTRY_COMPARE(refreshes, 2);
+        c.drag({50, 50}, {250, 250}, 5); // zoom 1: the marquee again
+        QVERIFY(c.h.s().selectIndex == 0 || !c.h.s().groupList.empty());
+
+        c.h.s().isImageCrop = true;
+        wheel({500, 500}, 3);
+        QCOMPARE(c.h.s().zoom, 1.0);
+    }
+
+    void halfOpaqueBackgroundLiesOverWhite() {
+        Canvas c({});
+        c.h.s().templateInfo.backgroundColor = QStringLiteral("#ff0000");
+        c.h.s().templateInfo.backgroundOpacity = 0.5;
+        c.view.update();
+        const QColor px = c.view.grab().toImage().pixelColor(500, 500);
+        QCOMPARE(px.red(), 255);
+        QVERIFY(std::abs(px.green() - 128) <= 1 && std::abs(px.blue() - 128) <= 1);
+        QCOMPARE(px.alpha(), 255);
+        RenderContext ctx;
+        const QImage png = CardRenderer::render(c.h.s().templateInfo, ctx);
+        const QColor out = png.pixelColor(png.width() / 2, png.height() / 2);
+        QVERIFY2(std::abs(out.alpha() - 128) <= 1, qPrintable(QString::number(out.alpha())));
+        QCOMPARE(out.red(), 255);
+    }
+
+    void textAreaResize_data() {
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<QPointF>("delta");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QRectF>("result");
+        const QPointF d(20, 10);
+        QTest::newRow("corner, free") << 4 << d << false << false << QRectF(100, 100, 220, 110);
+        QTest::newRow("corner, Alt: about the centre") << 4 << d << true << false << QRectF(80, 90, 240, 120);
+        QTest::newRow("corner, Shift: the aspect") << 4 << d << false << true << QRectF(100, 100, 220, 110);
+        QTest::newRow("side, Shift") << 3 << QPointF(40, 0) << false << true << QRectF(100, 90, 240, 120);
+        QTest::newRow("both: scaled about the centre")
+            << 3 << QPointF(40, 0) << true << true << QRectF(60, 80, 280, 140);
+        QTest::newRow("never mirrored")
+            << 3 << QPointF(-500, 0) << false << false << QRectF(100, 100, 10, 100);
+        QTest::newRow("never past the card")
+            << 0 << QPointF(-500, -500) << false << false << QRectF(0, 0, 300, 200);
+    }
+    void textAreaResize() {
+        QFETCH(int, handle);
+        QFETCH(QPointF, delta);
+        QFETCH(bool, alt);
+        QFETCH(bool, shift);
+        QFETCH(QRectF, result);
+        QCOMPARE(DynamicBoxCanvas::resizedTextArea(QRectF(100, 100, 200, 100), handle, delta, alt, shift,
+                                                   QRectF(0, 0, 1000, 1000), 10),
+                 result);
+    }
+
+    void eachTextAreaDragIsOneStep() {
+        Canvas c({});
+        c.h.s().currentMenu = MenuEntity(BottomMenu::textArea);
+        c.h.s().templateInfo.textAreas = std::vector<TextArea>{TextArea(300, 200, 100, 100, TextWidget{})};
+        c.drag({200, 150}, {250, 170}, 5);
+        const TextArea& a = c.h.s().templateInfo.textAreas->front();
+        QCOMPARE(QRectF(QPointF(a.startX, a.startY), QPointF(a.endX, a.endY)), QRectF(150, 120, 200, 100));
+        QCOMPARE(c.h.takeSteps(), 1);
+        c.drag({200, 150}, {-900, 150}, 5); // stops at the edge
+        QCOMPARE(c.h.s().templateInfo.textAreas->front().startX, 0.0);
+        QCOMPARE(c.h.takeSteps(), 1);
+        c.drag({200, 220}, {260, 260}, 4); // the bottom-right corner
+        QCOMPARE(c.h.s().templateInfo.textAreas->front().endX, 260.0);
+        QCOMPARE(c.h.takeSteps(), 1);
+        c.click({100, 150}); // a tap changes nothing
+        QCOMPARE(c.h.takeSteps(), 0);
+        c.drag({600, 600}, {700, 700}, 4); // outside every area: a new one
+        QCOMPARE(c.h.s().templateInfo.textAreas->size(), std::size_t(2));
+        QCOMPARE(c.h.takeSteps(), 1);
+    }
 };
 
 MIVORA_TEST(TstDynamicBoxCanvas)

@@ -239,8 +239,7 @@ private slots:
         QCOMPARE(m.value("height").toDouble(), 2000.0);
     }
 
-    // A choice closes the dialog and then pushes the page; until the editor routes have pages
-    // the push prints a diagnostic and opens nothing, and the main window stays as it was.
+    // A choice closes the dialog and then pushes the editor page.
     void aChoiceClosesTheDialogThenPushes_data() {
         QTest::addColumn<bool>("canvas");
         QTest::addColumn<QString>("route");
@@ -258,17 +257,15 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->kindButtons().size(), 3);
         app.grab().save(testkit::outputDir() + "/home-type-dialog.png");
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^no route entry for ") + route));
         dialog->kindButtons().at(1)->click();
         QTRY_VERIFY(!app.overlays()->hasOverlay());
-        QCOMPARE(app.router()->currentRoute(), QStringLiteral("/tabBarPage"));
+        QTRY_COMPARE(app.router()->currentRoute(), route);
         // the close icon only closes
         CreateCanvasTypeSelectDialog::show();
         auto* again = qobject_cast<TypeSelectDialog*>(app.overlays()->topPanel());
         again->closeButton()->click();
         QTRY_VERIFY(!app.overlays()->hasOverlay());
-        QCOMPARE(app.router()->depth(), 1);
+        QCOMPARE(app.router()->depth(), 2); // the editor, and nothing more
         qunsetenv("MIVORA_API_HOST");
     }
 };

@@ -1,0 +1,97 @@
+#pragma once
+// The command set both song card editors share on top of the canvas controller: the rail, the
+// element menus, adding a text, aligning to the canvas and replacing a picture. Panels and
+// popovers take a reference to this class, whichever editor they sit in.
+#include "model/asset/assets_entity.h"
+#include "page/module/vuvorozo/enum/position_align.h"
+#include "page/module/vuvorozo/logic/vuvo_rozo_desktop_state.h"
+#include "widget/dynamic_box/card_files_in_use.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+
+#include <QPointF>
+#include <QVariant>
+#include <functional>
+
+// The authoring page's template commands (submit, copy, delete), run by the saving part.
+enum class TemplateCommand { create, copy, remove };
+
+// What the editors need of the page and the app; every empty member gets a default that logs.
+struct VuvoRozoDesktopDeps {
+    // Opens the popover of an element-menu entry (flip, layer, adjustment, coordinate alignment,
+    // video trim) attached to the pressed control; anchor is null for the video trim popover,
+    // which sits at a window point.
+    std::function<void(BottomMenu kind, QObject* anchor)> openPopover;
+    // The text theme dialog in text-area mode; it switches the mode on itself.
+    std::function<void()> openTextAreaThemeDialog;
+    // Leaves the editor (the back button, or a route argument that cannot be opened).
+    std::function<void()> leave;
+    // The card editor's export menu under the "导出" button.
+    std::function<void(QObject* anchor)> openExportMenu;
+    std::function<void(TemplateCommand)> templateCommand;
+
+    VuvoRozoDesktopDeps withDefaults() const;
+};
+
+class VuvoRozoDesktopLogicMixin : public DynamicBoxLogic {
+    Q_OBJECT
+public:
+    static inline const QString kCannotOpen = QStringLiteral("作品数据不完整，无法打开");
+    static inline const QString kNoTextTheme = QStringLiteral("暂无可选文本主题");
+    static inline const QString kNewText = QStringLiteral("在编辑栏填写文本");
+    static constexpr double kNewTextSize = 30;
+    static constexpr double kNewTextMaxWidth = 600;
+
+    VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDesktopState> state, QVariant arguments,
+                              DynamicBoxDeps deps = {}, VuvoRozoDesktopDeps desk = {},
+                              QObject* parent = nullptr);
+
+    VuvoRozoDesktopState& deskState() { return *m_desk; }
+    const VuvoRozoDesktopState& deskState() const { return *m_desk; }
+    const QVariant& routeArguments() const { return m_arguments; }
+    // The route argument could not be opened: the editor shows nothing and leaves.
+    bool openFailed() const { return m_openFailed; }
+
+    void onReady() override;
+    // Closes the editor; the draft it leaves behind keeps its files out of cache clearing.
+    void onClose() override;
+    // The local files of the open card, as cache clearing sees them.
+    QStringList filesInUse() const { return m_files.files(); }
+
+    // The rail command (an entry that is not the current one).
+    void clickMenu(const MenuEntity& entry);
+    // The element-menu command; buildContext is the pressed control where popovers attach.
+    void clickMenuLevel2(const MenuEntity& entry, QObject* buildContext = nullptr);
+    QCoro::Task<void> addText();
+    // A tap on an element: the base batch toggle, then select it or, when it is selected, drop it.
+    QCoro::Task<void> selectItem(Widgets element) override;
+    void updatePosition(PositionAlign align);
+    void updateImage(const AssetsEntity& asset);
+    // The cut-out of the selected image (uploads a local picture first).
+    QCoro::Task<void> matting();
+
+    // The back button: the editor closes; the card stays in the local draft.
+    void onWillPop();
+    // The tutorial banner.
+    virtual void toVideoCourse();
+    // The "导出" button: the export menu attached to it.
+    void saveDraftDialog(QObject* anchor);
+    void templateCommand(TemplateCommand command);
+
+    // The picture size inside a masked box of w × h for an asset of aw × ah.
+    static QSizeF maskedPictureSize(double w, double h, double aw, double ah);
+
+protected:
+    // A route argument that cannot be opened: a toast, and the editor leaves without touching the
+    // stored draft.
+    void failOpen(const QString& detail);
+    const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
+    // Hands the card's local files to cache clearing again.
+    void trackFiles();
+
+private:
+    std::shared_ptr<VuvoRozoDesktopState> m_desk;
+    QVariant m_arguments;
+    VuvoRozoDesktopDeps m_deskDeps;
+    bool m_openFailed = false;
+    CardFilesInUse::EditorFiles m_files;
+};

@@ -1,0 +1,68 @@
+#include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
+
+#include "common/utils/string_util.h"
+#include "common/utils/url_launcher.h"
+
+namespace {
+std::shared_ptr<VuvorozoAddDeskTopState> addStateOr(std::shared_ptr<VuvorozoAddDeskTopState> s) {
+    return s ? std::move(s) : std::make_shared<VuvorozoAddDeskTopState>();
+}
+} // namespace
+
+VuvorozoAddDeskTopLogic::VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps,
+                                                 VuvoRozoDesktopDeps desk,
+                                                 std::shared_ptr<VuvorozoAddDeskTopState> state,
+                                                 QObject* parent)
+    : VuvoRozoDesktopLogicMixin(addStateOr(state), std::move(arguments), std::move(deps), std::move(desk),
+                                parent)
+    , m_addState(std::static_pointer_cast<VuvorozoAddDeskTopState>(sharedState())) {}
+
+void VuvorozoAddDeskTopLogic::onInit() {
+    DynamicBoxLogic::onInit();
+    VuvorozoAddDeskTopState& s = *m_addState;
+    const QVariant& arg = routeArguments();
+    if (arg.metaType() == QMetaType::fromType<TemplateType>()) {
+        // A new template keeps the 1000 × 1000 document and its scale of 1 until the page lays
+        // the canvas out.
+        s.templateType = arg.value<TemplateType>();
+    } else if (arg.metaType() == QMetaType::fromType<TemplateDetailEntity>()) {
+        const auto record = arg.value<TemplateDetailEntity>();
+        if (!record.structureData) {
+            failOpen(QStringLiteral("template record without structureData"));
+            return;
+        }
+        s.templateDetail = record.copyWith();
+        s.templateType = record.type.value_or(TemplateType::card);
+        s.templateName = record.title.value_or(QString());
+        s.templateInfo = record.structureData->copyWith();
+        s.templateDescription = record.description.value_or(QString());
+        initData();
+    } else {
+        failOpen(arg.isValid() ? QStringLiteral("argument of type %1").arg(QLatin1String(arg.typeName()))
+                               : QStringLiteral("no argument"));
+        return;
+    }
+    s.initOrder();
+    trackFiles();
+}
+
+QString VuvorozoAddDeskTopLogic::courseAddress(TemplateType type) {
+    const bool card = type == TemplateType::card || type == TemplateType::poster;
+    return StringUtil::ossApp(card ? QStringLiteral("/videos/card_edit_course_pc.mp4")
+                                   : QStringLiteral("/videos/song_edit_course_pc.mp4"));
+}
+
+void VuvorozoAddDeskTopLogic::toVideoCourse() {
+    const VuvorozoAddDeskTopState& s = *m_addState;
+    const TemplateType type =
+        s.templateDetail && s.templateDetail->type ? *s.templateDetail->type : s.templateType;
+    const QString address = courseAddress(type);
+    if (!UrlLauncher::instance().launch(QUrl(address)))
+        qInfo("Could not launch %s", qPrintable(address));
+}
+
+VuvorozoAddDeskTopLogic& VuvorozoAddDeskTopBinding::dependencies(QVariant routeArguments, DynamicBoxDeps deps,
+                                                                 VuvoRozoDesktopDeps desk) {
+    return Get::put<VuvorozoAddDeskTopLogic>(std::make_unique<VuvorozoAddDeskTopLogic>(
+        std::move(routeArguments), std::move(deps), std::move(desk)));
+}

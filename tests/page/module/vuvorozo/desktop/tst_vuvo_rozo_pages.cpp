@@ -1,0 +1,340 @@
+#include "common/base/overlay_host.h"
+#include "common/router/router.h"
+#include "common/service/secret_store.h"
+#include "common/service/sp_service.h"
+#include "common/utils/flash_click.h"
+#include "page/module/vuvorozo/desktop/desk_top_controls.h"
+#include "page/module/vuvorozo/desktop/quick_edit_widget.h"
+#include "page/module/vuvorozo/desktop/text_import_widget.h"
+#include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
+#include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/drafts/drafts_logic.h"
+#include "page/module/vuvorozo/drafts/drafts_page.h"
+#include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
+#include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
+#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
+#include "res/screen_util.h"
+#include "test_kit.h"
+#include "test_wait.h"
+#include "widget/dialog/common/normal_dialog.h"
+#include "widget/dynamic_box/view/dynamic_box_canvas.h"
+#include "widget/refresh/ui_empty_component.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+QVariantMap pagesBlankCanvas(TemplateType type) {
+    QVariantMap m;
+    m.insert("type", QVariant::fromValue(type));
+    m.insert("width", 2000.0);
+    m.insert("height", 2000.0);
+    return m;
+}
+
+Widgets pagesText(qint64 id, double x, double y, bool quick) {
+    Widgets e(id, WidgetType::text);
+    e.textWidget = TextWidget(QStringLiteral("文字%1").arg(id), TextAxis::horizontal, 40);
+    e.x = x;
+    e.y = y;
+    e.width = 200;
+    e.height = 50;
+    e.isQuickEdit = quick;
+    return e;
+}
+} // namespace
+
+class TstVuvoRozoPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QWidget> m_window;
+    Router* m_router = nullptr;
+    OverlayHost* m_host = nullptr;
+    QTemporaryDir m_dir;
+    SpService* m_sp = nullptr;
+
+    template <class P> P* open(const QString& route, const QVariant& args = {}) {
+        if (!m_router->toNamed(route, args))
+            return nullptr;
+        QTest::qWait(Router::kTransitionMs + 50);
+        return qobject_cast<P*>(m_router->currentPage());
+    }
+    void settle(int ms = 150) { QTest::qWait(ms); }
+
+private slots:
+    void initTestCase() {
+        m_sp = &Get::put<SpService>(
+            std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), m_dir.filePath("prefs.ini")));
+        testkit::waitFor(m_sp->init());
+    }
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1280, 812);
+        ScreenUtil::instance().setLogicalSize({1280, 812});
+        std::vector<GetPage> table{GetPage{"/home", [] { return new QLabel("home"); }, {}}};
+        for (GetPage& p : VuvoRozoPages::pages())
+            table.push_back(std::move(p));
+        m_router = new Router(std::move(table), m_window.get());
+        m_router->resize(m_window->size());
+        m_host = new OverlayHost(m_window.get());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_router->toNamed("/home"));
+    }
+    void cleanup() {
+        m_window.reset();
+        m_router = nullptr;
+    }
+
+    void threeRoutesWithoutTheLoginGuard() {
+        const auto pages = VuvoRozoPages::pages();
+        QStringList names;
+        for (const GetPage& p : pages) {
+            names << p.name;
+            QVERIFY(p.middlewares.empty());
+        }
+        QCOMPARE(names, (QStringList{"/cardDraftsPage", "/vuvoRozoEditPage", "/vuvoRozoAddPage"}));
+    }
+
+    void draftsShowPlaceholdersAndDeleteNothing() {
+        auto* page = open<DraftsPage>("/cardDraftsPage");
+        QVERIFY(page);
+        QTRY_VERIFY(page->findChild<QWidget*>("draftTile7") != nullptr);
+        QVERIFY(page->findChild<QLabel*>("draftsNotice")->text().startsWith("草稿箱里存放着自动保存的模版"));
+        QCOMPARE(page->findChildren<QLabel*>("draftDays").size(), 8);
+        QVERIFY(page->findChild<QWidget*>("draftTile0")->height() <
+                page->findChild<QWidget*>("draftTile1")->height());
+        QVERIFY(!page->deleteBar());
+
+        page->rightButton()->click();
+        QTRY_VERIFY(page->deleteBar() != nullptr);
+        QCOMPARE(page->findChildren<QWidget*>("draftCheckOn").size(), 1);
+        QCOMPARE(page->findChildren<QWidget*>("draftCheckOff").size(), 7);
+        auto* logic = Get::findIn<DraftsLogic>(page->scope());
+        logic->deleteData();
+        auto* dialog = qobject_cast<NormalDialog*>(m_host->topPanel());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->values().title, QString("彻底删除"));
+        dialog->confirmButton()->click();
+        settle();
+        QVERIFY(!m_host->hasOverlay());
+        QCOMPARE(logic->draftsState.list.value().size(), 8);
+
+        QTest::qWait(FlashClick::kIntervalMs + 10);
+        page->leftButton()->click(); // ends the selection mode, the page stays
+        QTRY_VERIFY(page->deleteBar() == nullptr);
+        QCOMPARE(m_router->currentRoute(), QString("/cardDraftsPage"));
+    }
+
+    void undoAndRedoDimWithTheHistory() {
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", pagesBlankCanvas(TemplateType::song));
+        QVERIFY(page && page->deskLogic());
+        settle();
+        auto undo = [&] { return page->findChild<DeskTopButton*>("undo"); };
+        auto redo = [&] { return page->findChild<DeskTopButton*>("redo"); };
+        QCOMPARE(page->deskLogic()->dynamicBoxState().stepList.size(), std::size_t(1));
+        QVERIFY(undo()->isDimmed() && redo()->isDimmed());
+        page->findChild<DeskTopButton*>("rail:加字")->click();
+        QTRY_VERIFY(page->deskLogic()->dynamicBoxState().stepList.size() == 2);
+        QVERIFY(!undo()->isDimmed() && redo()->isDimmed());
+        undo()->click();
+        QVERIFY(undo()->isDimmed() && !redo()->isDimmed());
+        undo()->click(); // nothing further back: nothing changes
+        QCOMPARE(page->deskLogic()->dynamicBoxState().stepIndex.value(), 0);
+        QCOMPARE(page->findChild<QLabel*>("title")->text(), QString()); // a blank card has no title
+    }
+
+    void railTogglesTheDrawerAndTheRightColumnFollows() {
+        CardTemplateEntity doc;
+        doc.width = 1000;
+        doc.height = 1000;
+        doc.widgets.push_back(pagesText(1, 10, 10, true));
+        doc.widgets.push_back(pagesText(2, 300, 300, false));
+        doc.widgets.push_back(pagesText(3, 600, 600, true));
+        SpaceDetailEntity record;
+        record.type = TemplateType::song;
+        record.title = "我的卡片";
+        record.structureData = doc;
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        QVERIFY(page);
+        settle();
+        auto& s = page->deskLogic()->dynamicBoxState();
+        QCOMPARE(page->findChild<QLabel*>("title")->text(), QString("我的卡片"));
+        QCOMPARE(page->rightPanelName(), QString("EditOrderCanvasWidget"));
+
+        auto* quick = page->findChild<DeskTopButton*>("rail:快捷编辑");
+        quick->click();
+        settle(VuvoRozoDeskTopPageBase::kDrawerMs + 100);
+        QVERIFY(s.isShowLeftOrder.value());
+        QCOMPARE(page->drawer()->x(), 0);
+        auto* list = page->findChild<QuickEditWidget*>();
+        QVERIFY(list);
+        QCOMPARE(list->list(), (std::vector<qint64>{3, 1})); // top layer first
+        list->clickRow(0);
+        settle();
+        QCOMPARE(s.selectIndex, 2);
+        QCOMPARE(list->outlinedRow(), 0);
+        QCOMPARE(page->rightPanelName(), QString("EditOrderTextWidget"));
+        list->clickRow(0); // the selected one again: dropped
+        settle();
+        QCOMPARE(s.selectIndex, -1);
+        QCOMPARE(list->outlinedRow(), -1);
+
+        page->findChild<DeskTopButton*>("rail:快捷编辑")->click(); // the current entry closes it
+        settle(VuvoRozoDeskTopPageBase::kDrawerMs + 100);
+        QVERIFY(!s.isShowLeftOrder.value());
+        QCOMPARE(s.currentMenu.value().menuType, BottomMenu::canvas);
+        QVERIFY(page->drawer()->x() < 0);
+        QVERIFY(!page->findChild<QuickEditWidget*>());
+
+        page->findChild<DeskTopButton*>("rail:歌曲导入")->click();
+        settle();
+        auto* import = page->findChild<TextImportWidget*>();
+        QVERIFY(import);
+        import->field()->setPlainText("晴天\n\n稻香\n");
+        import->importButton()->click();
+        QCOMPARE(import->field()->toPlainText(), QString());
+        page->findChild<DeskTopButton*>("rail:图层调整")->click();
+        settle();
+        page->findChild<DeskTopButton*>("rail:歌曲导入")->click();
+        settle();
+        QCOMPARE(page->findChild<TextImportWidget*>()->field()->toPlainText(), QString());
+
+        s.isBatchEdit = true;
+        QCOMPARE(page->rightPanelName(), QString("EditOrderBatchEditTextWidget"));
+        QCOMPARE(page->findChild<QLabel*>("modeHint")->text(), QString("支持选择多个文本批量编辑"));
+    }
+
+    void quickEditWithNothingMarkedShowsNoData() {
+        SpaceDetailEntity record;
+        record.type = TemplateType::card;
+        CardTemplateEntity doc;
+        doc.width = doc.height = 500;
+        doc.widgets.push_back(pagesText(1, 0, 0, false));
+        record.structureData = doc;
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        QVERIFY(page);
+        page->findChild<DeskTopButton*>("rail:快捷编辑")->click();
+        settle();
+        auto* list = page->findChild<QuickEditWidget*>();
+        QVERIFY(list && list->list().empty());
+        auto* empty = list->findChild<UiEmptyComponent*>();
+        QVERIFY(empty);
+        QCOMPARE(empty->text(), QString("暂无数据"));
+    }
+
+    void authoringPageShowsTheTemplateMenuOnlyForARecord() {
+        auto* fresh =
+            open<VuvoRozoAddDeskTopPage>("/vuvoRozoAddPage", QVariant::fromValue(TemplateType::song));
+        QVERIFY(fresh);
+        settle();
+        QVERIFY(!fresh->findChild<DeskTopButton*>("rail:删除模板"));
+        QVERIFY(fresh->findChild<DeskTopButton*>("rail:文本区域"));
+        QLineEdit* name = fresh->nameField();
+        QCOMPARE(name->placeholderText(), QString("在此输入模板名称"));
+        QTest::keyClicks(name, QString(21, QLatin1Char('a')));
+        QCOMPARE(name->text().size(), 20);
+        QCOMPARE(fresh->addLogic()->state().templateName.size(), 20);
+        QVERIFY(!fresh->findChild<DeskTopButton*>("export"));
+
+        TemplateDetailEntity record;
+        record.type = TemplateType::poster;
+        record.title = "海报";
+        CardTemplateEntity doc;
+        doc.width = 800;
+        doc.height = 1200;
+        Widgets video(5, WidgetType::video);
+        video.videoWidget = VideoWidget{};
+        video.width = video.height = 100;
+        doc.widgets.push_back(video);
+        record.structureData = doc;
+        auto* existing = open<VuvoRozoAddDeskTopPage>("/vuvoRozoAddPage", QVariant::fromValue(record));
+        QVERIFY(existing);
+        settle();
+        auto* del = existing->findChild<DeskTopButton*>("rail:删除模板");
+        QVERIFY(del && del->isDanger());
+        QVERIFY(!existing->findChild<DeskTopButton*>("rail:复制模板")->isDanger());
+        QCOMPARE(existing->nameField()->text(), QString("海报"));
+        testkit::waitFor(
+            existing->deskLogic()->selectItem(*existing->deskLogic()->dynamicBoxState().widgetList()[0]));
+        QCOMPARE(existing->rightPanelName(), QString("EditOrderCanvasWidget")); // no video panel here
+    }
+
+    void fitsByWidthOrHeight_data() {
+        QTest::addColumn<QSizeF>("doc");
+        QTest::addColumn<double>("scale");
+        const QSizeF area(974, 762);
+        QTest::newRow("wider: by width") << QSizeF(2000, 1000) << 2000 / 974.0;
+        QTest::newRow("taller: by height") << QSizeF(1000, 2000) << 2000 / 762.0;
+        QTest::newRow("same ratio: by height") << QSizeF(974 * 2, 762 * 2) << 2.0;
+        Q_UNUSED(area);
+    }
+    void fitsByWidthOrHeight() {
+        QFETCH(QSizeF, doc);
+        QFETCH(double, scale);
+        QCOMPARE(DynamicBoxLogic::computeDocumentScale(doc.width(), doc.height(), QSizeF(974, 762)), scale);
+    }
+
+    void blankCardEditUndoAndReopenFromTheDraft() {
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", pagesBlankCanvas(TemplateType::card));
+        QVERIFY(page);
+        settle();
+        VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
+        page->findChild<DeskTopButton*>("rail:加字")->click();
+        QTRY_VERIFY(logic->dynamicBoxState().stepList.size() == 2);
+        const Widgets added = *logic->dynamicBoxState().widgetList()[0];
+        // drag the selected text on the canvas: one step at the end of the move
+        DynamicBoxCanvas* canvas = page->canvas();
+        const QPoint from =
+            canvas->toView(QPointF(added.x + added.width / 2, added.y + added.height / 2)).toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(canvas, from + QPoint(10 * i, 6 * i));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(50, 30));
+        QTRY_VERIFY(logic->dynamicBoxState().stepList.size() == 3);
+        QVERIFY(logic->dynamicBoxState().widgetList()[0]->x > added.x);
+        page->findChild<DeskTopButton*>("undo")->click();
+        QCOMPARE(logic->dynamicBoxState().widgetList()[0]->x, added.x);
+        logic->flushDraft();
+        const auto read = CardDocumentReader::readDraft(m_sp->getString(SpKeys::kCardEditDraft).toUtf8());
+        QVERIFY(read.ok());
+        QVERIFY(read.value->document);
+        QCOMPARE(read.value->document->widgets.size(), std::size_t(1));
+        QCOMPARE(read.value->document->widgets[0]->x, added.x);
+
+        m_window->resize(640, 406);
+        ScreenUtil::instance().setLogicalSize({640, 406});
+        settle(300);
+        QVERIFY(m_window->grab().save(testkit::outputDir() + "/card_editor_640.png"));
+        m_window->resize(1280, 812);
+        ScreenUtil::instance().setLogicalSize({1280, 812});
+        settle(300);
+        QVERIFY(m_window->grab().save(testkit::outputDir() + "/card_editor_1280.png"));
+
+        // reopened from the draft map, as the home window does
+        QVariantMap map;
+        map.insert("isDraft", true);
+        map.insert("type", QVariant::fromValue(read.value->templateType));
+        map.insert("templateEntity", QVariant::fromValue(*read.value->document));
+        auto* again = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", map);
+        QVERIFY(again && again != page);
+        QCOMPARE(again->deskLogic()->dynamicBoxState().widgetList().size(), std::size_t(1));
+        QCOMPARE(again->deskLogic()->dynamicBoxState().widgetList()[0]->x, added.x);
+
+        // leaving removes the controller before the page: the canvas must not reach it
+        QPointer<VuvoRozoEditDeskTopPage> leaving = again;
+        QVERIFY(m_router->pop());
+        QTRY_VERIFY(!leaving);
+    }
+
+    void aForeignArgumentLeavesTheEditor() {
+        testkit::waitFor(m_sp->setString(SpKeys::kCardEditDraft, QStringLiteral("{\"object\":{}}")));
+        QVERIFY(m_router->toNamed("/vuvoRozoEditPage", QStringLiteral("nonsense")));
+        QTRY_VERIFY(m_router->currentRoute() == "/home");
+        QCOMPARE(m_sp->getString(SpKeys::kCardEditDraft), QStringLiteral("{\"object\":{}}"));
+    }
+};
+
+MIVORA_TEST(TstVuvoRozoPages)
+#include "tst_vuvo_rozo_pages.moc"
