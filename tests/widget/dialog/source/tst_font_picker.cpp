@@ -64,7 +64,9 @@ struct FontPickFakes {
 
     FontPickerDeps deps() {
         FontPickerDeps d;
-        d.fontTags = [this]() -> QCoro::Task<std::vector<TagEntity>> { co_return tags; };
+        d.fontTags = [this]() -> QCoro::Task<std::vector<TagEntity>> {
+            co_return std::vector<TagEntity>(tags); // a copy: the fake answers every call
+        };
         d.fontList = [this](Json q) -> QCoro::Task<std::optional<PagingData<FontEntity>>> {
             fontQueries << q;
             PagingData<FontEntity> page;
