@@ -54,6 +54,16 @@ public:
     std::optional<QPointF> pendingCropTopLeft(qint64) const override { return std::nullopt; }
 };
 
+void previewPaints(WidgetPreviewMixin::Plan& p, const TextWidget& t) {
+    using P = WidgetPreviewMixin::Paint;
+    p.stroke = t.strokeImgLocalFile && !t.strokeImgLocalFile->isEmpty() ? P::texture
+               : previewHasEntries(t.fontStrokeGradient)                ? P::gradient
+                                                                        : P::colour;
+    p.fill = t.imgLocalFile && !t.imgLocalFile->isEmpty() ? P::texture
+             : previewHasEntries(t.gradient)              ? P::gradient
+                                                          : P::colour;
+}
+
 } // namespace
 
 WidgetPreviewMixin::Plan WidgetPreviewMixin::planText(const Widgets& element) {
@@ -79,6 +89,7 @@ WidgetPreviewMixin::Plan WidgetPreviewMixin::planText(const Widgets& element) {
         p.bend = (source.textAxis == TextAxis::horizontal ? 1 : -1) * source.curvature / 100;
     p.fillLaidOut = true;
     p.layers = previewLayers(t, !transparent);
+    previewPaints(p, t);
     p.element.textWidget = t;
     p.size = QSizeF(element.width, element.height);
     return p;
@@ -103,6 +114,7 @@ WidgetPreviewMixin::Plan WidgetPreviewMixin::planTextStyle(const TextWidget& sty
     p.lineHeightFactor = WidgetTextUtil::lineHeightFactor(horizontal);
     const bool transparent = style.fontColor && *style.fontColor == kPreviewTransparent;
     p.layers = previewLayers(t, !transparent);
+    previewPaints(p, t);
     return p;
 }
 

@@ -15,6 +15,8 @@ class DynamicBoxLogic;
 class WidgetPreviewMixin {
 public:
     enum class Layer { shadow, stroke, fill, texture };
+    // What paints the text's stroke or fill: a texture wins over a gradient, a gradient over a colour.
+    enum class Paint { colour, gradient, texture };
 
     struct Plan {
         Widgets element;           // what the renderers draw, at the origin, unrotated
@@ -23,6 +25,8 @@ public:
         bool fillLaidOut = true;   // text: the fill gives the size even when not drawn
         double lineHeightFactor = 1;
         double bend = 0; // text: the bend of the bent stack, 0 for none
+        Paint stroke = Paint::colour;
+        Paint fill = Paint::colour;
         double opacity = 1;
         bool empty = false; // a kind without a preview (a group box)
     };
