@@ -6,6 +6,7 @@
 #include "res/ui_decorations.h"
 #include "widget/dialog/source/text_styles/text_asset_pickers.h"
 #include "widget/dialog/vuvorozo/widget_preview_mixin.h"
+#include "widget/dialog/vuvorozo/widget_preview_view.h"
 #include "widget/dialog_route.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/refresh/ui_empty_component.h"
@@ -69,34 +70,23 @@ private:
 class ThemeStyleCell : public QWidget {
 public:
     ThemeStyleCell(const TextWidget& style, RenderContext ctx, std::function<void()> onTap)
-        : m_plan(WidgetPreviewMixin::planTextStyle(style))
-        , m_ctx(std::move(ctx))
-        , m_onTap(std::move(onTap)) {
+        : m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("themeCell"));
         setCursor(Qt::PointingHandCursor);
+        m_preview = WidgetPreviewView::builderTextStylePreview(style, std::move(ctx));
+        m_preview->setParent(this);
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        m_preview->setGeometry(rect().adjusted(Wi(6), Wi(6), -Wi(6), -Wi(6)));
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xF7, 0xF8, 0xFA));
         p.drawRoundedRect(QRectF(rect()), W(6), W(6));
-        const QSizeF size = m_plan.size;
-        if (size.isEmpty())
-            return;
-        const double pad = W(6);
-        const double scale =
-            std::min((height() - 2 * pad) / size.height(), (width() - 2 * pad) / size.width());
-        const double dpr = devicePixelRatioF();
-        if (m_image.isNull() || !qFuzzyCompare(m_scale, scale * dpr)) {
-            m_scale = scale * dpr;
-            m_image = WidgetPreviewMixin::render(m_plan, m_ctx, m_scale);
-            m_image.setDevicePixelRatio(dpr);
-        }
-        const QSizeF shown = size * scale;
-        p.drawImage(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), m_image);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (rect().contains(e->position().toPoint()) && m_onTap)
@@ -104,11 +94,8 @@ protected:
     }
 
 private:
-    WidgetPreviewMixin::Plan m_plan;
-    RenderContext m_ctx;
+    WidgetPreviewView* m_preview = nullptr;
     std::function<void()> m_onTap;
-    QImage m_image;
-    double m_scale = 0;
 };
 
 // Tells the waiting command that the dialog went, however it was closed.

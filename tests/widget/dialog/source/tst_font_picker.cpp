@@ -196,6 +196,21 @@ private Q_SLOTS:
         }
     }
 
+    // Tags that come after the dialog was built get the whole room under the header.
+    void tabsArrivingLaterFillTheBox() {
+        FontPickerRig rig;
+        rig.open();
+        Get::Enter in(rig.scope.get());
+        SettingTextFontDialog dialog(rig.logic);
+        dialog.resize(1280, 800);
+        dialog.show();
+        rig.fakes.tags = {tagOf(5, "常用")};
+        testkit::waitFor(rig.logic->loadTags());
+        auto* pages = dialog.findChild<QStackedWidget*>(QStringLiteral("fontPages"));
+        QVERIFY(pages);
+        QTRY_VERIFY(pages->height() > dialog.box()->height() * 3 / 4);
+    }
+
     // A pick is applied at once, the dialog stays open, and every tab marks the new font.
     void marksFollowPicks() {
         FontPickerRig rig;

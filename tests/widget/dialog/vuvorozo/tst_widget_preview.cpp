@@ -1,6 +1,7 @@
 #include "../../dynamic_box/dynamic_box_harness.h"
 #include "test_kit.h"
 #include "widget/dialog/vuvorozo/widget_preview_mixin.h"
+#include "widget/dialog/vuvorozo/widget_preview_view.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -214,6 +215,26 @@ private Q_SLOTS:
         QVERIFY(plan.empty);
         const QImage img = WidgetPreviewMixin::render(plan, RenderContext{});
         QCOMPARE(qAlpha(img.pixel(15, 15)), 0);
+    }
+
+    // The view keeps its picture while nothing changes and fits it into its box.
+    void theViewFitsAndKeepsItsPicture() {
+        QTemporaryDir dir;
+        QImage pic(20, 10, QImage::Format_ARGB32);
+        pic.fill(QColor(0, 128, 0));
+        Widgets e = boxtest::element(1, WidgetType::image, 0, 0, 200, 100);
+        e.imageWidget->imgLocalFile = previewPng(dir, "green.png", pic);
+        e.imageWidget->width = 200;
+        e.imageWidget->height = 100;
+        boxtest::Harness h(boxtest::document({e}));
+        WidgetPreviewView* view = WidgetPreviewView::builderContent(h.at(0), *h.logic);
+        view->resize(100, 100);
+        const QImage first = view->grab().toImage();
+        const auto isGreen = [](QRgb c) { return qGreen(c) > 100 && qRed(c) < 40 && qBlue(c) < 40; };
+        QVERIFY(!isGreen(first.pixel(50, 10))); // letterboxed: 100 x 50 in the middle
+        QVERIFY(isGreen(first.pixel(50, 50)));
+        QCOMPARE(view->grab().toImage(), first);
+        delete view;
     }
 
     // A flipped video cover is mirrored and cut to its mask; the cover comes from the controller.

@@ -435,6 +435,10 @@ void SettingTextFontDialog::build() {
     col->insertWidget(0, headerCol);
 
     if (!m_stack && !s.tags.isEmpty()) {
+        // the tabs came: the pages take the room the empty dialog kept free
+        for (int i = col->count() - 1; i >= 0; --i)
+            if (col->itemAt(i)->spacerItem())
+                delete col->takeAt(i);
         m_stack = new QStackedWidget(m_box);
         m_stack->setObjectName(QStringLiteral("fontPages"));
         m_pages.assign(std::size_t(s.tags.size()), nullptr);
@@ -448,7 +452,7 @@ void SettingTextFontDialog::build() {
         for (const QPointer<QWidget>& p : m_pages)
             if (auto* rec = qobject_cast<RecommendedFontsListView*>(p.data()))
                 rec->rebuild();
-    } else {
+    } else if (col->count() == 1) {
         col->addStretch(1);
     }
     placeBox();
