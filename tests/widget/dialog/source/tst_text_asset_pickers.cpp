@@ -154,6 +154,25 @@ private Q_SLOTS:
         QCOMPARE(list.listState().list.value()[0].downloadProgress, 0.0);
     }
 
+    // The stand-in's presets keep a whole text payload, nulls included, in "extension".
+    void aSeedPresetReads() {
+        AssetsEntity a;
+        a.extension = Json::parse(
+            R"({"content":"海洋渐变","fontColor":null,"fontOpacity":1.0,"gradient":["#a1c4fd","#3d7be8"],)"
+            R"("gradientDegree":0.0,"fontSize":60.0,"fontFamily":null,"fontUrl":null,"fontFileName":null,)"
+            R"("fontItalic":false,"fontBold":false,"fontStrokeWidth":3.0,"fontStrokeColor":"#ffffff",)"
+            R"("fontStrokeOpacity":1.0,"fontStrokeGradient":null,"fontStrokeGradientDegree":0.0,)"
+            R"("fontStrokeShader":null,"textDecoration":"none","textAlign":"center","lineHeight":0.0,)"
+            R"("letterSpacing":0.0,"textAxis":"horizontal","fontShadow":null,"fontShader":null,)"
+            R"("enableImport":false,"enableEditRect":false,"editNo":1,"editWidth":0.0,"editLines":1,)"
+            R"("editInterval":0.0,"enableFill":true,"curvature":0.0,"baseCurvatureWidth":null,)"
+            R"("baseCurvatureHeight":null,"imgLocalFile":null,"strokeImgLocalFile":null})");
+        const std::optional<TextWidget> style = TextStylesListViewLogic::presetStyle(a);
+        QVERIFY(style);
+        QCOMPARE(style->fontStrokeWidth, 3.0);
+        QCOMPARE(style->gradient->size(), std::size_t(2));
+    }
+
     void aTapWhileDownloadingIsIgnored() {
         AssetPickFakes fakes;
         fakes.items = {textureAsset(1, "tex/a.png"), textureAsset(2, "tex/b.png")};
