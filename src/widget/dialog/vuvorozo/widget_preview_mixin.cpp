@@ -166,18 +166,17 @@ QImage WidgetPreviewMixin::render(const Plan& plan, const RenderContext& ctx, do
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.scale(scale, scale);
-    // an image's picture opacity is composed in with the element's
-    p.setOpacity(ElementRenderer::opacity(plan.element));
-    if (plan.element.type == WidgetType::text)
-        WidgetTextUtil::paint(p, plan.element, ctx);
-    else
-        ElementRenderer::paintContent(p, plan.element, ctx);
+    // the renderers' own layer (cached by content when ctx has a layer cache), composed with the
+    // element's opacity and an image's picture opacity
+    ElementRenderer::paint(p, plan.element, ctx);
     return out;
 }
 
 RenderContext WidgetPreviewMixin::contextOf(const DynamicBoxLogic& box) {
     RenderContext ctx = box.renderContext();
-    ctx.layers.reset();
+    // previews keep their layers apart from the canvas's, so a list rebuild re-strokes nothing
+    static const auto previewLayers = std::make_shared<RenderLayerCache>(64ll * 1024 * 1024);
+    ctx.layers = previewLayers;
     auto covers = std::make_shared<PreviewCovers>();
     for (const auto& ref : box.dynamicBoxState().widgetList()) {
         if (ref->type != WidgetType::video)

@@ -2,6 +2,7 @@
 #include "test_kit.h"
 #include "widget/dialog/vuvorozo/widget_preview_mixin.h"
 #include "widget/dialog/vuvorozo/widget_preview_view.h"
+#include "widget/dynamic_box/render/element_renderer.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -235,6 +236,12 @@ private Q_SLOTS:
         QVERIFY(isGreen(first.pixel(50, 50)));
         QCOMPARE(view->grab().toImage(), first);
         delete view;
+        // a rebuilt list draws from the previews' layer cache: nothing new is rasterised
+        const RenderContext ctx = WidgetPreviewMixin::contextOf(*h.logic);
+        const QImage a = WidgetPreviewMixin::render(WidgetPreviewMixin::plan(h.at(0)), ctx, 0.5);
+        const int layers = ctx.layers->count();
+        QCOMPARE(WidgetPreviewMixin::render(WidgetPreviewMixin::plan(h.at(0)), ctx, 0.5), a);
+        QCOMPARE(ctx.layers->count(), layers);
     }
 
     // A flipped video cover is mirrored and cut to its mask; the cover comes from the controller.
