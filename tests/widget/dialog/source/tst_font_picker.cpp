@@ -211,6 +211,34 @@ private Q_SLOTS:
         QTRY_VERIFY(pages->height() > dialog.box()->height() * 3 / 4);
     }
 
+    // A drag anywhere on the box moves it, without limits; a click outside closes it.
+    void dragMovesAndOutsideCloses() {
+        FontPickerRig rig;
+        rig.open();
+        Get::Enter in(rig.scope.get());
+        auto* dialog = new SettingTextFontDialog(rig.logic);
+        QPointer<SettingTextFontDialog> alive(dialog);
+        dialog->resize(1280, 800);
+        dialog->show();
+        const QPoint start = dialog->box()->geometry().center();
+        const QPointF before = rig.logic->state().position;
+        const auto send = [dialog](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), dialog->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, {});
+            QCoreApplication::sendEvent(dialog, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(-900, 40), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(-900, 40), Qt::NoButton);
+        // partly out of the window (design units round to whole pixels)
+        const QPoint moved = dialog->box()->geometry().center() - (start + QPoint(-900, 40));
+        QVERIFY2(moved.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+        QVERIFY(rig.logic->state().position.x() < before.x());
+        send(QEvent::MouseButtonPress, QPoint(1270, 790), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        QVERIFY(rig.picks.isEmpty());
+    }
+
     // A pick is applied at once, the dialog stays open, and every tab marks the new font.
     void marksFollowPicks() {
         FontPickerRig rig;
