@@ -129,6 +129,10 @@ public:
     bool isLoading() const { return m_loading; }
 
 protected:
+    // Opt-in for lists whose service answers an empty tag without a reply or without "list":
+    // page 1 then shows as an empty page (status noData), never as a failure.
+    void setMissingFirstPageIsEmpty(bool on) { m_missingFirstPageIsEmpty = on; }
+
     // The subclass's own state, created in its constructor.
     virtual S& state() = 0;
     // One page; nullopt means the load failed.
@@ -158,6 +162,8 @@ protected:
         std::optional<QList<T>> items;
         if (result && result->ok() && result->list)
             items = QList<T>(result->list->begin(), result->list->end());
+        else if (m_missingFirstPageIsEmpty && request.offset == 1)
+            items = QList<T>{};
 
         S& s = state();
         if (items && !items->isEmpty()) {
@@ -196,5 +202,6 @@ protected:
 private:
     quint64 m_generation = 0;
     bool m_loading = false;
+    bool m_missingFirstPageIsEmpty = false;
     QMetaObject::Connection m_scrollListener;
 };

@@ -30,6 +30,7 @@ public:
     std::set<qint64> empty;
     std::set<qint64> throwing;
     bool hold = false;
+    std::set<qint64> listless; // a reply without "list"
     QList<qint64> asked;
     std::vector<std::unique_ptr<Gate>> gates; // one per held call, in call order
     int rebuilds = 0;
@@ -42,6 +43,7 @@ public:
     }
     QList<int> items() const { return m_state.list.value(); }
     PagingState<int>& s() { return m_state; }
+    void missingFirstPageIsEmpty() { setMissingFirstPageIsEmpty(true); }
 
 protected:
     PagingState<int>& state() override { return m_state; }
@@ -53,6 +55,8 @@ protected:
         if (!failing.count(p.offset)) {
             page.emplace();
             page->total = total;
+            if (listless.count(p.offset))
+                co_return page;
             std::vector<int> list;
             if (!empty.count(p.offset))
                 for (qint64 n = (p.offset - 1) * p.limit + 1; n <= std::min(total, p.offset * p.limit); ++n)
@@ -137,17 +141,28 @@ private Q_SLOTS:
 
     void firstPageOutcome_data() {
         QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("listless");
+        QTest::addColumn<bool>("missingIsEmpty");
         QTest::addColumn<EmptyPageType>("status");
-        QTest::newRow("empty") << false << EmptyPageType::noData;
-        QTest::newRow("failed") << true << EmptyPageType::fail;
+        QTest::newRow("empty") << false << false << false << EmptyPageType::noData;
+        QTest::newRow("failed") << true << false << false << EmptyPageType::fail;
+        QTest::newRow("without list") << false << true << false << EmptyPageType::fail;
+        QTest::newRow("failed, opted in") << true << false << true << EmptyPageType::noData;
+        QTest::newRow("without list, opted in") << false << true << true << EmptyPageType::noData;
     }
     void firstPageOutcome() {
         QFETCH(bool, fails);
+        QFETCH(bool, listless);
+        QFETCH(bool, missingIsEmpty);
         QFETCH(EmptyPageType, status);
         NumberList c;
         c.total = 0;
         if (fails)
             c.failing = {1};
+        if (listless)
+            c.listless = {1};
+        if (missingIsEmpty)
+            c.missingFirstPageIsEmpty();
         c.onInit();
         testkit::waitFor(c.refreshData());
         QCOMPARE(c.s().status, status);
@@ -157,6 +172,7 @@ private Q_SLOTS:
 
         // Retry starts again at page 1, through the loading view.
         c.failing.clear();
+        c.listless.clear();
         c.total = 5;
         c.hold = true;
         auto retry = c.retryLoadData();
@@ -206,13 +222,19 @@ private Q_SLOTS:
     void laterPageCanBeLoadedAgain_data() {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<LoadStatus>("footer");
-        QTest::newRow("failed") << true << LoadStatus::failed;
-        QTest::newRow("empty") << false << LoadStatus::idle;
+        QTest::addColumn<bool>("missingIsEmpty");
+        QTest::newRow("failed") << true << LoadStatus::failed << false;
+        QTest::newRow("empty") << false << LoadStatus::idle << false;
+        // the opt-in is about page 1 only
+        QTest::newRow("failed, opted in") << true << LoadStatus::failed << true;
     }
     void laterPageCanBeLoadedAgain() {
         QFETCH(bool, fails);
         QFETCH(LoadStatus, footer);
+        QFETCH(bool, missingIsEmpty);
         NumberList c;
+        if (missingIsEmpty)
+            c.missingFirstPageIsEmpty();
         (fails ? c.failing : c.empty) = {2};
         c.onInit();
         testkit::waitFor(c.refreshData());

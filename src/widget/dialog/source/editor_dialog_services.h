@@ -1,0 +1,13 @@
+#pragma once
+// The editor's dialogs as the card commands reach them: the editors' bindings install these into
+// their DynamicBoxDeps' command services.
+#include <functional>
+
+struct CardCommandServices;
+class DynamicBoxLogic;
+
+namespace EditorDialogs {
+// Fills the dialog members of services that are still empty: the font picker, and the text theme
+// dialog (font-theme mode) over the controller that editor() gives when it opens.
+void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor);
+} // namespace EditorDialogs
