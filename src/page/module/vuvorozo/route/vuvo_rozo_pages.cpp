@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 
+#include "common/base/task_guard.h"
 #include "common/router/router.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
@@ -9,6 +10,9 @@
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
+#include "widget/dialog/source/editor_dialog_services.h"
+#include "widget/dialog/vuvorozo/select_text_theme_dialog.h"
+#include "widget/dialog/vuvorozo/select_text_theme_logic.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QTimer>
@@ -50,10 +54,22 @@ void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDeskt
                 r->pop();
         });
     };
+    desk.openTextAreaThemeDialog = [holder] {
+        if (*holder)
+            startDetached(SelectTextThemeDialog::ask(holder->data(), SelectTextThemeLogic::textAreaMode),
+                          QStringLiteral("text area theme"));
+    };
     desk.openPopover = [holder](BottomMenu kind, QObject* anchor) {
         if (*holder)
             VuvoRozoDeskTopPageBase::openPopover(kind, **holder, anchor);
     };
+}
+// The font picker and the text theme dialog, opened by the text commands of this editor.
+void installEditorDialogs(const LogicHolder& holder) {
+    if (!*holder)
+        return;
+    EditorDialogs::install((*holder)->commandServices,
+                           [holder]() -> DynamicBoxLogic* { return holder->data(); });
 }
 } // namespace
 
@@ -82,6 +98,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoEditPage.path, deps, desk, holder);
                     *holder = &VuvorozoEditDeskTopBinding::dependencies(vuvoRozoRouteArguments(),
                                                                         std::move(deps), std::move(desk));
+                    installEditorDialogs(holder);
                 }},
         GetPage{VuvoRozoRoutes::vuvoRozoAddPage.path, [] { return new VuvoRozoAddDeskTopPage; },
                 [] {
@@ -91,6 +108,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoAddPage.path, deps, desk, holder);
                     *holder = &VuvorozoAddDeskTopBinding::dependencies(vuvoRozoRouteArguments(),
                                                                        std::move(deps), std::move(desk));
+                    installEditorDialogs(holder);
                 }},
     };
 }
