@@ -190,7 +190,7 @@ struct FakeSpace {
             asks << ask;
             lastAnswer = std::move(onText);
         };
-        d.createVideoPlayer = [this](QString) -> std::shared_ptr<SpaceVideoPlayer> {
+        d.createVideoPlayer = [this](QString, double) -> std::shared_ptr<SpaceVideoPlayer> {
             player = std::make_shared<FakePlayer>();
             return player;
         };

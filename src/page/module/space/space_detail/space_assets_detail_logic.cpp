@@ -73,8 +73,9 @@ void SpaceAssetsDetailLogic::takeArguments(SpaceAssetDetailRequest request) {
 void SpaceAssetsDetailLogic::initVideo() {
     if (!hasPreview(state.assetEntity, SpaceEnum::space_asset_video))
         return; // no address or no size: no player
+    const AssetsEntity& a = state.assetEntity;
     state.videoController =
-        m_deps->createVideoPlayer(StringUtil::oss(state.assetEntity.fileUrl.value_or(QString())));
+        m_deps->createVideoPlayer(StringUtil::oss(a.fileUrl.value_or(QString())), *a.width / *a.height);
     if (!state.videoController)
         return;
     QPointer<SpaceAssetsDetailLogic> self(this);

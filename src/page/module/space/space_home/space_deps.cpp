@@ -119,7 +119,7 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
             qInfo("space: no text dialog for \"%s\"", qPrintable(ask.title));
         };
     if (!d.createVideoPlayer)
-        d.createVideoPlayer = [](QString) { return std::shared_ptr<SpaceVideoPlayer>(); };
+        d.createVideoPlayer = [](QString, double) { return std::shared_ptr<SpaceVideoPlayer>(); };
     if (!d.openMoveDialog)
         d.openMoveDialog = [](SpaceMoveRequest r) {
             qInfo("space: the move-to-group dialog is not built yet (%lld items)",

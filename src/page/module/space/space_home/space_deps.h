@@ -77,8 +77,9 @@ struct SpaceDeps {
     std::function<void(SpaceConfirm values, std::function<void()> onConfirm)> confirm;
     // The text dialog; onText gets the text as typed, only on its confirm button.
     std::function<void(SpaceTextAsk ask, std::function<void(QString)> onText)> askText;
-    // A player for the address (already prefixed with the asset host); null: no player.
-    std::function<std::shared_ptr<SpaceVideoPlayer>(QString url)> createVideoPlayer;
+    // A player for the address (already prefixed with the asset host) at the video's width / height;
+    // null: no player.
+    std::function<std::shared_ptr<SpaceVideoPlayer>(QString url, double aspectRatio)> createVideoPlayer;
     std::function<void(SpaceMoveRequest request)> openMoveDialog;
     std::function<void(SpaceEnum kind)> openGroupManage;
     std::function<void(SpaceAssetDetailRequest request)> openAssetDetail;
