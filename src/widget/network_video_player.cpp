@@ -12,10 +12,8 @@
 namespace {
 class QtVideoBackend : public NetworkVideoBackend {
 public:
-    QtVideoBackend() {
-        m_player.setAudioOutput(&m_audio);
-        m_player.setLoops(QMediaPlayer::Infinite);
-    }
+    QtVideoBackend() { m_player.setAudioOutput(&m_audio); }
+    void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
     void load(const QUrl& url, QWidget* videoOutput, std::function<void()> onReady) override {
         if (auto* vw = qobject_cast<QVideoWidget*>(videoOutput))
             m_player.setVideoOutput(vw);
@@ -60,6 +58,7 @@ NetworkVideoPlayer::NetworkVideoPlayer(QUrl url, Options options,
     setObjectName(QStringLiteral("networkVideoPlayer"));
     if (!(m_options.aspectRatio > 0) || !std::isfinite(m_options.aspectRatio))
         m_options.aspectRatio = 16.0 / 9.0;
+    m_backend->setLooping(m_options.looping);
     auto* out = new QVideoWidget(this);
     out->setAspectRatioMode(Qt::KeepAspectRatio);
     out->setAttribute(Qt::WA_TransparentForMouseEvents);

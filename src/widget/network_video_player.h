@@ -23,6 +23,7 @@ public:
     virtual qint64 duration() const = 0;
     virtual double bufferedFraction() const = 0;
     virtual void stop() = 0;
+    virtual void setLooping(bool looping) { Q_UNUSED(looping); }
 };
 
 class NetworkVideoPlayer : public QWidget {
