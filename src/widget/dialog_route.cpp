@@ -47,6 +47,30 @@ int DialogRoute::open(const std::function<QWidget*()>& panel, const std::functio
     return showInScope(built, std::move(scope), std::move(options), fadeMs);
 }
 
+int DialogRoute::showBottomSheet(const std::function<QWidget*()>& panel, const std::function<void()>& binding,
+                                 OverlayOptions options) {
+    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
+    options.anchor.reset();
+    QPointer<QWidget> made;
+    const int id = open(
+        [&] {
+            made = panel();
+            return made.data();
+        },
+        binding, std::move(options), 0);
+    if (id && made && animationsEnabled) {
+        const QPoint end = made->pos();
+        const int below = made->parentWidget() ? made->parentWidget()->height() : end.y() + made->height();
+        auto* anim = new QPropertyAnimation(made, "pos", made);
+        anim->setDuration(kSheetRiseMs);
+        anim->setEasingCurve(QEasingCurve::OutCubic);
+        anim->setStartValue(QPoint(end.x(), below));
+        anim->setEndValue(end);
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return id;
+}
+
 Get::Scope* DialogRoute::scopeOf(const QWidget* panel) {
     auto* holder =
         panel ? panel->findChild<DialogScope*>(QStringLiteral("dialogScope"), Qt::FindDirectChildrenOnly)

@@ -32,6 +32,12 @@ public:
             {}, std::move(options));
         return made;
     }
+    // open() as a bottom sheet: the barrier, and the panel rising from the bottom edge; a panel
+    // taller than the window is held to its full height.
+    static int showBottomSheet(const std::function<QWidget*()>& panel,
+                               const std::function<void()>& binding = {},
+                               OverlayOptions options = defaults());
+    static constexpr int kSheetRiseMs = 250;
     // The scope of a dialog's panel (null for a panel not shown through this class).
     static Get::Scope* scopeOf(const QWidget* panel);
     static OverlayOptions defaults();

@@ -40,6 +40,74 @@ struct FakeSpace {
     QList<SpaceEnum> groupManages;
     QStringList toasts;
     QList<QPair<SpaceEnum, qint64>> uploads;
+    // groups, moves and renames
+    qint64 nextGroupId = 100;
+    bool groupWriteResult = true; // create, rename, delete
+    bool sortResult = true;
+    bool moveResult = true;
+    QStringList groupRequests; // "create:kind:title", "update:id:title", "delete:ids", "sort:ids"
+    QStringList moveBodies;    // compact JSON as the provider would send it
+    QStringList renames;       // "id:title"
+    QList<SpaceTextAsk> asks;
+    std::function<void(QString)> lastAnswer;
+    struct FakePlayer : SpaceVideoPlayer {
+        std::function<void()> onReady;
+        int plays = 0;
+        int pauses = 0;
+        bool disposed = false;
+        void initialize(std::function<void()> ready) override { onReady = std::move(ready); }
+        void play() override { ++plays; }
+        void pause() override { ++pauses; }
+        void dispose() override { disposed = true; }
+    };
+    std::shared_ptr<FakePlayer> player;
+
+    static QString idsText(const std::vector<qint64>& ids) {
+        QStringList t;
+        for (qint64 id : ids)
+            t << QString::number(id);
+        return t.join(QLatin1Char(','));
+    }
+    QCoro::Task<std::optional<SpaceCollectionsEntity>> createReply(SpaceEnum kind, QString title) {
+        groupRequests << QStringLiteral("create:%1:%2").arg(QString::fromLatin1(json::enumName(kind)), title);
+        if (!groupWriteResult)
+            co_return std::nullopt;
+        SpaceCollectionsEntity g;
+        g.id = nextGroupId++;
+        g.title = title;
+        co_return g;
+    }
+    QCoro::Task<std::optional<SpaceCollectionsEntity>> updateReply(qint64 id, QString title) {
+        groupRequests << QStringLiteral("update:%1:%2").arg(id).arg(title);
+        if (!groupWriteResult)
+            co_return std::nullopt;
+        SpaceCollectionsEntity g;
+        g.id = id;
+        g.title = title;
+        co_return g;
+    }
+    QCoro::Task<bool> deleteGroupReply(std::vector<qint64> ids) {
+        groupRequests << QStringLiteral("delete:") + idsText(ids);
+        co_return groupWriteResult;
+    }
+    QCoro::Task<bool> sortReply(std::vector<qint64> ids) {
+        groupRequests << QStringLiteral("sort:") + idsText(ids);
+        co_return sortResult;
+    }
+    QCoro::Task<bool> moveReply(const char* key, std::vector<qint64> ids, qint64 collectionId) {
+        Json body = Json::object();
+        body["collectionId"] = collectionId;
+        body[key] = ids;
+        moveBodies << QString::fromStdString(body.dump());
+        co_return moveResult;
+    }
+    QCoro::Task<std::optional<AssetsEntity>> renameReply(AssetsEntity a, QString title) {
+        renames << QStringLiteral("%1:%2").arg(a.id.value_or(0)).arg(title);
+        if (!groupWriteResult)
+            co_return std::nullopt;
+        a.title = title;
+        co_return a;
+    }
 
     QCoro::Task<std::optional<SpaceStatsEntity>> statsReply() {
         ++statsCalls;
@@ -99,6 +167,33 @@ struct FakeSpace {
         d.openGroupManage = [this](SpaceEnum kind) { groupManages << kind; };
         d.openAssetDetail = [this](SpaceAssetDetailRequest r) { details << r; };
         d.uploadAssets = [this](SpaceEnum kind, qint64 group) { uploads << qMakePair(kind, group); };
+        d.createSpaceCollections = [this](SpaceEnum kind, QString t) {
+            return createReply(kind, std::move(t));
+        };
+        d.updateSpaceCollection = [this](qint64 id, QString t) { return updateReply(id, std::move(t)); };
+        d.deleteSpaceCollection = [this](std::vector<qint64> ids) {
+            return deleteGroupReply(std::move(ids));
+        };
+        d.updateSpaceCollectionSortOrder = [this](std::vector<qint64> ids) {
+            return sortReply(std::move(ids));
+        };
+        d.moveSpaceAssets = [this](std::vector<qint64> ids, qint64 c) {
+            return moveReply("assetIds", std::move(ids), c);
+        };
+        d.moveSpaceTemplates = [this](std::vector<qint64> ids, qint64 c) {
+            return moveReply("templateIds", std::move(ids), c);
+        };
+        d.updateSpaceAsset = [this](AssetsEntity a, QString t) {
+            return renameReply(std::move(a), std::move(t));
+        };
+        d.askText = [this](SpaceTextAsk ask, std::function<void(QString)> onText) {
+            asks << ask;
+            lastAnswer = std::move(onText);
+        };
+        d.createVideoPlayer = [this](QString, double) -> std::shared_ptr<SpaceVideoPlayer> {
+            player = std::make_shared<FakePlayer>();
+            return player;
+        };
         return d;
     }
 

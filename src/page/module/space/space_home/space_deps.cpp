@@ -52,6 +52,58 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
                 co_return false;
             co_return co_await p->deleteSpaceAsset(std::move(ids));
         };
+    if (!d.createSpaceCollections)
+        d.createSpaceCollections = [](SpaceEnum type,
+                                      QString title) -> QCoro::Task<std::optional<SpaceCollectionsEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->createSpaceCollections(type, std::move(title));
+        };
+    if (!d.updateSpaceCollection)
+        d.updateSpaceCollection = [](qint64 id,
+                                     QString title) -> QCoro::Task<std::optional<SpaceCollectionsEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->updateSpaceCollection(id, std::move(title));
+        };
+    if (!d.deleteSpaceCollection)
+        d.deleteSpaceCollection = [](std::vector<qint64> ids) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->deleteSpaceCollection(std::move(ids));
+        };
+    if (!d.updateSpaceCollectionSortOrder)
+        d.updateSpaceCollectionSortOrder = [](std::vector<qint64> ids) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->updateSpaceCollectionSortOrder(std::move(ids));
+        };
+    if (!d.moveSpaceAssets)
+        d.moveSpaceAssets = [](std::vector<qint64> ids, qint64 collectionId) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->moveSpaceAssets(std::move(ids), collectionId);
+        };
+    if (!d.moveSpaceTemplates)
+        d.moveSpaceTemplates = [](std::vector<qint64> ids, qint64 collectionId) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->moveSpaceTemplates(std::move(ids), collectionId);
+        };
+    if (!d.updateSpaceAsset)
+        d.updateSpaceAsset = [](AssetsEntity asset,
+                                QString title) -> QCoro::Task<std::optional<AssetsEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->updateSpaceAsset(std::move(asset), std::move(title));
+        };
     if (!d.later)
         d.later = [](QObject* context, int ms, std::function<void()> fn) {
             QTimer::singleShot(ms, context, std::move(fn));
@@ -62,6 +114,12 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
         d.confirm = [](SpaceConfirm values, std::function<void()>) {
             qInfo("space: no confirm dialog for \"%s\"", qPrintable(values.title));
         };
+    if (!d.askText)
+        d.askText = [](SpaceTextAsk ask, std::function<void(QString)>) {
+            qInfo("space: no text dialog for \"%s\"", qPrintable(ask.title));
+        };
+    if (!d.createVideoPlayer)
+        d.createVideoPlayer = [](QString, double) { return std::shared_ptr<SpaceVideoPlayer>(); };
     if (!d.openMoveDialog)
         d.openMoveDialog = [](SpaceMoveRequest r) {
             qInfo("space: the move-to-group dialog is not built yet (%lld items)",

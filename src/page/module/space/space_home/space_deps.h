@@ -30,6 +30,24 @@ struct SpaceMoveRequest {
     bool asBottomSheet = false; // images: a centred dialog
 };
 
+// The one-line text dialog ("添加分组", "编辑分组"): at most 20 characters, blank refused.
+struct SpaceTextAsk {
+    QString title;
+    QString initialText;
+    QString hintText;
+};
+
+// A network video player as the asset detail drives it; the widget implements it.
+class SpaceVideoPlayer {
+public:
+    virtual ~SpaceVideoPlayer() = default;
+    // onReady runs once when the first frame can show; never after dispose().
+    virtual void initialize(std::function<void()> onReady) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void dispose() = 0;
+};
+
 struct SpaceAssetDetailRequest {
     AssetsEntity assetsEntity;
     SpaceEnum spaceEnum = SpaceEnum::space_asset_image;
@@ -42,11 +60,26 @@ struct SpaceDeps {
     std::function<QCoro::Task<std::vector<SpaceCollectionsEntity>>(SpaceEnum type)> getSpaceCollectionsList;
     std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> getSpaceAssetsList;
     std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceAsset;
+    std::function<QCoro::Task<std::optional<SpaceCollectionsEntity>>(SpaceEnum type, QString title)>
+        createSpaceCollections;
+    std::function<QCoro::Task<std::optional<SpaceCollectionsEntity>>(qint64 id, QString title)>
+        updateSpaceCollection;
+    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceCollection;
+    std::function<QCoro::Task<bool>(std::vector<qint64> collectionIds)> updateSpaceCollectionSortOrder;
+    std::function<QCoro::Task<bool>(std::vector<qint64> assetIds, qint64 collectionId)> moveSpaceAssets;
+    std::function<QCoro::Task<bool>(std::vector<qint64> templateIds, qint64 collectionId)> moveSpaceTemplates;
+    std::function<QCoro::Task<std::optional<AssetsEntity>>(AssetsEntity asset, QString title)>
+        updateSpaceAsset;
     // Runs fn after ms milliseconds while context lives.
     std::function<void(QObject* context, int ms, std::function<void()> fn)> later;
     std::function<void(const QString&)> toast;
     // A confirm dialog; onConfirm runs on its confirm button only.
     std::function<void(SpaceConfirm values, std::function<void()> onConfirm)> confirm;
+    // The text dialog; onText gets the text as typed, only on its confirm button.
+    std::function<void(SpaceTextAsk ask, std::function<void(QString)> onText)> askText;
+    // A player for the address (already prefixed with the asset host) at the video's width / height;
+    // null: no player.
+    std::function<std::shared_ptr<SpaceVideoPlayer>(QString url, double aspectRatio)> createVideoPlayer;
     std::function<void(SpaceMoveRequest request)> openMoveDialog;
     std::function<void(SpaceEnum kind)> openGroupManage;
     std::function<void(SpaceAssetDetailRequest request)> openAssetDetail;

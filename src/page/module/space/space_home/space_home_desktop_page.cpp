@@ -1,6 +1,9 @@
 #include "page/module/space/space_home/space_home_desktop_page.h"
 
 #include "common/base/overlay_host.h"
+#include "page/module/space/space_detail/space_assets_detail_desktop_page.h"
+#include "page/module/space/space_group/group_manage_desktop_page.h"
+#include "page/module/space/space_group/group_manage_dialog.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
@@ -9,6 +12,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/common/normal_dialog.h"
+#include "widget/dialog/common/text_field_dialog.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 
@@ -141,6 +145,20 @@ SpaceHomeDesktopPage::SpaceHomeDesktopPage(SpaceHomeLogic* logic, QWidget* paren
 
 SpaceDeps SpaceHomeDesktopPage::desktopDeps() {
     SpaceDeps d;
+    // the dialogs get deps of their own: the same calls with the window's dialogs
+    auto fresh = [] { return SpaceDeps::withDefaults(desktopDeps()); };
+    d.askText = [](SpaceTextAsk ask, std::function<void(QString)> onText) {
+        TextFieldDialog::show(TextFieldDialog::Values{
+            ask.title, ask.initialText, ask.hintText, std::nullopt, std::move(onText), {}});
+    };
+    d.openMoveDialog = [fresh](SpaceMoveRequest r) { GroupManageDialog::open(std::move(r), fresh()); };
+    d.openGroupManage = [fresh](SpaceEnum kind) { GroupManageDesktopPage::open(kind, fresh()); };
+    d.openAssetDetail = [fresh](SpaceAssetDetailRequest r) {
+        SpaceAssetsDetailDesktopPage::open(std::move(r), fresh());
+    };
+    d.createVideoPlayer = [](QString url, double aspect) {
+        return SpaceAssetsDetailDesktopPage::makeVideoPlayer(std::move(url), aspect);
+    };
     d.confirm = [](SpaceConfirm v, std::function<void()> onConfirm) {
         NormalDialog::show(DesktopDialogValues{
             v.title, v.content, {}, v.cancelText, v.confirmText, std::move(onConfirm), {}});

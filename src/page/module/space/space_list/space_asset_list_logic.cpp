@@ -12,6 +12,32 @@ SpaceAssetListLogic::SpaceAssetListLogic(SpaceCollectionsEntity group, SpaceAsse
     , homeLogic(tab ? tab->homeLogic : nullptr)
     , tabLogic(tab) {}
 
+SpaceAssetListLogic* SpaceAssetListLogic::listOf(const Logic& from, SpaceEnum kind, qint64 groupId) {
+    const QString tag = QString::number(groupId);
+    switch (kind) {
+    case SpaceEnum::space_asset_image:
+        return from.find<ImageListLogic>(tag);
+    case SpaceEnum::space_asset_video:
+        return from.find<VideoListLogic>(tag);
+    case SpaceEnum::space_asset_font:
+        return from.find<FontListLogic>(tag);
+    default:
+        return nullptr;
+    }
+}
+
+void SpaceAssetListLogic::setItemTitle(qint64 id, const std::optional<QString>& title) {
+    QList<AssetsEntity> items = m_state.list.value();
+    bool found = false;
+    for (AssetsEntity& a : items)
+        if (a.id && *a.id == id) {
+            a.title = title;
+            found = true;
+        }
+    if (found)
+        m_state.list = std::move(items);
+}
+
 Json SpaceAssetListLogic::assetsQuery(qint64 offset, SpaceEnum kind, qint64 groupId) {
     Json q = Json::object();
     q["offset"] = offset;

@@ -24,6 +24,10 @@ public:
     SpaceAssetListLogic(SpaceCollectionsEntity collection, SpaceAssetTabLogic* tabLogic,
                         QObject* parent = nullptr);
 
+    // The registered list of the kind's group ("-1" for "全部") as seen from `from`; null when its
+    // page was never built or the kind has no asset lists.
+    static SpaceAssetListLogic* listOf(const Logic& from, SpaceEnum kind, qint64 groupId);
+
     // offset, limit (30), type, and collectionId only for a group id above 0.
     static Json assetsQuery(qint64 offset, SpaceEnum kind, qint64 groupId);
     // What a card shows: the file's extension in capitals ("" without one), the title or "未命名",
@@ -44,6 +48,9 @@ public:
     // Outside edit mode the asset detail; in edit mode the item's id in or out of the selection.
     void tapItem(const AssetsEntity& item);
     void toAssetsDetail(const AssetsEntity& item);
+
+    // Writes a new title into the loaded item of that id; it shows when the list next rebuilds.
+    void setItemTitle(qint64 id, const std::optional<QString>& title);
 
     QList<std::optional<qint64>> loadedIds() const override;
     void refreshList() override;

@@ -10,6 +10,19 @@ SpaceAssetTabLogic::SpaceAssetTabLogic(SpaceHomeLogic* home, SpaceEnum kind, QOb
     , m_kind(kind)
     , m_deps(home ? home->deps() : SpaceDeps::withDefaults({})) {}
 
+SpaceAssetTabLogic* SpaceAssetTabLogic::tabOf(const Logic& from, SpaceEnum kind) {
+    switch (kind) {
+    case SpaceEnum::space_asset_image:
+        return from.find<SpaceImageLogic>();
+    case SpaceEnum::space_asset_video:
+        return from.find<SpaceVideoLogic>();
+    case SpaceEnum::space_asset_font:
+        return from.find<SpaceFontLogic>();
+    default:
+        return nullptr; // audio has no tabs; the works' tabs live in the template space
+    }
+}
+
 SpaceSelectionState& SpaceAssetTabLogic::selection() const {
     return homeLogic ? homeLogic->state : m_noSelection;
 }

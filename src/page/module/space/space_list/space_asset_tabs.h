@@ -17,6 +17,9 @@ class SpaceAssetTabLogic : public SpaceGroupTabsLogic {
 public:
     SpaceAssetTabLogic(SpaceHomeLogic* homeLogic, SpaceEnum kind, QObject* parent = nullptr);
 
+    // The kind's tab controller as seen from `from`; null for audio, works, or a tab never built.
+    static SpaceAssetTabLogic* tabOf(const Logic& from, SpaceEnum kind);
+
     QPointer<SpaceHomeLogic> homeLogic;
 
     SpaceEnum spaceEnum() const override { return m_kind; }
