@@ -29,8 +29,12 @@ CommunityContentListDeps CommunityContentListDeps::withDefaults() && {
         d.deleteMomentPosts = [](qint64 id) {
             return ApiService::to().communityProvider().deleteMomentPosts(id);
         };
-    if (!d.loginFlag)
-        d.loginFlag = &GlobalBloc::to().state().isLogin;
+    if (!d.loginFlag) {
+        // Without a session (a preview outside the app) the list stays logged out.
+        static Rx<bool> loggedOut{false};
+        GlobalBloc* bloc = Get::find<GlobalBloc>();
+        d.loginFlag = bloc ? &bloc->state().isLogin : &loggedOut;
+    }
     if (!d.openDetail)
         d.openDetail = [](const MomentPostInfo& post, std::function<void(const QVariant&)> onResult) {
             CommunityNav::instance().open(CommunityNav::Target::postDetail,

@@ -74,10 +74,11 @@ UiLoadImage* contentItemSvg(const QString& path, double side, QWidget* parent,
 
 ContentItemEnv ContentItemEnv::current() {
     ContentItemEnv e;
-    const GlobalBloc& bloc = GlobalBloc::to();
-    e.isLogin = bloc.isLogin();
-    if (e.isLogin)
-        e.loggedUserId = GlobalBloc::to().state().userInfo.value().id;
+    if (GlobalBloc* bloc = Get::find<GlobalBloc>()) {
+        e.isLogin = bloc->isLogin();
+        if (e.isLogin)
+            e.loggedUserId = bloc->state().userInfo.value().id;
+    }
     e.toast = [](const QString& t) { UiHooks::toast(t); };
     e.toNamed = [](const QString& name) {
         if (Router* r = Router::instance())
