@@ -45,6 +45,21 @@ private:
     std::function<void()> m_onTap;
 };
 
+// The grey box of likes and comments, painted rather than styled so its rows keep the plain style.
+class ContentItemBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF8, 0xF8, 0xFA));
+        p.drawRoundedRect(QRectF(rect()), W(4), W(4));
+    }
+};
+
 QFont contentItemFont(double size, int weight = QFont::Normal) {
     QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
     f.setPixelSize(qMax(1, qRound(sp(size))));
@@ -53,8 +68,11 @@ QFont contentItemFont(double size, int weight = QFont::Normal) {
     return f;
 }
 
-QString contentItemColour(QRgb rgb) {
-    return QColor(rgb).name();
+// A palette colour: cheaper to paint than a style sheet per label.
+void contentItemTextColour(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
 }
 
 UiLoadImage* contentItemSvg(const QString& path, double side, QWidget* parent,
@@ -156,7 +174,7 @@ void ContentItemWidget::build() {
         authorName(m_post), [this] { tapNameRow(); }, this);
     name->setObjectName(QStringLiteral("name"));
     name->setFont(contentItemFont(16, QFont::Medium));
-    name->setStyleSheet(QStringLiteral("color:%1").arg(contentItemColour(0xFF576B95)));
+    contentItemTextColour(name, QColor::fromRgba(0xFF576B95));
     nameRow->addWidget(name);
     if (anonymousMark(m_post)) {
         nameRow->addSpacing(qRound(W(4)));
@@ -172,7 +190,7 @@ void ContentItemWidget::build() {
         report->setObjectName(QStringLiteral("report"));
         report->setFixedSize(qRound(W(20)), qRound(W(20)));
         report->setAlignment(Qt::AlignCenter);
-        report->setStyleSheet(QStringLiteral("color:#B5B5BA"));
+        contentItemTextColour(report, QColor(QStringLiteral("#B5B5BA")));
         nameRow->addWidget(report);
     }
     col->addLayout(nameRow);
@@ -197,7 +215,7 @@ void ContentItemWidget::build() {
                 this);
             toggle->setObjectName(QStringLiteral("textToggle"));
             toggle->setFont(contentItemFont(16));
-            toggle->setStyleSheet(QStringLiteral("color:#576B95"));
+            contentItemTextColour(toggle, QColor(QStringLiteral("#576B95")));
             col->addWidget(toggle, 0, Qt::AlignLeft);
         }
     }
@@ -242,7 +260,7 @@ void ContentItemWidget::build() {
     auto* time = new QLabel(StringUtil::timeToMdhm(m_post.createdAt.value_or(QString())), this);
     time->setObjectName(QStringLiteral("time"));
     time->setFont(contentItemFont(13));
-    time->setStyleSheet(QStringLiteral("color:#99999A"));
+    contentItemTextColour(time, QColor(QStringLiteral("#99999A")));
     footer->addWidget(time);
     footer->addSpacing(qRound(W(6)));
     if (showsDelete(m_post, m_env.loggedUserId)) {
@@ -349,10 +367,8 @@ QWidget* ContentItemWidget::buildPictures() {
 
 QWidget* ContentItemWidget::buildBox() {
     using namespace ContentItemModel;
-    auto* box = new QWidget(this);
+    auto* box = new ContentItemBox(this);
     box->setObjectName(QStringLiteral("box"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#box{background:#F8F8FA;border-radius:%1px}").arg(qRound(W(4))));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -377,7 +393,7 @@ QWidget* ContentItemWidget::buildBox() {
             auto* n = new ContentItemTapLabel(text, onTap, likes);
             n->setObjectName(QStringLiteral("liker"));
             n->setFont(medium);
-            n->setStyleSheet(QStringLiteral("color:#576B95"));
+            contentItemTextColour(n, QColor(QStringLiteral("#576B95")));
             if (!onTap)
                 n->setAttribute(Qt::WA_TransparentForMouseEvents);
             h->addWidget(n);
@@ -386,7 +402,7 @@ QWidget* ContentItemWidget::buildBox() {
             auto* s = new QLabel(line.suffix, likes);
             s->setObjectName(QStringLiteral("likesSuffix"));
             s->setFont(medium);
-            s->setStyleSheet(QStringLiteral("color:#576B95"));
+            contentItemTextColour(s, QColor(QStringLiteral("#576B95")));
             s->setAttribute(Qt::WA_TransparentForMouseEvents);
             h->addWidget(s);
         }
@@ -397,7 +413,10 @@ QWidget* ContentItemWidget::buildBox() {
         if (m_post.likeCount.value_or(0) > 0) {
             auto* line = new QWidget(box);
             line->setFixedHeight(qMax(1, qRound(W(0.5))));
-            line->setStyleSheet(QStringLiteral("background:#E5E5EA"));
+            QPalette pal = line->palette();
+            pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xEA));
+            line->setPalette(pal);
+            line->setAutoFillBackground(true);
             v->addWidget(line);
         }
         const int count = m_post.comments ? static_cast<int>(m_post.comments->size()) : 0;
@@ -427,7 +446,7 @@ QWidget* ContentItemWidget::buildBox() {
                     c.isExpanded ? QStringLiteral("收起") : QStringLiteral("全文"),
                     [this, i] { toggleComment(i); }, rowHost);
                 toggle->setFont(contentItemFont(14));
-                toggle->setStyleSheet(QStringLiteral("color:#576B95"));
+                contentItemTextColour(toggle, QColor(QStringLiteral("#576B95")));
                 rv->addWidget(toggle, 0, Qt::AlignLeft);
             }
             v->addWidget(rowHost);
@@ -437,7 +456,7 @@ QWidget* ContentItemWidget::buildBox() {
                 commentTotalText(m_post) + QStringLiteral(" ›"), [this] { toCommentDetail(); }, box);
             total->setObjectName(QStringLiteral("commentTotal"));
             total->setFont(medium);
-            total->setStyleSheet(QStringLiteral("color:#576B95"));
+            contentItemTextColour(total, QColor(QStringLiteral("#576B95")));
             total->setContentsMargins(qRound(W(10)), qRound(W(2)), qRound(W(10)), qRound(W(8)));
             v->addWidget(total);
         }
