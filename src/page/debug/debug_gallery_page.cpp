@@ -1,4 +1,6 @@
 #include "page/debug/debug_gallery_page.h"
+#include "common/api/api_service.h"
+#include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
 
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
@@ -132,6 +134,27 @@ QWidget* numberCard(const int& n, int) {
     auto* l = new QVBoxLayout(b);
     l->addWidget(new UiLabel(QString::number(n), UiTextStyles::textBlack13Style(), b), 0, Qt::AlignCenter);
     return b;
+}
+
+// One feed of each type, against the service the app points at.
+QWidget* communityFeeds() {
+    // The feeds need the app's network services; a gallery opened without them shows none.
+    if (!Get::find<ApiService>())
+        return new UiLabel(QStringLiteral("暂无数据"), UiTextStyles::hint13Style());
+    QList<QWidget*> items;
+    const std::pair<TabType, QString> feeds[] = {{TabType::newest, QStringLiteral("最新")},
+                                                 {TabType::hots, QStringLiteral("热门")},
+                                                 {TabType::favorites, QStringLiteral("收藏")}};
+    for (const auto& [type, title] : feeds) {
+        const QString pageTag = QStringLiteral("debugGallery");
+        QWidget* list = CommunityContentListView::build(type, true, std::nullopt, pageTag);
+        if (auto* logic = Get::find<CommunityContentListLogic>(
+                CommunityContentListLogic::controllerTag(type, true, pageTag));
+            logic && logic->state().list.value().isEmpty())
+            startDetached(logic->refreshData(), QStringLiteral("gallery community feed"));
+        items << labelled(title, list, QSize(Wi(380), Wi(640)));
+    }
+    return flow(items, 3);
 }
 
 QWidget* listsAndControls() {
@@ -411,6 +434,7 @@ void DebugGalleryPage::build() {
     dialogs << title;
     col->addWidget(gallerySection(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
     col->addWidget(gallerySection(QStringLiteral("Lists and shared controls"), listsAndControls(), content));
+    col->addWidget(gallerySection(QStringLiteral("手机布局：社区"), communityFeeds(), content));
     col->addStretch(1);
     scroll->setWidget(content);
 }
