@@ -8,8 +8,6 @@ mivora_unity_exclude(${d}/page/tabbar/tabbar_home/tst_catalogue_page.cpp
                      ${d}/page/tabbar/tabbar_home/tst_filter_entity.cpp)
 # entryOf() of the same name as tst_home_desktop_logic.cpp's
 mivora_unity_exclude(${d}/page/tabbar/tabbar_home/desktop/tst_home_desktop_page.cpp)
-# connectTo() and socket helpers of the same names as tst_service_hardening.cpp's
-mivora_unity_exclude(${d}/service/tst_service_attacks.cpp)
 # md5() of the same name as tst_service_hardening.cpp's
 mivora_unity_exclude(${d}/service/tst_service_storage.cpp)
 # kFamily of the same name as tst_text_render.cpp's

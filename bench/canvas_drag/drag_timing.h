@@ -1,11 +1,11 @@
 #pragma once
 // Times one synthetic mouse move at a time, the repaint it causes included.
+#include "../common/frame_stats.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -57,15 +57,8 @@ inline std::vector<double> dragTimes(QWidget* target, QPointF start, int moves =
     return times;
 }
 
-inline double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(std::ceil(v.size() * 0.95)) - 1)];
-}
-
-inline double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchkit::median;
+using benchkit::p95;
 
 // Rounds of dragTimes, there and back over the same path, a pause between them so no press
 // counts as a double tap; the median of the rounds' p95s, so that one round disturbed by other

@@ -1,5 +1,6 @@
 // Reads and writes back a generated 500-element card document (about 1 MB) and prints the median
 // time of one read + write. With --out FILE it also saves the document for the peer measurement.
+#include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include <QCoreApplication>
@@ -9,14 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
+using benchkit::median;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // of the same staggered layout shows straight into an image, frame by frame at the same offsets.
 // Prints p95 of both, the memory at the end and the ratio of the p95s.
 #include "../../tests/common/http/net_fixture.h"
+#include "../common/frame_stats.h"
 
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
@@ -30,6 +31,8 @@
 #include <malloc.h>
 #endif
 
+using benchkit::p95;
+
 namespace {
 const double kRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
 
@@ -46,13 +49,6 @@ QImage thumbnail(int kind) {
     for (int y = 40; y < h; y += 90)
         p.drawLine(30, y, w - 30, y + 20);
     return img;
-}
-
-double p95(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
 }
 
 long long rssKiB() {

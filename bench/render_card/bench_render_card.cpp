@@ -2,6 +2,7 @@
 // the same card as SVG for the peer, and times drawing it at 2x with the editor's painters:
 // cold (nothing cached), an export after the canvas has drawn it (layers cached), the PNG
 // encoding alone, and the repaint after one element moved.
+#include "../common/frame_stats.h"
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
@@ -12,9 +13,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using benchkit::median;
 
 namespace {
 const QString kFamily = QStringLiteral("Noto Sans CJK SC");
@@ -22,11 +24,6 @@ const QString kHeart =
     QStringLiteral("M50 15 C50 5 35 0 27 0 C12 0 0 12 0 27 C0 55 50 80 50 80 C50 80 100 55 100 27 "
                    "C100 12 88 0 73 0 C65 0 50 5 50 15 Z");
 const char* kColors[] = {"#ff3366", "#3366ff", "#33cc99", "#ffaa00", "#9933ff"};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QString esc(const QString& s) {
     return s.toHtmlEscaped();

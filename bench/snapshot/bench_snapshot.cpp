@@ -1,6 +1,7 @@
 // One undo step of a generated 500-element card: our snapshot (shared elements) against a deep copy
 // of the same card (every element and payload copied, as steps were taken before). Prints the
 // median time of each, the heap taken by 100 steps of each kind and the ratio of the times.
+#include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <malloc.h>
 #endif
 
+using benchkit::median;
+
 namespace {
 
 CardTemplateEntity deepCopy(const CardTemplateEntity& doc) {
@@ -19,11 +22,6 @@ CardTemplateEntity deepCopy(const CardTemplateEntity& doc) {
         w = w->copyWith(w->id, w->type,
                         {{&Widgets::isBatchEditSelect, false}, {&Widgets::isMoveSelect, false}});
     return c;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 template <class F> double medianMs(int runs, F&& take) {

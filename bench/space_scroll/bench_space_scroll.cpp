@@ -3,6 +3,7 @@
 // frame at 60 Hz: the scroll step and the event-loop turn it causes (pages, pictures, new items, the
 // repaint) plus the work done between frames. Prints the p95 of both and their ratio.
 #include "../../tests/common/http/net_fixture.h"
+#include "../common/frame_stats.h"
 
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using benchkit::p95;
+
 namespace {
 const double kRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
 
@@ -50,13 +53,6 @@ QByteArray picture(int kind) {
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG", 85);
     return bytes;
-}
-
-double p95(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
 }
 
 struct Run {

@@ -3,6 +3,7 @@
 // the same bytes with QSaveFile alone. The UI thread only takes the snapshot; the writer thread encodes and
 // stores the draft, and the ratio counts the step until the draft is stored. Also one marquee pass (marking)
 // over 1,000 elements. Prints medians.
+#include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 
 #include "common/service/sp_service.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using benchkit::median;
 
 namespace {
 
@@ -32,11 +35,6 @@ public:
         std::abort();
     }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 template <class F> double medianMs(int runs, F&& body) {
     std::vector<double> times;

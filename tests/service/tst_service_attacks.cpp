@@ -1,6 +1,7 @@
 // The service against clients that try to hold it or make it work for nothing: drip-fed heads, huge
 // header blocks, ambiguous or compressed bodies, bodies for no route, costly pictures and traces,
 // storage past the quota, QR tickets and SMS answers that tell too much.
+#include "raw_socket.h"
 #include "service_process.h"
 #include "space_upload.h"
 #include "test_kit.h"
@@ -9,66 +10,20 @@
 #include <QImage>
 #include <QPainter>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+using testkit::answerOn;
+using testkit::closedWithin;
+using testkit::connectTo;
 using testkit::Json;
+using testkit::pngOf;
 using testkit::Reply;
+using testkit::sendAll;
 using testkit::ServiceProcess;
-
-namespace {
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-}
-
-// What the service answers on a raw connection within the wait; empty when it only closed.
-std::string answerOn(int fd, int waitMs = 5000) {
-    std::string answer;
-    char buf[4096];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, waitMs) <= 0)
-            break;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        answer.append(buf, size_t(n));
-    }
-    return answer;
-}
-
-// True when the service closed the connection within the wait.
-bool closedWithin(int fd, int waitMs) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) <= 0)
-        return false;
-    char c;
-    return ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
-}
-
-std::string pngOf(const QImage& image) {
-    return testkit::pngOf(image);
-}
-} // namespace
 
 class ServiceAttackTest : public QObject {
     Q_OBJECT

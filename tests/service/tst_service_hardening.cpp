@@ -1,6 +1,7 @@
 // The service under hostile input and load: pictures that are not what they claim, bodies past the
 // limits whatever their framing, SMS guessing, idle connections, a second instance, reads racing
 // overwrites, served types, forged log lines and small input rules.
+#include "raw_socket.h"
 #include "service_process.h"
 #include "test_kit.h"
 
@@ -11,15 +12,14 @@
 #include <QImage>
 #include <QProcess>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+using testkit::connectTo;
 using testkit::Json;
 using testkit::Reply;
 using testkit::ServiceProcess;
@@ -40,19 +40,6 @@ std::string encoded(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
-}
-// A connected loopback socket, or -1.
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
 }
 } // namespace
 

@@ -1,25 +1,23 @@
 #include "widget/dynamic_box/video/qt_video_editor_controller.h"
 
+#include "widget/dynamic_box/video/media_player_kit.h"
+
 #include <QAudioOutput>
-#include <QCoroSignal>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QVideoFrame>
 #include <QVideoSink>
 #include <chrono>
 
 QtVideoEditorController::QtVideoEditorController(QString file, QObject* parent)
-    : VideoEditorController(std::move(file), parent)
-    , m_player(new QMediaPlayer(this))
-    , m_audio(new QAudioOutput(this))
-    , m_sink(new QVideoSink(this)) {
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame.toImage();
+    : VideoEditorController(std::move(file), parent) {
+    const mediakit::PlayerParts parts = mediakit::makePlayer(this, [this](QImage frame) {
+        m_frame = std::move(frame);
         Q_EMIT frameChanged();
     });
+    m_player = parts.player;
+    m_audio = parts.audio;
+    m_sink = parts.sink;
     connect(m_player, &QMediaPlayer::positionChanged, this, &QtVideoEditorController::keepInsideTrim);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { Q_EMIT stateChanged(); });
 }
@@ -38,17 +36,9 @@ QCoro::Task<bool> QtVideoEditorController::initialize(std::optional<double> aspe
     QPointer<QtVideoEditorController> self(this);
     m_player->setSource(QUrl::fromLocalFile(file()));
     using namespace std::chrono_literals;
-    for (;;) {
-        const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-            status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::EndOfMedia)
-            break;
-        if (status == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError)
-            co_return false;
-        const auto changed = co_await qCoro(m_player.data(), &QMediaPlayer::mediaStatusChanged, 10s);
-        if (!self || !m_player || !changed)
-            co_return false;
-    }
+    const bool loaded = co_await mediakit::waitUntilLoaded(m_player, 10s, true);
+    if (!self || !m_player || !loaded)
+        co_return false;
     m_initialized = true;
     limitTrimToMaximum(durationSeconds());
     if (aspectRatio && *aspectRatio > 0) {

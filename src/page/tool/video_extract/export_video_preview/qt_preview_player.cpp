@@ -1,24 +1,22 @@
 #include "page/tool/video_extract/export_video_preview/qt_preview_player.h"
 
+#include "widget/dynamic_box/video/media_player_kit.h"
+
 #include <QAudioOutput>
-#include <QCoroSignal>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
-#include <QVideoFrame>
 #include <QVideoSink>
 #include <chrono>
 
 QtPreviewPlayer::QtPreviewPlayer(QObject* parent)
-    : PreviewPlayer(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_audio(new QAudioOutput(this))
-    , m_sink(new QVideoSink(this)) {
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame.toImage();
+    : PreviewPlayer(parent) {
+    const mediakit::PlayerParts parts = mediakit::makePlayer(this, [this](QImage frame) {
+        m_frame = std::move(frame);
         Q_EMIT frameChanged();
     });
+    m_player = parts.player;
+    m_audio = parts.audio;
+    m_sink = parts.sink;
     connect(m_player, &QMediaPlayer::positionChanged, this, &PreviewPlayer::positionChanged);
 }
 
@@ -30,18 +28,10 @@ QCoro::Task<bool> QtPreviewPlayer::open(QUrl source) {
     QPointer<QtPreviewPlayer> self(this);
     m_player->setSource(source);
     using namespace std::chrono_literals;
-    for (;;) {
-        const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-            status == QMediaPlayer::BufferingMedia)
-            break;
-        if (status == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError)
-            co_return false;
-        // a stalled server ends the wait instead of keeping the loading overlay up
-        const auto changed = co_await qCoro(m_player.data(), &QMediaPlayer::mediaStatusChanged, 30s);
-        if (!self || !m_player || !changed)
-            co_return false;
-    }
+    // a stalled server ends the wait instead of keeping the loading overlay up
+    const bool loaded = co_await mediakit::waitUntilLoaded(m_player, 30s, false);
+    if (!self || !m_player || !loaded)
+        co_return false;
     m_ready = m_player->duration() > 0 || m_player->hasVideo();
     co_return m_ready;
 }

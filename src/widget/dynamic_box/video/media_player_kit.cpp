@@ -1,0 +1,38 @@
+#include "widget/dynamic_box/video/media_player_kit.h"
+
+#include <QAudioOutput>
+#include <QCoroSignal>
+#include <QMediaPlayer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace mediakit {
+
+PlayerParts makePlayer(QObject* owner, std::function<void(QImage)> onFrame) {
+    PlayerParts parts{new QMediaPlayer(owner), new QAudioOutput(owner), new QVideoSink(owner)};
+    parts.player->setAudioOutput(parts.audio);
+    parts.player->setVideoSink(parts.sink);
+    QObject::connect(parts.sink, &QVideoSink::videoFrameChanged, owner,
+                     [onFrame = std::move(onFrame)](const QVideoFrame& frame) { onFrame(frame.toImage()); });
+    return parts;
+}
+
+QCoro::Task<bool> waitUntilLoaded(QPointer<QMediaPlayer> player, std::chrono::milliseconds wait,
+                                  bool endOfMediaLoaded) {
+    for (;;) {
+        if (!player)
+            co_return false;
+        const QMediaPlayer::MediaStatus status = player->mediaStatus();
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
+            status == QMediaPlayer::BufferingMedia ||
+            (endOfMediaLoaded && status == QMediaPlayer::EndOfMedia))
+            co_return true;
+        if (status == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError)
+            co_return false;
+        const auto changed = co_await qCoro(player.data(), &QMediaPlayer::mediaStatusChanged, wait);
+        if (!player || !changed)
+            co_return false;
+    }
+}
+
+} // namespace mediakit
