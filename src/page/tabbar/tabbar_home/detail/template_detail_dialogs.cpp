@@ -29,6 +29,10 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+static void initTemplateDetailAssets() {
+    Q_INIT_RESOURCE(detail_assets);
+}
+
 namespace {
 constexpr const char* kFavoriteOn = "assets/images/svg/common/icon_favourites.svg";
 constexpr const char* kFavoriteOff = "assets/images/svg/common/icon_un_favourites.svg";
@@ -214,6 +218,7 @@ TemplateDetailDesktopDialog::TemplateDetailDesktopDialog(TemplateEntity entity, 
                                                          QWidget* parent)
     : Page(parent)
     , m_entity(std::move(entity)) {
+    initTemplateDetailAssets();
     m_logic = detailPutLogic(m_entity, {}, std::move(deps));
     // the role is read once, when the dialog opens
     m_admin = m_logic->isAdmin();
@@ -340,6 +345,7 @@ TemplateDetailDialog::TemplateDetailDialog(TemplateEntity entity, QString key, T
     : Page(parent)
     , m_entity(std::move(entity))
     , m_key(std::move(key)) {
+    initTemplateDetailAssets();
     m_logic = detailPutLogic(m_entity, m_key, std::move(deps));
     setLogic(m_logic);
     rebuild();
