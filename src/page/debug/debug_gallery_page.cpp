@@ -5,6 +5,7 @@
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "page/tabbar/tabbar_home/home_routes.h"
+#include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
@@ -244,6 +245,13 @@ QWidget* listsAndControls() {
     v.updateContent = QStringLiteral("1. 新增卡片模板\n2. 修复已知问题");
     add(QStringLiteral("ReportContentDialog"), [] { ReportContentDialog::show(1, [] {}); });
     add(QStringLiteral("ReportTemplateDialog"), [] { ReportTemplateDialog::show(); });
+    // the phone home's template sheet, until the phone home opens it
+    add(QStringLiteral("TemplateDetailDialog"), [] {
+        TemplateEntity t;
+        t.id = 1;
+        t.title = QStringLiteral("卡片名称");
+        TemplateDetailDialog::show(t);
+    });
     add(QStringLiteral("AppDesktopUpdateDialog (closable)"),
         [v] { AppDesktopUpdateDialog::show(QStringLiteral("全面升级！请保持更新!"), true, v); });
     add(QStringLiteral("AppDesktopUpdateDialog (urgent)"),

@@ -96,6 +96,7 @@ SaverProgressDialog* SaverProgressDialog::show(const QString& tag, std::function
     QPointer<SaverProgressDialog> guard;
     OverlayOptions o = DialogRoute::defaults();
     o.onDismissed = std::move(onClosed);
+    o.tag = tag; // so the task that opened it can close it by its tag
     // the controller lives in the dialog's own scope and goes with it
     DialogRoute::open(
         [&] {

@@ -7,6 +7,7 @@
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/user_space_preview_desktop/user_space_preview_desktop_page.h"
+#include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_desktop_view.h"
 
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
@@ -24,6 +25,27 @@ HomeDesktopBody::ControllerFactory spaceSourceController() {
             std::make_unique<SpaceHomeLogic>(SpaceHomeDesktopPage::desktopDeps()), {}, scope);
     };
 }
+
+// The works preview with the saved-work dialog, which writes a changed item back into the list.
+HomeDesktopBody::ControllerFactory spacePreviewController() {
+    return [](Get::Scope* scope) -> HomeDesktopBodyController* {
+        if (auto* found = Get::findIn<UserSpacePreviewDesktopLogic>(scope))
+            return found;
+        auto owner = std::make_shared<QPointer<UserSpacePreviewDesktopLogic>>();
+        UserSpacePreviewDeps deps;
+        deps.showSpaceDetail = [owner](const SpaceEntity& item) {
+            QPointer<UserSpacePreviewDesktopLogic> logic = *owner;
+            SpaceDetailDesktopDialog::show(item, [logic](const SpaceEntity& changed) {
+                if (logic)
+                    logic->replaceItem(changed);
+            });
+        };
+        auto& logic = Get::put<UserSpacePreviewDesktopLogic>(
+            std::make_unique<UserSpacePreviewDesktopLogic>(std::move(deps)), {}, scope);
+        *owner = &logic;
+        return &logic;
+    };
+}
 } // namespace
 
 std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
@@ -39,7 +61,7 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
              auto* logic = static_cast<SpaceHomeLogic*>(spaceSourceController()(Get::currentScope()));
              return new SpaceHomeDesktopPage(logic, parent);
          }},
-        {QStringLiteral("space_preview"), HomeDesktopBody::lazy<UserSpacePreviewDesktopLogic>(),
+        {QStringLiteral("space_preview"), spacePreviewController(),
          [](QWidget* parent) -> QWidget* { return new UserSpacePreviewDesktopPage(parent); }},
         {QStringLiteral("articles"),
          [](Get::Scope* scope) -> HomeDesktopBodyController* {

@@ -1,6 +1,7 @@
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_page.h"
 
 #include "common/base/overlay_host.h"
+#include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
@@ -325,5 +326,7 @@ CatalogueDesktopDeps catalogueWindowDeps(CatalogueDesktopDeps d) {
         d.showFilterPopover = [](CatalogueDesktopLogic& logic, int index, QObject* anchor) {
             showFilterPopover(logic, index, qobject_cast<QWidget*>(anchor));
         };
+    if (!d.showTemplateDetail)
+        d.showTemplateDetail = [](const TemplateEntity& item) { TemplateDetailDesktopDialog::show(item); };
     return d;
 }

@@ -72,6 +72,20 @@ void UserSpacePreviewDesktopLogic::toSpaceDetail(const SpaceEntity& item) {
     m_deps.showSpaceDetail(item);
 }
 
+void UserSpacePreviewDesktopLogic::replaceItem(const SpaceEntity& item) {
+    QList<SpaceEntity> list = m_state.list.value();
+    bool found = false;
+    for (SpaceEntity& e : list)
+        if (e.id && e.id == item.id) {
+            e = item;
+            found = true;
+        }
+    if (!found)
+        return;
+    m_state.list = std::move(list);
+    update({m_state.refreshId});
+}
+
 QCoro::Task<void> UserSpacePreviewDesktopLogic::loadStats(QString userId) {
     QPointer<UserSpacePreviewDesktopLogic> self(this);
     // only the newest search may write the row: an older reply that comes late is dropped

@@ -39,6 +39,8 @@ public:
     // A kind tab; the current one again does nothing.
     void selectTab(int index);
     void toSpaceDetail(const SpaceEntity& item);
+    // The saved-work dialog changed an item (title or cover): the list shows it at once.
+    void replaceItem(const SpaceEntity& item);
 
     // The query of one page (without sending it).
     Json previewQuery(PagingParams params) const;

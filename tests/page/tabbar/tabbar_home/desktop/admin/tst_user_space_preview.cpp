@@ -137,6 +137,22 @@ private slots:
         QCOMPARE(fake.listRequests.size(), 5);
     }
 
+    void aChangedWorkReplacesItsItemOnly() {
+        FakeSpace fake;
+        auto logic = make(fake);
+        logic->searchData();
+        QTRY_COMPARE(logic->state().list.value().size(), 2);
+        SpaceEntity changed = logic->state().list.value().at(1);
+        changed.thumbnailUrl = QStringLiteral("new.png");
+        logic->replaceItem(changed);
+        QCOMPARE(logic->state().list.value().at(1).thumbnailUrl, QStringLiteral("new.png"));
+        QCOMPARE(logic->state().list.value().at(0).id, std::optional<qint64>(1));
+        SpaceEntity stranger;
+        stranger.id = 99;
+        logic->replaceItem(stranger);
+        QCOMPARE(logic->state().list.value().size(), 2);
+    }
+
     void aNonAdminGetsAnEmptyGridWithoutARequest() {
         FakeSpace fake;
         fake.admin = false;

@@ -1,0 +1,53 @@
+#pragma once
+// The saved-work dialog: the cover, the title (renamed in place), "保存图片", the share button
+// and "编辑草稿".
+#include "common/base/page.h"
+#include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog_logic.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+
+// The window's side: the progress overlay and the editor route.
+SpaceDetailDeps spaceDetailWindowDeps();
+
+class SpaceDetailDesktopDialog : public Page {
+    Q_OBJECT
+public:
+    static inline const QString kTag = QStringLiteral("SpaceDetailDesktopDialog");
+    // A press outside the title field leaves the editing mode this much later, so a press on the
+    // confirm icon still reaches it.
+    static constexpr int kLeaveEditDelayMs = 200;
+
+    SpaceDetailDesktopDialog(SpaceEntity entity, SpaceDetailDeps deps, QWidget* parent = nullptr);
+    ~SpaceDetailDesktopDialog() override;
+    // Opens the modal dialog for a list item; entityChanged hears of a new title or cover.
+    static SpaceDetailDesktopDialog* show(const SpaceEntity& entity,
+                                          std::function<void(const SpaceEntity&)> entityChanged = {});
+
+    SpaceDetailDesktopDialogLogic* detailLogic() const { return m_logic; }
+    QLineEdit* titleField() const { return m_field; }
+    QAbstractButton* editTitleButton() const { return m_editTitle; }
+    QAbstractButton* confirmButton() const { return m_confirm; }
+    QAbstractButton* saveButton() const { return m_save; }
+    QAbstractButton* shareButton() const { return m_share; }
+    QAbstractButton* editDraftButton() const { return m_editDraft; }
+    QString titleText() const;
+
+protected:
+    void build() override;
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<SpaceDetailDesktopDialogLogic> m_logic;
+    QPointer<QLineEdit> m_field;
+    QPointer<QWidget> m_title;
+    QPointer<QAbstractButton> m_editTitle;
+    QPointer<QAbstractButton> m_confirm;
+    QPointer<QAbstractButton> m_save;
+    QPointer<QAbstractButton> m_share;
+    QPointer<QAbstractButton> m_editDraft;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The controller behind one catalogue template's detail (desktop dialog and phone sheet): fetches
+// the full record, favourites and reports it, and opens the editor after the preload.
+#include "common/base/logic.h"
+#include "page/module/vuvorozo/model/template_detail_entity.h"
+#include "page/module/vuvorozo/model/template_entity.h"
+#include "page/tabbar/tabbar_home/detail/template_preloader.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+struct TemplateDetailDeps {
+    std::function<QCoro::Task<std::optional<TemplateDetailEntity>>(qint64 id)> getTemplateDetail;
+    std::function<QCoro::Task<bool>(qint64 id)> favorites;
+    std::function<QCoro::Task<bool>(qint64 id)> unFavorites;
+    std::function<bool()> isLogin;
+    std::function<bool()> isAdmin;
+    std::function<void()> showLoading;
+    std::function<void()> dismissLoading;
+    // The window's side: the login dialog, the report sheet, closing the detail, the editor.
+    std::function<void()> showLogin;
+    std::function<void()> showReport;
+    std::function<void()> closeDetail;
+    // Replaces the detail by route, with the record as its argument.
+    std::function<void(const QString& route, const QVariant& arguments)> openEditor;
+    PreloadDeps preload;
+
+    TemplateDetailDeps withDefaults() &&;
+};
+
+struct TemplateDetailDialogState {
+    std::optional<TemplateDetailEntity> detail;
+};
+
+class TemplateDetailDialogLogic : public Logic {
+    Q_OBJECT
+public:
+    static inline const QString kEditRoute = QStringLiteral("/vuvoRozoEditPage");
+    static inline const QString kAddRoute = QStringLiteral("/vuvoRozoAddPage");
+
+    explicit TemplateDetailDialogLogic(TemplateEntity entity, TemplateDetailDeps deps = {},
+                                       QObject* parent = nullptr);
+
+    // The registry tag of a view's controller: its key's text, "null" without a key.
+    static QString tagFor(const QString& key) { return key.isEmpty() ? QStringLiteral("null") : key; }
+
+    void onReady() override;
+    void onClose() override;
+
+    void getTemplateDetail();
+    QCoro::Task<void> favoriteTemplate();
+    void reportContent();
+    void toUseTemplatePage();
+    void toTemplateEditPage();
+    QCoro::Task<void> downloadSources(bool isEdit = false);
+
+    const TemplateEntity& entity() const { return m_entity; }
+    const TemplateDetailDialogState& state() const { return m_state; }
+    TemplatePreloader& preloader() { return *m_preloader; }
+    bool isClosed() const { return m_closed; }
+    bool isAdmin() const { return m_deps.isAdmin(); }
+
+private:
+    QCoro::Task<void> fetchDetail(qint64 id);
+
+    TemplateEntity m_entity;
+    TemplateDetailDeps m_deps;
+    TemplateDetailDialogState m_state;
+    QPointer<TemplatePreloader> m_preloader;
+    bool m_closed = false;
+    bool m_favoriteRunning = false;
+};
