@@ -4,6 +4,7 @@
 #include "common/utils/string_util.h"
 #include "page/tabbar/filter_widget.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_logic.h"
+#include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_logic.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -219,7 +220,8 @@ PhoneCatalogueDeps TabbarHomeBinding::windowDeps(PhoneCatalogueDeps d) {
         };
     if (!d.openCreateCanvasDialog)
         d.openCreateCanvasDialog = [] { CreateCanvasTypeSelectDialog::show(); };
-    // showTemplateDetail: the phone template detail sheet is wired here once it exists
+    if (!d.showTemplateDetail)
+        d.showTemplateDetail = [](const TemplateEntity& item) { TemplateDetailDialog::show(item); };
     return d;
 }
 
