@@ -129,14 +129,14 @@ QString ServiceProcess::log() {
     return m_log;
 }
 
-QString ServiceProcess::waitForLog(const QRegularExpression& re, int timeoutMs) {
+QString ServiceProcess::waitForLog(const QRegularExpression& re, int timeoutMs, qsizetype from) {
     QDeadlineTimer deadline(timeoutMs);
     // Lines written before the last answer may still sit in the pipe.
     if (m_process)
         m_process->waitForReadyRead(20);
     for (;;) {
         QString found;
-        auto it = re.globalMatch(log());
+        auto it = re.globalMatch(log(), from);
         while (it.hasNext())
             found = it.next().captured(1);
         if (!found.isEmpty() || deadline.hasExpired())
@@ -178,12 +178,15 @@ Reply ServiceProcess::api(const std::string& method, const std::string& path, co
 
 std::string ServiceProcess::sendCode(const std::string& phone, const std::string& action,
                                      const std::string& token) {
+    // Only a line written after this request counts: an earlier code for the same phone may be
+    // in the log already, and its own line may still sit in the pipe when the answer comes.
+    const qsizetype before = log().size();
     const Reply r = api("POST", "/v1/auth/phone/code", Json{{"phone", phone}, {"action", action}}, token);
     if (r.code() != 0)
         return {};
     const QString pattern = QString("发送至 %1 \\(%2\\) 验证码: (\\d{4})")
                                 .arg(QString::fromStdString(phone), QString::fromStdString(action));
-    return waitForLog(QRegularExpression(pattern)).toStdString();
+    return waitForLog(QRegularExpression(pattern), 3000, before).toStdString();
 }
 
 std::string ServiceProcess::login(const std::string& phone) {

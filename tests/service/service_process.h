@@ -56,8 +56,9 @@ public:
     QString dataDir() const { return m_dir ? m_dir->path() : QString(); }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     QString log();
-    // Captured group 1 of the last match that appears within the time-out; empty when none.
-    QString waitForLog(const QRegularExpression& re, int timeoutMs = 3000);
+    // Captured group 1 of the last match that appears within the time-out, counting only matches
+    // that start at or after the log position from; empty when none.
+    QString waitForLog(const QRegularExpression& re, int timeoutMs = 3000, qsizetype from = 0);
 
     Reply request(const std::string& method, const std::string& path, const std::string& body = {},
                   const std::string& token = {}, httplib::Headers headers = {});
