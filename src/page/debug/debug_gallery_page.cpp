@@ -23,6 +23,9 @@
 #include "widget/ui_tab_indicator.h"
 
 #include "common/base/get.h"
+#include "common/router/router.h"
+#include "page/tabbar/tabbar_mine/mine_routes.h"
+#include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_logic.h"
 #include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/report_dialogs.h"
@@ -130,6 +133,34 @@ QWidget* numberCard(const int& n, int) {
     auto* l = new QVBoxLayout(b);
     l->addWidget(new UiLabel(QString::number(n), UiTextStyles::textBlack13Style(), b), 0, Qt::AlignCenter);
     return b;
+}
+
+// Buttons that open every route of the personal pages of the phone layout (the text edit page
+// once per kind); the gallery closes first so the page shows.
+QWidget* minePhoneRoutes() {
+    QList<QWidget*> items;
+    auto add = [&items](const QString& label, const QString& path, const QVariant& arguments) {
+        auto* b =
+            new UiButton(label, UiButtonStyle::outlinedButtonD5d5daR6(), UiTextStyles::textBlack12Style());
+        b->setFixedHeight(Wi(32));
+        QObject::connect(b, &QAbstractButton::clicked, b, [path, arguments] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissTag(QStringLiteral("debugGallery"));
+            if (Router* r = Router::instance())
+                r->toNamed(path, arguments);
+        });
+        items << b;
+    };
+    for (const GetPage& page : MinePages::pages()) {
+        if (page.name != MineRoutes::userInfoTextEditPage.path) {
+            add(page.name, page.name, {});
+            continue;
+        }
+        add(page.name + QStringLiteral(" 昵称"), page.name, QVariant::fromValue(TextEditType::nickname));
+        add(page.name + QStringLiteral(" 签名"), page.name, QVariant::fromValue(TextEditType::signature));
+        add(page.name + QStringLiteral(" 微信号"), page.name, QVariant::fromValue(TextEditType::wechat));
+    }
+    return flow(items, 3);
 }
 
 QWidget* listsAndControls() {
@@ -395,6 +426,7 @@ void DebugGalleryPage::build() {
     dialogs << title;
     col->addWidget(gallerySection(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
     col->addWidget(gallerySection(QStringLiteral("Lists and shared controls"), listsAndControls(), content));
+    col->addWidget(gallerySection(QStringLiteral("手机布局：我的"), minePhoneRoutes(), content));
     col->addStretch(1);
     scroll->setWidget(content);
 }
