@@ -63,3 +63,8 @@ QCoro::Task<bool> ApiAuthProvider::deletePlatformAtId(QString id) {
     auto r = co_await authRequest().deletePlatform(id);
     co_return r.ok();
 }
+
+QCoro::Task<bool> ApiAuthProvider::logout(int timeoutMs) {
+    auto r = co_await authRequest().logout(timeoutMs);
+    co_return r.ok();
+}

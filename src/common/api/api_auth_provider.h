@@ -19,4 +19,6 @@ public:
     QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> getUserBindList(QString platform);
     QCoro::Task<bool> bindNewPlatformAtParam(Json params);
     QCoro::Task<bool> deletePlatformAtId(QString id);
+    // Ends the session on the service: silent, at most timeoutMs; true when it answered code 0.
+    QCoro::Task<bool> logout(int timeoutMs);
 };

@@ -97,6 +97,11 @@ QCoro::Task<bool> ApiUserProvider::updateUserSetting(Json value) {
     co_return true;
 }
 
+QCoro::Task<bool> ApiUserProvider::closeAccount() {
+    auto r = co_await userClient().closeAccount();
+    co_return r.ok();
+}
+
 QCoro::Task<std::optional<InvitesEntity>> ApiUserProvider::submitInvites(QString inviteCode) {
     Json body = Json::object();
     body["inviteCode"] = inviteCode;

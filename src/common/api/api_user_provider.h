@@ -18,6 +18,8 @@ public:
     // Stores "kMessageSwitch" from the reply.
     QCoro::Task<std::optional<Json>> getUserSetting();
     QCoro::Task<bool> updateUserSetting(Json value);
+    // Asks the service to close the account; true once it accepted.
+    QCoro::Task<bool> closeAccount();
     QCoro::Task<std::optional<InvitesEntity>> submitInvites(QString inviteCode);
     QCoro::Task<qint64> getInviteCount();
     QCoro::Task<std::optional<InviterUser>> getInvitesInviter();

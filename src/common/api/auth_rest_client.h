@@ -38,6 +38,13 @@ public:
     QCoro::Task<RestResult<Json>> bindNewPlatform(Json body) {
         return post("/v1/auth/open/bind", std::move(body));
     }
+    // Revokes the caller's tokens; silent and short, the local logout follows whatever it answers.
+    QCoro::Task<RestResult<Json>> logout(int timeoutMs) {
+        Call c{"POST", "/v1/auth/logout", Json::object(), Json::object()};
+        c.extra["showLoading"] = false;
+        c.totalTimeoutMs = timeoutMs;
+        return send<Json>(std::move(c), &rest::raw);
+    }
     QCoro::Task<RestResult<Json>> deletePlatform(const QString& id) {
         return send<Json>({"DELETE", "/v1/auth/open/bind/" + segment(id)}, &rest::raw);
     }

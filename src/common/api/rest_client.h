@@ -71,6 +71,8 @@ public:
         std::optional<Json> body;
         Json extra = Json::object();
         HttpHeaders headers;
+        // the whole request; 0: the client's default
+        int totalTimeoutMs = 0;
     };
 
     template <class T> QCoro::Task<RestResult<T>> send(Call call, typename BaseResp<T>::DataReader reader) {
@@ -81,6 +83,7 @@ public:
         o.data = std::move(call.body);
         o.extra = call.extra.is_object() ? call.extra : Json::object();
         o.headers = call.headers;
+        o.totalTimeoutMs = call.totalTimeoutMs;
         o.baseUrl = combineBaseUrls(m_dio ? m_dio->options().baseUrl : QString(), m_baseUrl);
         o.responseType = ResponseType::json;
         RestResult<T> out;

@@ -27,6 +27,9 @@ public:
     QCoro::Task<RestResult<Json>> updateBackground(Json body) {
         return patch("/v1/users/me/background", std::move(body));
     }
+    QCoro::Task<RestResult<Json>> closeAccount() {
+        return send<Json>({"POST", "/v1/users/me/close", {}, Json::object()}, &rest::raw);
+    }
     QCoro::Task<RestResult<Json>> getUserSetting() {
         return send<Json>({"GET", "/v1/user_settings"}, &rest::raw);
     }

@@ -4,8 +4,8 @@
 
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
-#include "page/tabbar/tabbar_home/home_routes.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
+#include "page/tabbar/tabbar_home/home_routes.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
@@ -28,6 +28,9 @@
 #include "widget/ui_tab_indicator.h"
 
 #include "common/base/get.h"
+#include "common/router/router.h"
+#include "page/tabbar/tabbar_mine/mine_routes.h"
+#include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_logic.h"
 #include "widget/crop/crop_image_page.h"
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/report_dialogs.h"
@@ -154,6 +157,34 @@ QWidget* communityFeeds() {
             logic && logic->state().list.value().isEmpty())
             startDetached(logic->refreshData(), QStringLiteral("gallery community feed"));
         items << labelled(title, list, QSize(Wi(380), Wi(640)));
+    }
+    return flow(items, 3);
+}
+
+// Buttons that open every route of the personal pages of the phone layout (the text edit page
+// once per kind); the gallery closes first so the page shows.
+QWidget* minePhoneRoutes() {
+    QList<QWidget*> items;
+    auto add = [&items](const QString& label, const QString& path, const QVariant& arguments) {
+        auto* b =
+            new UiButton(label, UiButtonStyle::outlinedButtonD5d5daR6(), UiTextStyles::textBlack12Style());
+        b->setFixedHeight(Wi(32));
+        QObject::connect(b, &QAbstractButton::clicked, b, [path, arguments] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissTag(QStringLiteral("debugGallery"));
+            if (Router* r = Router::instance())
+                r->toNamed(path, arguments);
+        });
+        items << b;
+    };
+    for (const GetPage& page : MinePages::pages()) {
+        if (page.name != MineRoutes::userInfoTextEditPage.path) {
+            add(page.name, page.name, {});
+            continue;
+        }
+        add(page.name + QStringLiteral(" 昵称"), page.name, QVariant::fromValue(TextEditType::nickname));
+        add(page.name + QStringLiteral(" 签名"), page.name, QVariant::fromValue(TextEditType::signature));
+        add(page.name + QStringLiteral(" 微信号"), page.name, QVariant::fromValue(TextEditType::wechat));
     }
     return flow(items, 3);
 }
@@ -443,6 +474,7 @@ void DebugGalleryPage::build() {
     col->addWidget(gallerySection(QStringLiteral("Dialogs"), flow(dialogs, 3), content));
     col->addWidget(gallerySection(QStringLiteral("Lists and shared controls"), listsAndControls(), content));
     col->addWidget(gallerySection(QStringLiteral("手机布局：社区"), communityFeeds(), content));
+    col->addWidget(gallerySection(QStringLiteral("手机布局：我的"), minePhoneRoutes(), content));
     col->addStretch(1);
     scroll->setWidget(content);
 }

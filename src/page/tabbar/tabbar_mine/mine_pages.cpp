@@ -1,9 +1,92 @@
+#include "common/router/app_routes.h"
+#include "common/router/router.h"
+#include "page/tabbar/tabbar_mine/about_us/about_us_page.h"
+#include "page/tabbar/tabbar_mine/close_account/close_account_page.h"
+#include "page/tabbar/tabbar_mine/feedback/feedback_page.h"
 #include "page/tabbar/tabbar_mine/mine_routes.h"
+#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_setting/mine_setting_page.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_page.h"
+#include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_page.h"
+#include "widget/dialog/common/normal_dialog.h"
+#include "widget/ui_scaffold.h"
+
+#include <QVBoxLayout>
+
+namespace {
+// The frame of a page whose content is not here yet: its scaffold and title.
+QWidget* mineTitledFrame(const QString& title) {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    UiScaffold::Args a;
+    a.title = title;
+    a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
+    a.body = new QWidget;
+    l->addWidget(new UiScaffold(a, page));
+    return page;
+}
+} // namespace
+
+MineNavigator MineNavigator::router() {
+    MineNavigator n;
+    n.toNamed = [](const QString& route, const QVariant& arguments, std::function<void()> onReturn) {
+        Router* r = Router::instance();
+        if (!r)
+            return;
+        Router::ResultCallback cb;
+        if (onReturn)
+            cb = [onReturn](const QVariant&) { onReturn(); };
+        r->toNamed(route, arguments, std::move(cb));
+    };
+    n.back = [] {
+        if (Router* r = Router::instance())
+            r->pop();
+    };
+    n.backToMain = [] {
+        if (Router* r = Router::instance())
+            r->until([](const QString& name) { return name == AppRoutes::tabBarPage.path; });
+    };
+    n.confirm = [](const QString& title, const QString& content, std::function<void()> onConfirm) {
+        DesktopDialogValues v;
+        v.title = title;
+        v.content = content;
+        v.cancelText = QStringLiteral("取消");
+        v.confirmText = QStringLiteral("确定");
+        v.onConfirm = std::move(onConfirm);
+        NormalDialog::show(std::move(v));
+    };
+    return n;
+}
 
 std::vector<GetPage> MinePages::pages() {
     return {
+        GetPage{MineRoutes::mineSettingPage.path, [] { return new MineSettingPage; },
+                [] { MineSettingBinding::dependencies(); }},
+        GetPage{MineRoutes::userInfoSettingPage.path, [] { return new UserInfoEditPage; },
+                [] { UserInfoEditBinding::dependencies(); }},
         GetPage{MineRoutes::userChangePhonePage.path, [] { return new UserChangePhonePage; },
                 [] { UserChangePhoneBinding::dependencies(); }},
+        GetPage{MineRoutes::userInfoTextEditPage.path, [] { return new UserInfoTextEditPage; },
+                [] { UserInfoTextEditBinding::dependencies(); }},
+        GetPage{MineRoutes::aboutUsPage.path, [] { return new AboutUsPage; },
+                [] { AboutUsBinding::dependencies(); }},
+        GetPage{MineRoutes::officialGroupPage.path,
+                [] { return mineTitledFrame(MineRoutes::officialGroupPage.title); },
+                {}},
+        GetPage{MineRoutes::platformAccountManagerPage.path,
+                [] { return mineTitledFrame(MineRoutes::platformAccountManagerPage.title); },
+                {}},
+        GetPage{MineRoutes::platformBindingListPage.path,
+                [] { return mineTitledFrame(MineRoutes::platformBindingListPage.title); },
+                {}},
+        GetPage{MineRoutes::feedbackPage.path, [] { return new FeedbackPage; },
+                [] { FeedbackBinding::dependencies(); }},
+        GetPage{MineRoutes::closeAccountPage.path, [] { return new CloseAccountPage; },
+                [] { CloseAccountBinding::dependencies(); }},
+        GetPage{MineRoutes::invitesPage.path,
+                [] { return mineTitledFrame(MineRoutes::invitesPage.title); },
+                {},
+                {std::make_shared<CheckLoginMiddleWare>()}},
     };
 }

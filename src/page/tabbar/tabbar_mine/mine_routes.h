@@ -25,7 +25,7 @@ struct MineRoutes {
     static inline const RoutesInfo invitersPage{QStringLiteral("邀请列表"), QStringLiteral("/invitersPage")};
 };
 
-// Entries of this family whose pages exist, in table order.
+// The family's route entries, in table order ("/invitersPage" has none).
 struct MinePages {
     static std::vector<GetPage> pages();
 };

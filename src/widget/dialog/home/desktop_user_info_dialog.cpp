@@ -1,5 +1,7 @@
 #include "widget/dialog/home/desktop_user_info_dialog.h"
 
+#include "page/tabbar/tabbar_mine/mine_services.h"
+
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
@@ -206,8 +208,9 @@ void DesktopUserInfoDialog::presentSettingDialog() {
 }
 
 void DesktopUserInfoDialog::logout() {
-    if (GlobalBloc* bloc = Get::find<GlobalBloc>())
-        startDetached(bloc->logout(), QStringLiteral("logout"));
+    // the service hears of it first (silent, short), the session ends here whatever it answers
+    if (Get::find<GlobalBloc>())
+        startDetached(MineAccount::logout(), QStringLiteral("logout"));
     if (OverlayHost* host = OverlayHost::instance())
         host->dismissTag(kTag);
 }

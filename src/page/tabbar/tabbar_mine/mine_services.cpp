@@ -1,0 +1,64 @@
+#include "page/tabbar/tabbar_mine/mine_services.h"
+
+#include "common/api/api_service.h"
+#include "common/base/work_pools.h"
+#include "common/global/global_bloc.h"
+#include "common/http/cos_upload_dio.h"
+#include "common/utils/file_picker_util.h"
+#include "common/utils/file_utils.h"
+#include "common/utils/image_util.h"
+#include "page/login/logic/user_info_logic.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+MineServices MineServices::real() {
+    MineServices s;
+    s.updateMessageSwitch = [](QString v) {
+        return ApiService::to().userProvider().updateUserSetting(Json(v));
+    };
+    s.updateNickname = [](QString t) { return ApiService::to().userProvider().updateNickname(std::move(t)); };
+    s.updateSignature = [](QString t) {
+        return ApiService::to().userProvider().updateSignature(std::move(t));
+    };
+    s.updateWechat = [](QString t) { return ApiService::to().userProvider().updateWechat(std::move(t)); };
+    s.updateAvatar = [](QString k) { return ApiService::to().userProvider().updateAvatar(std::move(k)); };
+    s.feedback = [](Json p) { return ApiService::to().commonProvider().feedback(std::move(p)); };
+    s.logoutOnServer = []() -> QCoro::Task<void> {
+        // without a client (tools, some tests) there is no one to tell
+        if (auto* api = Get::find<ApiService>())
+            co_await api->authProvider().logout(MineAccount::kLogoutWaitMs);
+    };
+    s.closeAccount = [] { return ApiService::to().userProvider().closeAccount(); };
+    s.pickImage = []() -> QCoro::Task<QString> {
+        const Picked<FilesEntity> picked = co_await FilePickerUtil::selectSingleImage();
+        co_return picked.value ? ImageUtil::imageCompressAndGetFile(picked.value->file) : QString();
+    };
+    s.cropSquare = [](QString path) { return ImageUtil::cropImage(std::move(path), 1.0); };
+    s.upload = [](QString path, Progress progress) -> QCoro::Task<std::optional<QString>> {
+        const CosUploadResult r =
+            co_await CosUploadDio::upload(path, ResourceType::avatar, std::move(progress));
+        co_return r.key;
+    };
+    s.cacheSize = []() -> QCoro::Task<QString> {
+        QFuture<QString> size =
+            QtConcurrent::run(WorkPools::io(), [] { return FileUtils::getCacheDirectorySize(); });
+        co_return co_await size;
+    };
+    s.clearCache = [] { return AccountMenuActions::clearCache(FileUtils::cacheRoot()); };
+    return s;
+}
+
+QCoro::Task<void> MineAccount::logout(std::function<QCoro::Task<void>()> logoutOnServer) {
+    // the token must still be attached while the service hears of the logout
+    GlobalBloc* bloc = Get::find<GlobalBloc>();
+    if (logoutOnServer && bloc && bloc->isLogin())
+        co_await logoutOnServer();
+    // looked up again: the session object may have gone while the request ran
+    if (auto* still = Get::find<GlobalBloc>())
+        co_await still->logout();
+}
+
+QCoro::Task<void> MineAccount::logout() {
+    return logout(MineServices::real().logoutOnServer);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What the personal pages of the phone layout need from outside: requests, file picking, the
+// cache and navigation. Controllers take it by value; real() is the app's, tests pass fakes.
+#include "common/utils/json_util.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+struct MineServices {
+    using Progress = std::function<void(qint64 sent, qint64 total)>;
+
+    // PATCH of "kMessageSwitch" with "true" or "false"
+    std::function<QCoro::Task<bool>(QString value)> updateMessageSwitch;
+    // the updated user record, or nothing when the request failed
+    std::function<QCoro::Task<std::optional<Json>>(QString)> updateNickname;
+    std::function<QCoro::Task<std::optional<Json>>(QString)> updateSignature;
+    std::function<QCoro::Task<std::optional<Json>>(QString)> updateWechat;
+    std::function<QCoro::Task<std::optional<Json>>(QString key)> updateAvatar;
+    std::function<QCoro::Task<bool>(Json params)> feedback;
+    // ends the session on the service; silent and short, its answer changes nothing
+    std::function<QCoro::Task<void>()> logoutOnServer;
+    // asks the service to close the account; true once it accepted
+    std::function<QCoro::Task<bool>()> closeAccount;
+    // the picked picture's path, or empty
+    std::function<QCoro::Task<QString>()> pickImage;
+    // the square crop written to the cache, or empty when the crop page was left
+    std::function<QCoro::Task<QString>(QString path)> cropSquare;
+    // the object key of an avatar upload, or nothing
+    std::function<QCoro::Task<std::optional<QString>>(QString path, Progress progress)> upload;
+    // the formatted size of the cache folder, computed off the interface thread
+    std::function<QCoro::Task<QString>()> cacheSize;
+    // clears the cache folder; the message to show
+    std::function<QCoro::Task<QString>()> clearCache;
+
+    static MineServices real();
+};
+
+// Where the personal pages go. The window's router fills it (mine_pages.cpp); tests record.
+struct MineNavigator {
+    // opens a route; onReturn runs when it is popped again
+    std::function<void(const QString& route, const QVariant& arguments, std::function<void()> onReturn)>
+        toNamed;
+    // one step back
+    std::function<void()> back;
+    // pops routes until the main window is on top
+    std::function<void()> backToMain;
+    // the confirm dialog: "取消" closes it, "确定" closes it and runs onConfirm
+    std::function<void(const QString& title, const QString& content, std::function<void()> onConfirm)>
+        confirm;
+
+    void open(const QString& route, const QVariant& arguments = {},
+              std::function<void()> onReturn = {}) const {
+        if (toNamed)
+            toNamed(route, arguments, std::move(onReturn));
+    }
+    static MineNavigator router();
+};
+
+namespace MineAccount {
+// Ends the session on the service first (silent, at most kLogoutWaitMs), then locally whatever
+// the answer.
+inline constexpr int kLogoutWaitMs = 2000;
+QCoro::Task<void> logout(std::function<QCoro::Task<void>()> logoutOnServer);
+QCoro::Task<void> logout();
+} // namespace MineAccount
