@@ -71,18 +71,23 @@ private slots:
                                        QStringLiteral("--sms-interval"), QStringLiteral("0")};
         if (!service.start(closeArgs))
             QSKIP("this stand-in does not close accounts");
-        NetEnv env;
-        useService(service);
-        QVERIFY(sessionFor(service, "13700000013"));
-        const auto before = GlobalBloc::to().state().userInfo().id;
-        CloseAccountLogic logic;
-        testkit::waitFor(logic.exit());
-        QVERIFY2(!GlobalBloc::to().isLogin(), qPrintable(env.toasts.join(" | ")));
-        // the sweep runs at start
+        decltype(GlobalBloc::to().state().userInfo().id) before{};
+        {
+            NetEnv env;
+            useService(service);
+            QVERIFY(sessionFor(service, "13700000013"));
+            before = GlobalBloc::to().state().userInfo().id;
+            CloseAccountLogic logic;
+            testkit::waitFor(logic.exit());
+            QVERIFY2(!GlobalBloc::to().isLogin(), qPrintable(env.toasts.join(" | ")));
+        }
+        // the sweep runs at start; the restarted service listens on a new port, which the
+        // network set-up reads when it is made
         service.stop();
         QVERIFY(service.start(closeArgs));
+        NetEnv env;
         useService(service);
-        QVERIFY(sessionFor(service, "13700000013"));
+        QVERIFY2(sessionFor(service, "13700000013"), qPrintable(env.toasts.join(" | ")));
         QVERIFY(GlobalBloc::to().state().userInfo().id != before);
         service.stop();
     }
