@@ -7,7 +7,7 @@
 #include <QPropertyAnimation>
 
 namespace {
-// Closes the dialog's scope with its panel, however the panel goes.
+// Names the dialog's scope on its panel (scopeOf); the scope closes once the panel is gone.
 class DialogScope : public QObject {
 public:
     DialogScope(Get::ScopePtr scope, QObject* panel)
@@ -15,7 +15,6 @@ public:
         , scope(std::move(scope)) {
         setObjectName(QStringLiteral("dialogScope"));
     }
-    ~DialogScope() override { scope->close(); }
     Get::ScopePtr scope;
 };
 
@@ -81,18 +80,13 @@ Get::Scope* DialogRoute::scopeOf(const QWidget* panel) {
 namespace {
 int showInScope(QWidget* panel, Get::ScopePtr scope, OverlayOptions options, int fadeMs) {
     new DialogScope(scope, panel);
+    // the dialog's controllers outlive every widget of the panel, however the panel goes
+    Router::closeScopeAfter(panel, scope);
     OverlayHost* host = OverlayHost::instance();
     if (!host) {
         panel->deleteLater();
-        scope->close();
         return 0;
     }
-    // the dialog's objects go as soon as it is dismissed, before its panel is deleted
-    options.onDismissed = [scope, then = std::move(options.onDismissed)] {
-        scope->close();
-        if (then)
-            then();
-    };
     const int id = host->show(panel, std::move(options));
     if (DialogRoute::animationsEnabled && fadeMs > 0) {
         auto* effect = new QGraphicsOpacityEffect(panel);

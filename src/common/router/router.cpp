@@ -118,8 +118,38 @@ void Router::dispose(Entry& entry) {
     }
     page->hide();
     if (scope)
-        connect(page.data(), &QObject::destroyed, [scope] { scope->close(); });
+        closeScopeAfter(page, std::move(scope));
     page->deleteLater();
+}
+
+namespace {
+// QEvent::Destroy is the last thing ~QWidget sends, after its children are deleted.
+class ScopeCloser : public QObject {
+public:
+    explicit ScopeCloser(Get::ScopePtr scope)
+        : m_scope(std::move(scope)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Destroy && m_scope) {
+            Get::ScopePtr scope = std::move(m_scope);
+            scope->close();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Get::ScopePtr m_scope;
+};
+} // namespace
+
+void Router::closeScopeAfter(QWidget* widget, Get::ScopePtr scope) {
+    if (!scope)
+        return;
+    if (!widget) {
+        scope->close();
+        return;
+    }
+    widget->installEventFilter(new ScopeCloser(std::move(scope)));
 }
 
 bool Router::toNamed(const QString& name, const QVariant& arguments, ResultCallback onResult) {

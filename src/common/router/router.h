@@ -18,6 +18,10 @@ public:
 
     static Router* instance();
 
+    // Closes scope once widget and all its children are gone. QWidget emits destroyed() before it
+    // deletes its children, so a child's destructor would otherwise meet deleted controllers.
+    static void closeScopeAfter(QWidget* widget, Get::ScopePtr scope);
+
     using ResultCallback = std::function<void(const QVariant&)>;
 
     // Opens a route above the current one; false (and a diagnostic) when no entry has that name.

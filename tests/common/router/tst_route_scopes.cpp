@@ -89,6 +89,20 @@ public:
     static inline int deadTouches = 0;
 };
 
+// A child widget that still needs its controller while it is deleted (a canvas stopping players).
+class ChildProbe : public QWidget {
+public:
+    ChildProbe(int ownerId, QWidget* parent)
+        : QWidget(parent)
+        , ownerId(ownerId) {}
+    ~ChildProbe() override {
+        if (!g_live.contains(ownerId))
+            ++deadTouches;
+    }
+    const int ownerId;
+    static inline int deadTouches = 0;
+};
+
 void bindEditor() {
     auto& logic = Get::create<EditorLogic>();
     Get::put<Marker>(std::make_unique<Marker>(Marker{QStringLiteral("left %1").arg(logic.id)}), "left");
@@ -116,6 +130,7 @@ private slots:
     void init() {
         g_closed.clear();
         TickingPage::deadTouches = 0;
+        ChildProbe::deadTouches = 0;
         window = std::make_unique<QWidget>();
         window->resize(1280, 812);
         router = new Router({GetPage{"/home", [] { return new QLabel("home"); }, {}},
@@ -261,6 +276,7 @@ private slots:
         QCOMPARE(Get::find<EditorLogic>(), inDialog->own.data());
 
         router->back(); // closes the dialog, not the route
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(g_closed, QList<int>{dialogId});
         QCOMPARE(router->currentRoute(), QStringLiteral("/editor"));
         QVERIFY(page->own);
@@ -271,6 +287,28 @@ private slots:
         const int lostId = g_nextId;
         delete OverlayHost::instance()->topPanel();
         QCOMPARE(g_closed, (QList<int>{dialogId, lostId}));
+    }
+
+    // A route's or a dialog's controllers go only after every widget of its page is deleted.
+    void childrenOfAClosingPageStillFindTheirController() {
+        EditorPage* page = open("/editor");
+        QVERIFY(page && page->own);
+        const int routeId = page->own->id;
+        new ChildProbe(routeId, page);
+
+        EditorPage* inDialog = nullptr;
+        DialogRoute::open([&] { return inDialog = new EditorPage; }, [] { Get::create<EditorLogic>(); });
+        QVERIFY(inDialog && inDialog->own);
+        const int dialogId = inDialog->own->id;
+        new ChildProbe(dialogId, inDialog);
+        router->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(g_closed, QList<int>{dialogId});
+
+        QVERIFY(popNow());
+        QCOMPARE(g_closed, (QList<int>{dialogId, routeId}));
+        QCOMPARE(ChildProbe::deadTouches, 0);
+        QVERIFY(!g_live.contains(routeId) && !g_live.contains(dialogId));
     }
 };
 MIVORA_TEST(TstRouteScopes)

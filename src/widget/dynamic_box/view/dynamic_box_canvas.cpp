@@ -104,9 +104,7 @@ void lockIcon(QPainter& p, const QRectF& r, double c) {
 DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
     : QWidget(parent)
     , m_logic(logic)
-    , m_logicAlive(logic)
-    , m_stateKeep(logic->sharedState())
-    , m_s(*m_stateKeep)
+    , m_s(logic->dynamicBoxState())
     , m_frame(*logic) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -138,8 +136,6 @@ DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
 }
 
 DynamicBoxCanvas::~DynamicBoxCanvas() {
-    if (!m_logicAlive)
-        return; // the controller disposed of its players itself
     for (const WidgetRef& w : m_s.widgetList())
         if (w->type == WidgetType::video)
             if (auto c = m_logic->getVideoEditorController(w->id); c && c->isPlaying())

@@ -118,10 +118,6 @@ private:
     void paintFrameShapes(QPainter& p, double c);
 
     DynamicBoxLogic* m_logic;
-    // A route removes its controller before its page: the state outlives the canvas, and the
-    // controller is only touched while it lives.
-    QPointer<DynamicBoxLogic> m_logicAlive;
-    std::shared_ptr<DynamicBoxState> m_stateKeep;
     DynamicBoxState& m_s;
     TransformFrame m_frame;
     RenderContext m_ctx;

@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(again->deskLogic()->dynamicBoxState().widgetList().size(), std::size_t(1));
         QCOMPARE(again->deskLogic()->dynamicBoxState().widgetList()[0]->x, added.x);
 
-        // leaving removes the controller before the page: the canvas must not reach it
+        // leaving deletes the page, canvas included, before the route's controllers
         QPointer<VuvoRozoEditDeskTopPage> leaving = again;
         QVERIFY(m_router->pop());
         QTRY_VERIFY(!leaving);
