@@ -1,5 +1,6 @@
 #include "widget/dialog_route.h"
 
+#include "common/base/page.h"
 #include "common/router/router.h"
 
 #include <QGraphicsOpacityEffect>
@@ -87,6 +88,11 @@ int showInScope(QWidget* panel, Get::ScopePtr scope, OverlayOptions options, int
         panel->deleteLater();
         return 0;
     }
+    options.onDismissed = [closing = QPointer<QWidget>(panel), then = std::move(options.onDismissed)] {
+        Page::markClosed(closing);
+        if (then)
+            then();
+    };
     const int id = host->show(panel, std::move(options));
     if (DialogRoute::animationsEnabled && fadeMs > 0) {
         auto* effect = new QGraphicsOpacityEffect(panel);

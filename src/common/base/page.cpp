@@ -178,6 +178,15 @@ void Page::rebuild() {
     m_built = true;
 }
 
+void Page::markClosed(QWidget* widget) {
+    if (!widget)
+        return;
+    if (auto* page = qobject_cast<Page*>(widget))
+        page->m_closed = true;
+    for (Page* page : widget->findChildren<Page*>())
+        page->m_closed = true;
+}
+
 void Page::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_built)
@@ -187,8 +196,8 @@ void Page::showEvent(QShowEvent* e) {
     if (m_logic && !m_logic->isReady()) {
         QPointer<Logic> l = m_logic;
         // after the first frame, as the controller expects
-        QTimer::singleShot(0, this, [l] {
-            if (l)
+        QTimer::singleShot(0, this, [this, l] {
+            if (l && !m_closed)
                 l->markReady();
         });
     }

@@ -34,6 +34,10 @@ public:
     void setLogic(Logic* logic);
     Logic* logic() const { return m_logic; }
 
+    // Marks widget and the pages inside it as closed (a popped route, a dismissed dialog): a
+    // controller whose page closes before its first frame is never made ready.
+    static void markClosed(QWidget* widget);
+
     // Builds the whole page again; kept widgets stay as they are.
     void rebuild();
     // Refreshes the sections bound to these ids (everything when the page has no sections).
@@ -96,6 +100,7 @@ private:
     QHash<QString, Kept> m_kept;
     QHash<QString, int> m_sectionBuilds;
     bool m_built = false;
+    bool m_closed = false;
     bool m_metricsPending = false;
     double m_builtFactor = 0;
     int m_buildCount = 0;

@@ -1,6 +1,7 @@
 #include "common/router/router.h"
 
 #include "common/base/overlay_host.h"
+#include "common/base/page.h"
 
 #include <QDebug>
 #include <QPropertyAnimation>
@@ -116,6 +117,7 @@ void Router::dispose(Entry& entry) {
             scope->close();
         return;
     }
+    Page::markClosed(page);
     page->hide();
     if (scope)
         closeScopeAfter(page, std::move(scope));
