@@ -1,0 +1,122 @@
+// A catalogue item of the stand-in service's seed catalogue, through its detail dialog and
+// "立即使用", into the editor with every picture and font of the template on this machine.
+#include "../../../../common/http/net_fixture.h"
+#include "service_process.h"
+#include "test_kit.h"
+
+#include "common/api/api_service.h"
+#include "common/base/overlay_host.h"
+#include "common/router/router.h"
+#include "common/utils/file_utils.h"
+#include "common/utils/string_util.h"
+#include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/route/vuvo_rozo_pages.h"
+#include "page/tabbar/tabbar_home/api/api_card_provider.h"
+#include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
+#include "res/screen_util.h"
+#include "widget/dialog_route.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStandardPaths>
+
+class TstDetailStandIn : public QObject {
+    Q_OBJECT
+    testkit::ServiceProcess m_service;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!m_service.start())
+            QSKIP("the stand-in service did not start");
+        const QString origin = QString::fromStdString(m_service.origin());
+        qputenv("MIVORA_API_HOST", origin.toUtf8());
+        StringUtil::setCdnDomainSource([origin] { return origin; });
+    }
+    void cleanupTestCase() {
+        StringUtil::setCdnDomainSource(nullptr);
+        qunsetenv("MIVORA_API_HOST");
+    }
+
+    void useOpensTheEditorWithTheTemplatesPicturesAndFonts() {
+        // a cold cache: every file comes from the service
+        QDir(FileUtils::cacheRoot()).removeRecursively();
+        QDir(FileUtils::getFontDirectoryPath()).removeRecursively();
+
+        NetEnv env;
+        Get::put<ApiService>(std::make_unique<ApiService>());
+        GlobalBloc::to().state().isLogin.set(true);
+
+        Json query = Json::object();
+        query["offset"] = 1;
+        query["limit"] = 30;
+        query["type"] = "card";
+        const auto page = testkit::waitFor(ApiService::to().cardProvider().getTemplatesList(query));
+        QVERIFY(page && page->list && !page->list->empty());
+        // the first seed whose document names a font and a picture
+        std::optional<TemplateEntity> chosen;
+        for (const TemplateEntity& t : *page->list) {
+            const auto detail = testkit::waitFor(ApiService::to().cardProvider().getTemplateDetail(t.id));
+            if (!detail || !detail->structureData)
+                continue;
+            bool font = false, picture = false;
+            for (const WidgetRef& w : detail->structureData->widgets) {
+                font |= w->textWidget && !w->textWidget->fontUrl.value_or(QString()).isEmpty();
+                picture |= w->imageWidget && !w->imageWidget->imgUrl.value_or(QString()).isEmpty();
+            }
+            if (font && picture) {
+                chosen = t;
+                break;
+            }
+        }
+        QVERIFY2(chosen, "no seed template with a font and a picture");
+
+        QWidget window;
+        window.resize(1280, 812);
+        ScreenUtil::instance().setLogicalSize({1280, 812});
+        std::vector<GetPage> table{GetPage{"/home", [] { return new QLabel("home"); }, {}}};
+        for (GetPage& p : VuvoRozoPages::pages())
+            table.push_back(std::move(p));
+        auto* router = new Router(std::move(table), &window);
+        router->resize(window.size());
+        router->setAnimationsEnabled(false);
+        new OverlayHost(&window);
+        DialogRoute::animationsEnabled = false;
+        window.show();
+        router->offAllNamed("/home");
+
+        TemplateDetailDesktopDialog* dialog = TemplateDetailDesktopDialog::show(*chosen);
+        QVERIFY(dialog);
+        QPointer<QAbstractButton> use = dialog->useButton();
+        QVERIFY(use);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->detailLogic()->state().detail.has_value(), 10000);
+        use->click();
+        QTRY_COMPARE_WITH_TIMEOUT(router->currentRoute(), QStringLiteral("/vuvoRozoEditPage"), 20000);
+
+        auto* editor = qobject_cast<VuvoRozoEditDeskTopPage*>(router->currentPage());
+        QVERIFY(editor && editor->deskLogic());
+        int pictures = 0, fonts = 0;
+        for (const WidgetRef& w : editor->deskLogic()->dynamicBoxState().widgetList()) {
+            if (w->imageWidget && !w->imageWidget->imgUrl.value_or(QString()).isEmpty()) {
+                const QString local = w->imageWidget->imgLocalFile.value_or(QString());
+                QVERIFY2(QFileInfo(local).isFile() && QFileInfo(local).size() > 0, qPrintable(local));
+                QVERIFY(local.startsWith(FileUtils::cacheRoot()));
+                ++pictures;
+            }
+            if (w->textWidget && !w->textWidget->fontUrl.value_or(QString()).isEmpty()) {
+                const QString family = w->textWidget->fontFamily.value_or(QString());
+                QVERIFY2(FileUtils::checkFontExists(family), qPrintable(family));
+                QVERIFY2(!FileUtils::registeredFamily(family).isEmpty(), qPrintable(family));
+                ++fonts;
+            }
+        }
+        QVERIFY(pictures > 0 && fonts > 0);
+        DialogRoute::animationsEnabled = true;
+    }
+};
+
+MIVORA_TEST(TstDetailStandIn)
+#include "tst_detail_standin.moc"
