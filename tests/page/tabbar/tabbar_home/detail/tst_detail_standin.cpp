@@ -10,7 +10,8 @@
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
-#include "page/module/vuvorozo/route/vuvo_rozo_pages.h"
+#include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
+#include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "res/screen_util.h"
@@ -59,7 +60,8 @@ private Q_SLOTS:
         // the first seed whose document names a font and a picture
         std::optional<TemplateEntity> chosen;
         for (const TemplateEntity& t : *page->list) {
-            const auto detail = testkit::waitFor(ApiService::to().cardProvider().getTemplateDetail(t.id));
+            const auto detail =
+                testkit::waitFor(ApiService::to().cardProvider().getTemplateDetail(t.id.value_or(0)));
             if (!detail || !detail->structureData)
                 continue;
             bool font = false, picture = false;
@@ -90,9 +92,10 @@ private Q_SLOTS:
 
         TemplateDetailDesktopDialog* dialog = TemplateDetailDesktopDialog::show(*chosen);
         QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->detailLogic()->state().detail.has_value(), 10000);
+        QTest::qWait(50); // the dialog rebuilds with the record
         QPointer<QAbstractButton> use = dialog->useButton();
         QVERIFY(use);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->detailLogic()->state().detail.has_value(), 10000);
         use->click();
         QTRY_COMPARE_WITH_TIMEOUT(router->currentRoute(), QStringLiteral("/vuvoRozoEditPage"), 20000);
 
