@@ -44,7 +44,8 @@ const QSet<QString>& allowedExtensions() {
 
 struct FontState {
     QMutex mutex;
-    QHash<QString, QString> families; // document family -> Qt's family
+    QHash<QString, QString> families;   // document family -> Qt's family
+    QHash<QString, QString> loadedFrom; // document family -> the file it was registered from
 };
 FontState& fonts() {
     static FontState s;
@@ -62,6 +63,12 @@ InUse& inUse() {
 }
 
 bool registerFont(const QString& path, const QString& family) {
+    {
+        // every template that names a font registers it again: the font database keeps the first
+        QMutexLocker lock(&fonts().mutex);
+        if (fonts().loadedFrom.value(family) == path && QFileInfo::exists(path))
+            return true;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "font file cannot be read:" << path << f.errorString();
@@ -75,6 +82,7 @@ bool registerFont(const QString& path, const QString& family) {
     {
         QMutexLocker lock(&fonts().mutex);
         fonts().families.insert(family, qtFamily);
+        fonts().loadedFrom.insert(family, path);
     }
     // text styles that name the family directly reach the registered font too
     if (qtFamily != family)

@@ -329,6 +329,9 @@ private Q_SLOTS:
         QVERIFY(!qtFamily.isEmpty());
         QVERIFY(qtFamily != QStringLiteral("DocFamily")); // Qt keeps the font's own name
         QCOMPARE(FileUtils::registeredFamilies().value(QStringLiteral("DocFamily")), qtFamily);
+        // a second template with the same font reads nothing: the font is registered once
+        writeAll(FileUtils::fontFilePath(QStringLiteral("DocFamily")), "not a font");
+        QVERIFY(FileUtils::useLoadFont(QStringLiteral("DocFamily")));
 
         writeAll(FileUtils::fontFilePath(QStringLiteral("Broken")), "not a font");
         QVERIFY(!FileUtils::useLoadFont(QStringLiteral("Broken")));

@@ -112,7 +112,7 @@ private Q_SLOTS:
             if (w->textWidget && !w->textWidget->fontUrl.value_or(QString()).isEmpty()) {
                 const QString family = w->textWidget->fontFamily.value_or(QString());
                 QVERIFY2(FileUtils::checkFontExists(family), qPrintable(family));
-                QVERIFY2(!FileUtils::registeredFamily(family).isEmpty(), qPrintable(family));
+                QVERIFY2(FileUtils::registeredFamilies().contains(family), qPrintable(family));
                 ++fonts;
             }
         }
