@@ -7,6 +7,7 @@
 #include "widget/dialog/vuvorozo/image_transparency_setting_dialog.h"
 #include "widget/dialog/vuvorozo/text_color_select_dialog.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -56,6 +57,22 @@ private slots:
         d->chooseTab(1);
         QVERIFY(d->opacitySlider()); // showClearColor: on the gradient tab too
         QCOMPARE(d->hexField()->text(), QString("#ff7a00"));
+    }
+
+    // The close icon closes every popover, and only popovers: an overlay under them (the debug
+    // gallery, a dialog) stays.
+    void closeIconClosesEveryPopover() {
+        OverlayHost* host = OverlayHost::instance();
+        host->show(new QWidget);
+        host->showPopover(new QWidget, PopoverOptions{});
+        auto* d =
+            ColorSelectDesktopDialog::show(m_window.get(), PopoverSide::leftCenter, ColorSelectOptions{}, {});
+        QCOMPARE(host->popoverCount(), 2);
+        auto* close = d->findChild<QAbstractButton*>("colorDialogClose");
+        QVERIFY(close);
+        close->click();
+        QCOMPARE(host->popoverCount(), 0);
+        QCOMPARE(host->overlayCount(), 1);
     }
 
     // Moves over the palette follow at once; the release sends the last one again as final.
