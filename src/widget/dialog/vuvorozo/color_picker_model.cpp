@@ -4,10 +4,10 @@
 #include <cmath>
 
 namespace {
-double clamp01(double v) {
+double pickerClamp01(double v) {
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
 }
-HsvColor hsv(double a, double h, double s, double v) {
+HsvColor pickerHsv(double a, double h, double s, double v) {
     return HsvColor{a, h, s, v};
 }
 } // namespace
@@ -22,8 +22,8 @@ QColor HsvColor::toColor() const {
     double h = std::isfinite(hue) ? std::fmod(hue, 360.0) : 0.0;
     if (h < 0)
         h += 360.0;
-    return QColor::fromHsvF(float(h / 360.0), float(clamp01(saturation)), float(clamp01(value)),
-                            float(clamp01(alpha)));
+    return QColor::fromHsvF(float(h / 360.0), float(pickerClamp01(saturation)), float(pickerClamp01(value)),
+                            float(pickerClamp01(alpha)));
 }
 
 HslColor HslColor::fromHsv(const HsvColor& c) {
@@ -33,14 +33,14 @@ HslColor HslColor::fromHsv(const HsvColor& c) {
 }
 
 HsvColor HslColor::toHsv() const {
-    const double l = clamp01(lightness);
-    const double v = l + clamp01(saturation) * std::min(l, 1 - l);
+    const double l = pickerClamp01(lightness);
+    const double v = l + pickerClamp01(saturation) * std::min(l, 1 - l);
     const double s = v <= 0 ? 0.0 : 2 * (1 - l / v);
     return HsvColor{alpha, hue, s, v};
 }
 
 HsvColor ColorSliderModel::slide(TrackType type, const HsvColor& color, double progress) {
-    const double p = clamp01(progress);
+    const double p = pickerClamp01(progress);
     HsvColor c = color;
     const auto channel = [&](int which) {
         QColor rgb = color.toColor().toRgb();
@@ -119,13 +119,13 @@ double ColorSliderModel::thumbFraction(TrackType type, const HsvColor& color) {
 QColor ColorSliderModel::thumbColor(TrackType type, const HsvColor& color) {
     switch (type) {
     case TrackType::hue:
-        return hsv(1, color.hue, 1, 1).toColor();
+        return pickerHsv(1, color.hue, 1, 1).toColor();
     case TrackType::saturation:
-        return hsv(1, color.hue, color.saturation, 1).toColor();
+        return pickerHsv(1, color.hue, color.saturation, 1).toColor();
     case TrackType::saturationForHSL:
         return HslColor{1, color.hue, HslColor::fromHsv(color).saturation, 0.5}.toColor();
     case TrackType::value:
-        return hsv(1, color.hue, 1, color.value).toColor();
+        return pickerHsv(1, color.hue, 1, color.value).toColor();
     case TrackType::lightness:
         return HslColor{1, color.hue, 1, HslColor::fromHsv(color).lightness}.toColor();
     case TrackType::red:
@@ -167,18 +167,18 @@ QGradientStops ColorSliderModel::trackStops(TrackType type, const HsvColor& colo
     case TrackType::hue: {
         std::vector<QColor> c;
         for (int h = 0; h <= 360; h += 60)
-            c.push_back(hsv(1, h, 1, 1).toColor());
+            c.push_back(pickerHsv(1, h, 1, 1).toColor());
         spread(c);
         break;
     }
     case TrackType::saturation:
-        spread({hsv(1, color.hue, 0, 1).toColor(), hsv(1, color.hue, 1, 1).toColor()});
+        spread({pickerHsv(1, color.hue, 0, 1).toColor(), pickerHsv(1, color.hue, 1, 1).toColor()});
         break;
     case TrackType::saturationForHSL:
         spread({HslColor{1, color.hue, 0, 0.5}.toColor(), HslColor{1, color.hue, 1, 0.5}.toColor()});
         break;
     case TrackType::value:
-        spread({hsv(1, color.hue, 1, 0).toColor(), hsv(1, color.hue, 1, 1).toColor()});
+        spread({pickerHsv(1, color.hue, 1, 0).toColor(), pickerHsv(1, color.hue, 1, 1).toColor()});
         break;
     case TrackType::lightness:
         spread({HslColor{1, color.hue, 1, 0}.toColor(), HslColor{1, color.hue, 1, 0.5}.toColor(),

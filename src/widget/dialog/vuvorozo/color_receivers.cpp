@@ -13,7 +13,7 @@
 namespace {
 
 // The fields every receiver of a colour or gradient map writes (rule 2 of the receivers).
-struct ReceivedFill {
+struct ReceiverFill {
     std::optional<QString> color;
     double opacity = 1.0;
     std::optional<std::vector<QString>> gradient;
@@ -21,16 +21,16 @@ struct ReceivedFill {
     double angle = 0.0;
 };
 
-double finiteOr(std::optional<double> v, double fallback) {
+double receiverFiniteOr(std::optional<double> v, double fallback) {
     return v && std::isfinite(*v) ? *v : fallback;
 }
 
-ReceivedFill receivedFillOf(const ColorResult& r) {
-    ReceivedFill f;
+ReceiverFill receiverFillOf(const ColorResult& r) {
+    ReceiverFill f;
     if (r.curColor) {
         if (r.curColor->hasColor())
             f.color = r.curColor->color;
-        f.opacity = finiteOr(r.curColor->opacity, 1.0);
+        f.opacity = receiverFiniteOr(r.curColor->opacity, 1.0);
     }
     if (r.curColors) {
         std::vector<QString> colours;
@@ -38,15 +38,15 @@ ReceivedFill receivedFillOf(const ColorResult& r) {
             if (!s.hasColor())
                 continue;
             colours.push_back(*s.color);
-            f.stopOpacities.push_back(finiteOr(s.opacity, 1.0));
+            f.stopOpacities.push_back(receiverFiniteOr(s.opacity, 1.0));
         }
         f.gradient = std::move(colours);
     }
-    f.angle = finiteOr(r.angle, 0.0);
+    f.angle = receiverFiniteOr(r.angle, 0.0);
     return f;
 }
 
-ColorStop stopFrom(const std::optional<QString>& color, double opacity) {
+ColorStop receiverStop(const std::optional<QString>& color, double opacity) {
     return ColorStop{color, opacity};
 }
 
@@ -64,7 +64,7 @@ ColorReceivers::stopsOf(const std::optional<std::vector<QString>>& gradient) {
 
 ColorSelectOptions ColorReceivers::textFillOptions(const TextWidget& t, RecommendedColors recommended) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(t.fontColor.value_or(QStringLiteral("#000000")), t.fontOpacity);
+    o.curColor = receiverStop(t.fontColor.value_or(QStringLiteral("#000000")), t.fontOpacity);
     o.curColors = stopsOf(t.gradient);
     o.angle = t.gradientDegree;
     o.recommendedColors = std::move(recommended);
@@ -79,7 +79,7 @@ ColorSelectOptions ColorReceivers::textFillOptions(const TextWidget& t, Recommen
 ColorSelectOptions ColorReceivers::textStrokeOptions(const TextWidget& t, RecommendedColors recommended,
                                                      bool isSingle) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(t.fontStrokeColor, t.fontStrokeOpacity);
+    o.curColor = receiverStop(t.fontStrokeColor, t.fontStrokeOpacity);
     o.curColors = stopsOf(t.fontStrokeGradient);
     o.angle = t.fontStrokeGradientDegree;
     o.recommendedColors = std::move(recommended);
@@ -97,7 +97,7 @@ ColorSelectOptions ColorReceivers::textStrokeOptions(const TextWidget& t, Recomm
 
 ColorSelectOptions ColorReceivers::textShadowOptions(const FontShadow& s, RecommendedColors recommended) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(s.color, s.opacity);
+    o.curColor = receiverStop(s.color, s.opacity);
     o.recommendedColors = std::move(recommended);
     o.onlyColor = true;
     return o;
@@ -105,7 +105,7 @@ ColorSelectOptions ColorReceivers::textShadowOptions(const FontShadow& s, Recomm
 
 ColorSelectOptions ColorReceivers::imageShadowOptions(const ImageShadow& s, RecommendedColors recommended) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(s.color, s.opacity);
+    o.curColor = receiverStop(s.color, s.opacity);
     o.recommendedColors = std::move(recommended);
     o.onlyColor = true;
     o.showClearColor = true;
@@ -114,7 +114,7 @@ ColorSelectOptions ColorReceivers::imageShadowOptions(const ImageShadow& s, Reco
 
 ColorSelectOptions ColorReceivers::imageBorderOptions(const ImageWidget& image) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(image.borderColor, image.borderOpacity);
+    o.curColor = receiverStop(image.borderColor, image.borderOpacity);
     o.onlyColor = true;
     o.showClearColor = true;
     return o;
@@ -122,7 +122,7 @@ ColorSelectOptions ColorReceivers::imageBorderOptions(const ImageWidget& image) 
 
 ColorSelectOptions ColorReceivers::shapeOptions(const ShapeWidget& shape) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(shape.color, shape.opacity);
+    o.curColor = receiverStop(shape.color, shape.opacity);
     o.curColors = stopsOf(shape.gradient);
     o.angle = shape.gradientDegree;
     o.showClearColor = true;
@@ -131,7 +131,7 @@ ColorSelectOptions ColorReceivers::shapeOptions(const ShapeWidget& shape) {
 
 ColorSelectOptions ColorReceivers::canvasBackgroundOptions(const CardTemplateEntity& doc) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(doc.backgroundColor.value_or(QStringLiteral("#ffffff")), doc.backgroundOpacity);
+    o.curColor = receiverStop(doc.backgroundColor.value_or(QStringLiteral("#ffffff")), doc.backgroundOpacity);
     o.curColors = stopsOf(doc.gradient);
     o.angle = doc.gradientDegree;
     return o;
@@ -139,7 +139,7 @@ ColorSelectOptions ColorReceivers::canvasBackgroundOptions(const CardTemplateEnt
 
 ColorSelectOptions ColorReceivers::collageBackgroundOptions(const CollageTemplateEntity& doc) {
     ColorSelectOptions o;
-    o.curColor = stopFrom(doc.backgroundColor.value_or(QStringLiteral("#ffffff")), 1.0);
+    o.curColor = receiverStop(doc.backgroundColor.value_or(QStringLiteral("#ffffff")), 1.0);
     o.curColors = stopsOf(doc.gradient);
     return o;
 }
@@ -155,7 +155,7 @@ void ColorReceivers::textFill(TextWidget& t, const ColorResult& r) {
         t.fontShaderImage = QImage();
         return;
     }
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     t.fontColor = f.color;
     t.fontOpacity = f.opacity;
     t.gradient = f.gradient;
@@ -176,7 +176,7 @@ void ColorReceivers::textStroke(TextWidget& t, const ColorResult& r) {
         t.strokeShader = QImage();
         return;
     }
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     t.fontStrokeColor = f.color;
     t.fontStrokeOpacity = f.opacity;
     t.fontStrokeGradient = f.gradient;
@@ -189,7 +189,7 @@ void ColorReceivers::textStroke(TextWidget& t, const ColorResult& r) {
 void ColorReceivers::textShadow(FontShadow& s, const ColorResult& r) {
     if (r.assetsEntity)
         return;
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     // A text shadow always has a colour: a map without one keeps it.
     if (f.color)
         s.color = *f.color;
@@ -199,7 +199,7 @@ void ColorReceivers::textShadow(FontShadow& s, const ColorResult& r) {
 void ColorReceivers::imageShadow(ImageShadow& s, const ColorResult& r) {
     if (r.assetsEntity)
         return;
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     s.color = f.color;
     s.opacity = f.opacity;
 }
@@ -207,7 +207,7 @@ void ColorReceivers::imageShadow(ImageShadow& s, const ColorResult& r) {
 void ColorReceivers::imageBorder(ImageWidget& image, const ColorResult& r) {
     if (r.assetsEntity)
         return;
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     image.borderColor = f.color;
     image.borderOpacity = f.opacity;
 }
@@ -215,7 +215,7 @@ void ColorReceivers::imageBorder(ImageWidget& image, const ColorResult& r) {
 void ColorReceivers::shape(ShapeWidget& shape, const ColorResult& r) {
     if (r.assetsEntity)
         return;
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     shape.color = f.color;
     shape.opacity = f.opacity;
     shape.gradient = f.gradient;
@@ -229,7 +229,7 @@ void ColorReceivers::shape(ShapeWidget& shape, const ColorResult& r) {
 void ColorReceivers::canvasBackground(CardTemplateEntity& doc, const ColorResult& r) {
     if (r.assetsEntity)
         return;
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     doc.backgroundColor = f.color;
     doc.backgroundOpacity = f.opacity;
     doc.gradient = f.gradient;
@@ -241,7 +241,7 @@ void ColorReceivers::canvasBackground(CardTemplateEntity& doc, const ColorResult
 void ColorReceivers::collageBackground(CollageTemplateEntity& doc, const ColorResult& r) {
     if (r.assetsEntity)
         return;
-    const ReceivedFill f = receivedFillOf(r);
+    const ReceiverFill f = receiverFillOf(r);
     if (f.gradient) {
         doc.gradient = f.gradient;
         doc.backgroundColor.reset();

@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace {
-std::vector<ColorStop> colourlessStops() {
+std::vector<ColorStop> colorStateColourlessStops() {
     return {ColorStop{std::nullopt, 1.0}, ColorStop{std::nullopt, 1.0}};
 }
 } // namespace
@@ -64,7 +64,8 @@ const std::array<std::pair<QString, QString>, 28> ColorSelectDesktopState::kGrad
 ColorSelectDesktopState::ColorSelectDesktopState(ColorSelectOptions options)
     : m_options(std::move(options)) {
     solid = m_options.curColor;
-    stops = m_options.curColors && !m_options.curColors->empty() ? *m_options.curColors : colourlessStops();
+    stops = m_options.curColors && !m_options.curColors->empty() ? *m_options.curColors
+                                                                 : colorStateColourlessStops();
     // A stored gradient of one colour: that stop and a colourless right stop.
     if (stops.size() == 1)
         stops.push_back(ColorStop{std::nullopt, 1.0});
@@ -79,7 +80,7 @@ void ColorSelectDesktopState::initColor() {
 }
 
 void ColorSelectDesktopState::initGradient() {
-    stops = colourlessStops();
+    stops = colorStateColourlessStops();
     angle = 0.0;
 }
 
