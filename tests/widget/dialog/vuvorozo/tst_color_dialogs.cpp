@@ -1,4 +1,5 @@
 #include "common/base/overlay_host.h"
+#include "page/debug/debug_gallery_page.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "widget/dialog/vuvorozo/color_picker_dialog.h"
@@ -73,6 +74,34 @@ private slots:
         close->click();
         QCOMPARE(host->popoverCount(), 0);
         QCOMPARE(host->overlayCount(), 1);
+    }
+
+    // The debug gallery opens the dialog and the three sheets until their openers do.
+    void galleryOpensTheColourDialogs() {
+        OverlayHost* host = OverlayHost::instance();
+        DebugGalleryPage::open();
+        QWidget* gallery = host->topPanel();
+        QVERIFY(gallery);
+        const auto button = [gallery](const QString& text) -> QAbstractButton* {
+            for (QAbstractButton* b : gallery->findChildren<QAbstractButton*>())
+                if (b->text() == text)
+                    return b;
+            return nullptr;
+        };
+        QAbstractButton* popover = button("ColorSelectDesktopDialog");
+        QVERIFY(popover);
+        popover->click();
+        QCOMPARE(host->popoverCount(), 1);
+        host->closeAllPopovers();
+        for (const char* name :
+             {"TextColorSelectDialog", "AngleSettingDialog", "ImageTransparencySettingDialog"}) {
+            QAbstractButton* b = button(name);
+            QVERIFY2(b, name);
+            b->click();
+            QCOMPARE(host->topPanel()->objectName(), QString(name));
+            host->dismissTop();
+            QCOMPARE(host->topPanel(), gallery);
+        }
     }
 
     // Moves over the palette follow at once; the release sends the last one again as final.
