@@ -153,6 +153,8 @@ private slots:
         sheet.slide(89.01);
         QCOMPARE(reported, std::vector<double>{90.0});
         QCOMPARE(sheet.valueLabel()->text(), QString("90.0"));
+        sheet.resize(375, sheet.height());
+        sheet.grab().save(testkit::outputDir() + QStringLiteral("/angle_setting_sheet.png"));
         sheet.pressCheck();
         QCOMPARE(result, std::optional<std::optional<double>>(90.0));
 
