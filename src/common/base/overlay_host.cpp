@@ -359,9 +359,13 @@ void OverlayHost::closePopoversOutside(QWidget* target) {
         closePopover(id);
 }
 
-void OverlayHost::closeAll() {
+void OverlayHost::closeAllPopovers() {
     while (!m_popovers.empty())
         closePopover(m_popovers.back().id);
+}
+
+void OverlayHost::closeAll() {
+    closeAllPopovers();
     dismissAll();
     dismissLoading();
 }

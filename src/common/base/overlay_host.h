@@ -68,6 +68,8 @@ public:
     std::function<void()> popoverCloser(int id);
     int popoverCount() const { return static_cast<int>(m_popovers.size()); }
     QWidget* popoverPanel(int id) const;
+    // Every popover (the overlays stay).
+    void closeAllPopovers();
     // Every popover and every overlay.
     void closeAll();
     // Top-left (window coordinates) of a panel of that size against anchor, kept inside the window.

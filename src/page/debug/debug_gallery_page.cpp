@@ -4,6 +4,7 @@
 
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
+#include "common/utils/regex_util.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "page/tabbar/tabbar_home/home_routes.h"
 #include "res/screen_util.h"
@@ -15,6 +16,9 @@
 #include "widget/dialog/common/dialog_common_title.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/common/text_field_dialog.h"
+#include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
+#include "widget/dialog/vuvorozo/image_transparency_setting_dialog.h"
+#include "widget/dialog/vuvorozo/text_color_select_dialog.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
@@ -305,7 +309,38 @@ QWidget* listsAndControls() {
                                                  : QStringLiteral("未裁剪"));
         });
     });
-    items << labelled(QStringLiteral("Dialogs"), dialogs, QSize(Wi(260), Wi(260)));
+    // the colour dialogs and sheets, until the panels and the phone collage open them
+    const auto showColorResult = [](const ColorResult& r) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showToast(QString::fromStdString(r.toJson().dump()));
+    };
+    add(QStringLiteral("ColorSelectDesktopDialog"), [dialogs, showColorResult] {
+        ColorSelectOptions o;
+        o.curColor = ColorStop{QStringLiteral("#ff5757"), 1.0};
+        o.recommendedColors = {
+            {QStringLiteral("#333333")},
+            {QStringLiteral("#ff7a00"), QStringLiteral("#ffe000"), QStringLiteral("#27a380")}};
+        o.settingImg = true;
+        o.showClearColor = true;
+        ColorSelectDesktopDialog::show(dialogs, PopoverSide::leftTop, o, showColorResult);
+    });
+    add(QStringLiteral("TextColorSelectDialog"), [showColorResult] {
+        TextColorSelectDialog::show(ColorStop{QStringLiteral("#ff5757"), 1.0}, std::nullopt, std::nullopt,
+                                    showColorResult);
+    });
+    const auto showNumber = [](std::optional<double> v) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showToast(v ? RegexUtil::realText(*v) : QStringLiteral("无结果"));
+    };
+    add(QStringLiteral("AngleSettingDialog"), [showNumber] {
+        AngleSettingDialog::show(
+            30, [](double) {}, showNumber);
+    });
+    add(QStringLiteral("ImageTransparencySettingDialog"), [showNumber] {
+        ImageTransparencySettingDialog::show(
+            0.5, [](double) {}, showNumber);
+    });
+    items << labelled(QStringLiteral("Dialogs"), dialogs, QSize(Wi(260), Wi(380)));
     return flow(items, 3);
 }
 } // namespace

@@ -1,0 +1,142 @@
+// A generated card of 500 elements (texts and shapes) with one text selected, the colour dialog
+// open for its fill: 200 palette moves, each timed from the move to the canvas frame that shows
+// the new colour. The floor is the rasterisation of that text alone (ElementRenderer::layer) for
+// the same colours, in the same run.
+#include "../canvas_drag/drag_timing.h"
+
+#include "common/utils/string_util.h"
+#include "widget/dialog/vuvorozo/color_picker_slider.h"
+#include "widget/dialog/vuvorozo/color_receivers.h"
+#include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/dynamic_box/render/element_renderer.h"
+#include "widget/dynamic_box/view/dynamic_box_canvas.h"
+
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+class ColourBenchTimer : public StepTimer {
+public:
+    void start(int ms, QObject* context, std::function<void()> fn) override {
+        QTimer::singleShot(ms, context, std::move(fn));
+    }
+};
+
+QPointF colourBenchPath(int k, const QSize& area) {
+    // a zigzag that keeps inside the palette
+    const double x = 4 + std::fmod(k * 7.0, area.width() - 8);
+    const double y = 4 + std::fmod(k * 3.0, area.height() - 8);
+    return {x, y};
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    DynamicBoxDeps deps;
+    deps.stepTimer = std::make_shared<ColourBenchTimer>();
+    deps.videoControllerFactory = [](const QString& f) {
+        return std::make_shared<FakeVideoEditorController>(f);
+    };
+    deps.videoDirectoryPath = [] {
+        return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
+    };
+    deps.deleteCacheCompositeFile = [] {};
+    deps.toast = [](const QString&) {};
+    deps.currentUserId = [] { return qint64(1); };
+    deps.writeDraft = [](const Json&) {};
+    deps.readDraftText = [] { return QString(); };
+    deps.canvasAreaSize = [] { return QSizeF(1000, 1000); };
+    deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
+    DynamicBoxLogic logic(nullptr, deps);
+    DynamicBoxState& s = logic.dynamicBoxState();
+    s.pageType = 2;
+    s.templateInfo.width = 1000;
+    s.templateInfo.height = 1000;
+    for (int n = 0; n < 500; ++n) {
+        const QPointF at = dragbench::place(n);
+        const bool text = n % 2 == 1;
+        Widgets e(n + 1, text ? WidgetType::text : WidgetType::shape);
+        if (text) {
+            e.textWidget = TextWidget(QStringLiteral("歌名%1 Song").arg(n), TextAxis::horizontal, 24);
+            e.textWidget->fontColor = QStringLiteral("#333333");
+            e.textWidget->fontStrokeWidth = 2;
+            e.textWidget->fontStrokeColor = QStringLiteral("#ffffff");
+        } else {
+            e.shapeWidget = ShapeWidget{};
+            e.shapeWidget->color = QStringLiteral("#88C0D0");
+        }
+        e.x = at.x();
+        e.y = at.y();
+        e.width = text ? 160 : 40;
+        e.height = 40;
+        e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+        s.templateInfo.widgets.push_back(std::move(e));
+    }
+    logic.initData();
+    s.documentScale = 1;
+    s.zoom = 1;
+    DynamicBoxCanvas canvas(&logic);
+    canvas.resize(1000, 1000);
+    canvas.show();
+    dragbench::settle();
+    canvas.flushMeasurements();
+    const int selected = 499; // a text
+    logic.selectItemAddBorder(selected);
+    dragbench::settle();
+
+    int finals = 0;
+    auto* dialog = new ColorSelectDesktopDialog(
+        ColorReceivers::textFillOptions(*s.widgetList()[selected]->textWidget, {}),
+        [&](const ColorResult& r) {
+            if (r.isFinal)
+                ++finals;
+            logic.editSelected([&](Widgets& w) { ColorReceivers::textFill(*w.textWidget, r); },
+                               r.isFinal ? DynamicBoxLogic::EditFlags(DynamicBoxLogic::Edit::step)
+                                         : DynamicBoxLogic::EditFlags());
+        });
+    dialog->rebuild();
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(240, 500)));
+    dialog->QWidget::show();
+    dragbench::settle();
+    ColorPalette* palette = dialog->palette();
+    dragbench::PaintCounter paints(&canvas);
+
+    std::vector<double> ours, handling;
+    std::vector<QColor> colours;
+    dragbench::send(palette, QEvent::MouseButtonPress, colourBenchPath(0, palette->size()));
+    dragbench::settle();
+    QElapsedTimer t;
+    for (int k = 1; k <= 200; ++k) {
+        t.start();
+        dragbench::send(palette, QEvent::MouseMove, colourBenchPath(k, palette->size()));
+        handling.push_back(t.nsecsElapsed() / 1e6);
+        dragbench::settle();
+        ours.push_back(t.nsecsElapsed() / 1e6);
+        colours.push_back(
+            StringUtil::hexToColor(s.widgetList()[selected]->textWidget->fontColor.value_or("")));
+    }
+    dragbench::send(palette, QEvent::MouseButtonRelease, colourBenchPath(200, palette->size()));
+    dragbench::settle();
+
+    // The floor: the same text rasterised with the same colours, nothing else.
+    std::vector<double> floor;
+    const RenderContext ctx = logic.renderContext();
+    const QTransform toDevice = QTransform::fromScale(canvas.devicePixelRatioF(), canvas.devicePixelRatioF());
+    Widgets text = *s.widgetList()[selected];
+    for (const QColor& c : colours) {
+        text.textWidget->fontColor = c.name();
+        t.start();
+        const ElementLayer layer = ElementRenderer::layer(text, toDevice, ctx);
+        floor.push_back(t.nsecsElapsed() / 1e6);
+        (void)layer;
+    }
+    std::fprintf(stderr, "p95 of the move's handling alone (edit, dialog) %.3f ms\n",
+                 benchkit::p95(handling));
+    std::fprintf(stderr, "%d canvas paints, %d final results, %zu undo steps\n", paints.count, finals,
+                 s.stepList.size());
+    std::printf("ours %.3f\nfloor %.3f\n", benchkit::p95(ours), benchkit::p95(floor));
+    delete dialog;
+    return 0;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A horizontal slider that edits one component of an HSV colour, and the saturation/value palette
+// beside it. Neither keeps a colour of its own beyond the one its owner last set: a press and
+// every drag move report the new colour; the release is reported separately so that the owner
+// can treat a drag's last change as final.
+#include "widget/dialog/vuvorozo/color_picker_model.h"
+
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+
+// Paints the track of a slider kind: the alpha checkerboard, then the kind's gradient, in a pill.
+class TrackPainter {
+public:
+    TrackPainter(TrackType type, HsvColor color)
+        : m_type(type)
+        , m_color(color) {}
+    void paint(QPainter& p, const QRectF& box) const;
+
+private:
+    TrackType m_type;
+    HsvColor m_color;
+};
+
+// Paints the thumb for a thumb box whose top-left is the thumb offset: shadow, white disc, colour.
+class ThumbPainter {
+public:
+    explicit ThumbPainter(QColor color)
+        : m_color(std::move(color)) {}
+    void paint(QPainter& p, const QPointF& origin, const QSizeF& box) const;
+
+private:
+    QColor m_color;
+};
+
+class ColorPickerSlider : public QWidget {
+    Q_OBJECT
+public:
+    ColorPickerSlider(TrackType trackKind, HsvColor currentColor, std::function<void(HsvColor)> onChanged,
+                      QWidget* parent = nullptr);
+    void setCurrentColor(const HsvColor& c);
+    const HsvColor& currentColor() const { return m_color; }
+    TrackType trackKind() const { return m_type; }
+    void setOnChangeEnd(std::function<void()> fn) { m_onEnd = std::move(fn); }
+    // The thumb's centre along the width.
+    double thumbOffset() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void slideEvent(double x);
+
+    TrackType m_type;
+    HsvColor m_color;
+    std::function<void(HsvColor)> m_onChanged;
+    std::function<void()> m_onEnd;
+    bool m_dragging = false;
+};
+
+// The saturation (left to right) and value (bottom to top) area for the hue of a colour.
+class ColorPalette : public QWidget {
+    Q_OBJECT
+public:
+    ColorPalette(HsvColor currentColor, std::function<void(HsvColor)> onChanged, QWidget* parent = nullptr);
+    void setCurrentColor(const HsvColor& c);
+    const HsvColor& currentColor() const { return m_color; }
+    void setOnChangeEnd(std::function<void()> fn) { m_onEnd = std::move(fn); }
+    void setRadius(double r) { m_radius = r; }
+    // The colour at a point of the widget (limited to the area).
+    HsvColor colorAt(const QPointF& p) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    HsvColor m_color;
+    std::function<void(HsvColor)> m_onChanged;
+    std::function<void()> m_onEnd;
+    double m_radius = 0;
+    bool m_dragging = false;
+};

@@ -1,0 +1,718 @@
+#include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
+
+#include "common/base/task_guard.h"
+#include "common/utils/color_util.h"
+#include "common/utils/string_util.h"
+#include "res/screen_util.h"
+#include "res/ui_decorations.h"
+#include "res/ui_text_styles.h"
+#include "widget/dialog/source/text_styles/text_asset_pickers.h"
+#include "widget/dialog/vuvorozo/color_picker_slider.h"
+#include "widget/ui_button.h"
+#include "widget/ui_cupertino_sliding_segmented_control.h"
+#include "widget/ui_icon_button.h"
+#include "widget/ui_label.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColorGridColumns = 8;
+constexpr double kColorGridGap = 4;
+
+// A field with the thin #d5d5da outline that turns primary while it has the focus.
+class ColorFieldInput : public QLineEdit {
+public:
+    explicit ColorFieldInput(QWidget* parent)
+        : QLineEdit(parent) {
+        setFrame(false);
+        setAlignment(Qt::AlignCenter);
+        setMaxLength(ColorSelectDesktopState::kMaxTextLength);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLineEdit::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = std::max(0.7, W(0.7));
+        p.setPen(QPen(hasFocus() ? StringUtil::primaryColor() : QColor(0xD5, 0xD5, 0xDA), w));
+        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), W(6), W(6));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        update();
+    }
+};
+
+// The ring of a marked cell: a primary frame of 1.5 with a thin white ring inside.
+void paintColorCellMark(QPainter& p, const QRectF& box, double radius) {
+    const double ring = 1.5;
+    const QRectF outer = box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(StringUtil::primaryColor(), ring));
+    p.drawRoundedRect(outer, radius, radius);
+    const QRectF inner = outer.adjusted(ring / 2 + 0.5, ring / 2 + 0.5, -ring / 2 - 0.5, -ring / 2 - 0.5);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRoundedRect(inner, std::max(0.0, radius - ring), std::max(0.0, radius - ring));
+}
+
+void paintFaintOutline(QPainter& p, const QRectF& box, double radius) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 0, 36), 0.7));
+    p.drawRoundedRect(box.adjusted(0.35, 0.35, -0.35, -0.35), radius, radius);
+}
+
+QColor colorOfStop(const ColorStop& s) {
+    return s.hasColor() ? StringUtil::hexToColor(*s.color) : QColor(Qt::white);
+}
+
+// A grid of 8 square cells with gaps of 4, painted from a callback and tapped by index.
+class ColorCellGrid : public QWidget {
+public:
+    using PaintCell = std::function<void(QPainter&, const QRectF&, int index)>;
+    ColorCellGrid(int count, PaintCell paint, std::function<void(int)> onTap, QWidget* parent)
+        : QWidget(parent)
+        , m_count(count)
+        , m_paint(std::move(paint))
+        , m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("ColorCellGrid"));
+    }
+    double cellSide() const {
+        return std::max(1.0, (width() - W(kColorGridGap) * (kColorGridColumns - 1)) / kColorGridColumns);
+    }
+    QRectF cellRect(int i) const {
+        const double side = cellSide(), gap = W(kColorGridGap);
+        return QRectF((i % kColorGridColumns) * (side + gap), (i / kColorGridColumns) * (side + gap), side,
+                      side);
+    }
+    int rows() const { return (m_count + kColorGridColumns - 1) / kColorGridColumns; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const double side = (w - W(kColorGridGap) * (kColorGridColumns - 1)) / kColorGridColumns;
+        return int(std::ceil(rows() * side + std::max(0, rows() - 1) * W(kColorGridGap)));
+    }
+    QSize sizeHint() const override {
+        const int w = Wi(ColorSelectDesktopDialog::kWidth - 2 * ColorSelectDesktopDialog::kPadding);
+        return {w, heightForWidth(w)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < m_count; ++i)
+            m_paint(p, cellRect(i), i);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        for (int i = 0; i < m_count; ++i)
+            if (cellRect(i).contains(e->position())) {
+                if (m_onTap)
+                    m_onTap(i);
+                return;
+            }
+    }
+
+private:
+    int m_count;
+    PaintCell m_paint;
+    std::function<void(int)> m_onTap;
+};
+
+// The gradient strip with its two handles.
+class ColorGradientBar : public QWidget {
+public:
+    ColorGradientBar(const ColorSelectDesktopState& state, std::function<void(int)> onHandle, QWidget* parent)
+        : QWidget(parent)
+        , m_state(state)
+        , m_onHandle(std::move(onHandle)) {
+        setObjectName(QStringLiteral("ColorGradientBar"));
+        setFixedHeight(Wi(26));
+    }
+    QRectF handleRect(int i) const {
+        const double s = W(14), inset = W(8);
+        const double cx = i == 0 ? inset : width() - inset;
+        return QRectF(cx - s / 2, (height() - s) / 2, s, s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double inset = W(8), h = W(8);
+        const QRectF strip(inset, (height() - h) / 2, std::max(0.0, width() - 2 * inset), h);
+        QLinearGradient g(strip.topLeft(), strip.topRight());
+        const auto& stops = m_state.stops;
+        for (std::size_t i = 0; i < stops.size(); ++i)
+            g.setColorAt(stops.size() == 1 ? 0.0 : double(i) / double(stops.size() - 1),
+                         colorOfStop(stops[i]));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(strip, h / 2, h / 2);
+        for (int i = 0; i < 2; ++i) {
+            const QRectF r = handleRect(i);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 40));
+            p.drawRoundedRect(r.translated(0, W(1)).adjusted(-1, -1, 1, 1), W(3), W(3));
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(r, W(3), W(3));
+            p.setBrush(colorOfStop(stops[std::size_t(i)]));
+            p.drawRoundedRect(r.adjusted(W(2), W(2), -W(2), -W(2)), W(2), W(2));
+            if (m_state.selectedStop == i) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(StringUtil::primaryColor(), W(2)));
+                p.drawRoundedRect(r.adjusted(-W(1), -W(1), W(1), W(1)), W(4), W(4));
+            }
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        for (int i = 0; i < 2; ++i)
+            if (handleRect(i).adjusted(-W(4), -W(4), W(4), W(4)).contains(e->position())) {
+                m_onHandle(i);
+                return;
+            }
+    }
+
+private:
+    const ColorSelectDesktopState& m_state;
+    std::function<void(int)> m_onHandle;
+};
+
+// The texture box: the working texture's picture fitted inside, a light veil over it.
+class ColorTextureBox : public QWidget {
+public:
+    ColorTextureBox(const ColorSelectDesktopState& state, QWidget* parent)
+        : QWidget(parent)
+        , m_state(state) {
+        setObjectName(QStringLiteral("ColorTextureBox"));
+        setFixedSize(Wi(212), Wi(124));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(rect(), W(6), W(6));
+        p.setClipPath(clip);
+        p.fillRect(rect(), QColor(0xF1, 0xF2, 0xF4));
+        const QString file = m_state.texture ? m_state.texture->imgLocalFile.value_or(QString()) : QString();
+        if (file != m_file) {
+            m_file = file;
+            m_image = QImage();
+            if (!file.isEmpty()) {
+                QImageReader reader(file);
+                reader.setAutoTransform(true);
+                const QSize s = reader.size();
+                if (s.isValid() && s.width() > 1024)
+                    reader.setScaledSize(s.scaled(1024, 1024, Qt::KeepAspectRatio));
+                m_image = reader.read();
+            }
+        }
+        if (!m_image.isNull()) {
+            const QRectF inner = QRectF(rect()).adjusted(W(6), W(6), -W(6), -W(6));
+            QSizeF s = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(inner.center() - QPointF(s.width() / 2, s.height() / 2), s), m_image);
+        }
+        p.fillRect(rect(), QColor(0, 0, 0, 26));
+    }
+
+private:
+    const ColorSelectDesktopState& m_state;
+    QString m_file;
+    QImage m_image;
+};
+
+} // namespace
+
+static void initColorDialogResource() {
+    Q_INIT_RESOURCE(color_dialog_assets);
+}
+
+void initColorDialogAssets() {
+    static const bool done = (initColorDialogResource(), true);
+    (void)done;
+}
+
+ColorSelectDesktopDeps ColorSelectDesktopDeps::withDefaults() const {
+    ColorSelectDesktopDeps d = *this;
+    if (!d.selectSingleImage)
+        d.selectSingleImage = [] { return FilePickerUtil::selectSingleImage(); };
+    return d;
+}
+
+ColorSelectDesktopDialog::ColorSelectDesktopDialog(ColorSelectOptions options, OnChanged onChanged,
+                                                   DynamicBoxLogic* box, ColorSelectDesktopDeps deps,
+                                                   QWidget* parent)
+    : Page(parent)
+    , m_state(std::move(options))
+    , m_onChanged(std::move(onChanged))
+    , m_box(box)
+    , m_deps(deps.withDefaults()) {
+    setObjectName(QStringLiteral("ColorSelectDesktopDialog"));
+    initColorDialogAssets();
+    m_hsv = HsvColor::fromColor(m_state.currColor());
+}
+
+ColorSelectDesktopDialog* ColorSelectDesktopDialog::show(QWidget* anchor, PopoverSide side,
+                                                         ColorSelectOptions options, OnChanged onChanged,
+                                                         DynamicBoxLogic* box, ColorSelectDesktopDeps deps) {
+    auto* d = new ColorSelectDesktopDialog(std::move(options), std::move(onChanged), box, std::move(deps));
+    d->rebuild();
+    d->fitSize();
+    if (OverlayHost* host = OverlayHost::instance()) {
+        PopoverOptions po;
+        po.anchor = anchor;
+        po.side = side;
+        po.tag = QStringLiteral("ColorSelectDesktopDialog");
+        host->showPopover(d, po);
+    } else {
+        d->QWidget::show();
+    }
+    return d;
+}
+
+void ColorSelectDesktopDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    UiDecorations::desktopDialogBoxDecoration().paint(p, rect());
+}
+
+void ColorSelectDesktopDialog::fitSize() {
+    if (QLayout* l = layout())
+        l->activate();
+    const int w = Wi(kWidth);
+    const int h =
+        layout() && layout()->hasHeightForWidth() ? layout()->heightForWidth(w) : sizeHint().height();
+    resize(w, std::max(h, sizeHint().height()));
+}
+
+void ColorSelectDesktopDialog::build() {
+    m_painted.clear();
+    const int pad = Wi(kPadding);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(pad, pad, pad, pad);
+    col->setSpacing(Wi(10));
+    col->setSizeConstraint(QLayout::SetNoConstraint);
+
+    // Title row.
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(0, 0, 0, 0);
+    title->addWidget(new UiLabel(QStringLiteral("颜色"), UiTextStyles::textBlack14MediumStyle(), this));
+    title->addStretch();
+    UiLoadImage::Args icon;
+    icon.url = QStringLiteral("assets/images/svg/card/icon_close.svg");
+    icon.width = W(12);
+    icon.height = W(12);
+    icon.fit = BoxFit::contain;
+    icon.loadType = LoadType::svg;
+    auto* close = new UiIconButton(icon, {}, this);
+    close->setObjectName(QStringLiteral("colorDialogClose"));
+    close->setFixedSize(Wi(12), Wi(12));
+    connect(close, &QAbstractButton::clicked, this, [] {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->closeAllPopovers();
+    });
+    title->addWidget(close);
+    col->addLayout(title);
+
+    const QList<int> tabs = m_state.tabs();
+    if (!tabs.isEmpty()) {
+        m_tabs = keep("tabs", this, [this, tabs](QWidget* p) {
+            static const QString names[] = {QStringLiteral("纯色"), QStringLiteral("渐变"),
+                                            QStringLiteral("纹理")};
+            UiCupertinoSlidingSegmentedControl::Args a;
+            for (int t : tabs)
+                a.segments << qMakePair(t, names[t]);
+            a.selectedValue = m_state.tab;
+            a.rowHeight = 34;
+            QPointer<ColorSelectDesktopDialog> self(this);
+            a.onValueSelected = [self](int v) {
+                if (self)
+                    self->chooseTab(v);
+            };
+            return new UiCupertinoSlidingSegmentedControl(a, p);
+        });
+        m_tabs->setFixedHeight(Wi(34));
+        col->addWidget(m_tabs);
+    }
+
+    const int contentWidth = Wi(kWidth - 2 * kPadding);
+    if (m_state.tab == ColorSelectDesktopState::textureTab) {
+        auto* boxWidget = new ColorTextureBox(m_state, this);
+        auto* buttons = new QHBoxLayout(boxWidget);
+        buttons->setContentsMargins(Wi(6), 0, Wi(6), Wi(6));
+        buttons->setSpacing(Wi(4));
+        buttons->addStretch();
+        auto* upload = new UiButton(QStringLiteral("上传图片"), UiButtonStyle::whiteButtonStyleR4(),
+                                    UiTextStyles::textBlack12Style(), boxWidget);
+        auto* gallery = new UiButton(QStringLiteral("图库"), UiButtonStyle::whiteButtonStyleR4(),
+                                     UiTextStyles::textBlack12Style(), boxWidget);
+        for (UiButton* b : {upload, gallery}) {
+            b->setFixedHeight(Wi(31));
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        }
+        upload->setObjectName(QStringLiteral("colorUpload"));
+        gallery->setObjectName(QStringLiteral("colorGallery"));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(Wi(4));
+        row->addWidget(upload);
+        row->addWidget(gallery);
+        auto* v = new QVBoxLayout;
+        v->addStretch();
+        v->addLayout(row);
+        buttons->addLayout(v, 1);
+        connect(upload, &QAbstractButton::clicked, this, [this] { uploadPicture(); });
+        connect(gallery, &QAbstractButton::clicked, this, [this] { openGallery(); });
+        m_painted << boxWidget;
+        col->addWidget(boxWidget);
+        if (m_box) {
+            m_texture = keep("texture", this, [this](QWidget* p) {
+                QPointer<ColorSelectDesktopDialog> self(this);
+                return new TextTextureWidget(
+                    m_box, !m_state.options().isStroke,
+                    [self](const AssetsEntity& a) {
+                        if (self)
+                            self->pickTexture(a);
+                    },
+                    m_deps.textureDeps, p);
+            });
+            m_texture->setFixedSize(contentWidth, Wi(216));
+            col->addWidget(m_texture);
+        }
+        col->addStretch();
+        sync();
+        return;
+    }
+
+    if (m_state.tab == ColorSelectDesktopState::gradientTab) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* bar = new ColorGradientBar(
+            m_state, [this](int i) { tapHandle(i); }, this);
+        m_painted << bar;
+        row->addWidget(bar, 1);
+        row->addSpacing(Wi(11));
+        UiLoadImage::Args swapIcon;
+        swapIcon.url = QStringLiteral("assets/images/svg/card/icon_interchange.svg");
+        swapIcon.width = W(16);
+        swapIcon.height = W(16);
+        swapIcon.fit = BoxFit::contain;
+        swapIcon.loadType = LoadType::svg;
+        auto* swap = new UiIconButton(swapIcon, {}, this);
+        swap->setObjectName(QStringLiteral("colorSwap"));
+        swap->setFixedSize(Wi(16), Wi(16));
+        connect(swap, &QAbstractButton::clicked, this, [this] { tapSwap(); });
+        row->addWidget(swap);
+        row->addSpacing(Wi(11));
+        m_angle = keep("angle", this, [this](QWidget* p) {
+            auto* f = new ColorFieldInput(p);
+            f->setObjectName(QStringLiteral("colorAngleField"));
+            f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            f->setText(m_state.angleText);
+            connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { editAngle(t); });
+            auto* degree = new QLabel(QStringLiteral("°"), f);
+            degree->setObjectName(QStringLiteral("degreeSign"));
+            UiLabel::apply(degree, UiTextStyles::textBlack10Style());
+            degree->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return f;
+        });
+        m_angle->setFixedSize(Wi(50), Wi(26));
+        if (auto* degree = m_angle->findChild<QLabel*>(QStringLiteral("degreeSign"))) {
+            degree->adjustSize();
+            degree->move(m_angle->width() - degree->width() - Wi(3), Wi(1));
+        }
+        row->addWidget(m_angle);
+        col->addLayout(row);
+    }
+
+    m_palette = keep("palette", this, [this](QWidget* p) {
+        auto* w = new ColorPalette(
+            m_hsv, [this](HsvColor c) { changeColor(c, false); }, p);
+        w->setOnChangeEnd([this] { endDrag(); });
+        return w;
+    });
+    m_palette->setRadius(W(6));
+    m_palette->setFixedSize(contentWidth, Wi(124));
+    col->addWidget(m_palette);
+    m_hue = keep("hue", this, [this](QWidget* p) {
+        auto* w = new ColorPickerSlider(
+            TrackType::hue, m_hsv, [this](HsvColor c) { changeColor(c, false); }, p);
+        w->setObjectName(QStringLiteral("hueSlider"));
+        w->setOnChangeEnd([this] { endDrag(); });
+        return w;
+    });
+    m_hue->setFixedSize(contentWidth, Wi(14));
+    col->addWidget(m_hue);
+    const bool showOpacity =
+        m_state.tab == ColorSelectDesktopState::solidTab || m_state.options().showClearColor;
+    if (showOpacity) {
+        m_alpha = keep("alpha", this, [this](QWidget* p) {
+            auto* w = new ColorPickerSlider(
+                TrackType::alpha, m_hsv, [this](HsvColor c) { changeOpacity(c.alpha, false); }, p);
+            w->setObjectName(QStringLiteral("opacitySlider"));
+            w->setOnChangeEnd([this] { endDrag(); });
+            return w;
+        });
+        m_alpha->setFixedSize(contentWidth, Wi(14));
+        col->addWidget(m_alpha);
+    } else {
+        m_alpha = nullptr;
+    }
+    m_hex = keep("hex", this, [this](QWidget* p) {
+        auto* f = new ColorFieldInput(p);
+        f->setObjectName(QStringLiteral("colorHexField"));
+        f->setText(m_state.hexText);
+        connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { editHex(t); });
+        return f;
+    });
+    m_hex->setFixedSize(contentWidth, Wi(30));
+    col->addWidget(m_hex);
+
+    const QList<int> rec = m_state.recommendedShown();
+    if (!rec.isEmpty()) {
+        col->addWidget(new UiLabel(QStringLiteral("推荐颜色"), UiTextStyles::textBlack12Style(), this));
+        auto* grid = new ColorCellGrid(
+            int(rec.size()),
+            [this, rec](QPainter& p, const QRectF& r, int i) {
+                const std::vector<QString>& entry = m_state.options().recommendedColors[std::size_t(rec[i])];
+                const double radius = W(4);
+                p.setPen(Qt::NoPen);
+                if (entry.size() == 1) {
+                    const QColor c = StringUtil::hexToColor(entry[0]);
+                    p.setBrush(c);
+                    p.drawRoundedRect(r, radius, radius);
+                    const bool marked = m_state.recommendedMarked(rec[i]);
+                    if (c == QColor(Qt::white) && !marked)
+                        paintFaintOutline(p, r, radius);
+                    if (marked)
+                        paintColorCellMark(p, r, radius);
+                    return;
+                }
+                QLinearGradient g(r.topLeft(), r.topRight());
+                for (std::size_t k = 0; k < entry.size(); ++k)
+                    g.setColorAt(double(k) / double(entry.size() - 1), StringUtil::hexToColor(entry[k]));
+                p.setBrush(g);
+                p.drawRoundedRect(r, radius, radius);
+                if (m_state.recommendedMarked(rec[i]))
+                    paintColorCellMark(p, r, radius);
+            },
+            [this, rec](int i) { tapRecommendedCell(rec[i]); }, this);
+        grid->setObjectName(QStringLiteral("recommendedGrid"));
+        m_painted << grid;
+        col->addWidget(grid);
+    }
+
+    if (m_state.tab == ColorSelectDesktopState::solidTab) {
+        col->addWidget(new UiLabel(QStringLiteral("颜色预设"), UiTextStyles::textBlack12Style(), this));
+        const QList<int> cells = m_state.solidCells();
+        auto* grid = new ColorCellGrid(
+            int(cells.size()),
+            [this, cells](QPainter& p, const QRectF& r, int i) {
+                const int cell = cells[i];
+                const double radius = W(4);
+                const bool marked = m_state.solidMarked(cell);
+                if (cell == 0) {
+                    static QSvgRenderer clearIcon(
+                        QStringLiteral(":/assets/images/svg/card/desktop/icon_clear_color.svg"));
+                    const QRectF iconBox(r.center() - QPointF(W(11.5), W(11.5)), QSizeF(W(23), W(23)));
+                    QImage img(iconBox.size().toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+                    img.fill(Qt::transparent);
+                    {
+                        QPainter ip(&img);
+                        clearIcon.render(&ip);
+                        if (marked) {
+                            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                            ip.fillRect(img.rect(), StringUtil::primaryColor());
+                        }
+                    }
+                    p.drawImage(iconBox, img);
+                    if (marked) {
+                        p.setBrush(Qt::NoBrush);
+                        p.setPen(QPen(StringUtil::primaryColor(), 0.7));
+                        p.drawRoundedRect(r.adjusted(0.35, 0.35, -0.35, -0.35), radius, radius);
+                    } else {
+                        paintFaintOutline(p, r, radius);
+                    }
+                    return;
+                }
+                const QColor c =
+                    StringUtil::hexToColor(ColorSelectDesktopState::kSolidPresets[std::size_t(cell)]);
+                p.setPen(Qt::NoPen);
+                p.setBrush(c);
+                p.drawRoundedRect(r, radius, radius);
+                if (cell == 2 && !marked)
+                    paintFaintOutline(p, r, radius);
+                if (marked)
+                    paintColorCellMark(p, r, radius);
+            },
+            [this, cells](int i) { tapSolidCell(cells[i]); }, this);
+        grid->setObjectName(QStringLiteral("solidGrid"));
+        m_painted << grid;
+        col->addWidget(grid);
+    } else {
+        col->addWidget(new UiLabel(QStringLiteral("渐变预设"), UiTextStyles::textBlack12Style(), this));
+        const int count = int(ColorSelectDesktopState::kGradientPresets.size()) - 1;
+        auto* grid = new ColorCellGrid(
+            count,
+            [this](QPainter& p, const QRectF& r, int i) {
+                const auto& [start, end] = ColorSelectDesktopState::kGradientPresets[std::size_t(i + 1)];
+                const double radius = W(4);
+                QLinearGradient g(r.topLeft(), r.topRight());
+                g.setColorAt(0, StringUtil::hexToColor(start));
+                g.setColorAt(1, StringUtil::hexToColor(end));
+                p.setPen(Qt::NoPen);
+                p.setBrush(g);
+                p.drawRoundedRect(r, radius, radius);
+                if (m_state.gradientMarked(i + 1))
+                    paintColorCellMark(p, r, radius);
+            },
+            [this](int i) { tapGradientCell(i + 1); }, this);
+        grid->setObjectName(QStringLiteral("gradientGrid"));
+        m_painted << grid;
+        col->addWidget(grid);
+    }
+    col->addStretch();
+    sync();
+}
+
+void ColorSelectDesktopDialog::sync() {
+    if (m_tabs)
+        m_tabs->setSelectedValue(m_state.tab);
+    if (m_hex && m_hex->text() != m_state.hexText)
+        m_hex->setText(m_state.hexText);
+    if (m_angle && m_angle->text() != m_state.angleText)
+        m_angle->setText(m_state.angleText);
+    const QColor shown = m_state.currColor();
+    if (ColorUtil::color2HEX(m_hsv.toColor()) != ColorUtil::color2HEX(shown))
+        m_hsv = HsvColor::fromColor(shown, m_hsv.hue);
+    HsvColor opaque = m_hsv;
+    opaque.alpha = 1;
+    if (m_palette)
+        m_palette->setCurrentColor(opaque);
+    if (m_hue)
+        m_hue->setCurrentColor(opaque);
+    if (m_alpha) {
+        HsvColor a = m_hsv;
+        a.alpha = m_state.currOpacity();
+        m_alpha->setCurrentColor(a);
+    }
+    for (const QPointer<QWidget>& w : m_painted)
+        if (w)
+            w->update();
+}
+
+void ColorSelectDesktopDialog::send(std::optional<ColorResult> r, bool fromDrag) {
+    if (fromDrag)
+        m_dragResult = r ? r : m_dragResult;
+    else
+        m_dragResult.reset();
+    sync();
+    if (r && m_onChanged)
+        m_onChanged(*r);
+}
+
+void ColorSelectDesktopDialog::chooseTab(int tab) {
+    if (tab == m_state.tab)
+        return;
+    m_state.selectTab(tab);
+    m_hsv = HsvColor::fromColor(m_state.currColor(), m_hsv.hue);
+    rebuild();
+    fitSize();
+}
+
+void ColorSelectDesktopDialog::tapSolidCell(int cell) {
+    send(m_state.tapSolidPreset(cell));
+}
+
+void ColorSelectDesktopDialog::tapGradientCell(int cell) {
+    send(m_state.tapGradientPreset(cell));
+}
+
+void ColorSelectDesktopDialog::tapRecommendedCell(int index) {
+    send(m_state.tapRecommended(index));
+}
+
+void ColorSelectDesktopDialog::tapHandle(int stop) {
+    m_state.tapHandle(stop);
+    sync();
+}
+
+void ColorSelectDesktopDialog::tapSwap() {
+    send(m_state.swapStops());
+}
+
+void ColorSelectDesktopDialog::editHex(const QString& text) {
+    const QString kept = ColorSelectDesktopState::filterHexText(m_state.hexText, text);
+    send(m_state.setHexText(kept));
+}
+
+void ColorSelectDesktopDialog::editAngle(const QString& text) {
+    const QString kept = ColorSelectDesktopState::filterAngleText(m_state.angleText, text);
+    send(m_state.setAngleText(kept));
+}
+
+void ColorSelectDesktopDialog::changeColor(const HsvColor& color, bool isFinal) {
+    m_hsv.hue = color.hue;
+    m_hsv.saturation = color.saturation;
+    m_hsv.value = color.value;
+    QColor c = color.toColor();
+    c.setAlphaF(1);
+    const std::optional<ColorResult> r = m_state.changeColor(c, isFinal);
+    send(r, !isFinal);
+}
+
+void ColorSelectDesktopDialog::changeOpacity(double opacity, bool isFinal) {
+    send(m_state.changeOpacity(opacity, isFinal), !isFinal);
+}
+
+void ColorSelectDesktopDialog::endDrag() {
+    std::optional<ColorResult> last = std::move(m_dragResult);
+    m_dragResult.reset();
+    if (!last)
+        return;
+    last->isFinal = true;
+    if (m_onChanged)
+        m_onChanged(*last);
+}
+
+void ColorSelectDesktopDialog::uploadPicture() {
+    guardTask(this, m_deps.selectSingleImage(), [this](Picked<FilesEntity> picked) {
+        if (!picked.ok())
+            return; // cancelled: the picker shows its own message where it has one
+        AssetsEntity a;
+        a.imgLocalFile = picked.value->file;
+        a.width = picked.value->width;
+        a.height = picked.value->height;
+        pickTexture(a);
+    });
+}
+
+void ColorSelectDesktopDialog::openGallery() {
+    if (!m_deps.openGallery)
+        return;
+    QPointer<ColorSelectDesktopDialog> self(this);
+    m_deps.openGallery(this, [self](AssetsEntity asset) {
+        if (self)
+            self->pickTexture(asset);
+    });
+}
+
+void ColorSelectDesktopDialog::pickTexture(const AssetsEntity& asset) {
+    send(m_state.pickTexture(asset));
+}

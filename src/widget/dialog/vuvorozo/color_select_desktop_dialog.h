@@ -1,0 +1,103 @@
+#pragma once
+// The desktop colour chooser, shown as an attached popover beside a colour button: solid colours,
+// two-stop gradients and (for texts) textures. Every change goes to onChanged at once as its own
+// copy of the result; the dialog never writes the document itself.
+#include "common/base/overlay_host.h"
+#include "common/base/page.h"
+#include "common/utils/file_picker_util.h"
+#include "widget/dialog/source/text_texture/text_texture_list_view_logic.h"
+#include "widget/dialog/vuvorozo/color_picker_model.h"
+#include "widget/dialog/vuvorozo/color_select_desktop_state.h"
+
+#include "widget/dialog/vuvorozo/color_picker_slider.h"
+#include "widget/ui_cupertino_sliding_segmented_control.h"
+#include <QLineEdit>
+#include <QPointer>
+#include <functional>
+
+class DynamicBoxLogic;
+
+// Registers the icons of the colour dialogs and sheets (kept in a static library).
+void initColorDialogAssets();
+
+struct ColorSelectDesktopDeps {
+    // The single-picture file dialog (FilePickerUtil::selectSingleImage by default).
+    std::function<QCoro::Task<Picked<FilesEntity>>()> selectSingleImage;
+    // Opens the cloud picker for images. It closes its picker, then hands over the picked,
+    // downloaded asset. Empty: "图库" does nothing.
+    std::function<void(QWidget* dialog, std::function<void(AssetsEntity)> onPicked)> openGallery;
+    // For the texture tab's picker.
+    TextAssetPickerDeps textureDeps;
+
+    ColorSelectDesktopDeps withDefaults() const;
+};
+
+class ColorSelectDesktopDialog : public Page {
+    Q_OBJECT
+public:
+    using OnChanged = std::function<void(const ColorResult&)>;
+    static constexpr double kWidth = 240;
+    static constexpr double kPadding = 14;
+
+    // box: the editor whose texts the texture picker serves (none: no texture picker).
+    ColorSelectDesktopDialog(ColorSelectOptions options, OnChanged onChanged, DynamicBoxLogic* box = nullptr,
+                             ColorSelectDesktopDeps deps = {}, QWidget* parent = nullptr);
+    // Shows the dialog as a popover against anchor and returns it.
+    static ColorSelectDesktopDialog* show(QWidget* anchor, PopoverSide side, ColorSelectOptions options,
+                                          OnChanged onChanged, DynamicBoxLogic* box = nullptr,
+                                          ColorSelectDesktopDeps deps = {});
+
+    ColorSelectDesktopState& state() { return m_state; }
+    const ColorSelectDesktopState& state() const { return m_state; }
+
+    // Input as the widgets deliver it (the widgets call these; tests may too).
+    void chooseTab(int tab);
+    void tapSolidCell(int cell);
+    void tapGradientCell(int cell);
+    void tapRecommendedCell(int index);
+    void tapHandle(int stop);
+    void tapSwap();
+    void editHex(const QString& text);
+    void editAngle(const QString& text);
+    // A palette or slider move (isFinal false while dragging) and the end of that drag.
+    void changeColor(const HsvColor& color, bool isFinal);
+    void changeOpacity(double opacity, bool isFinal);
+    void endDrag();
+    void uploadPicture();
+    void openGallery();
+    void pickTexture(const AssetsEntity& asset);
+
+    ColorPalette* palette() const { return m_palette; }
+    ColorPickerSlider* hueSlider() const { return m_hue; }
+    ColorPickerSlider* opacitySlider() const { return m_alpha; }
+    QLineEdit* hexField() const { return m_hex; }
+    QLineEdit* angleField() const { return m_angle; }
+    UiCupertinoSlidingSegmentedControl* tabBar() const { return m_tabs; }
+    QWidget* textureWidget() const { return m_texture; }
+
+protected:
+    void build() override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void send(std::optional<ColorResult> r, bool fromDrag = false);
+    // Brings the kept controls and the painted parts in line with the state.
+    void sync();
+    void fitSize();
+
+    ColorSelectDesktopState m_state;
+    OnChanged m_onChanged;
+    QPointer<DynamicBoxLogic> m_box;
+    ColorSelectDesktopDeps m_deps;
+    HsvColor m_hsv; // the palette's colour, keeping the hue of greys
+    std::optional<ColorResult> m_dragResult;
+
+    QPointer<ColorPalette> m_palette;
+    QPointer<ColorPickerSlider> m_hue;
+    QPointer<ColorPickerSlider> m_alpha;
+    QPointer<QLineEdit> m_hex;
+    QPointer<QLineEdit> m_angle;
+    QPointer<UiCupertinoSlidingSegmentedControl> m_tabs;
+    QPointer<QWidget> m_texture;
+    QList<QPointer<QWidget>> m_painted; // grids, bar, texture box: repainted on every change
+};
