@@ -229,10 +229,12 @@ void SelectSourceDesktopDialog::build() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setFixedHeight(Wi(46));
     scroll->viewport()->setAutoFillBackground(false);
     auto* tabs = new QWidget;
     tabs->setAutoFillBackground(false);
+    tabs->setAttribute(Qt::WA_TranslucentBackground);
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);

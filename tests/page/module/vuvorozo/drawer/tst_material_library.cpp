@@ -48,6 +48,7 @@ private slots:
         QVERIFY(qobject_cast<GroupListViewDesktop*>(w->page(0)));
         QCOMPARE(w->headingText(), QStringLiteral("合集"));
         QCOMPARE(AddCloudSourceLogic::chipGradient(12), AddCloudSourceLogic::chipGradient(0));
+        w->grab().save(testkit::outputDir() + QStringLiteral("/material_library.png"));
 
         SourceCollectionsEntity c;
         c.id = 42;

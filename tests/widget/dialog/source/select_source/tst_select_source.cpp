@@ -292,6 +292,8 @@ private Q_SLOTS:
         grid->tapItem(0);
         QTRY_COMPARE(m_fake->running.size(), size_t(1));
         m_fake->report(20, 100);
+        QTRY_VERIFY(grid->cellAt(0) && grid->cellAt(0)->showsRing());
+        d->grab().save(testkit::outputDir() + QStringLiteral("/select_source_desktop_dialog.png"));
         QVERIFY(m_fake->running.front().token.isCancelled() == false);
         d->close();
         QTRY_VERIFY(!OverlayHost::instance()->hasOverlay());
