@@ -182,7 +182,7 @@ void SourceMaterialCell::paintEvent(QPaintEvent*) {
 SourceListViewDesktop::SourceListViewDesktop(QString type, std::optional<qint64> collectionId,
                                              std::shared_ptr<const CloudSourceDeps> deps,
                                              std::function<void(const AssetsEntity&)> onAsset,
-                                             QWidget* parent)
+                                             Get::Scope* scope, QWidget* parent)
     : QWidget(parent)
     , m_onAsset(std::move(onAsset)) {
     setObjectName(QStringLiteral("materialGrid"));
@@ -190,7 +190,7 @@ SourceListViewDesktop::SourceListViewDesktop(QString type, std::optional<qint64>
     layout->setContentsMargins(0, 0, 0, 0);
     const QString tag = SourceListViewLogic::registryTag(type, collectionId);
     m_list = &Get::put<SourceListViewLogic>(
-        std::make_unique<SourceListViewLogic>(std::move(type), collectionId, std::move(deps)), tag);
+        std::make_unique<SourceListViewLogic>(std::move(type), collectionId, std::move(deps)), tag, scope);
     MaterialGridView::Config cfg;
     cfg.kind = MaterialGridView::Kind::grid;
     cfg.crossAxisCount = 3;
@@ -239,13 +239,13 @@ void SourceListViewDesktop::showEvent(QShowEvent* e) {
 
 GroupListViewDesktop::GroupListViewDesktop(std::shared_ptr<const CloudSourceDeps> deps,
                                            std::function<void(const SourceCollectionsEntity&)> onOpen,
-                                           QWidget* parent)
+                                           Get::Scope* scope, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("collectionList"));
     auto* layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // a new controller each time the view is made
-    m_list = &Get::put<GroupListLogic>(std::make_unique<GroupListLogic>(std::move(deps)));
+    m_list = &Get::put<GroupListLogic>(std::make_unique<GroupListLogic>(std::move(deps)), {}, scope);
     CollectionListView::Config cfg;
     cfg.kind = CollectionListView::Kind::list;
     cfg.padding = QMarginsF(W(12), W(8), W(12), W(12));
@@ -276,6 +276,7 @@ AddCloudSourceWidget::AddCloudSourceWidget(VuvoRozoDesktopLogicMixin& editor,
     : QWidget(parent) {
     initCloudSourceAssets();
     setObjectName(QStringLiteral("addCloudSourceWidget"));
+    m_scope = Get::currentScopeHandle();
     m_logic = new AddCloudSourceLogic(&editor, std::move(deps), this);
     m_col = new QVBoxLayout(this);
     m_col->setContentsMargins(0, Wi(12), 0, 0);
@@ -402,14 +403,17 @@ void AddCloudSourceWidget::build() {
         };
         for (int i = 0; i < shown.size(); ++i) {
             if (!s.collectionId && i == 0) {
-                stack->addWidget(new GroupListViewDesktop(deps, [logic](const SourceCollectionsEntity& c) {
-                    if (logic)
-                        logic->openCollection(c);
-                }));
+                stack->addWidget(new GroupListViewDesktop(
+                    deps,
+                    [logic](const SourceCollectionsEntity& c) {
+                        if (logic)
+                            logic->openCollection(c);
+                    },
+                    m_scope.get()));
                 continue;
             }
             stack->addWidget(new SourceListViewDesktop(shown.at(i).value.value_or(QString()), s.collectionId,
-                                                       deps, onAsset));
+                                                       deps, onAsset, m_scope.get()));
         }
         m_col->addWidget(stack, 1);
         m_stack = stack;

@@ -31,9 +31,11 @@ private:
 class SourceListViewDesktop : public QWidget {
     Q_OBJECT
 public:
+    // scope: where the controller is registered (the current one when null).
     SourceListViewDesktop(QString type, std::optional<qint64> collectionId,
                           std::shared_ptr<const CloudSourceDeps> deps,
-                          std::function<void(const AssetsEntity&)> onAsset, QWidget* parent = nullptr);
+                          std::function<void(const AssetsEntity&)> onAsset, Get::Scope* scope = nullptr,
+                          QWidget* parent = nullptr);
     ~SourceListViewDesktop() override;
 
     SourceListViewLogic* listLogic() const { return m_list; }
@@ -55,7 +57,7 @@ class GroupListViewDesktop : public QWidget {
 public:
     GroupListViewDesktop(std::shared_ptr<const CloudSourceDeps> deps,
                          std::function<void(const SourceCollectionsEntity&)> onOpen,
-                         QWidget* parent = nullptr);
+                         Get::Scope* scope = nullptr, QWidget* parent = nullptr);
     GroupListLogic* listLogic() const { return m_list; }
 
 protected:
@@ -87,6 +89,8 @@ private:
     void build();
 
     QPointer<AddCloudSourceLogic> m_logic;
+    // the editor's scope, where the grids register (taken when the panel is made)
+    Get::ScopePtr m_scope;
     QVBoxLayout* m_col = nullptr;
     QPointer<QWidget> m_top;
     QPointer<QStackedWidget> m_stack;
