@@ -1,6 +1,7 @@
 #include "page/debug/debug_gallery_page.h"
 #include "common/api/api_service.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
+#include "widget/dialog/source/select_source/select_source_dialog.h"
 
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
@@ -477,6 +478,19 @@ void DebugGalleryPage::build() {
                 r->toNamed(HomeRoutes::tabBarHomePage.path);
         });
         col->addWidget(gallerySection(QStringLiteral("手机布局：首页"), flow({open}, 1), content));
+    }
+
+    // the phone layout's source picker sheet, reached from nowhere else on the desktop
+    {
+        auto* open = new UiButton(QStringLiteral("打开 添加图片 面板"),
+                                  UiButtonStyle::desktopButtonF2F4F8R4(), UiTextStyles::textBlack12Style());
+        open->setFixedSize(Wi(200), Wi(28));
+        QObject::connect(open, &QAbstractButton::clicked, open, [] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissTag(QStringLiteral("debugGallery"));
+            SelectSourceDialog::open(0, false, {}, {});
+        });
+        col->addWidget(gallerySection(QStringLiteral("手机布局：素材选择"), flow({open}, 1), content));
     }
 
     // dialogs

@@ -1,5 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 
+#include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
+#include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "res/screen_util.h"
@@ -62,9 +64,21 @@ void VuvoRozoAddDeskTopPage::builderAppBar(QWidget* bar, QHBoxLayout* row) {
     row->addWidget(submit);
 }
 
-QWidget* VuvoRozoAddDeskTopPage::builderOrder(BottomMenu, QWidget*) {
-    // picture, video, material and layer panels come with their own parts
-    return nullptr;
+QWidget* VuvoRozoAddDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent) {
+    VuvoRozoDesktopLogicMixin* logic = deskLogic();
+    if (!logic)
+        return nullptr;
+    switch (menu) {
+    case BottomMenu::source:
+        return new AddImageWidget(*logic, parent);
+    case BottomMenu::video:
+        return new AddVideoWidget(*logic, parent);
+    case BottomMenu::cloudSource:
+        return new AddCloudSourceWidget(*logic, parent);
+    default:
+        // the layer panel comes with its own part
+        return nullptr;
+    }
 }
 
 void VuvoRozoAddDeskTopPage::builderRailFooter(QVBoxLayout* col) {

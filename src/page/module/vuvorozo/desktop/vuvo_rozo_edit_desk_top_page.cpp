@@ -1,5 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
 
+#include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
+#include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
@@ -74,8 +76,14 @@ QWidget* VuvoRozoEditDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent)
         return new QuickEditWidget(*logic, parent);
     case BottomMenu::textImport:
         return new TextImportWidget(*logic, parent);
+    case BottomMenu::source:
+        return new AddImageWidget(*logic, parent);
+    case BottomMenu::video:
+        return new AddVideoWidget(*logic, parent);
+    case BottomMenu::cloudSource:
+        return new AddCloudSourceWidget(*logic, parent);
     default:
-        // the picture, video, material and layer panels come with their own parts
+        // the layer panel comes with its own part
         return nullptr;
     }
 }

@@ -9,6 +9,7 @@
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QVariant>
 #include <functional>
 
@@ -66,6 +67,20 @@ public:
     QCoro::Task<void> selectItem(Widgets element) override;
     void updatePosition(PositionAlign align);
     void updateImage(const AssetsEntity& asset);
+
+    // New pictures from the drawer and the material library (add_picture.cpp).
+    // The box of a new w × h picture: half the document width when w ≥ C / 2, centred; with
+    // keepTopEdge a negative x or y is raised to 0. None without a usable size.
+    static std::optional<QRectF> newPictureBox(double docWidth, double docHeight, double w, double h,
+                                               bool keepTopEdge);
+    // The drawer's picture: selection cleared, placed on the card, selected, one undo step. False
+    // when the asset has no size (nothing is added).
+    QCoro::Task<bool> addImage(AssetsEntity asset);
+    // The drawer's nine-patch: a picked local picture as a shape whose stretchable centre is the
+    // whole picture.
+    QCoro::Task<bool> addShapeSource();
+    // A library material: not selected, may lie above the top edge; the step, then no selection.
+    bool addLibraryImage(const AssetsEntity& asset);
     // The cut-out of the selected image (uploads a local picture first).
     QCoro::Task<void> matting();
 

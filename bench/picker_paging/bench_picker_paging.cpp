@@ -1,0 +1,271 @@
+// Pages through the desktop source picker's "全部" grid of space pictures: a screen at a time, each
+// step waiting until every cell on screen shows its thumbnail, until the last cell does. The floor
+// sends the same list requests and one thumbnail request per asset through a bare
+// QNetworkAccessManager, in the batches the picker's screens asked for them (each batch at once, so
+// the same parallelism), in the same run against the same local server. Prints both times and their
+// ratio.
+#include "../../tests/common/http/net_fixture.h"
+
+#include "common/api/api_service.h"
+#include "common/base/overlay_host.h"
+#include "common/utils/string_util.h"
+#include "res/screen_util.h"
+#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
+#include "widget/dialog/source/select_source/source_list_dialog_logic.h"
+#include "widget/dialog/source/select_source/source_list_dialog_view.h"
+#include "widget/dialog_route.h"
+#include "widget/network_image_cache.h"
+#include "widget/refresh/ui_lazy_items_view.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+const double kPickerRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
+
+QByteArray pickerPicture(int kind) {
+    const int w = 124;
+    const int h = qRound(124 * kPickerRatios[kind]);
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(img.rect(), QColor::fromHsv(kind * 55, 140, 220));
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(0, 0, w, h);
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG", 85);
+    return bytes;
+}
+
+// Runs the event loop until pred holds, waking on every event (no fixed sleeps between checks).
+bool pumpUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+bool cellsShown(UiLazyItemsView* view) {
+    for (int i : view->liveIndexes()) {
+        auto* cell = qobject_cast<SourceAssetCell*>(view->itemWidget(i));
+        if (!cell || !cell->isVisible())
+            continue;
+        const QRect onScreen = cell->geometry().intersected(view->rect());
+        if (onScreen.isEmpty())
+            continue;
+        if (cell->phase() != UiThumbnailItem::Phase::loaded &&
+            cell->phase() != UiThumbnailItem::Phase::placeholder)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("mivora-bench"));
+    int assets = 600;
+    const QStringList args = app.arguments();
+    if (int i = int(args.indexOf(QStringLiteral("--assets"))); i >= 0 && i + 1 < args.size())
+        assets = std::max(60, args[i + 1].toInt());
+
+    std::vector<std::string> encoded;
+    for (int k = 0; k < 6; ++k)
+        encoded.push_back(pickerPicture(k).toStdString());
+    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cacheRoot.contains(QLatin1String("mivora-bench"))) {
+        std::fprintf(stderr, "unexpected cache folder %s\n", qPrintable(cacheRoot));
+        return 1;
+    }
+    QDir(cacheRoot).removeRecursively();
+    const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    std::atomic<int> listGets{0}, thumbGets{0};
+    // side "p" is the picker's, "f" the floor's: neither finds the other's pictures cached
+    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/thumbs/", 0) == 0) {
+            ++thumbGets;
+            const int id = std::atoi(req.path.c_str() + 8);
+            res.set_content(encoded[size_t(id % 6)], "image/jpeg");
+            return;
+        }
+        ++listGets;
+        const std::string side = req.has_param("side") ? "f" : "p";
+        const int offset = std::max(1, std::atoi(req.get_param_value("offset").c_str()));
+        const int limit = std::max(1, std::atoi(req.get_param_value("limit").c_str()));
+        Json list = Json::array();
+        for (int id = (offset - 1) * limit + 1; id <= std::min(assets, offset * limit); ++id)
+            list.push_back(
+                Json{{"id", id},
+                     {"type", "space_asset_image"},
+                     {"title", "图片 " + std::to_string(id)},
+                     {"fileName", "p" + std::to_string(id) + ".jpg"},
+                     {"fileUrl", "/thumbs/" + std::to_string(id) + "/" + run + "/" + side + ".jpg"},
+                     {"width", 561},
+                     {"height", qRound(561 * kPickerRatios[id % 6])}});
+        res.set_content(
+            Json{{"code", 0},
+                 {"data", {{"offset", offset}, {"limit", limit}, {"list", list}, {"total", assets}}}}
+                .dump(),
+            "application/json");
+    });
+    NetEnv env;
+    qputenv("MIVORA_API_HOST", server.url().toUtf8());
+    const QString origin = server.url();
+    StringUtil::setCdnDomainSource([origin] { return origin; });
+    StringUtil::setPixelRatioSource([] { return 1.0; });
+    NetworkImageCache::instance().clearMemory();
+    Get::put<ApiService>(std::make_unique<ApiService>());
+
+    QWidget window;
+    window.resize(1280, 812);
+    ScreenUtil::instance().setLogicalSize({1280, 812});
+    new OverlayHost(&window);
+    window.show();
+    DialogRoute::animationsEnabled = false;
+
+    // ours: the picker, the "全部" grid a screen at a time
+    SelectSourceDeps deps;
+    SpaceDeps space;
+    space.getSpaceCollectionsList = [](SpaceEnum) -> QCoro::Task<std::vector<SpaceCollectionsEntity>> {
+        co_return std::vector<SpaceCollectionsEntity>{};
+    };
+    deps.space = SpaceDeps::withDefaults(std::move(space));
+    QElapsedTimer oursClock;
+    oursClock.start();
+    SelectSourceDesktopDialog* dialog = SelectSourceDesktopDialog::open(1, false, {}, {}, std::move(deps));
+    SourceListDialogDesktopView* grid = nullptr;
+    if (!dialog || !pumpUntil(
+                       [&] {
+                           SpaceSourceDialogDesktopPage* page = dialog->tabPage(0);
+                           grid = page ? page->listView(-1) : nullptr;
+                           return grid && grid->itemsView();
+                       },
+                       15000)) {
+        std::fprintf(stderr, "the picker's grid did not show\n");
+        return 1;
+    }
+    SourceListDialogLogic* list = grid->listLogic();
+    pumpUntil([list] { return !list->pagingState().list.value().isEmpty(); }, 15000);
+    const double firstPageMs = oursClock.nsecsElapsed() / 1e6;
+    bool done = false;
+    // how many thumbnails each screen asked for: the floor sends them in the same batches
+    std::vector<int> batches;
+    int counted = 0;
+    for (int step = 0; step < 2000 && !done; ++step) {
+        UiLazyItemsView* view = grid->itemsView();
+        if (!pumpUntil([view] { return view && cellsShown(view); }, 15000)) {
+            std::fprintf(stderr, "thumbnails did not arrive\n");
+            return 1;
+        }
+        const int now = thumbGets.load();
+        if (now > counted)
+            batches.push_back(now - counted);
+        counted = now;
+        const auto& s = list->pagingState();
+        const int count = int(s.list.value().size());
+        const bool whole = !s.hasMore && count >= assets;
+        if (whole && view->liveIndexes().contains(count - 1) && view->offset() >= view->maxOffset() - 0.5) {
+            done = true;
+            break;
+        }
+        if (view->offset() >= view->maxOffset() - 0.5) {
+            // at the end while a page is still to come: the wheel turns on, as a user's would
+            view->scrollTo(view->offset() - 1);
+            QCoreApplication::processEvents();
+        }
+        view->scrollTo(view->offset() + view->height());
+        QCoreApplication::processEvents();
+    }
+    const double oursMs = oursClock.nsecsElapsed() / 1e6;
+    const int oursLists = listGets.exchange(0);
+    const int oursThumbs = thumbGets.exchange(0);
+    if (!done) {
+        const auto& s = list->pagingState();
+        UiLazyItemsView* view = grid->itemsView();
+        std::fprintf(stderr,
+                     "the grid never reached its last cell (%d listed, more %d, offset %.0f of %.0f)\n",
+                     int(s.list.value().size()), int(s.hasMore), view ? view->offset() : -1.0,
+                     view ? view->maxOffset() : -1.0);
+        return 1;
+    }
+    dialog->close();
+    QCoreApplication::processEvents();
+
+    // the floor: the same list pages one after another, and the thumbnails in the picker's batches,
+    // each batch sent at once
+    QNetworkAccessManager nam;
+    QElapsedTimer floorClock;
+    floorClock.start();
+    const int pages = (assets + 29) / 30;
+    int nextPage = 1;
+    std::vector<QString> urls;
+    size_t sent = 0;
+    auto fetchPage = [&] {
+        QNetworkReply* reply = nam.get(QNetworkRequest(
+            QUrl(origin + QStringLiteral("/v1/space_assets?offset=%1&limit=30&type=space_asset_image&side=f")
+                              .arg(nextPage++))));
+        pumpUntil([reply] { return reply->isFinished(); }, 15000);
+        const Json body = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        reply->deleteLater();
+        if (body.is_object() && body.contains("data"))
+            for (const Json& item : body["data"]["list"]) {
+                const double ratio = item["height"].get<double>() / item["width"].get<double>();
+                urls.push_back(StringUtil::thumbnailWH(
+                    StringUtil::oss(QString::fromStdString(item["fileUrl"].get<std::string>())), 124,
+                    124 * ratio));
+            }
+    };
+    auto sendBatch = [&](size_t n) {
+        std::vector<QNetworkReply*> thumbs;
+        for (size_t i = 0; i < n && sent < urls.size(); ++i)
+            thumbs.push_back(nam.get(QNetworkRequest(QUrl(urls[sent++]))));
+        pumpUntil(
+            [&thumbs] {
+                return std::all_of(thumbs.begin(), thumbs.end(),
+                                   [](QNetworkReply* r) { return r->isFinished(); });
+            },
+            15000);
+        for (QNetworkReply* r : thumbs) {
+            const QImage decoded = QImage::fromData(r->readAll());
+            (void)decoded;
+            r->deleteLater();
+        }
+    };
+    for (int batch : batches) {
+        while (urls.size() < sent + size_t(batch) && nextPage <= pages)
+            fetchPage();
+        sendBatch(size_t(batch));
+    }
+    while (nextPage <= pages)
+        fetchPage();
+    sendBatch(urls.size() - sent);
+    const double floorMs = floorClock.nsecsElapsed() / 1e6;
+    const int floorLists = listGets.load();
+    const int floorThumbs = thumbGets.load();
+    QDir(cacheRoot).removeRecursively();
+
+    std::printf(
+        "picker: %d list requests, %d thumbnails in %zu screens, %.0f ms (first page after %.0f ms)\n",
+        oursLists, oursThumbs, batches.size(), oursMs, firstPageMs);
+    std::printf("floor:  %d list requests, %d thumbnails, %.0f ms\n", floorLists, floorThumbs, floorMs);
+    std::printf("ratio picker/floor: %.2f (target <= 1.3)\n", floorMs > 0 ? oursMs / floorMs : 0.0);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Pages through 600 space pictures (20 pages of 30) in the desktop source picker's "全部" grid until
+# the last cell shows its thumbnail, and runs the same 20 list requests and 600 thumbnail requests as
+# a bare QNetworkAccessManager loop (same per-host parallelism) in the same run against the same
+# local server. Prints both times and their ratio. Target: ratio at most 1.3.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${MIVORA_BUILD_DIR:-$root/build}"
+if [ ! -x "$build/bench/picker_paging/bench_picker_paging" ]; then
+  [ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
+  cmake --build "$build" --target bench_picker_paging
+fi
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" QT_LOGGING_RULES="qt.qpa.*=false" \
+  "$build/bench/picker_paging/bench_picker_paging" --assets "${ASSETS:-600}"

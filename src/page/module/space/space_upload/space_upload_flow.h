@@ -1,0 +1,97 @@
+#pragma once
+// Putting local pictures and videos into the user's asset space: the quota check, the file
+// dialog, the object-storage uploads and the asset record. The flows are shared by every place
+// that uploads into the space; each caller says where the records land and what follows.
+#include "common/http/cos_upload_dio.h"
+#include "common/utils/file_picker_util.h"
+#include "model/asset/assets_entity.h"
+#include "page/module/space/enum/space_enum.h"
+#include "page/module/space/model/space_stats_entity.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the flows need from outside; withDefaults() fills the empty members with the real file
+// dialogs, storage, service, media tool and overlays, tests hand in fakes.
+struct SpaceUploadDeps {
+    std::function<QCoro::Task<Picked<std::vector<FilesEntity>>>()> selectMultiImage;
+    std::function<QCoro::Task<Picked<FilesEntity>>()> selectVideo;
+    std::function<QCoro::Task<CosUploadResult>(QString path, ResourceType kind, CosUploadDio::Progress)>
+        uploadFile;
+    // POST "/v1/space_assets"; none when the request failed.
+    std::function<QCoro::Task<std::optional<AssetsEntity>>(qint64 collectionId, QString coverUrl,
+                                                           QString fileName, QString fileUrl, SpaceEnum type,
+                                                           QString title)>
+        createAsset;
+    // The media tool's re-encode at that size (it shows its own progress); none when it failed.
+    std::function<QCoro::Task<std::optional<QString>>(QString path, QSizeF size, double seconds)>
+        compressVideo;
+    // Writes PNG bytes into the cache; empty when it failed.
+    std::function<QString(const QByteArray&)> saveImage;
+    // The loading overlay: text with a fraction, or busy without one.
+    std::function<void(QString text, std::optional<double> progress)> showLoading;
+    std::function<void()> dismissLoading;
+    // The overlay's error state.
+    std::function<void(QString text)> showError;
+    std::function<void(QString text)> toast;
+
+    static std::shared_ptr<const SpaceUploadDeps> withDefaults(SpaceUploadDeps deps);
+};
+
+// The image upload's counters; reset when an image upload starts.
+struct SpaceUploadCounters {
+    int uploadTotal = 0;
+    int uploadSuccessCount = 0;
+    int uploadFailCount = 0;
+};
+
+// Where the records of one upload go: the group of the list that was current when the flow
+// looked it up, and that list.
+struct SpaceUploadTarget {
+    qint64 collectionId = -1;
+    // Puts a returned record at the top of the list and redraws it.
+    std::function<void(AssetsEntity)> insert;
+};
+
+class SpaceUploadFlow {
+public:
+    static inline const QString kNoSpace = QStringLiteral("可用空间不足，请清理后再试");
+    static inline const QString kUploading = QStringLiteral("正在上传中");
+    static inline const QString kUploadFailed = QStringLiteral("上传失败");
+    static inline const QString kUploaded = QStringLiteral("上传成功");
+    static inline const QString kCompressFailed = QStringLiteral("视频压缩失败");
+
+    // Room left: the used size strictly below the limit (an absent value counts as 0).
+    static bool hasRoom(const SpaceStatsEntity& quota);
+    // "上传完成：成功N个，失败M个".
+    static QString summary(int success, int fail);
+
+    struct Hooks {
+        // The owner of the flow (a tab controller); once it is gone the flow stops quietly.
+        QPointer<QObject> owner;
+        // The image counters, inside the owner.
+        SpaceUploadCounters* counters = nullptr;
+        // The current group's list, looked up once the files are picked; none: the records are
+        // still sent to the current group but shown nowhere.
+        std::function<SpaceUploadTarget()> target;
+        // After the whole upload: the space reloads its quota and the first group's list, the picker
+        // only the list.
+        std::function<void()> finished;
+    };
+
+    // Several pictures, all sent at once; one summary toast after the last.
+    static QCoro::Task<void> uploadImages(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
+                                          Hooks hooks);
+    // One video of at most 60 s, re-encoded with its short side at most 1080, with its cover.
+    static QCoro::Task<void> uploadVideo(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
+                                         Hooks hooks);
+
+private:
+    static QCoro::Task<void> uploadImg(std::shared_ptr<const SpaceUploadDeps> deps, FilesEntity file,
+                                       SpaceUploadTarget target, Hooks hooks);
+    static void showProgress(const SpaceUploadDeps& deps, const Hooks& hooks);
+};

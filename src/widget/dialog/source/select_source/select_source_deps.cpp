@@ -1,0 +1,22 @@
+#include "widget/dialog/source/select_source/select_source_deps.h"
+
+#include "common/http/ui_hooks.h"
+
+std::shared_ptr<const SelectSourceDeps> SelectSourceDeps::withDefaults(SelectSourceDeps d) {
+    if (!d.space)
+        d.space = SpaceDeps::withDefaults({});
+    if (!d.upload)
+        d.upload = SpaceUploadDeps::withDefaults({});
+    if (!d.loadFile)
+        d.loadFile = [](QString url, CancellationToken token, FileUtils::Progress progress) {
+            return FileUtils::processImageToolLoadImageAtFilePath(std::move(url), std::move(token),
+                                                                  std::move(progress));
+        };
+    if (!d.selectSingleImage)
+        d.selectSingleImage = [](bool canSelectVideo, int maxTime) {
+            return FilePickerUtil::selectSingleImage(canSelectVideo, maxTime);
+        };
+    if (!d.toast)
+        d.toast = [](QString text) { UiHooks::toast(text); };
+    return std::make_shared<const SelectSourceDeps>(std::move(d));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the cloud source picker needs from outside: the space's groups and asset pages, the
+// uploads, the file dialogs of the phone sheet and the download into the image cache.
+#include "common/base/task_guard.h"
+#include "common/utils/file_picker_util.h"
+#include "common/utils/file_utils.h"
+#include "page/module/space/space_home/space_deps.h"
+#include "page/module/space/space_upload/space_upload_flow.h"
+
+#include <functional>
+#include <memory>
+
+struct SelectSourceDeps {
+    std::shared_ptr<const SpaceDeps> space;
+    std::shared_ptr<const SpaceUploadDeps> upload;
+    // The cached copy of url, downloaded there first (with progress) when missing.
+    std::function<QCoro::Task<FileOutcome>(QString url, CancellationToken token,
+                                           FileUtils::Progress progress)>
+        loadFile;
+    std::function<QCoro::Task<Picked<FilesEntity>>(bool canSelectVideo, int maxTime)> selectSingleImage;
+    std::function<void(QString text)> toast;
+
+    static std::shared_ptr<const SelectSourceDeps> withDefaults(SelectSourceDeps deps);
+};

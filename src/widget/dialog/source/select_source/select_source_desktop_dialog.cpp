@@ -1,0 +1,288 @@
+#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
+
+#include "common/base/overlay_host.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "res/ui_decorations.h"
+#include "res/ui_text_styles.h"
+#include "widget/dialog/source/select_source/source_list_dialog_view.h"
+#include "widget/dialog_route.h"
+#include "widget/ui_assets.h"
+#include "widget/ui_icon_button.h"
+#include "widget/ui_load_image.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+static void initSourceAssets() {
+    Q_INIT_RESOURCE(source_assets);
+}
+
+namespace {
+// A title of the tab bar: black when selected with a short underline, grey otherwise.
+class SourceTabLabel : public QAbstractButton {
+public:
+    SourceTabLabel(const QString& text, bool selected, QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+        , m_selected(selected) {
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("sourceTab"));
+        QFont f = UiTextStyles::textBlack15MediumStyle().toFont(font());
+        setFont(f);
+        setFixedSize(QFontMetrics(f).horizontalAdvance(text) + Wi(24), Wi(46));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (m_selected) {
+            const QRectF line((width() - W(20)) / 2, height() - W(8), W(20), W(3));
+            p.setPen(Qt::NoPen);
+            p.setBrush(ThemeConfig::primaryColor());
+            p.drawRoundedRect(line, W(1.5), W(1.5));
+        }
+    }
+
+private:
+    bool m_selected = false;
+};
+
+// "上传云端": icon and text.
+class SourceUploadButton : public QAbstractButton {
+public:
+    explicit SourceUploadButton(QWidget* parent = nullptr)
+        : QAbstractButton(parent) {
+        setText(QStringLiteral("上传云端"));
+        setObjectName(QStringLiteral("sourceUpload"));
+        setCursor(Qt::PointingHandCursor);
+        QFont f = UiTextStyles::textBlack14Style().toFont(font());
+        setFont(f);
+        setFixedSize(QFontMetrics(f).horizontalAdvance(text()) + Wi(18 + 6 + 24), Wi(32));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xD5, 0xD5, 0xDA), W(1)));
+        p.setBrush(underMouse() ? QColor(0xF5, 0xF6, 0xF8) : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
+        const double side = W(16);
+        const QByteArray svg =
+            UiAssets::bytes(QStringLiteral("assets/images/svg/card/desktop/icon_add_assets.svg"));
+        const double dpr = devicePixelRatioF();
+        QImage icon = UiLoadImage::renderSvg(svg, QSize(qCeil(side * dpr), qCeil(side * dpr)));
+        icon.setDevicePixelRatio(dpr);
+        p.drawImage(QPointF(W(12), (height() - side) / 2), icon);
+        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.drawText(QRectF(W(12) + side + W(6), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   text());
+    }
+    void enterEvent(QEnterEvent* e) override {
+        QAbstractButton::enterEvent(e);
+        update();
+    }
+    void leaveEvent(QEvent* e) override {
+        QAbstractButton::leaveEvent(e);
+        update();
+    }
+};
+} // namespace
+
+SelectSourceDesktopDialog::SelectSourceDesktopDialog(SelectSourceDesktopDialogLogic* logic, QWidget* parent)
+    : Page(parent)
+    , m_logic(logic) {
+    initSourceAssets();
+    setObjectName(QStringLiteral("selectSourceDesktopDialog"));
+    setFixedSize(sizeHint());
+    QPointer<SelectSourceDesktopDialog> self(this);
+    if (logic && !logic->close)
+        logic->close = [self] {
+            if (self)
+                self->close();
+        };
+    setLogic(logic);
+}
+
+QSize SelectSourceDesktopDialog::sizeHint() const {
+    return QSize(Wi(kWidth), Wi(kHeight));
+}
+
+SelectSourceDesktopDialog*
+SelectSourceDesktopDialog::open(int type, bool isReplace,
+                                std::function<void(const AssetsEntity&)> onSelectAsset,
+                                std::function<void(const FilesEntity&)> onSelectFile, SelectSourceDeps deps) {
+    if (!OverlayHost::instance())
+        return nullptr;
+    SelectSourceArgs args{type, isReplace, std::move(onSelectAsset), std::move(onSelectFile)};
+    const bool overlayUploads = !deps.upload;
+    auto shared = SelectSourceDeps::withDefaults(std::move(deps));
+    // uploads show their progress on the window's loading overlay
+    if (overlayUploads) {
+        SpaceUploadDeps upload;
+        upload.showLoading = [](QString text, std::optional<double> progress) {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->showLoading(text, progress);
+        };
+        upload.dismissLoading = [] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissLoading();
+        };
+        SelectSourceDeps filled = *shared;
+        filled.upload = SpaceUploadDeps::withDefaults(std::move(upload));
+        shared = std::make_shared<const SelectSourceDeps>(std::move(filled));
+    }
+    QPointer<SelectSourceDesktopDialog> made;
+    QPointer<SelectSourceDesktopDialogLogic> logic;
+    const int id = DialogRoute::open(
+        [&]() -> QWidget* {
+            made = new SelectSourceDesktopDialog(logic);
+            return made.data();
+        },
+        [&] {
+            logic = &Get::put<SelectSourceDesktopDialogLogic>(
+                std::make_unique<SelectSourceDesktopDialogLogic>(args, shared));
+        });
+    if (!made)
+        return nullptr;
+    made->m_overlayId = id;
+    return made;
+}
+
+QStringList SelectSourceDesktopDialog::tabTitles() const {
+    return m_logic ? m_logic->state.tabTitles : QStringList();
+}
+
+void SelectSourceDesktopDialog::clickTab(int index) {
+    if (m_logic)
+        m_logic->selectTab(index);
+}
+
+SpaceSourceDialogDesktopPage* SelectSourceDesktopDialog::tabPage(int index) const {
+    return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)].data() : nullptr;
+}
+
+void SelectSourceDesktopDialog::close() {
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_logic)
+        m_logic->markClosed(); // a download finishing meanwhile delivers nothing
+    // the close may come from a pick inside one of the picker's own controllers: they go once it
+    // has returned
+    QTimer::singleShot(0, this, [this] {
+        if (m_overlayId && OverlayHost::instance() && OverlayHost::instance()->dismiss(m_overlayId)) {
+            m_overlayId = 0;
+            return;
+        }
+        // not shown through the overlay host: its scope goes with it
+        if (Get::Scope* scope = DialogRoute::scopeOf(this))
+            scope->clear();
+        deleteLater();
+    });
+}
+
+SpaceSourceDialogDesktopPage* SelectSourceDesktopDialog::pageFor(int index) {
+    if (!m_logic || !m_stack)
+        return nullptr;
+    const QList<SpaceEnum> kinds = m_logic->pageKinds();
+    if (index < 0 || index >= kinds.size())
+        return nullptr;
+    if (m_pages.size() < size_t(kinds.size()))
+        m_pages.resize(size_t(kinds.size()));
+    QPointer<SpaceSourceDialogDesktopPage>& page = m_pages[size_t(index)];
+    if (!page) {
+        Get::Enter in(m_logic->scope());
+        if (kinds.at(index) == SpaceEnum::space_asset_video)
+            page = new SpaceVideoDialogDesktopPage(m_logic, m_stack);
+        else
+            page = new SpaceImageDialogDesktopPage(m_logic, m_stack);
+        m_stack->addWidget(page);
+    }
+    return page;
+}
+
+void SelectSourceDesktopDialog::build() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, Wi(6), 0, Wi(6));
+    col->setSpacing(0);
+    if (!m_logic)
+        return;
+    const SelectSourceDesktopDialogState& s = m_logic->state;
+    QPointer<SelectSourceDesktopDialog> self(this);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("sourceHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(Wi(12), 0, Wi(14), 0);
+    row->setSpacing(Wi(10));
+    auto* scroll = new QScrollArea(header);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setFixedHeight(Wi(46));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* tabs = new QWidget;
+    tabs->setAutoFillBackground(false);
+    tabs->setAttribute(Qt::WA_TranslucentBackground);
+    auto* tabRow = new QHBoxLayout(tabs);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    const int current = s.tabController.value_or(0);
+    for (int i = 0; i < s.tabTitles.size(); ++i) {
+        auto* tab = new SourceTabLabel(s.tabTitles.at(i), i == current);
+        connect(tab, &QAbstractButton::clicked, this, [self, i] {
+            if (self)
+                self->clickTab(i);
+        });
+        tabRow->addWidget(tab);
+    }
+    tabRow->addStretch(1);
+    scroll->setWidget(tabs);
+    row->addWidget(scroll, 1);
+
+    auto* upload = new SourceUploadButton(header);
+    connect(upload, &QAbstractButton::clicked, this, [self] {
+        if (self && self->m_logic)
+            self->m_logic->uploadSource();
+    });
+    row->addWidget(upload);
+    m_upload = upload;
+
+    UiLoadImage::Args icon;
+    icon.url = QString::fromLatin1(UiAssets::kIconClose);
+    icon.loadType = LoadType::svg;
+    icon.width = W(12);
+    icon.height = W(12);
+    auto* closeButton = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
+    closeButton->setObjectName(QStringLiteral("sourceClose"));
+    closeButton->setCursor(Qt::PointingHandCursor);
+    connect(closeButton, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            self->close();
+    });
+    row->addWidget(closeButton);
+    m_close = closeButton;
+    col->addWidget(header);
+
+    m_stack = keep(QStringLiteral("stack"), this, [](QWidget* parent) { return new QStackedWidget(parent); });
+    if (SpaceSourceDialogDesktopPage* page = pageFor(current))
+        m_stack->setCurrentWidget(page);
+    col->addWidget(m_stack, 1);
+}
+
+void SelectSourceDesktopDialog::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    UiDecorations::whiteRoundedDesktop().paint(p, QRectF(rect()));
+    Page::paintEvent(e);
+}

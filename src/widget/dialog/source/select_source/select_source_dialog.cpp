@@ -1,0 +1,283 @@
+#include "widget/dialog/source/select_source/select_source_dialog.h"
+
+#include "common/base/overlay_host.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "res/ui_text_styles.h"
+#include "widget/dialog/common/dialog_common_title.h"
+#include "widget/dialog/source/select_source/source_list_dialog_view.h"
+#include "widget/dialog_route.h"
+#include "widget/ui_label.h"
+#include "widget/ui_load_image.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+// A tab of the sheet's row.
+class SheetTab : public QAbstractButton {
+public:
+    SheetTab(const QString& text, bool selected, QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+        , m_selected(selected) {
+        setText(text);
+        setObjectName(QStringLiteral("sheetTab"));
+        setCursor(Qt::PointingHandCursor);
+        QFont f = UiTextStyles::textBlack14MediumStyle().toFont(font());
+        setFont(f);
+        setFixedSize(QFontMetrics(f).horizontalAdvance(text) + Wi(24), Wi(40));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (m_selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ThemeConfig::primaryColor());
+            p.drawRoundedRect(QRectF((width() - W(16)) / 2, height() - W(6), W(16), W(3)), W(1.5), W(1.5));
+        }
+    }
+
+private:
+    bool m_selected;
+};
+
+// "打开相册" on the light grey album panel.
+class AlbumButton : public QAbstractButton {
+public:
+    explicit AlbumButton(QWidget* parent = nullptr)
+        : QAbstractButton(parent) {
+        setText(QStringLiteral("打开相册"));
+        setObjectName(QStringLiteral("openAlbum"));
+        setCursor(Qt::PointingHandCursor);
+        setFont(UiTextStyles::textWhite14Style().toFont(font()));
+        setFixedSize(Wi(160), Wi(44));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeConfig::primaryColor());
+        p.drawRoundedRect(QRectF(rect()), W(22), W(22));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+} // namespace
+
+SelectSourceDialog::SelectSourceDialog(SelectSourceDialogLogic* logic, double screenHeight, QWidget* parent)
+    : Page(parent)
+    , m_logic(logic)
+    , m_sheetHeight(screenHeight * 3 / 7) {
+    setObjectName(QStringLiteral("selectSourceDialog"));
+    QPointer<SelectSourceDialog> self(this);
+    if (logic && !logic->close)
+        logic->close = [self] {
+            if (self)
+                self->close();
+        };
+    setLogic(logic);
+}
+
+SelectSourceDialog* SelectSourceDialog::open(int type, bool isReplace,
+                                             std::function<void(const AssetsEntity&)> onSelectAsset,
+                                             std::function<void(const FilesEntity&)> onSelectFile,
+                                             SelectSourceDeps deps) {
+    OverlayHost* host = OverlayHost::instance();
+    if (!host)
+        return nullptr;
+    SelectSourceArgs args{type, isReplace, std::move(onSelectAsset), std::move(onSelectFile)};
+    auto shared = SelectSourceDeps::withDefaults(std::move(deps));
+    const double screen = host->height();
+    QPointer<SelectSourceDialog> made;
+    QPointer<SelectSourceDialogLogic> logic;
+    OverlayOptions options = DialogRoute::defaults();
+    options.barrierColor = Qt::transparent;
+    const int id = DialogRoute::showBottomSheet(
+        [&]() -> QWidget* {
+            made = new SelectSourceDialog(logic, screen);
+            made->setFixedWidth(host->width());
+            return made.data();
+        },
+        [&] {
+            logic =
+                &Get::put<SelectSourceDialogLogic>(std::make_unique<SelectSourceDialogLogic>(args, shared));
+        },
+        options);
+    if (!made)
+        return nullptr;
+    made->m_overlayId = id;
+    return made;
+}
+
+QStringList SelectSourceDialog::tabTitles() const {
+    return m_logic ? m_logic->state.tabTitles : QStringList();
+}
+
+void SelectSourceDialog::clickTab(int index) {
+    if (m_logic)
+        m_logic->selectTab(index);
+}
+
+int SelectSourceDialog::targetPagesHeight() const {
+    const int tab = m_logic ? m_logic->state.tabController.value_or(0) : 0;
+    return tab == 0 ? Wi(kAlbumHeight) : qRound(m_sheetHeight);
+}
+
+SpaceSourceDialogDesktopPage* SelectSourceDialog::tabPage(int index) const {
+    if (index <= 0 || index >= int(m_pages.size()))
+        return nullptr;
+    return qobject_cast<SpaceSourceDialogDesktopPage*>(m_pages[size_t(index)].data());
+}
+
+void SelectSourceDialog::close() {
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_logic)
+        m_logic->markClosed();
+    QTimer::singleShot(0, this, [this] {
+        if (m_overlayId && OverlayHost::instance() && OverlayHost::instance()->dismiss(m_overlayId))
+            return;
+        if (Get::Scope* scope = DialogRoute::scopeOf(this))
+            scope->clear();
+        deleteLater();
+    });
+}
+
+QWidget* SelectSourceDialog::pageFor(int index) {
+    if (!m_logic || !m_stack || index < 0 || index >= m_logic->state.tabTitles.size())
+        return nullptr;
+    if (m_pages.size() < size_t(m_logic->state.tabTitles.size()))
+        m_pages.resize(size_t(m_logic->state.tabTitles.size()));
+    QPointer<QWidget>& page = m_pages[size_t(index)];
+    if (page)
+        return page;
+    if (index == 0) {
+        auto* panel = new QWidget(m_stack);
+        panel->setObjectName(QStringLiteral("albumPanel"));
+        panel->setAutoFillBackground(true);
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, QColor(0xF5, 0xF6, 0xF8));
+        panel->setPalette(pal);
+        auto* col = new QVBoxLayout(panel);
+        col->setContentsMargins(Wi(14), Wi(10), Wi(14), Wi(10));
+        if (m_logic->type() == 2) {
+            auto* note =
+                new UiLabel(QStringLiteral("仅支持添加60秒内的视频"),
+                            UiTextStyles::textBlack13Style().copyWith(QColor(0xFA, 0x6F, 0x19)), panel);
+            note->setObjectName(QStringLiteral("albumNote"));
+            col->addWidget(note, 0, Qt::AlignLeft | Qt::AlignTop);
+        }
+        col->addStretch(1);
+        auto* album = new AlbumButton(panel);
+        QPointer<SelectSourceDialogLogic> logic(m_logic);
+        connect(album, &QAbstractButton::clicked, this, [logic] {
+            if (logic)
+                startDetached(logic->openAlbum(), QStringLiteral("album pick"));
+        });
+        col->addWidget(album, 0, Qt::AlignCenter);
+        col->addStretch(1);
+        m_album = album;
+        page = panel;
+    } else {
+        const QList<SpaceEnum> kinds = m_logic->pageKinds();
+        const SpaceEnum kind = kinds.value(index - 1, SpaceEnum::space_asset_image);
+        Get::Enter in(m_logic->scope());
+        if (kind == SpaceEnum::space_asset_video)
+            page = new SpaceVideoDialogPage(m_logic, m_stack);
+        else
+            page = new SpaceImageDialogPage(m_logic, m_stack);
+    }
+    m_stack->addWidget(page);
+    return page;
+}
+
+void SelectSourceDialog::build() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (!m_logic)
+        return;
+    QPointer<SelectSourceDialog> self(this);
+    auto closer = [self] {
+        if (self)
+            self->close();
+    };
+    col->addWidget(new DialogCommonTitle(m_logic->getTitle(), closer, closer, this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setFixedHeight(Wi(40));
+    auto* tabs = new QWidget;
+    tabs->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(tabs);
+    row->setContentsMargins(Wi(6), 0, Wi(6), 0);
+    row->setSpacing(0);
+    const int current = m_logic->state.tabController.value_or(0);
+    for (int i = 0; i < m_logic->state.tabTitles.size(); ++i) {
+        auto* tab = new SheetTab(m_logic->state.tabTitles.at(i), i == current);
+        connect(tab, &QAbstractButton::clicked, this, [self, i] {
+            if (self)
+                self->clickTab(i);
+        });
+        row->addWidget(tab);
+    }
+    row->addStretch(1);
+    scroll->setWidget(tabs);
+    col->addWidget(scroll);
+
+    m_box = keep(QStringLiteral("box"), this, [](QWidget* parent) { return new QWidget(parent); });
+    m_stack =
+        keep(QStringLiteral("stack"), m_box, [](QWidget* parent) { return new QStackedWidget(parent); });
+    if (!m_box->layout()) {
+        auto* boxLayout = new QVBoxLayout(m_box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->addWidget(m_stack);
+        m_box->setFixedHeight(targetPagesHeight());
+    }
+    if (QWidget* page = pageFor(m_logic->state.pageController))
+        m_stack->setCurrentWidget(page);
+    const int target = targetPagesHeight();
+    if (m_box->height() != target) {
+        if (m_grow)
+            m_grow->stop();
+        if (!DialogRoute::animationsEnabled) {
+            m_box->setFixedHeight(target);
+        } else {
+            auto* grow = new QVariantAnimation(m_box);
+            grow->setDuration(m_logic->state.animationDuration);
+            grow->setEasingCurve(QEasingCurve::InOutCubic);
+            grow->setStartValue(m_box->height());
+            grow->setEndValue(target);
+            QPointer<QWidget> box(m_box);
+            connect(grow, &QVariantAnimation::valueChanged, m_box, [box](const QVariant& v) {
+                if (box)
+                    box->setFixedHeight(v.toInt());
+            });
+            grow->start(QAbstractAnimation::DeleteWhenStopped);
+            m_grow = grow;
+        }
+    }
+    col->addWidget(m_box);
+}
+
+void SelectSourceDialog::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    Page::paintEvent(e);
+}

@@ -1,0 +1,356 @@
+#include "widget/dialog/source/select_source/source_list_dialog_view.h"
+
+#include "common/utils/string_util.h"
+#include "page/module/space/space_group/space_group_bar.h"
+#include "page/module/space/space_list/space_asset_cards.h"
+#include "page/module/space/space_list/space_asset_list_logic.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "res/ui_text_styles.h"
+#include "widget/dialog/source/select_source/select_source_logic.h"
+#include "widget/dialog/source/select_source/source_list_dialog_logic.h"
+#include "widget/dialog/source/select_source/space_dialog_logic.h"
+#include "widget/refresh/ui_list_builders.h"
+#include "widget/ui_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double kSourceCellRadius = 6;
+using SourceGridView = UiRefreshPagingView<AssetsEntity, SourceListDialogLogic>;
+} // namespace
+
+// ---- cell
+
+SourceAssetCell::SourceAssetCell(const AssetsEntity& item, bool video, double columnWidth, QWidget* parent)
+    : UiThumbnailItem(thumbnailOf(item, video, columnWidth), video ? 1.0 : imageRatio(item), columnWidth,
+                      kSourceCellRadius, parent)
+    , m_item(item)
+    , m_video(video) {
+    setObjectName(video ? QStringLiteral("sourceVideoCell") : QStringLiteral("sourceImageCell"));
+}
+
+double SourceAssetCell::imageRatio(const AssetsEntity& item) {
+    const double w = item.width.value_or(0);
+    const double h = item.height.value_or(0);
+    return w > 0 && h > 0 && std::isfinite(h / w) ? h / w : 1.0;
+}
+
+QString SourceAssetCell::thumbnailOf(const AssetsEntity& item, bool video, double w) {
+    const QString path = (video ? item.coverUrl : item.fileUrl).value_or(QString());
+    if (path.isEmpty())
+        return {};
+    return StringUtil::thumbnailWH(StringUtil::oss(path), w, w * imageRatio(item));
+}
+
+QString SourceAssetCell::durationText(const AssetsEntity& item) {
+    return QString::number(SelectSourceLogic::durationSeconds(item.duration), 'f', 2) + QStringLiteral("秒");
+}
+
+QString SourceAssetCell::badgeText(const AssetsEntity& item) {
+    return SpaceAssetListLogic::extensionBadge(item);
+}
+
+QString SourceAssetCell::titleText(const AssetsEntity& item) {
+    return SpaceAssetListLogic::titleText(item);
+}
+
+QString SourceAssetCell::overlayKey() const {
+    return showsRing() ? QStringLiteral("r%1").arg(qRound(m_item.downloadProgress * 1000))
+                       : QStringLiteral("n");
+}
+
+void SourceAssetCell::paintOver(QPainter& p) {
+    const QRectF box = QRectF(rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(box, W(kSourceCellRadius), W(kSourceCellRadius));
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 64));
+    p.fillPath(clip, shade);
+
+    const QString badge = badgeText(m_item);
+    QFont small = UiTextStyles::textBlack10MediumStyle().copyWith(Qt::white).toFont(font());
+    p.setFont(small);
+    const QFontMetricsF sfm(small);
+    const double bw = sfm.horizontalAdvance(badge) + W(10);
+    const QRectF badgeBox(box.right() - W(6) - bw, box.top() + W(6), bw, W(16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 64));
+    p.drawRoundedRect(badgeBox, W(8), W(8));
+    p.setPen(Qt::white);
+    p.drawText(badgeBox, Qt::AlignCenter, badge);
+
+    QFont text = UiTextStyles::textBlack12MediumStyle().copyWith(Qt::white).toFont(font());
+    p.setFont(text);
+    const QFontMetricsF fm(text);
+    if (m_video) {
+        const QRectF line(box.left() + W(6), box.bottom() - W(25) - fm.height(), box.width() - W(12),
+                          fm.height());
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, durationText(m_item));
+    }
+    const QRectF line(box.left() + W(6), box.bottom() - W(6) - fm.height(), box.width() - W(12), fm.height());
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(titleText(m_item), Qt::ElideRight, line.width()));
+
+    if (showsRing()) {
+        const double d = W(20);
+        const double stroke = W(2);
+        const QRectF r(box.center().x() - d / 2 + stroke / 2, box.center().y() - d / 2 + stroke / 2,
+                       d - stroke, d - stroke);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, stroke));
+        p.drawEllipse(r);
+        p.setPen(QPen(ThemeConfig::primaryColor(), stroke, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(r, 90 * 16, -int(std::clamp(m_item.downloadProgress, 0.0, 1.0) * 360 * 16));
+    }
+}
+
+// ---- grid of one group
+
+namespace {
+template <class L>
+SourceListDialogLogic* sourceListFor(const SpaceCollectionsEntity& collection, SpaceDialogTabsLogic* page) {
+    const QString tag = QString::number(collection.id.value_or(0));
+    if (L* found = Get::findIn<L>(page->scope(), tag))
+        return found;
+    Get::Enter in(page->scope());
+    return &Get::put<L>(std::make_unique<L>(collection, page), tag, page->scope());
+}
+} // namespace
+
+SourceListDialogDesktopView::SourceListDialogDesktopView(const SpaceCollectionsEntity& collection,
+                                                         SpaceDialogTabsLogic* page, SelectSourceLogic* shell,
+                                                         QWidget* parent, bool phone)
+    : QWidget(parent)
+    , m_shell(shell) {
+    auto* layout = new QStackedLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!page)
+        return;
+    const bool video = page->spaceEnum() == SpaceEnum::space_asset_video;
+    m_list = video ? sourceListFor<VideoListDialogLogic>(collection, page)
+                   : sourceListFor<ImageListDialogLogic>(collection, page);
+    setObjectName(QStringLiteral("sourceList%1").arg(collection.id.value_or(0)));
+
+    SourceGridView::Config cfg;
+    cfg.kind = SourceGridView::Kind::grid;
+    cfg.crossAxisCount = phone ? 3 : 5;
+    cfg.crossAxisSpacing = W(phone ? 10 : 16);
+    cfg.mainAxisSpacing = W(phone ? 10 : 16);
+    cfg.isWaterfall = !video;
+    cfg.childAspectRatio = 1;
+    cfg.padding = phone ? QMarginsF(W(14), W(10), W(14), W(10)) : QMarginsF(W(18), W(13), W(18), W(13));
+    cfg.background = Qt::white;
+    // the dialog asks for 124-pixel thumbnails whatever the window's scale, the sheet for scaled ones
+    const double cellWidth = phone ? W(SourceAssetCell::kPhoneWidth) : SourceAssetCell::kDesktopWidth;
+    cfg.itemBuilder = [video, cellWidth](const AssetsEntity& a, int) -> QWidget* {
+        return new SourceAssetCell(a, video, cellWidth);
+    };
+    QPointer<SourceListDialogDesktopView> self(this);
+    cfg.onItemClick = [self](const AssetsEntity&, int index) {
+        if (self)
+            self->tapItem(index);
+    };
+    auto* view = new SourceGridView(m_list.data(), std::move(cfg));
+    view->setObjectName(QStringLiteral("sourceGrid"));
+    m_view = view;
+    layout->addWidget(view);
+}
+
+SourceListDialogDesktopView::~SourceListDialogDesktopView() = default;
+
+SourceListDialogLogic* SourceListDialogDesktopView::listLogic() const {
+    return m_list;
+}
+
+UiLazyItemsView* SourceListDialogDesktopView::itemsView() const {
+    auto* view = static_cast<SourceGridView*>(m_view.data());
+    return view ? view->itemsView() : nullptr;
+}
+
+SourceAssetCell* SourceListDialogDesktopView::cellAt(int index) const {
+    UiLazyItemsView* view = itemsView();
+    return view ? qobject_cast<SourceAssetCell*>(view->itemWidget(index)) : nullptr;
+}
+
+void SourceListDialogDesktopView::tapItem(int index) {
+    if (!m_list)
+        return;
+    const QList<AssetsEntity>& items = m_list->pagingState().list.value();
+    if (index < 0 || index >= items.size())
+        return;
+    QPointer<SelectSourceLogic> shell(m_shell);
+    m_list->download(items.at(index), index, [shell](const AssetsEntity& asset) {
+        if (shell)
+            shell->selectSource(asset);
+    });
+}
+
+void SourceListDialogDesktopView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_list)
+        m_list->markReady(); // the first page loads once the grid is on screen
+}
+
+// ---- page of one kind
+
+namespace {
+// The sheet's full-width "上传云端" under its grids.
+class SourceSheetUploadButton : public QAbstractButton {
+public:
+    explicit SourceSheetUploadButton(QWidget* parent = nullptr)
+        : QAbstractButton(parent) {
+        setText(QStringLiteral("上传云端"));
+        setObjectName(QStringLiteral("sheetUpload"));
+        setCursor(Qt::PointingHandCursor);
+        setFont(UiTextStyles::textWhite14Style().toFont(font()));
+        setFixedHeight(Wi(48));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), ThemeConfig::primaryColor());
+        const double side = W(18);
+        const QFontMetricsF fm(font());
+        const double total = side + W(6) + fm.horizontalAdvance(text());
+        const double x = (width() - total) / 2;
+        p.drawPixmap(QPointF(x, (height() - side) / 2),
+                     SpaceIcons::pixmap(QStringLiteral("assets/images/svg/common/add_source.svg"),
+                                        QSizeF(side, side), devicePixelRatioF()));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(x + side + W(6), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+} // namespace
+
+namespace {
+template <class T>
+SpaceDialogTabsLogic* sourceTabsFor(Get::Scope* scope, const std::shared_ptr<const SelectSourceDeps>& deps) {
+    if (T* found = Get::findIn<T>(scope))
+        return found;
+    Get::Enter in(scope);
+    return &Get::put<T>(std::make_unique<T>(deps), {}, scope); // registering loads the groups
+}
+} // namespace
+
+SpaceSourceDialogDesktopPage::SpaceSourceDialogDesktopPage(SpaceEnum kind, SelectSourceLogic* shell,
+                                                           QWidget* parent, bool phone)
+    : Page(parent)
+    , m_kind(kind)
+    , m_phone(phone)
+    , m_shell(shell) {
+    setObjectName(kind == SpaceEnum::space_asset_video ? QStringLiteral("sourceVideoPage")
+                                                       : QStringLiteral("sourceImagePage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    if (!shell)
+        return;
+    Get::Scope* scope = shell->scope();
+    if (kind == SpaceEnum::space_asset_video)
+        m_tab = sourceTabsFor<SpaceVideoDialogLogic>(scope, shell->deps());
+    else
+        m_tab = sourceTabsFor<SpaceImageDialogLogic>(scope, shell->deps());
+    setLogic(m_tab);
+}
+
+SpaceSourceDialogDesktopPage::~SpaceSourceDialogDesktopPage() = default;
+
+SpaceDialogTabsLogic* SpaceSourceDialogDesktopPage::tabLogic() const {
+    return m_tab;
+}
+
+SpaceGroupBar* SpaceSourceDialogDesktopPage::groupBar() const {
+    return m_bar;
+}
+
+SourceListDialogDesktopView* SpaceSourceDialogDesktopPage::listView(qint64 groupId) const {
+    return m_lists.value(groupId);
+}
+
+void SpaceSourceDialogDesktopPage::build() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_bar = nullptr;
+    m_hint = nullptr;
+    if (!m_tab)
+        return;
+    const SpaceGroupTabState& s = m_tab->state;
+    if (s.tabController.has_value()) {
+        QPointer<SpaceDialogTabsLogic> tab(m_tab);
+        auto* row = new QWidget(this);
+        row->setFixedHeight(Wi(42));
+        auto* rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new SpaceGroupBar(s.tags, s.currentIndex, [tab](int index) {
+            if (tab)
+                tab->selectGroup(index);
+        });
+        rowLayout->addWidget(bar, 0, Qt::AlignVCenter);
+        col->addWidget(row);
+        m_bar = bar;
+        if (m_kind == SpaceEnum::space_asset_video) {
+            col->addSpacing(Wi(10));
+            auto* hint = new QWidget(this);
+            hint->setObjectName(QStringLiteral("videoHint"));
+            auto* line = new QHBoxLayout(hint);
+            line->setContentsMargins(Wi(18), 0, Wi(18), 0);
+            line->setSpacing(Wi(4));
+            auto* icon = new QLabel(hint);
+            icon->setPixmap(SpaceIcons::pixmap(QStringLiteral("assets/images/svg/common/warn_round.svg"),
+                                               QSizeF(W(15), W(15)), devicePixelRatioF()));
+            icon->setFixedSize(Wi(15), Wi(15));
+            line->addWidget(icon);
+            line->addWidget(new UiLabel(QStringLiteral("仅支持添加60秒内的视频"),
+                                        UiTextStyles::textBlack13Style().copyWith(QColor(0xFA, 0x6F, 0x19)),
+                                        hint));
+            line->addStretch(1);
+            col->addWidget(hint);
+            m_hint = hint;
+        }
+    }
+    m_pager = keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new QStackedWidget(parent); });
+    m_pager->setObjectName(QStringLiteral("sourcePager"));
+    if (!m_blank) {
+        m_blank = new QWidget(m_pager);
+        m_pager->addWidget(m_blank);
+    }
+    const auto group = m_tab->currentGroup();
+    if (!group) {
+        m_pager->setCurrentWidget(m_blank);
+    } else {
+        const qint64 id = group->id.value_or(0);
+        QPointer<SourceListDialogDesktopView>& view = m_lists[id];
+        if (!view) {
+            view = new SourceListDialogDesktopView(*group, m_tab, m_shell, m_pager, m_phone);
+            m_pager->addWidget(view);
+        }
+        m_pager->setCurrentWidget(view);
+    }
+    col->addWidget(m_pager, 1);
+    m_upload = nullptr;
+    if (m_phone) {
+        auto* upload = new SourceSheetUploadButton(this);
+        QPointer<SpaceDialogTabsLogic> tab(m_tab);
+        connect(upload, &QAbstractButton::clicked, this, [tab] {
+            if (tab)
+                tab->onUploadAssets();
+        });
+        col->addWidget(upload);
+        m_upload = upload;
+    }
+}

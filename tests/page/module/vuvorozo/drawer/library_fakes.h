@@ -1,0 +1,88 @@
+#pragma once
+// A fake material library: tags, collections and materials, downloads driven by the test.
+#include "page/module/vuvorozo/logic/cloud_source/add_cloud_source_logic.h"
+
+#include <QCoro/QCoroSignal>
+#include <QObject>
+#include <map>
+
+class LibraryGate : public QObject {
+    Q_OBJECT
+public:
+    void finish(FileOutcome o) {
+        result = std::move(o);
+        Q_EMIT done();
+    }
+    FileOutcome result;
+Q_SIGNALS:
+    void done();
+};
+
+struct FakeLibrary {
+    std::vector<TagEntity> tags;
+    std::map<QString, std::vector<SourceEntity>> materials; // by type
+    QStringList queries;
+    QSet<QString> cached; // addresses already in the image cache
+    QStringList loads;
+    std::vector<std::pair<FileUtils::Progress, std::unique_ptr<LibraryGate>>> running;
+    std::vector<std::function<void()>> frames;
+    QStringList toasts;
+
+    static TagEntity tag(const QString& name, const QString& value) {
+        TagEntity t;
+        t.name = name;
+        t.value = value;
+        return t;
+    }
+    static SourceEntity material(qint64 id) {
+        SourceEntity m;
+        m.id = id;
+        m.fileUrl = QStringLiteral("material/%1.png").arg(id);
+        m.width = 400;
+        m.height = 200;
+        return m;
+    }
+    void runFrames() {
+        auto now = std::move(frames);
+        frames.clear();
+        for (auto& fn : now)
+            fn();
+    }
+    std::shared_ptr<const CloudSourceDeps> deps() {
+        CloudSourceDeps d;
+        d.getMaterialTags = [this]() -> QCoro::Task<std::vector<TagEntity>> { co_return tags; };
+        d.getMaterialCollectionsList =
+            [](Json) -> QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>> {
+            co_return std::nullopt;
+        };
+        d.getMaterialsList = [this](Json q) -> QCoro::Task<std::optional<PagingData<SourceEntity>>> {
+            queries << QString::fromStdString(q.dump());
+            const QString type = QString::fromStdString(q["type"].get<std::string>());
+            auto it = materials.find(type);
+            if (it == materials.end())
+                co_return std::nullopt;
+            PagingData<SourceEntity> page;
+            page.list = it->second;
+            page.total = qint64(it->second.size());
+            co_return page;
+        };
+        d.cachedFile = [this](const QString& url) -> std::optional<QString> {
+            if (cached.contains(url))
+                return QStringLiteral("/cache/") + QFileInfo(url).fileName();
+            return std::nullopt;
+        };
+        d.loadFile = [this](QString url, CancellationToken,
+                            FileUtils::Progress progress) -> QCoro::Task<FileOutcome> {
+            loads << url;
+            if (cached.contains(url))
+                co_return FileOutcome{{}, QStringLiteral("/cache/") + QFileInfo(url).fileName()};
+            running.emplace_back(std::move(progress), std::make_unique<LibraryGate>());
+            LibraryGate* gate = running.back().second.get();
+            co_await qCoro(gate, &LibraryGate::done);
+            co_return gate->result;
+        };
+        d.toast = [this](QString t) { toasts << t; };
+        d.afterNextFrame = [this](QObject*, std::function<void()> fn) { frames.push_back(std::move(fn)); };
+        return CloudSourceDeps::withDefaults(std::move(d));
+    }
+};
