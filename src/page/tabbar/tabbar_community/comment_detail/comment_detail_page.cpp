@@ -270,6 +270,129 @@ private:
     QColor m_colour;
 };
 
+// One comment: avatar, then the name (with the anonymous tag), the delete button and the time on
+// one line, the text below and the fold switch under a long text. The header is painted and the
+// children placed by hand: a post can carry a thousand of these.
+class CommentDetailRow : public QWidget {
+public:
+    struct Content {
+        QString name;
+        bool anonymous = false;
+        QString time;
+    };
+    CommentDetailRow(Content content, QWidget* parent)
+        : QWidget(parent)
+        , m_content(std::move(content))
+        , m_nameFont(commentDetailFont(13, QFont::Medium))
+        , m_timeFont(commentDetailFont(11)) {
+        setProperty("name", m_content.name);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    std::function<void()> onTap;
+    std::function<void()> onPerson;
+
+    void setAvatar(QWidget* w) { m_avatar = w; }
+    void setText(QWidget* w) { m_text = w; }
+    void setDelete(QWidget* w) { m_delete = w; }
+    void setFold(QWidget* w) { m_fold = w; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const int textW = qMax(1, w - left());
+        int h = headerHeight() + Wi(4) + (m_text ? m_text->heightForWidth(textW) : 0);
+        if (m_fold)
+            h += Wi(4) + m_fold->sizeHint().height();
+        return qMax(h, Wi(30));
+    }
+    QSize sizeHint() const override { return {Wi(300), heightForWidth(Wi(300))}; }
+
+protected:
+    int left() const { return Wi(30) + Wi(8); }
+    int headerHeight() const { return qMax(QFontMetrics(m_nameFont).height(), Wi(18)); }
+    QRect nameRect() const {
+        const QFontMetrics fm(m_nameFont);
+        const int timeW = QFontMetrics(m_timeFont).horizontalAdvance(m_content.time) + Wi(4);
+        const int deleteW = m_delete ? m_delete->width() + Wi(4) : 0;
+        const int tagW = m_content.anonymous ? Wi(26) + Wi(4) : 0;
+        const int room = qMax(0, width() - left() - timeW - deleteW - tagW);
+        return QRect(left(), 0, qMin(room, fm.horizontalAdvance(m_content.name) + 1), headerHeight());
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (m_avatar)
+            m_avatar->move(0, 0);
+        const int textW = qMax(1, width() - left());
+        int y = headerHeight() + Wi(4);
+        if (m_text) {
+            const int h = m_text->heightForWidth(textW);
+            m_text->setGeometry(left(), y, textW, h);
+            y += h;
+        }
+        if (m_fold)
+            m_fold->move(left(), y + Wi(4));
+        if (m_delete) {
+            const QRect n = nameRect();
+            const int x = n.right() + 1 + Wi(4) + (m_content.anonymous ? Wi(26) + Wi(4) : 0);
+            m_delete->move(x, (headerHeight() - m_delete->height()) / 2);
+        }
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect n = nameRect();
+        p.setFont(m_nameFont);
+        p.setPen(QColor(0x57, 0x6B, 0x95));
+        p.drawText(n, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(m_nameFont).elidedText(m_content.name, Qt::ElideRight, n.width()));
+        if (m_content.anonymous)
+            p.drawPixmap(n.right() + 1 + Wi(4), (headerHeight() - Wi(14)) / 2, commentDetailTagPixmap());
+        p.setFont(m_timeFont);
+        p.setPen(QColor(0x99, 0x99, 0x9E));
+        p.drawText(QRect(left(), 0, width() - left(), headerHeight()), Qt::AlignRight | Qt::AlignVCenter,
+                   m_content.time);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+            return;
+        const QPoint pos = e->position().toPoint();
+        const QRect avatar(0, 0, Wi(30), Wi(30));
+        QRect person = nameRect();
+        if (m_content.anonymous)
+            person.setRight(person.right() + Wi(30));
+        if ((avatar.contains(pos) || person.contains(pos)) && onPerson)
+            onPerson();
+        else if (onTap)
+            onTap();
+    }
+
+private:
+    // The anonymous tag, drawn once per size.
+    static QPixmap commentDetailTagPixmap() {
+        static QPixmap cached;
+        const QSize size(Wi(26), Wi(14));
+        if (cached.size() != size) {
+            QSvgRenderer svg(UiAssets::bytes(kDetailAnonTag));
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+            p.end();
+            cached = QPixmap::fromImage(img);
+        }
+        return cached;
+    }
+
+    Content m_content;
+    QFont m_nameFont;
+    QFont m_timeFont;
+    QPointer<QWidget> m_avatar;
+    QPointer<QWidget> m_text;
+    QPointer<QWidget> m_delete;
+    QPointer<QWidget> m_fold;
+};
+
 // Read-only while the emoji panel is up, with the caret still shown.
 void commentDetailReadOnly(QPlainTextEdit* field, bool on) {
     field->setReadOnly(on);
@@ -846,58 +969,24 @@ QWidget* CommentDetailPage::buildBox(QWidget* parent) {
 
 QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWidget* parent) {
     using namespace ContentItemModel;
-    auto* w = new CommentDetailSurface(parent);
-    w->setObjectName(QStringLiteral("comment"));
-    w->onTap = [this, index] { tapComment(index); };
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Wi(8));
     const bool anonymous = c.userAnonymous.value_or(0) == 1;
-    auto commenter = [this, c] { openUserPosts(c.userAnonymous.value_or(0), c.userId); };
-    auto* avatar = new CommentDetailTap(QString(), commenter, w);
-    avatar->setFixedSize(Wi(30), Wi(30));
-    commentDetailAvatar(anonymous, c.user, 30, true, avatar);
-    row->addWidget(avatar, 0, Qt::AlignTop);
-
-    auto* col = new QVBoxLayout;
-    col->setSpacing(Wi(4));
-    row->addLayout(col, 1);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(Wi(4));
-    const QString name = c.user && c.user->nickname ? *c.user->nickname : kAnonymousName;
-    auto* nameTap = new CommentDetailTap(QString(), commenter, w);
-    auto* nl = new QHBoxLayout(nameTap);
-    nl->setContentsMargins(0, 0, 0, 0);
-    nl->setSpacing(Wi(4));
-    auto* nameW =
-        new CommentDetailName(name, commentDetailFont(13, QFont::Medium), QColor(0x57, 0x6B, 0x95), nameTap);
-    nameW->setObjectName(QStringLiteral("name"));
-    nl->addWidget(nameW, 1);
-    if (anonymous) {
-        auto* tag = commentDetailSvg(kDetailAnonTag, 14, nameTap);
-        tag->setFixedSize(Wi(26), Wi(14));
-        nl->addWidget(tag);
-    }
-    header->addWidget(nameTap, 1);
-    if (CommentDetailModel::showsCommentDelete(c, m_logic->isLogin(), m_logic->currentUserId())) {
-        auto* del = new CommentDetailTap(
-            QString(),
-            [this, c, index] {
-                if (m_logic)
-                    m_logic->deleteMomentComment(c, index);
-            },
-            w);
-        del->setObjectName(QStringLiteral("deleteComment"));
-        del->setFixedSize(Wi(18), Wi(18));
-        commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 14, del)
-            ->move(Wi(2), Wi(2));
-        header->addWidget(del);
-    }
-    header->addWidget(commentDetailText(StringUtil::timeToMdhm(c.createdAt.value_or(QString())),
-                                        commentDetailFont(11), QColor(0x99, 0x99, 0x9E), w));
-    col->addLayout(header);
-
     QPointer<CommentDetailPage> self(this);
+    CommentDetailRow::Content content;
+    content.name = c.user && c.user->nickname ? *c.user->nickname : kAnonymousName;
+    content.anonymous = anonymous;
+    content.time = StringUtil::timeToMdhm(c.createdAt.value_or(QString()));
+    auto* row = new CommentDetailRow(std::move(content), parent);
+    row->setObjectName(QStringLiteral("comment"));
+    row->onTap = [self, index] {
+        if (self)
+            self->tapComment(index);
+    };
+    row->onPerson = [self, c] {
+        if (self)
+            self->openUserPosts(c.userAnonymous.value_or(0), c.userId);
+    };
+    row->setAvatar(commentDetailAvatar(anonymous, c.user, 30, true, row));
+
     auto* text = new ContentSpanText(
         CommentDetailModel::commentText(c), ContentSpanBuilder(ContentSpanItem(c)), commentDetailFont(14),
         QColor(0x33, 0x33, 0x33),
@@ -912,31 +1001,49 @@ QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWid
             else
                 CommunityNav::instance().open(CommunityNav::Target::userPosts, item->replyUserId.value_or(0));
         },
-        w);
+        row);
     text->setObjectName(QStringLiteral("commentText"));
-    text->setOnPlainTap([this, index] { tapComment(index); });
-    const QString raw = c.content.value_or(QString());
-    QFont fold = foldFont(sp(13));
-    const bool foldable = isExpansion(raw, W(281), fold);
+    text->setOnPlainTap([self, index] {
+        if (self)
+            self->tapComment(index);
+    });
+    // the fold test measures the raw content, not the composed reply text
+    const bool foldable = isExpansion(c.content.value_or(QString()), W(281), foldFont(sp(13)));
     if (foldable && !c.isExpanded)
         text->setMaxLines(CommentDetailModel::kFoldLines);
-    col->addWidget(text);
+    row->setText(text);
+
+    if (CommentDetailModel::showsCommentDelete(c, m_logic->isLogin(), m_logic->currentUserId())) {
+        auto* del = new CommentDetailTap(
+            QString(),
+            [self, c, index] {
+                if (self && self->m_logic)
+                    self->m_logic->deleteMomentComment(c, index);
+            },
+            row);
+        del->setObjectName(QStringLiteral("deleteComment"));
+        del->setFixedSize(Wi(18), Wi(18));
+        commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 14, del)
+            ->move(Wi(2), Wi(2));
+        row->setDelete(del);
+    }
     if (foldable) {
         auto* toggle = new CommentDetailTap(
             c.isExpanded ? QStringLiteral("收起") : QStringLiteral("全文"),
-            [this, index] {
-                if (m_logic)
-                    m_logic->toggleExpanded(index);
+            [self, index] {
+                if (self && self->m_logic)
+                    self->m_logic->toggleExpanded(index);
             },
-            w);
+            row);
         toggle->setObjectName(QStringLiteral("fold"));
         toggle->setFont(commentDetailFont(13));
         QPalette pal = toggle->palette();
         pal.setColor(QPalette::WindowText, QColor(0x57, 0x6B, 0x95));
         toggle->setPalette(pal);
-        col->addWidget(toggle, 0, Qt::AlignLeft);
+        toggle->adjustSize();
+        row->setFold(toggle);
     }
-    return w;
+    return row;
 }
 
 void CommentDetailPage::openUserPosts(std::optional<qint64> anonymous, std::optional<qint64> userId) {
