@@ -7,8 +7,10 @@
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
 #include "page/tabbar/tabbar_community/likes_received/likes_received_page.h"
 #include "page/tabbar/tabbar_community/tabbar_community_page.h"
+#include "page/tabbar/tabbar_community/widget/comment_options.h"
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
 #include "test_fixtures.h"
@@ -129,6 +131,28 @@ private Q_SLOTS:
         QCOMPARE(guarded, (QList<bool>{false, true, true, false, false}));
         QVERIFY(CommunityNav::instance().has(CommunityNav::Target::postDetail));
         QVERIFY(CommunityNav::instance().has(CommunityNav::Target::likes));
+    }
+
+    void theFeedsOptionsBarIsAnAttachedPopover() {
+        CommunityWindow w;
+        auto* anchor = new QWidget(&w.window);
+        anchor->setGeometry(900, 200, 20, 20);
+        anchor->show();
+        const CommunityContentListDeps deps = CommunityContentListView::appDeps();
+        CommunityOptionsRequest r;
+        r.anchor = anchor;
+        r.post = post(5, 8);
+        deps.showOptions(r);
+        OverlayHost* host = OverlayHost::instance();
+        QCOMPARE(host->popoverCount(), 1);
+        auto* bar = w.window.findChild<CommentOptions*>();
+        QVERIFY(bar);
+        // left of the button, centred on it
+        const QRect g = bar->geometry();
+        QVERIFY(g.right() < anchor->geometry().left());
+        QVERIFY(qAbs(g.center().y() - anchor->geometry().center().y()) <= 1);
+        deps.closeOptions();
+        QCOMPARE(host->popoverCount(), 0);
     }
 
     void homeOpensOnNewestAndKeepsEachTab() {
