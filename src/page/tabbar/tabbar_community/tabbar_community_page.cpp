@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -203,6 +204,11 @@ void TabbarCommunityPage::showTab(int index) {
         m_views->removeWidget(slot);
         delete slot;
         m_tabViews[index] = wrapper;
+        // the list loads its first page once it is on screen
+        if (tab.type != TabType::articles)
+            if (auto* list = Get::find<CommunityContentListLogic>(
+                    CommunityContentListLogic::controllerTag(tab.type, false, QString())))
+                QTimer::singleShot(0, list, [list] { list->markReady(); });
     }
     m_views->setCurrentIndex(index);
     if (m_tabBar)

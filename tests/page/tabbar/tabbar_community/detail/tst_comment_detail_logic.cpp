@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(!rig.s().replyComment);
         QCOMPARE(unfocus.size(), 1);
         QCOMPARE(panel.size(), 1);
-        QCOMPARE(panel[0][0].value<PanelType>(), PanelType::none);
+        QVERIFY(panel[0][0].value<PanelType>() == PanelType::none);
         QTRY_COMPARE(scroll.size(), 1);
         QCOMPARE(rig.s().contentItem.commentCount.value_or(-1), count);
     }
@@ -253,16 +253,16 @@ private Q_SLOTS:
         rig.logic->switchToEmojiPanel();
         QVERIFY(rig.s().inputReadOnly.value());
         QTRY_COMPARE(panel.size(), 1); // after the current frame
-        QCOMPARE(panel[0][0].value<PanelType>(), PanelType::emoji);
+        QVERIFY(panel[0][0].value<PanelType>() == PanelType::emoji);
         rig.logic->onPanelChanged(ChatPanelKind::custom, PanelType::emoji);
-        QCOMPARE(rig.s().panelType, PanelType::emoji);
+        QVERIFY(rig.s().panelType == PanelType::emoji);
         rig.logic->switchToEmojiPanel();
         QVERIFY(!rig.s().inputReadOnly.value());
-        QCOMPARE(panel.last()[0].value<PanelType>(), PanelType::keyboard);
+        QVERIFY(panel.last()[0].value<PanelType>() == PanelType::keyboard);
         rig.logic->onPanelChanged(ChatPanelKind::keyboard, std::nullopt);
-        QCOMPARE(rig.s().panelType, PanelType::keyboard);
+        QVERIFY(rig.s().panelType == PanelType::keyboard);
         rig.logic->onPanelChanged(ChatPanelKind::custom, std::nullopt); // no data: nothing changes
-        QCOMPARE(rig.s().panelType, PanelType::keyboard);
+        QVERIFY(rig.s().panelType == PanelType::keyboard);
     }
 
     void deletingACommentWaitsForConfirmationAndService_data() {

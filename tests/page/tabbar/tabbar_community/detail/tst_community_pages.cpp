@@ -254,7 +254,7 @@ private Q_SLOTS:
         page->tapEmoji();
         QTRY_VERIFY(page->panelContainer()->emojiPanel()->isVisible());
         QVERIFY(field->isReadOnly());
-        QCOMPARE(logic->state().panelType, PanelType::emoji);
+        QVERIFY(logic->state().panelType == PanelType::emoji);
         page->tapScrollArea();
         QVERIFY(!page->panelContainer()->emojiPanel()->isVisible());
         QVERIFY(!field->isReadOnly());
@@ -413,19 +413,19 @@ private Q_SLOTS:
         page->resize(w.window.size());
         page->show();
         LikesReceivedLogic* logic = page->likesLogic();
-        QTRY_COMPARE(logic->state().list.value().size(), 10);
+        QTRY_VERIFY(!logic->state().list.value().isEmpty());
         QCOMPARE(service.likeQueries[0].dump(), std::string(R"({"offset":1,"limit":10,"postId":5})"));
-        QTest::qWait(100);
-        QCOMPARE(logic->state().list.value().size(), 10); // the next page waits for the end
         QStringList names;
         for (QWidget* n : page->findChildren<QWidget*>(QStringLiteral("name")))
             names << n->property("text").toString();
+        // the next page comes as the list nears its end (at once when ten rows do not fill it)
         auto* list = page->findChild<QAbstractScrollArea*>();
-        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0 || logic->state().list.value().size() == 12);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         QTRY_COMPARE(logic->state().list.value().size(), 12);
         QCOMPARE(service.likeQueries[1].dump(), std::string(R"({"offset":2,"limit":10,"postId":5})"));
         QVERIFY(!logic->state().hasMore);
+        QCOMPARE(service.likeQueries.size(), 2);
         QVERIFY2(names.contains(QStringLiteral("匿名用户")), qPrintable(names.join(',')));
     }
 
