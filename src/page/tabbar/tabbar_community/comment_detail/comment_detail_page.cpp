@@ -71,6 +71,28 @@ private:
     std::function<void()> m_onTap;
 };
 
+// An area (holding a layout or pictures) whose whole rectangle takes the tap.
+class CommentDetailTapArea : public QWidget {
+public:
+    CommentDetailTapArea(std::function<void()> onTap, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap)) {
+        if (m_onTap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 // A plain surface: a tap that no child took runs onTap; an optional rounded fill.
 class CommentDetailSurface : public QWidget {
 public:
@@ -551,6 +573,10 @@ void CommentDetailPage::build() {
         s->setWidgetResizable(true);
         s->setFrameShape(QFrame::NoFrame);
         s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette pal = s->viewport()->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        s->viewport()->setPalette(pal);
+        s->viewport()->setAutoFillBackground(true);
         return s;
     });
     QWidget* content = section(
@@ -624,6 +650,7 @@ void CommentDetailPage::buildInput(QWidget* hostWidget) {
         f->setObjectName(QStringLiteral("input"));
         f->setFrameShape(QFrame::NoFrame);
         f->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         f->setFont(commentDetailFont(14));
         f->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;color:#333333;}"));
         QObject::connect(f, &QPlainTextEdit::textChanged, f, [f, logic] {
@@ -661,8 +688,7 @@ void CommentDetailPage::buildInput(QWidget* hostWidget) {
     row->addWidget(m_field, 1, Qt::AlignBottom);
 
     const QColor anonColour = s.isAnonymous ? ThemeConfig::primaryColor() : QColor(0x66, 0x66, 0x6A);
-    auto* anon = new CommentDetailTap(
-        QString(), [this] { tapAnonymous(); }, host);
+    auto* anon = new CommentDetailTapArea([this] { tapAnonymous(); }, host);
     anon->setObjectName(QStringLiteral("anonymous"));
     anon->setProperty("on", s.isAnonymous);
     auto* anonRow = new QHBoxLayout(anon);
@@ -678,8 +704,7 @@ void CommentDetailPage::buildInput(QWidget* hostWidget) {
     host->boxFrom = m_field;
     host->boxTo = anon;
 
-    auto* emoji = new CommentDetailTap(
-        QString(), [this] { tapEmoji(); }, host);
+    auto* emoji = new CommentDetailTapArea([this] { tapEmoji(); }, host);
     emoji->setObjectName(QStringLiteral("emoji"));
     emoji->setFixedSize(Wi(28), Wi(30));
     auto* emojiRow = new QHBoxLayout(emoji);
@@ -721,8 +746,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
     row->setContentsMargins(Wi(16), Wi(16), Wi(16), Wi(12));
     row->setSpacing(Wi(10));
 
-    auto* avatar = new CommentDetailTap(
-        QString(),
+    auto* avatar = new CommentDetailTapArea(
         [this] {
             const MomentPostInfo& p = m_logic->state().contentItem;
             openUserPosts(p.userAnonymous, p.userId);
@@ -737,8 +761,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
     col->setSpacing(Wi(8));
     row->addLayout(col, 1);
 
-    auto* header = new CommentDetailTap(
-        QString(),
+    auto* header = new CommentDetailTapArea(
         [this] {
             const MomentPostInfo& p = m_logic->state().contentItem;
             openUserPosts(p.userAnonymous, p.userId);
@@ -759,8 +782,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
         h->addWidget(tag);
     }
     h->addStretch(0);
-    auto* report = new CommentDetailTap(
-        QString(),
+    auto* report = new CommentDetailTapArea(
         [this] {
             if (m_logic)
                 m_logic->reportContent();
@@ -786,8 +808,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
         chips->setObjectName(QStringLiteral("topics"));
         auto* wrap = new CustomWrap(std::nullopt, W(8), W(8), chips);
         for (const MomentTags& t : *post.tags) {
-            auto* chip = new CommentDetailTap(
-                QString(),
+            auto* chip = new CommentDetailTapArea(
                 [t] {
                     CommunityNav::instance().open(CommunityNav::Target::topicPosts,
                                                   QString::fromStdString(t.toJson().dump()));
@@ -801,6 +822,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
                 commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_topic_tag.svg"), 14, chip));
             ch->addWidget(commentDetailText(t.name && !t.name->isEmpty() ? *t.name : kTopicFallback,
                                             commentDetailFont(12), QColor(0x57, 0x6B, 0x95), chip));
+            chip->setAttribute(Qt::WA_StyledBackground);
             chip->setStyleSheet(QStringLiteral("background:#F2F4F8;border-radius:%1px").arg(Wi(10)));
             wrap->addWidget(chip);
         }
@@ -813,8 +835,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
                                         commentDetailFont(12), QColor(0x99, 0x99, 0x9E), w));
     const std::optional<qint64> me = m_logic->isLogin() ? m_logic->currentUserId() : std::nullopt;
     if (showsDelete(post, me)) {
-        auto* del = new CommentDetailTap(
-            QString(),
+        auto* del = new CommentDetailTapArea(
             [this] {
                 if (m_logic)
                     m_logic->deleteComment();
@@ -827,8 +848,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
         footer->addWidget(del);
     }
     footer->addStretch(1);
-    auto* more = new CommentDetailTap(
-        QString(), [this] { tapMore(); }, w);
+    auto* more = new CommentDetailTapArea([this] { tapMore(); }, w);
     more->setObjectName(QStringLiteral("more"));
     more->setFixedSize(Wi(32), Wi(20));
     commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_comment_more.svg"), 20, more)
@@ -898,8 +918,7 @@ QWidget* CommentDetailPage::buildBox(QWidget* parent) {
     v->setSpacing(Wi(8));
     const bool likesShown = post.likeCount.value_or(0) > 0;
     if (likesShown) {
-        auto* likes = new CommentDetailTap(
-            QString(), [this] { tapLikesRow(); }, box);
+        auto* likes = new CommentDetailTapArea([this] { tapLikesRow(); }, box);
         likes->setObjectName(QStringLiteral("likes"));
         auto* h = new QHBoxLayout(likes);
         h->setContentsMargins(0, 0, 0, 0);
@@ -914,8 +933,7 @@ QWidget* CommentDetailPage::buildBox(QWidget* parent) {
         const std::vector<CommentLike>& list = post.likes ? *post.likes : none;
         for (int i = 0; i < int(list.size()); ++i) {
             const CommentLike like = list[size_t(i)];
-            auto* cell = new CommentDetailTap(
-                QString(),
+            auto* cell = new CommentDetailTapArea(
                 [like] {
                     CommunityNav::instance().open(CommunityNav::Target::userPosts, like.userId.value_or(0));
                 },
@@ -1014,8 +1032,7 @@ QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWid
     row->setText(text);
 
     if (CommentDetailModel::showsCommentDelete(c, m_logic->isLogin(), m_logic->currentUserId())) {
-        auto* del = new CommentDetailTap(
-            QString(),
+        auto* del = new CommentDetailTapArea(
             [self, c, index] {
                 if (self && self->m_logic)
                     self->m_logic->deleteMomentComment(c, index);

@@ -269,6 +269,39 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->value(), bar->maximum());
     }
 
+    void aFullPostForReview() {
+        communityPagesLogin(true);
+        DetailService service;
+        service.likes = {like(1, 30), like(2, 31), like(3, 32)};
+        MomentPostInfo p = post(5, 7, 1);
+        p.content = QStringLiteral("今晚的歌单分享给大家[12]，欢迎来点歌～");
+        p.createdAt = QStringLiteral("2026-12-01 10:00:00");
+        p.medias = std::vector<MomentMediasInfo>(3);
+        p.tags = std::vector<MomentTags>(2);
+        p.tags->at(0).name = QStringLiteral("歌单分享");
+        CommunityWindow w(QSize(1280, 812));
+        auto* page = new CommentDetailPage(QVariant::fromValue(p), service.deps(), &w.window);
+        page->resize(w.window.size());
+        page->show();
+        CommentDetailLogic* logic = page->detailLogic();
+        QTRY_VERIFY(logic->state().status == EmptyPageType::normal);
+        QList<CommentEntity> comments = logic->state().list.value();
+        comments[1].replyUserId = 20;
+        comments[1].replyUser = User{};
+        comments[1].replyUser->nickname = QStringLiteral("用户20");
+        comments[2].userId = 7;
+        comments[2].userAnonymous = 1;
+        comments[2].content = QStringLiteral("长评论").repeated(60);
+        logic->state().list = comments;
+        logic->update({logic->state().refreshId});
+        QCOMPARE(visibleOf<QWidget>(page, "deletePost").size(), 1);
+        QCOMPARE(visibleOf<QWidget>(page, "deleteComment").size(), 1);
+        QCOMPARE(visibleOf<QWidget>(page, "topic").size(), 2);
+        QVERIFY(logic->state().isAnonymous);
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("anonymous"))->property("on").toBool());
+        page->grab().save(testkit::outputDir() + QStringLiteral("/comment_detail_page.png"));
+    }
+
     void detailInputKeepsAThousandCharacters() {
         DetailService service;
         CommunityWindow w;
