@@ -73,3 +73,12 @@ std::vector<GetPage> CommunityPages::pages() {
                 {}},
     };
 }
+
+static void initCommunityAssetsOnce() {
+    Q_INIT_RESOURCE(community_assets);
+}
+
+void initCommunityAssets() {
+    static const bool done = (initCommunityAssetsOnce(), true);
+    Q_UNUSED(done);
+}

@@ -1,5 +1,7 @@
 #include "page/tabbar/tabbar_community/tabbar_community_page.h"
 
+#include "page/tabbar/tabbar_community/community_assets.h"
+
 #include "common/router/router.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
@@ -144,6 +146,7 @@ void TabbarCommunityBinding::dependencies() {
 TabbarCommunityPage::TabbarCommunityPage(QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("TabbarCommunityPage"));
+    initCommunityAssets();
     m_logic = logicAs<TabbarCommunityLogic>();
     if (!m_logic) {
         TabbarCommunityBinding::dependencies();

@@ -1,5 +1,7 @@
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 
+#include "page/tabbar/tabbar_community/community_assets.h"
+
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/router/router.h"
@@ -511,6 +513,7 @@ CommentDetailDeps CommentDetailPage::appDeps(CommentDetailDeps deps) {
 CommentDetailPage::CommentDetailPage(QVariant argument, CommentDetailDeps deps, QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("CommentDetailPage"));
+    initCommunityAssets();
     qint64 stamp = QDateTime::currentMSecsSinceEpoch();
     while (Get::find<CommentDetailLogic>(QString::number(stamp)))
         ++stamp;
@@ -775,13 +778,13 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
     auto* nameW =
         new CommentDetailName(name, commentDetailFont(15, QFont::Medium), QColor(0x57, 0x6B, 0x95), header);
     nameW->setObjectName(QStringLiteral("name"));
-    h->addWidget(nameW, 1);
+    h->addWidget(nameW);
     if (anonymousMark(post)) {
         auto* tag = commentDetailSvg(kDetailAnonTag, 16, header);
         tag->setFixedSize(Wi(30), Wi(16));
         h->addWidget(tag);
     }
-    h->addStretch(0);
+    h->addStretch(1);
     auto* report = new CommentDetailTapArea(
         [this] {
             if (m_logic)

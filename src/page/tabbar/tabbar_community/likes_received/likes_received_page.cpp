@@ -1,5 +1,7 @@
 #include "page/tabbar/tabbar_community/likes_received/likes_received_page.h"
 
+#include "page/tabbar/tabbar_community/community_assets.h"
+
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
@@ -96,6 +98,7 @@ QWidget* likesReceivedRow(const CommentLike& like) {
 LikesReceivedPage::LikesReceivedPage(QVariant argument, LikesReceivedDeps deps, QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("LikesReceivedPage"));
+    initCommunityAssets();
     QString tag = QString::number(QDateTime::currentMSecsSinceEpoch()) + argument.toString();
     while (Get::find<LikesReceivedLogic>(tag))
         tag += QLatin1Char('_');

@@ -188,6 +188,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(feeds.calls, (QStringList{"latest", "popular"})); // no reload
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("unreadDot"))->isVisibleTo(page), false);
+        page->grab().save(testkit::outputDir() + QStringLiteral("/tabbar_community_page.png"));
     }
 
     void titleButtonsLoggedOutEndOnLogin_data() {
