@@ -163,6 +163,24 @@ bool Router::toNamed(const QString& name, const QVariant& arguments, ResultCallb
     return true;
 }
 
+bool Router::to(GetPage page, const QVariant& arguments, ResultCallback onResult) {
+    Entry e;
+    e.arguments = arguments;
+    e.route = std::move(page);
+    for (const auto& m : e.route.middlewares) {
+        if (auto target = m->redirect(e.route.name)) {
+            auto redirected = resolve(target->name, target->arguments);
+            if (!redirected)
+                return false;
+            e = std::move(*redirected);
+            break;
+        }
+    }
+    e.onResult = std::move(onResult);
+    push(std::move(e), true);
+    return true;
+}
+
 bool Router::offNamed(const QString& name, const QVariant& arguments) {
     auto e = resolve(name, arguments);
     if (!e)

@@ -26,6 +26,9 @@ public:
 
     // Opens a route above the current one; false (and a diagnostic) when no entry has that name.
     bool toNamed(const QString& name, const QVariant& arguments = {}, ResultCallback onResult = {});
+    // Opens a page that is not in the route table (a page pushed as an object), above the current
+    // one; page.name names the instance. Its middlewares apply as for a named route.
+    bool to(GetPage page, const QVariant& arguments = {}, ResultCallback onResult = {});
     // Replaces the current route.
     bool offNamed(const QString& name, const QVariant& arguments = {});
     // Removes every route, then opens this one.

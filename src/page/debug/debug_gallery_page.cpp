@@ -151,6 +151,17 @@ QWidget* communityFeeds() {
     if (!Get::find<ApiService>())
         return new UiLabel(QStringLiteral("暂无数据"), UiTextStyles::hint13Style());
     QList<QWidget*> items;
+    // the community home as the phone layout opens it; the gallery closes first so the page shows
+    auto* home = new UiButton(QStringLiteral("/tabBarCommunityPage"), UiButtonStyle::outlinedButtonD5d5daR6(),
+                              UiTextStyles::textBlack12Style());
+    home->setFixedHeight(Wi(32));
+    QObject::connect(home, &QAbstractButton::clicked, home, [] {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->dismissTag(QStringLiteral("debugGallery"));
+        if (Router* r = Router::instance())
+            r->toNamed(QStringLiteral("/tabBarCommunityPage"));
+    });
+    items << home;
     const std::pair<TabType, QString> feeds[] = {{TabType::newest, QStringLiteral("最新")},
                                                  {TabType::hots, QStringLiteral("热门")},
                                                  {TabType::favorites, QStringLiteral("收藏")}};

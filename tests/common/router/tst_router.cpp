@@ -69,6 +69,22 @@ private slots:
         QCOMPARE(g_routerCloses, 1);
     }
 
+    void aPageObjectOpensInItsOwnScope() {
+        QVariant got;
+        QVERIFY(router->to(simplePage("/unlisted"), 7, [&](const QVariant& r) { got = r; }));
+        QCOMPARE(router->currentRoute(), QString("/unlisted"));
+        QCOMPARE(router->arguments(), QVariant(7));
+        QVERIFY(Get::find<PageLogic>("/unlisted"));
+        router->pop(QStringLiteral("done"));
+        QCOMPARE(got, QVariant(QStringLiteral("done")));
+        QTRY_COMPARE(g_routerCloses, 1);
+        // its guard applies as for a named route
+        auto guard = std::make_shared<CheckLoginMiddleWare>();
+        QVERIFY(router->to(simplePage("/unlistedGuarded", {guard}), 1));
+        QCOMPARE(router->currentRoute(), QString("/loginPage"));
+        QCOMPARE(router->arguments(), QVariant());
+    }
+
     void backClosesAnOverlayFirst() {
         router->toNamed("/a");
         OverlayHost::instance()->show(new QLabel("dialog"));

@@ -1,5 +1,84 @@
+#include "common/router/router.h"
+#include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
+#include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/likes_received/likes_received_page.h"
+#include "page/tabbar/tabbar_community/tabbar_community_page.h"
+#include "widget/ui_scaffold.h"
+
+#include <QVBoxLayout>
+
+namespace {
+// The frame of a page whose content is not here yet: its scaffold and title.
+QWidget* communityTitledFrame(const QString& title) {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    UiScaffold::Args a;
+    a.title = title;
+    a.body = new QWidget;
+    l->addWidget(new UiScaffold(a, page));
+    return page;
+}
+
+// Pushes a page that is not in the route table; its result goes to onResult.
+void communityPush(const RoutesInfo& route, std::function<QWidget*()> page, const QVariant& argument,
+                   std::function<void(const QVariant&)> onResult) {
+    Router* r = Router::instance();
+    if (!r)
+        return;
+    GetPage p;
+    p.name = route.path;
+    p.page = std::move(page);
+    r->to(std::move(p), argument, std::move(onResult));
+}
+
+// The pages pushed as objects (post detail, likes) fill their slots of the navigation table.
+void communityInstallNav() {
+    CommunityNav& nav = CommunityNav::instance();
+    nav.setFactory(CommunityNav::Target::postDetail, [](const QVariant& argument,
+                                                        std::function<void(const QVariant&)> onResult) {
+        communityPush(
+            CommunityRoutes::commentDetailPage, [argument] { return new CommentDetailPage(argument); },
+            argument, std::move(onResult));
+    });
+    nav.setFactory(CommunityNav::Target::likes, [](const QVariant& argument,
+                                                   std::function<void(const QVariant&)> onResult) {
+        communityPush(
+            CommunityRoutes::likesReceivedPage, [argument] { return new LikesReceivedPage(argument); },
+            argument, std::move(onResult));
+    });
+}
+} // namespace
 
 std::vector<GetPage> CommunityPages::pages() {
-    return {};
+    communityInstallNav();
+    auto guard = std::make_shared<CheckLoginMiddleWare>();
+    return {
+        GetPage{CommunityRoutes::tabBarCommunityPage.path, [] { return new TabbarCommunityPage; },
+                [] { TabbarCommunityBinding::dependencies(); }},
+        GetPage{CommunityRoutes::messageListPage.path,
+                [] { return communityTitledFrame(CommunityRoutes::messageListPage.title); },
+                {},
+                {guard}},
+        GetPage{CommunityRoutes::contentAddPage.path,
+                [] { return communityTitledFrame(CommunityRoutes::contentAddPage.title); },
+                {},
+                {guard}},
+        GetPage{CommunityRoutes::momentTagListPage.path,
+                [] { return communityTitledFrame(CommunityRoutes::momentTagListPage.title); },
+                {}},
+        GetPage{CommunityRoutes::articlesDetailPage.path,
+                [] { return communityTitledFrame(CommunityRoutes::articlesDetailPage.title); },
+                {}},
+    };
+}
+
+static void initCommunityAssetsOnce() {
+    Q_INIT_RESOURCE(community_assets);
+}
+
+void initCommunityAssets() {
+    static const bool done = (initCommunityAssetsOnce(), true);
+    Q_UNUSED(done);
 }

@@ -23,7 +23,8 @@ struct CommunityRoutes {
                                                      QStringLiteral("/myContentListPage")};
 };
 
-// Entries of this family whose pages exist, in table order.
+// The registered routes of this family, in table order; also fills the navigation table of the
+// pages pushed as objects.
 struct CommunityPages {
     static std::vector<GetPage> pages();
 };

@@ -38,7 +38,7 @@ CommunityContentListDeps CommunityContentListDeps::withDefaults() && {
     if (!d.openDetail)
         d.openDetail = [](const MomentPostInfo& post, std::function<void(const QVariant&)> onResult) {
             CommunityNav::instance().open(CommunityNav::Target::postDetail,
-                                          QVariant::fromValue(post.toJson().dump()), std::move(onResult));
+                                          QString::fromStdString(post.toJson().dump()), std::move(onResult));
         };
     if (!d.showOptions)
         d.showOptions = [](const CommunityOptionsRequest&) {};

@@ -3,17 +3,10 @@
 // change, re-reads one post after its detail page, deletes posts and carries out the options bar.
 #include "page/tabbar/tabbar_community/content_list/community_content_list_state.h"
 #include "page/tabbar/tabbar_community/enum/tab_type.h"
+#include "page/tabbar/tabbar_community/widget/community_options_request.h"
 
 #include <QPointer>
 #include <functional>
-
-struct CommunityOptionsRequest {
-    QPointer<QObject> anchor; // the tapped options button
-    MomentPostInfo post;
-    std::function<void()> onComment;
-    std::function<void(bool)> onLike;
-    std::function<void(bool)> onFavorite;
-};
 
 struct CommunityContentListDeps {
     using PageCall = std::function<QCoro::Task<std::optional<PagingData<MomentPostInfo>>>(Json query)>;

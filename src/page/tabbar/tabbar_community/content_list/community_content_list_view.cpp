@@ -1,9 +1,8 @@
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
 
 #include "common/base/get.h"
-#include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
-#include "page/tabbar/tabbar_community/widget/comment_options.h"
+#include "page/tabbar/tabbar_community/widget/community_options_popover.h"
 #include "page/tabbar/tabbar_community/widget/content_item_widget.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
@@ -21,30 +20,9 @@ CommunityContentListDeps CommunityContentListView::appDeps(CommunityContentListD
             NormalDialog::show(std::move(v));
         };
     if (!deps.showOptions)
-        deps.showOptions = [](const CommunityOptionsRequest& r) {
-            OverlayHost* host = OverlayHost::instance();
-            auto* anchor = qobject_cast<QWidget*>(r.anchor.data());
-            if (!host)
-                return;
-            auto* bar = new CommentOptions(r.post, r.onComment, r.onLike, r.onFavorite);
-            OverlayOptions o;
-            o.barrierColor = Qt::transparent;
-            o.tag = kOptionsTag;
-            if (anchor) {
-                // To the left of the button, centred on it, W(4) apart.
-                const QPoint topLeft = anchor->mapTo(host->window(), QPoint(0, 0));
-                const QPoint inHost = host->mapFrom(host->window(), topLeft);
-                o.anchor = QPoint(inHost.x() - bar->width() - qRound(W(4)),
-                                  inHost.y() + (anchor->height() - bar->height()) / 2);
-            }
-            host->show(bar, std::move(o));
-        };
+        deps.showOptions = [](const CommunityOptionsRequest& r) { CommunityOptionsPopover::show(r); };
     if (!deps.closeOptions)
-        deps.closeOptions = [] {
-            if (OverlayHost* host = OverlayHost::instance())
-                while (host->dismissTag(kOptionsTag)) {
-                }
-        };
+        deps.closeOptions = [] { CommunityOptionsPopover::closeAll(); };
     return deps;
 }
 

@@ -11,5 +11,4 @@ public:
                           const QString& pageTag = {}, CommunityContentListDeps deps = {});
     // The app's confirmation, detail page and options bar.
     static CommunityContentListDeps appDeps(CommunityContentListDeps deps = {});
-    static inline const QString kOptionsTag = QStringLiteral("communityCommentOptions");
 };

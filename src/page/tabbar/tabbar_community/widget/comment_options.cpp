@@ -1,5 +1,7 @@
 #include "page/tabbar/tabbar_community/widget/comment_options.h"
 
+#include "page/tabbar/tabbar_community/community_assets.h"
+
 #include "common/base/task_guard.h"
 #include "res/screen_util.h"
 #include "widget/ui_assets.h"
@@ -15,6 +17,7 @@ CommentOptions::CommentOptions(MomentPostInfo contentItem, std::function<void()>
     : QWidget(parent)
     , m_logic(new CommentOptionsLogic(std::move(contentItem), std::move(onComment), std::move(onLike),
                                       std::move(onFavorite), std::move(deps), this)) {
+    initCommunityAssets();
     setFixedSize(qRound(W(234)), qRound(W(36)));
     setCursor(Qt::PointingHandCursor);
     connect(m_logic, &CommentOptionsLogic::changed, this, qOverload<>(&QWidget::update));

@@ -1,5 +1,7 @@
 #include "page/tabbar/tabbar_community/widget/content_item_widget.h"
 
+#include "page/tabbar/tabbar_community/community_assets.h"
+
 #include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
@@ -129,6 +131,7 @@ ContentItemWidget::ContentItemWidget(MomentPostInfo contentItem, ContentItemCall
     , m_post(std::move(contentItem))
     , m_cb(std::move(callbacks))
     , m_env(std::move(env)) {
+    initCommunityAssets();
     build();
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The users who liked one post, page by page, each with the time of the like.
+#include "common/base/paging_controller.h"
+#include "page/tabbar/tabbar_community/model/comment_like.h"
+
+#include <QVariant>
+
+struct LikesReceivedState : PagingState<CommentLike> {
+    qint64 postId = 0;
+};
+
+struct LikesReceivedDeps {
+    std::function<QCoro::Task<std::optional<PagingData<CommentLike>>>(Json query)> getMomentLikesList;
+
+    LikesReceivedDeps withDefaults() &&;
+};
+
+class LikesReceivedLogic : public PagingController<CommentLike, LikesReceivedState> {
+public:
+    LikesReceivedLogic(QVariant argument, LikesReceivedDeps deps = {}, QObject* parent = nullptr);
+
+    LikesReceivedState& state() override { return m_state; }
+    void onInit() override;
+    QCoro::Task<std::optional<PagingData<CommentLike>>> loadData(PagingParams params) override;
+
+private:
+    LikesReceivedState m_state;
+    LikesReceivedDeps m_deps;
+    QVariant m_argument;
+};

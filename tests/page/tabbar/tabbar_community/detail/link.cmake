@@ -1,0 +1,2 @@
+# The post detail against the real stand-in service, through the providers.
+target_link_libraries(${MIVORA_TEST_TARGET} PRIVATE mivora_testnet)
