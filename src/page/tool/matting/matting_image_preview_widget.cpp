@@ -86,6 +86,10 @@ MattingImagePreviewWidget::MattingImagePreviewWidget(QWidget* parent, Deps deps)
     loadChangedImage();
 }
 
+UiLoadImage* MattingImagePreviewWidget::beforeImage() const {
+    return m_before;
+}
+
 void MattingImagePreviewWidget::loadChangedImage() {
     const QString url = StringUtil::ossApp(QStringLiteral("/images/matting_changed.png"));
     auto load = [](std::function<QCoro::Task<FileOutcome>(QString)> loader,

@@ -27,7 +27,7 @@ public:
     bool hasChangedImage() const { return !m_changedImage.isNull(); }
     QWidget* handle() const { return m_handle; }
     QWidget* afterLayer() const { return m_after; }
-    UiLoadImage* beforeImage() const { return m_before; }
+    UiLoadImage* beforeImage() const;
     // One horizontal drag update: moves the divider by dx and keeps it inside the drag range.
     void dragUpdate(double dx);
 

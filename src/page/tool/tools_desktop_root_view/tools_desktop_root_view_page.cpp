@@ -505,6 +505,22 @@ bool ToolsDesktopRootViewPage::eventFilter(QObject* watched, QEvent* e) {
     return Page::eventFilter(watched, e);
 }
 
+ToolsDesktopRootViewLogic* ToolsDesktopRootViewPage::toolLogic() const {
+    return m_logic;
+}
+
+QPlainTextEdit* ToolsDesktopRootViewPage::linkField() const {
+    return m_link;
+}
+
+QAbstractButton* ToolsDesktopRootViewPage::pasteButton() const {
+    return m_paste;
+}
+
+QAbstractButton* ToolsDesktopRootViewPage::extractButton() const {
+    return m_extract;
+}
+
 double ToolsDesktopRootViewPage::uploadBorderOpacity() const {
     auto* area = qobject_cast<ToolsUploadArea*>(m_upload.data());
     return area && area->dimmed() ? 0.3 : 1.0;

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QBoxLayout;
 class QPlainTextEdit;
 class ToolsDesktopRootViewLogic;
 
@@ -29,7 +30,7 @@ public:
                                       ToolsDesktopRootViewDeps deps = {});
 
     Tools tools() const { return m_tools; }
-    ToolsDesktopRootViewLogic* toolLogic() const { return m_logic; }
+    ToolsDesktopRootViewLogic* toolLogic() const;
 
     // Parts of the panel, null when the panel has none.
     QWidget* panel() const { return m_panel; }
@@ -37,9 +38,9 @@ public:
     QWidget* songSampleCard() const { return m_songCard; }
     QWidget* songMouseExample() const { return m_songExample; }
     MattingImagePreviewWidget* compareView() const { return m_compare; }
-    QPlainTextEdit* linkField() const { return m_link; }
-    QAbstractButton* pasteButton() const { return m_paste; }
-    QAbstractButton* extractButton() const { return m_extract; }
+    QPlainTextEdit* linkField() const;
+    QAbstractButton* pasteButton() const;
+    QAbstractButton* extractButton() const;
     // The result view over the panel, null while none is shown.
     QWidget* resultView() const { return m_result; }
     // The opacity the upload area's dashed border is drawn with (1 or 0.3).

@@ -14,6 +14,7 @@
 #include "tool_flow_fakes.h"
 
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>

@@ -161,7 +161,7 @@ private Q_SLOTS:
         NetEnv env(QString::fromStdString(m_token));
         signIn(env);
         QStringList toasts;
-        const QStringList titles{QStringLiteral("稻香"), QStringLiteral("晴天，后来"),
+        const QStringList titles{QStringLiteral("稻香"), QStringLiteral("晴天"), QStringLiteral("后来"),
                                  QStringLiteral("江南")};
         ToolsDesktopRootViewLogic& logic =
             panel(QStringLiteral("text_extraction"),
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QStringList lines;
         for (const QString& l : logic.state.recognisedText.split(QLatin1Char('\n')))
             lines << l.trimmed();
-        QCOMPARE(lines, (QStringList{"稻香", "晴天", "后来", "江南"}));
+        QCOMPARE(lines, titles);
     }
 
     void linkExtractionShowsVideoOrPictures_data() {
@@ -204,6 +204,19 @@ private Q_SLOTS:
         } else {
             QCOMPARE(logic.state.result.value(QStringLiteral("urlList")).toList().size(), pictures);
         }
+    }
+
+    void aRefusedLinkShowsTheServicesTextAndNoResult() {
+        NetEnv env(QString::fromStdString(m_token));
+        signIn(env);
+        QStringList toasts;
+        ToolsDesktopRootViewLogic& logic = panel(QStringLiteral("video_extraction"), {}, &toasts);
+        logic.state.linkController = QStringLiteral("https://example.invalid/nothing");
+        testkit::waitFor(AssetsExtractUtils::assetsExtractWidgetOnExtract(&logic));
+        QVERIFY(!logic.state.showResult);
+        QCOMPARE(toasts, QStringList{});
+        QCOMPARE(env.toasts, QStringList{QStringLiteral("暂不支持该链接，或链接已失效")});
+        QCOMPARE(env.loadingShown, env.loadingDismissed);
     }
 };
 
