@@ -48,13 +48,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("uploadOk");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("desktopMessage"); // error toast ("" for none)
-        QTest::addColumn<QString>("phoneMessage");
+        QTest::addColumn<QString>("phoneMessage");   // a toast; the picker's text when the pick fails
         QTest::addColumn<int>("calls");
         const QString withUrl = QStringLiteral(R"({"id":1,"result":{"code":0,"result":"%1"}})").arg(kCutUrl);
         QTest::newRow("success") << true << true << withUrl << ""
                                  << "" << 1;
         QTest::newRow("picker cancelled") << false << true << withUrl << ""
                                           << "未选择图片" << 0;
+        QTest::newRow("not a picture") << false << true << withUrl << ""
+                                       << "图片无法读取" << 0;
         QTest::newRow("upload failed") << true << false << withUrl << "图片上传失败"
                                        << "图片上传失败" << 0;
         QTest::newRow("no record") << true << true << ""
@@ -74,7 +76,10 @@ private Q_SLOTS:
         QFETCH(QString, desktopMessage);
         QFETCH(QString, phoneMessage);
         QFETCH(int, calls);
-        Script script{pickOk, FilePickerUtil::kNoImage, uploadOk, QStringLiteral("上传失败 403"), answer, {}};
+        // a failed pick shows the picker's own text
+        Script script{pickOk,   pickOk ? FilePickerUtil::kNoImage : phoneMessage,
+                      uploadOk, QStringLiteral("上传失败 403"),
+                      answer,   {}};
         const bool succeeds = phoneMessage.isEmpty();
 
         // desktop: an error toast in place of the loading overlay, or the photo preview's arguments

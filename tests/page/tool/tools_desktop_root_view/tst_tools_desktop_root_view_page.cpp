@@ -273,10 +273,8 @@ private Q_SLOTS:
                                        }});
         view.resize(Wi(318), Wi(318));
         QCOMPARE(view.dividerX(), 170.0);
-        QSignalSpy loaded(&view, &MattingImagePreviewWidget::changedImageLoaded);
-        QVERIFY(loaded.wait(5000) || loaded.count() == 1);
-        QCOMPARE(loaded.first().first().toBool(), true);
-        QVERIFY(view.handle());
+        QTRY_VERIFY(view.hasChangedImage());
+        QVERIFY(view.handle() && view.afterLayer());
         QCOMPARE(view.cursor().shape(), Qt::SizeHorCursor);
         // the first drag update brings an out-of-range start into the range
         view.dragUpdate(1);
@@ -304,9 +302,8 @@ private Q_SLOTS:
                 return panelFileOutcome(FileOutcome{QStringLiteral("下载失败"), {}});
             }});
         view.resize(318, 318);
-        QSignalSpy loaded(&view, &MattingImagePreviewWidget::changedImageLoaded);
-        QVERIFY(loaded.wait(5000) || loaded.count() == 1);
-        QCOMPARE(loaded.first().first().toBool(), false);
+        panelSettle();
+        QVERIFY(!view.hasChangedImage());
         QVERIFY(!view.handle() && !view.afterLayer());
         QVERIFY(view.cursor().shape() != Qt::SizeHorCursor);
         view.dragUpdate(-100);
