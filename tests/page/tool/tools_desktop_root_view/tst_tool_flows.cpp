@@ -26,9 +26,6 @@ QString mediaAnswer(const Json& medias) {
     return QString::fromStdString(Json{{"id", 4}, {"result", {{"text", "t"}, {"medias", medias}}}}.dump());
 }
 
-QVariantList urlsOf(const QVariantMap& m) {
-    return m.value(QStringLiteral("urlList")).toList();
-}
 } // namespace
 
 class TstToolFlows : public QObject {
