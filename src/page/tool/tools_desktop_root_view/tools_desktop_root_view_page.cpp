@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -80,9 +81,16 @@ protected:
         p.drawRoundedRect(box, W(12), W(12));
         QColor line = QColor::fromRgba(kToolsAccent);
         line.setAlphaF(m_dimmed ? 0.3 : 1.0);
-        UiCustomDashedPainter dashed(line, {W(6), W(4)}, W(1.5));
-        dashed.radius = W(12);
-        dashed.paint(p, box.size());
+        // the dashes run along the rounded outline, inside the box
+        const double sw = W(1.5);
+        QPainterPath outline;
+        outline.addRoundedRect(box.adjusted(sw / 2, sw / 2, -sw / 2, -sw / 2), W(12), W(12));
+        QPen pen(line, sw);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(UiCustomDashedPainter::dashPath(outline, {W(6), W(4)}));
+        p.setPen(Qt::NoPen);
         // the face
         const QRectF face((width() - W(222)) / 2, (height() - W(48)) / 2, W(222), W(48));
         p.setBrush(ThemeConfig::primaryColor());

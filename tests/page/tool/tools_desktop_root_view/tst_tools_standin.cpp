@@ -216,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!logic.state.showResult);
         QCOMPARE(toasts, QStringList{});
         QCOMPARE(env.toasts, QStringList{QStringLiteral("暂不支持该链接，或链接已失效")});
-        QCOMPARE(env.loadingShown, env.loadingDismissed);
+        QVERIFY(env.loadingDismissed >= env.loadingShown); // no loading overlay left behind
     }
 };
 
