@@ -7,6 +7,7 @@
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_desktop_view.h"
 #include "page/tool/tools_desktop_root_view/tools_desktop_root_view_logic.h"
 #include "page/tool/tools_desktop_root_view/tools_desktop_root_view_page.h"
+#include "page/tool/video_extract/export_video_preview/export_video_preview_pages.h"
 #include "page/tool/video_extract/extract_photos_preview/extract_photos_preview_pages.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
@@ -202,6 +203,40 @@ private Q_SLOTS:
         editor->quit();
         panelSettle();
         QVERIFY(!page->resultView());
+    }
+
+    void aVideoShowsTheVideoPreviewAndPicturesThePhotoPreview() {
+        openWindow(1280);
+        Script script;
+        const Json picture = {{"media_type", "image"}, {"resource_url", "http://127.0.0.1:9/p.jpg"}};
+        const Json video = {{"media_type", "video"}, {"resource_url", "http://127.0.0.1:9/v.mp4"}};
+        script.answer =
+            QString::fromStdString(Json{{"id", 4}, {"result", {{"medias", {picture, video}}}}}.dump());
+        ToolsDesktopRootViewDeps d = deps(script);
+        d.videoPreview.makePlayer = [] { return std::shared_ptr<PreviewPlayer>(); };
+        d.videoPreview.loadVideoFile = [](QString) { return toolfakes::ready(std::optional<QString>()); };
+        auto* page = new ToolsDesktopRootViewPage(Tools::video_extraction, nullptr, d);
+        m_window->layout()->addWidget(page);
+        page->show();
+        panelSettle();
+        page->linkField()->setPlainText(QStringLiteral("https://v.douyin.com/iMvR5sQ/"));
+        QTest::mouseClick(page->extractButton(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<ExportVideoPreviewDesktopPage*>(page->resultView()));
+        QCOMPARE(page->resultView()->geometry(), page->rect());
+        // closing it and a run that finds pictures only
+        qobject_cast<ExportVideoPreviewDesktopPage*>(page->resultView())->quit();
+        panelSettle();
+        QVERIFY(!page->resultView());
+        ToolsDesktopRootViewLogic* logic = page->toolLogic();
+        logic->state.isVideo = false;
+        logic->state.result = {{"index", 0}, {"urlList", QVariantList{"http://127.0.0.1:9/p.jpg"}}};
+        logic->showResultView();
+        panelSettle();
+        auto* photos = qobject_cast<ExtractPhotosPreviewDesktopPage*>(page->resultView());
+        QVERIFY(photos);
+        QCOMPARE(photos->previewLogic()->urlList(), QStringList{"http://127.0.0.1:9/p.jpg"});
+        QVERIFY(m_window->grab().save(testkit::outputDir() +
+                                      QStringLiteral("/tool_panel_photo_result_1280.png")));
     }
 
     void hoverLooks_data() {
