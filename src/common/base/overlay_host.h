@@ -78,7 +78,7 @@ public:
     // The same toast with the error look (a red panel); it also replaces the loading overlay.
     void showErrorToast(const QString& text, int durationMs = 2000);
     QString currentToast() const;
-    bool currentToastIsError() const { return m_toast && m_toastIsError; }
+    bool currentToastIsError() const { return !m_toast.isNull() && m_toastIsError; }
 
     // The loading overlay: a status text, an optional progress fraction and a mask colour.
     void showLoading(const QString& status = {}, std::optional<double> progress = std::nullopt,
