@@ -61,6 +61,10 @@ MyApp::MyApp(QWidget* parent)
         if (self)
             self->m_overlays->showToast(text);
     };
+    UiHooks::showErrorToast = [self](const QString& text) {
+        if (self)
+            self->m_overlays->showErrorToast(text);
+    };
     UiHooks::showLoading = [self] {
         if (self)
             self->m_overlays->showLoading();

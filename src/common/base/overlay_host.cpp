@@ -391,6 +391,14 @@ void OverlayHost::keyPressEvent(QKeyEvent* e) {
 }
 
 void OverlayHost::showToast(const QString& text, int durationMs) {
+    presentToast(text, durationMs, false);
+}
+
+void OverlayHost::showErrorToast(const QString& text, int durationMs) {
+    presentToast(text, durationMs, true);
+}
+
+void OverlayHost::presentToast(const QString& text, int durationMs, bool error) {
     // A toast replaces the loading overlay: an error that ends a request would otherwise leave
     // the overlay blocking the window for good.
     dismissLoading();
@@ -403,11 +411,14 @@ void OverlayHost::showToast(const QString& text, int durationMs) {
     QFont f = m_toast->font();
     f.setPixelSize(std::max(1, qRound(sp(14))));
     m_toast->setFont(f);
-    m_toast->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,0.75);color:white;border-radius:%1px;"
-                                          "padding:%2px %3px;}")
-                               .arg(Wi(6))
-                               .arg(Wi(8))
-                               .arg(Wi(16)));
+    m_toastIsError = error;
+    m_toast->setStyleSheet(
+        QStringLiteral("QLabel{background:%4;color:white;border-radius:%1px;"
+                       "padding:%2px %3px;}")
+            .arg(Wi(6))
+            .arg(Wi(8))
+            .arg(Wi(16))
+            .arg(error ? QStringLiteral("rgba(229,57,53,0.92)") : QStringLiteral("rgba(0,0,0,0.75)")));
     m_toast->setMaximumWidth(std::max(1, width() * 2 / 3));
     m_toast->setText(text);
     m_toast->adjustSize();

@@ -77,7 +77,10 @@ public:
                                   PopoverSide side, int gap);
 
     void showToast(const QString& text, int durationMs = 2000);
+    // The same toast with the error look (a red panel); it also replaces the loading overlay.
+    void showErrorToast(const QString& text, int durationMs = 2000);
     QString currentToast() const;
+    bool currentToastIsError() const { return !m_toast.isNull() && m_toastIsError; }
 
     // The loading overlay: a status text, an optional progress fraction and a mask colour.
     void showLoading(const QString& status = {}, std::optional<double> progress = std::nullopt,
@@ -114,6 +117,9 @@ private:
     const void* m_lastPress = nullptr;
     quint64 m_lastPressStamp = 0;
     int m_nextId = 1;
+    void presentToast(const QString& text, int durationMs, bool error);
+
     QPointer<QLabel> m_toast;
+    bool m_toastIsError = false;
     QPointer<QWidget> m_loading;
 };

@@ -300,6 +300,15 @@ private slots:
         host->showLoading();
         host->showToast("登录已过期，请重新登录！", 50);
         QVERIFY(!host->isLoading());
+        QVERIFY(!host->currentToastIsError());
+        // so does an error toast, which keeps its look until a plain toast replaces it
+        host->showLoading();
+        host->showErrorToast("图片抠取失败", 50);
+        QVERIFY(!host->isLoading());
+        QCOMPARE(host->currentToast(), QString("图片抠取失败"));
+        QVERIFY(host->currentToastIsError());
+        host->showToast("已保存", 50);
+        QVERIFY(!host->currentToastIsError());
     }
 
     void aResizedPanelStaysCentred() {

@@ -9,6 +9,7 @@
 #include "page/tabbar/tabbar_home/desktop/user_space_preview_desktop/user_space_preview_desktop_page.h"
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_desktop_view.h"
+#include "page/tool/tools_desktop_root_view/tools_desktop_root_view_page.h"
 
 // In the binding's order: card, song, poster, space, space_source, space_preview, articles,
 // then the tool bodies (video_extraction, text_extraction, matting, sort; keyedByValue).
@@ -73,6 +74,23 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
                  std::make_unique<ArticlesManageDesktopLogic>(std::move(deps)), {}, scope);
          },
          [](QWidget* parent) -> QWidget* { return new ArticlesManageDesktopPage(parent); }},
+        // a fresh panel per entry over the tool's controller, which lives for the run
+        {QStringLiteral("video_extraction"),
+         {},
+         [](QWidget* parent) -> QWidget* {
+             return new ToolsDesktopRootViewPage(Tools::video_extraction, parent);
+         },
+         true},
+        {QStringLiteral("text_extraction"),
+         {},
+         [](QWidget* parent) -> QWidget* {
+             return new ToolsDesktopRootViewPage(Tools::text_extraction, parent);
+         },
+         true},
+        {QStringLiteral("matting"),
+         {},
+         [](QWidget* parent) -> QWidget* { return new ToolsDesktopRootViewPage(Tools::matting, parent); },
+         true},
         // the view registers its controller under "songSort1" and finds it again on return
         {QStringLiteral("sort"),
          {},

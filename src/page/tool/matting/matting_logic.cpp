@@ -1,0 +1,38 @@
+#include "page/tool/matting/matting_logic.h"
+
+#include "page/tool/tool_routes.h"
+
+MattingLogic::MattingLogic(ToolFlowDeps deps, QObject* parent)
+    : Logic(parent)
+    , m_deps(deps.withDefaults()) {}
+
+QCoro::Task<void> MattingLogic::onTap() {
+    return run(QPointer<MattingLogic>(this), m_deps);
+}
+
+QCoro::Task<void> MattingLogic::run(QPointer<MattingLogic> self, ToolFlowDeps d) {
+    const Picked<FilesEntity> picked = co_await d.pickImage();
+    if (!picked.ok()) {
+        d.toast(picked.error);
+        co_return;
+    }
+    d.showLoading();
+    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
+    if (!uploaded.ok()) {
+        d.dismissLoading();
+        d.toast(ToolFlow::kUploadFailed);
+        co_return;
+    }
+    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*uploaded.key));
+    d.dismissLoading();
+    // an answer without the cut-out's address has nothing to preview: a failure too
+    const QString url = record ? ToolFlow::mattingUrl(*record) : QString();
+    if (url.isEmpty()) {
+        d.toast(ToolFlow::kMattingFailed);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    d.toNamed(ToolRoutes::extractPhotosPreviewPage.path,
+              QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("urlList"), QVariantList{url}}});
+}

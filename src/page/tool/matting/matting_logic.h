@@ -1,0 +1,21 @@
+#pragma once
+// The phone background-removal page's controller ("/mattingPage").
+#include "common/base/logic.h"
+#include "page/tool/tools_desktop_root_view/tool_flow.h"
+
+struct MattingState {};
+
+class MattingLogic : public Logic {
+    Q_OBJECT
+public:
+    explicit MattingLogic(ToolFlowDeps deps = {}, QObject* parent = nullptr);
+
+    MattingState state;
+
+    // "上传图片": pick, upload, cut out, then the photo preview page. The task ends with the run.
+    QCoro::Task<void> onTap();
+
+private:
+    static QCoro::Task<void> run(QPointer<MattingLogic> self, ToolFlowDeps d);
+    ToolFlowDeps m_deps;
+};

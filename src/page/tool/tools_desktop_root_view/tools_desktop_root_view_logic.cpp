@@ -1,0 +1,162 @@
+#include "page/tool/tools_desktop_root_view/tools_desktop_root_view_logic.h"
+
+ToolsDesktopRootViewLogic::ToolsDesktopRootViewLogic(ToolFlowDeps deps, QObject* parent)
+    : Logic(parent)
+    , m_deps(deps.withDefaults()) {}
+
+ToolsDesktopRootViewLogic& ToolsDesktopRootViewLogic::registerFor(const QString& tag, ToolFlowDeps deps) {
+    if (ToolsDesktopRootViewLogic* found = findFor(tag))
+        return *found;
+    return Get::put<ToolsDesktopRootViewLogic>(std::make_unique<ToolsDesktopRootViewLogic>(std::move(deps)),
+                                               tag, &Get::appScope());
+}
+
+ToolsDesktopRootViewLogic* ToolsDesktopRootViewLogic::findFor(const QString& tag) {
+    return Get::findIn<ToolsDesktopRootViewLogic>(&Get::appScope(), tag);
+}
+
+void ToolsDesktopRootViewLogic::hideResult(const QString& tag) {
+    if (ToolsDesktopRootViewLogic* logic = findFor(tag)) {
+        logic->state.showResult = false;
+        logic->update();
+    }
+}
+
+void ToolsDesktopRootViewLogic::setMattingUploadDimmed(bool dimmed) {
+    if (state.mattingUploadDimmed == dimmed)
+        return;
+    state.mattingUploadDimmed = dimmed;
+    update({kHover});
+}
+
+void ToolsDesktopRootViewLogic::setSongUploadDimmed(bool dimmed) {
+    if (state.songUploadDimmed == dimmed)
+        return;
+    state.songUploadDimmed = dimmed;
+    update({kHover});
+}
+
+void ToolsDesktopRootViewLogic::setSongExampleHidden(bool hidden) {
+    if (state.songExampleHidden == hidden)
+        return;
+    state.songExampleHidden = hidden;
+    update({kHover});
+}
+
+void ToolsDesktopRootViewLogic::onLinkChanged(const QString& text) {
+    state.linkController = text;
+}
+
+void ToolsDesktopRootViewLogic::unfocusLink() {
+    state.linkFocusNode.hasFocus = false;
+    Q_EMIT linkFocusDropped();
+}
+
+void ToolsDesktopRootViewLogic::showResultView() {
+    ++state.resultSerial;
+    state.showResult = true;
+    update();
+}
+
+// The runs hold their deps by value and touch the controller only after checking it is still
+// there; overlapping runs each end on their own and the last to finish sets the result.
+
+QCoro::Task<void> MattingImageUtils::onMattingImageTap(QPointer<ToolsDesktopRootViewLogic> logic) {
+    if (!logic)
+        co_return;
+    const ToolFlowDeps d = logic->deps();
+    const Picked<FilesEntity> picked = co_await d.pickImage();
+    if (!picked.ok()) {
+        d.toast(picked.error);
+        co_return;
+    }
+    d.showLoading();
+    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
+    if (!uploaded.ok()) {
+        d.dismissLoading();
+        d.errorToast(ToolFlow::kUploadFailed);
+        co_return;
+    }
+    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*uploaded.key));
+    // an answer without the cut-out's address has nothing to preview: a failure too
+    const QString url = record ? ToolFlow::mattingUrl(*record) : QString();
+    if (url.isEmpty()) {
+        d.dismissLoading();
+        d.errorToast(ToolFlow::kMattingFailed);
+        co_return;
+    }
+    d.dismissLoading();
+    if (!logic)
+        co_return;
+    logic->state.result = QVariantMap{{QStringLiteral("index"), 0},
+                                      {QStringLiteral("urlList"), QVariantList{url}},
+                                      {QStringLiteral("type"), 1}};
+    logic->showResultView();
+}
+
+QCoro::Task<void> SongListExtractUtils::onSongListExtractTap(QPointer<ToolsDesktopRootViewLogic> logic) {
+    if (!logic)
+        co_return;
+    const ToolFlowDeps d = logic->deps();
+    const Picked<FilesEntity> picked = co_await d.pickImage();
+    if (!picked.ok()) {
+        d.toast(picked.error);
+        co_return;
+    }
+    d.showLoading();
+    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
+    if (!uploaded.ok()) {
+        d.dismissLoading();
+        d.toast(uploaded.error);
+        co_return;
+    }
+    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*uploaded.key));
+    d.dismissLoading();
+    // a failed call was reported by the network layer
+    if (!record || !logic)
+        co_return;
+    logic->state.recognisedText = ToolFlow::songListText(*record, false);
+    logic->showResultView();
+}
+
+QCoro::Task<void>
+AssetsExtractUtils::assetsExtractWidgetOnExtract(QPointer<ToolsDesktopRootViewLogic> logic) {
+    if (!logic)
+        co_return;
+    const ToolFlowDeps d = logic->deps();
+    logic->unfocusLink();
+    const QString text = logic->state.linkController; // sent as typed, spaces and all
+    if (text.isEmpty()) {
+        d.toast(ToolFlow::kAddLink);
+        co_return;
+    }
+    d.showLoading();
+    const std::optional<ExtractResult> record = co_await d.extractVideo(ToolFlow::extractBody(text));
+    d.dismissLoading();
+    if (!record || !logic)
+        co_return;
+    const ToolFlow::ExtractOutcome found = ToolFlow::extractOutcome(*record);
+    logic->state.isVideo = found.isVideo;
+    if (found.isVideo) {
+        if (!found.videoUrl) {
+            d.toast(ToolFlow::kNoVideoLink);
+            co_return;
+        }
+        logic->state.result = QVariantMap{{QStringLiteral("filePath"), *found.videoUrl},
+                                          {QStringLiteral("title"), ToolFlow::kPreviewTitle}};
+    } else {
+        QVariantList urls;
+        for (const QString& u : found.urls)
+            urls << u;
+        logic->state.result = QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("urlList"), urls}};
+    }
+    logic->showResultView();
+}
+
+void AssetsExtractUtils::assetsExtractWidgetOnPaste(ToolsDesktopRootViewLogic& logic) {
+    const std::optional<QString> text = ToolFlow::pastedLink(logic.deps().clipboardText());
+    if (!text)
+        return;
+    logic.state.linkController = *text;
+    logic.update({ToolsDesktopRootViewLogic::kLink});
+}

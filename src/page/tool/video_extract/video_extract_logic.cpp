@@ -1,0 +1,57 @@
+#include "page/tool/video_extract/video_extract_logic.h"
+
+#include "page/tool/tool_routes.h"
+
+VideoExtractLogic::VideoExtractLogic(ToolFlowDeps deps, QObject* parent)
+    : Logic(parent)
+    , m_deps(deps.withDefaults()) {}
+
+void VideoExtractLogic::onClose() {
+    unfocusLink();
+}
+
+void VideoExtractLogic::unfocusLink() {
+    linkFocusNode.hasFocus = false;
+    Q_EMIT linkFocusDropped();
+}
+
+void VideoExtractLogic::onPaste() {
+    const std::optional<QString> text = ToolFlow::pastedLink(m_deps.clipboardText());
+    if (!text)
+        return;
+    linkController = *text;
+    update({kLink});
+}
+
+QCoro::Task<void> VideoExtractLogic::onExtract() {
+    unfocusLink();
+    return run(QPointer<VideoExtractLogic>(this), m_deps, linkController);
+}
+
+QCoro::Task<void> VideoExtractLogic::run(QPointer<VideoExtractLogic> self, ToolFlowDeps d, QString text) {
+    if (text.isEmpty()) {
+        d.toast(ToolFlow::kAddLink);
+        co_return;
+    }
+    d.showLoading();
+    const std::optional<ExtractResult> record = co_await d.extractVideo(ToolFlow::extractBody(text));
+    d.dismissLoading();
+    if (!record || !self)
+        co_return;
+    const ToolFlow::ExtractOutcome found = ToolFlow::extractOutcome(*record);
+    if (!found.isVideo) {
+        QVariantList urls;
+        for (const QString& u : found.urls)
+            urls << u;
+        d.toNamed(ToolRoutes::extractPhotosPreviewPage.path,
+                  QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("urlList"), urls}});
+        co_return;
+    }
+    if (!found.videoUrl) {
+        d.toast(ToolFlow::kNoVideoLink);
+        co_return;
+    }
+    d.toNamed(ToolRoutes::extractVideoPreviewPage.path,
+              QVariantMap{{QStringLiteral("filePath"), *found.videoUrl},
+                          {QStringLiteral("title"), ToolFlow::kPreviewTitle}});
+}
