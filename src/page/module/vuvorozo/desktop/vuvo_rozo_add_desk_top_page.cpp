@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "res/screen_util.h"
 
@@ -62,9 +63,10 @@ void VuvoRozoAddDeskTopPage::builderAppBar(QWidget* bar, QHBoxLayout* row) {
     row->addWidget(submit);
 }
 
-QWidget* VuvoRozoAddDeskTopPage::builderOrder(BottomMenu, QWidget*) {
-    // picture, video, material and layer panels come with their own parts
-    return nullptr;
+QWidget* VuvoRozoAddDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent) {
+    // picture, video and material panels come with their own parts
+    VuvoRozoDesktopLogicMixin* logic = deskLogic();
+    return logic ? DesktopOrderPanels::drawer(menu, *logic, parent) : nullptr;
 }
 
 void VuvoRozoAddDeskTopPage::builderRailFooter(QVBoxLayout* col) {

@@ -3,6 +3,7 @@
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "res/screen_util.h"
 
@@ -74,6 +75,8 @@ QWidget* VuvoRozoEditDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent)
         return new QuickEditWidget(*logic, parent);
     case BottomMenu::textImport:
         return new TextImportWidget(*logic, parent);
+    case BottomMenu::layer:
+        return DesktopOrderPanels::drawer(menu, *logic, parent);
     default:
         // the picture, video, material and layer panels come with their own parts
         return nullptr;
