@@ -214,6 +214,13 @@ private slots:
         QCOMPARE(chain.size(), 5);
         QCOMPARE(chain.first(), static_cast<QWidget*>(f.field("X")));
         QCOMPARE(chain.last(), static_cast<QWidget*>(f.angle()->field()));
+        f.angle()->field()->setFocus();
+        QTest::keyClick(f.angle()->field(), Qt::Key_Tab);
+        QCOMPARE(scope->focusWidget(), static_cast<QWidget*>(f.field("X")));
+        // Enter in the angle field moves on the same way
+        f.angle()->field()->setFocus();
+        QTest::keyClick(f.angle()->field(), Qt::Key_Return);
+        QCOMPARE(scope->focusWidget(), static_cast<QWidget*>(f.field("X")));
     }
 
     void lockItemReadsUnlockInRed() {

@@ -64,6 +64,12 @@ QString CommonOrderEditWidget::shownWhole(double v) {
     return QString::number(qint64(std::trunc(v)));
 }
 
+bool CommonOrderEditWidget::rebuildsOn(const QStringList& ids) const {
+    // also every change of the history: moves and turns made on the canvas show in the fields
+    return EditOrderPanel::rebuildsOn(ids) ||
+           (m_logic && ids.contains(m_logic->dynamicBoxState().historyKey));
+}
+
 void CommonOrderEditWidget::build() {
     auto* scope = keep(QStringLiteral("geo.scope"), this, [](QWidget* p) {
         auto* s = new FocusScopeBox(p);
@@ -157,14 +163,14 @@ void CommonOrderEditWidget::build() {
     if (scope->layout())
         return; // laid out at the first build; the kept children stay in it
     auto* col = new QVBoxLayout(scope);
-    col->setContentsMargins(Wi(16), Wi(12), Wi(16), Wi(12));
+    col->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(12));
     col->setSpacing(Wi(12));
     col->addWidget(geometryLabel(QStringLiteral("选区"), scope, true));
     const auto pair = [&](const QString& title, QWidget* a, QWidget* b) {
         auto* row = new QHBoxLayout;
         row->setSpacing(Wi(8));
         auto* l = geometryLabel(title, scope, false);
-        l->setFixedWidth(Wi(32));
+        l->setFixedWidth(Wi(28));
         row->addWidget(l);
         row->addWidget(a);
         row->addWidget(b);

@@ -35,6 +35,7 @@ public:
 
 protected:
     void build() override;
+    bool rebuildsOn(const QStringList& ids) const override;
 
 private:
     void commitPosition(const QString& text, bool isX);

@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
 
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 #include "res/screen_util.h"
@@ -20,6 +21,7 @@ QGridLayout* orderGridLayout(QWidget* box, int columns) {
 
 QWidget* editMenuWidget(const std::vector<MenuEntity>& menus, const Widgets* element,
                         VuvoRozoDesktopLogicMixin& logic, QWidget* parent) {
+    EditOrderPanel::ensureAssets();
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("editMenu"));
     constexpr int kColumns = 4;
@@ -64,6 +66,7 @@ const std::vector<PositionEntry>& positionList() {
 }
 
 QWidget* positionSettingWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* parent) {
+    EditOrderPanel::ensureAssets();
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("positionGrid"));
     constexpr int kColumns = 3;

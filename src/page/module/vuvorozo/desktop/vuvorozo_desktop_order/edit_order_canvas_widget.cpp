@@ -247,7 +247,7 @@ void EditOrderCanvasWidget::build() {
     auto* preview = new CanvasPicturePreview(picture, content);
     preview->setObjectName(QStringLiteral("backgroundPreview"));
     preview->setFixedSize(Wi(212), Wi(124));
-    auto* buttons = new QHBoxLayout(preview);
+    auto* buttons = new QVBoxLayout(preview);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     buttons->addStretch(1);
@@ -273,8 +273,8 @@ void EditOrderCanvasWidget::build() {
         if (self)
             self->openGallery();
     });
-    buttonRow->addWidget(upload);
-    buttonRow->addWidget(gallery);
+    buttonRow->addWidget(upload, 1);
+    buttonRow->addWidget(gallery, 1);
     buttons->addLayout(buttonRow);
     col->addWidget(preview);
 

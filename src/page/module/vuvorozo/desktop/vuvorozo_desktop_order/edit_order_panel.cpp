@@ -5,6 +5,16 @@
 
 #include <QVBoxLayout>
 
+// The panels' icons live in the editor's resources, which a static library registers on demand.
+static void initEditOrderAssets() {
+    Q_INIT_RESOURCE(vuvorozo_assets);
+}
+
+void EditOrderPanel::ensureAssets() {
+    static const bool once = (initEditOrderAssets(), true);
+    Q_UNUSED(once);
+}
+
 EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
     EditOrderPanelDeps d = *this;
     if (!d.openBackgroundColor)
@@ -28,6 +38,7 @@ EditOrderPanel::EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelDeps deps, 
     : Page(parent)
     , m_logic(&logic)
     , m_deps(deps.withDefaults()) {
+    ensureAssets();
     // not setLogic: the page owns the controller's lifecycle, the panel only listens
     connect(&logic, &Logic::updated, this, [this](const QStringList& ids) { onUpdated(ids); });
 }
@@ -44,7 +55,8 @@ bool EditOrderPanel::rebuildsOn(const QStringList& ids) const {
     if (!m_logic || ids.isEmpty())
         return true;
     const DynamicBoxState& s = m_logic->dynamicBoxState();
-    return ids.contains(s.selectionKey) || ids.contains(s.documentKey) || ids.contains(s.historyKey);
+    // an undo step alone (history and the edited elements) leaves the panel under the pointer as it is
+    return ids.contains(s.selectionKey) || ids.contains(s.documentKey);
 }
 
 void EditOrderPanel::onUpdated(const QStringList& ids) {

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the property column's panels, sub-pages and popovers. A panel holds the editor's
-// controller and builds itself from the controller's state whenever the selection, the card or
-// the history is announced; it reads the selected element afresh at every build and keeps no copy.
+// controller and builds itself from the controller's state whenever the selection or the card is
+// announced; it reads the selected element afresh at every build and keeps no copy.
 // It never writes the card itself: each edit is one DynamicBoxLogic call (editSelected,
 // editElement, editDocument or a command), which keeps the selection frame's copy in step.
 // Input fields are kept across builds (Page::keep), so a rebuild does not disturb typing.
@@ -42,6 +42,8 @@ public:
     EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent = nullptr);
 
     DynamicBoxLogic* boxLogic() const { return m_logic; }
+    // Registers the editor's icons (once).
+    static void ensureAssets();
     // The selected element as it is now, null when none.
     const Widgets* selected() const;
 
