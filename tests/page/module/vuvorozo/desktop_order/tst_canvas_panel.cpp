@@ -107,6 +107,28 @@ private slots:
                  QString("复古"));
     }
 
+    void tagDialogClosingRebuildsTheRow() {
+        boxtest::Harness h(boxtest::document({}), 0);
+        const QList<TagEntity> styles{canvasTag(5, "清新"), canvasTag(6, "复古")};
+        h.s().filterList = {canvasGroup({}, {}), canvasGroup({}, {}), canvasGroup(styles, std::nullopt),
+                            canvasGroup({}, {})};
+        EditOrderPanelDeps deps;
+        int opened = -1;
+        std::function<void()> closed;
+        deps.selectFilter = [&](DynamicBoxLogic* box, int index, std::function<void()> onClosed) {
+            QCOMPARE(box, static_cast<DynamicBoxLogic*>(h.logic.get()));
+            opened = index;
+            closed = std::move(onClosed);
+        };
+        EditOrderCanvasWidget panel(*h.logic, deps);
+        ordertest::child<QPushButton>(&panel, "filter2")->click();
+        QCOMPARE(opened, 2);
+        h.s().filterList[2].selectIds = QList<qint64>{6, 5};
+        closed();
+        QCOMPARE(ordertest::child<QPushButton>(&panel, "filter2")->findChild<QLabel*>("shown")->text(),
+                 QString("清新,复古"));
+    }
+
     void descriptionIsKeptWithoutAStep() {
         boxtest::Harness h(boxtest::document({}), 0);
         h.s().templateDescription = "旧的";

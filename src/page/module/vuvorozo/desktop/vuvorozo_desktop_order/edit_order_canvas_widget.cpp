@@ -432,7 +432,7 @@ void EditOrderCanvasWidget::commitDescription(const QString& text) {
 
 void EditOrderCanvasWidget::selectFilter(int index) {
     QPointer<EditOrderCanvasWidget> self(this);
-    deps().selectFilter(index, [self] {
+    deps().selectFilter(m_logic, index, [self] {
         if (self)
             self->rebuild();
     });

@@ -2,6 +2,8 @@
 
 #include "common/utils/file_picker_util.h"
 #include "res/screen_util.h"
+#include "widget/dialog/vuvorozo/filter_desk_top_dialog.h"
+#include "widget/ui_button.h" // the dialog header keeps pointers to it
 
 #include <QVBoxLayout>
 
@@ -30,7 +32,9 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
             co_return picked.ok() ? picked.value->file : QString();
         };
     if (!d.selectFilter)
-        d.selectFilter = [](int, std::function<void()>) { qInfo("editor: no tag dialog"); };
+        d.selectFilter = [](DynamicBoxLogic* box, int index, std::function<void()> onClosed) {
+            FilterDeskTopDialog::open(box, index, std::move(onClosed));
+        };
     return d;
 }
 

@@ -30,8 +30,8 @@ struct EditOrderPanelDeps {
     std::function<void(GalleryPick onPick)> openBackgroundGallery;
     // The system's dialog for one picture; completes with its path, empty when nothing was picked.
     std::function<QCoro::Task<QString>()> selectSingleImage;
-    // The template tag dialog for the group at index; onClosed runs when it closes.
-    std::function<void(int index, std::function<void()> onClosed)> selectFilter;
+    // The template tag dialog for the editor's tag group at index; onClosed runs when it closes.
+    std::function<void(DynamicBoxLogic* box, int index, std::function<void()> onClosed)> selectFilter;
 
     EditOrderPanelDeps withDefaults() const;
 };
