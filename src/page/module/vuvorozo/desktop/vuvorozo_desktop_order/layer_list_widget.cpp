@@ -326,7 +326,9 @@ void LayerSettingWidget::build() {
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background:#EEEEEE;"));
     col->addWidget(rule);
-    auto* adv = new OrderCellButton(OrderCellButton::Kind::text, QString(), QStringLiteral("高级调整"), this);
+    auto* adv = new OrderCellButton(OrderCellButton::Kind::text,
+                                    QStringLiteral("assets/images/svg/card/desktop/icon_arrow_right.svg"),
+                                    QStringLiteral("高级调整"), this);
     adv->setObjectName(QStringLiteral("高级调整"));
     adv->setFixedHeight(Wi(40));
     connect(adv, &QAbstractButton::clicked, this, [self] {

@@ -46,7 +46,18 @@ void OrderCellButton::paintEvent(QPaintEvent*) {
         f.setPixelSize(std::max(1, qRound(sp(13))));
         p.setFont(f);
         p.setPen(QColor(0x33, 0x33, 0x33));
-        p.drawText(r, Qt::AlignCenter, text());
+        const QByteArray trailing = m_icon.isEmpty() ? QByteArray() : UiAssets::bytes(m_icon);
+        if (trailing.isEmpty()) {
+            p.drawText(r, Qt::AlignCenter, text());
+            return;
+        }
+        // a label with a trailing icon ("高级调整" and its arrow)
+        const int side = Wi(14);
+        const double tw = QFontMetricsF(f).horizontalAdvance(text());
+        const double x = (r.width() - tw - W(4) - side) / 2;
+        p.drawText(QRectF(x, 0, tw + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawImage(QPointF(x + tw + W(4), (r.height() - side) / 2),
+                    UiLoadImage::renderSvg(trailing, QSize(side, side)));
         return;
     }
     p.setOpacity(isEnabled() ? 1.0 : 0.1);
