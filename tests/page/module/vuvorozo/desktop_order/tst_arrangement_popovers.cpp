@@ -24,6 +24,8 @@ private slots:
         for (int i = 0; i < 5; ++i)
             ordertest::child<OrderCellButton>(&pop, "arrow2")->click(); // right
         QCOMPARE(h.at(0).x, 110.0);
+        QCOMPARE(h.at(0).cornerPoint->front()[0], 110.0); // the corners move along
+        QCOMPARE(h.s().selectBox->cornerPoint->front()[0], 110.0);
         QCOMPARE(h.takeSteps(), 5);
         pop.press(AdjustmentSettingWidget::Arrow::top);
         QCOMPARE(h.at(0).y, 98.0);
