@@ -2,6 +2,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
 #include "test_kit.h"
+#include "widget/dialog/vuvorozo/widget_preview_view.h"
 #include "widget/dynamic_box/dynamic_box_harness.h"
 
 namespace {
@@ -114,6 +115,23 @@ private slots:
         list.toggleLock(1);
         QVERIFY(h.logic->isDocumentChanged());
         QCOMPARE(h.s().stepList.size(), std::size_t(1));
+    }
+
+    void previewsAreDrawnAgainOnlyForChangedElements() {
+        boxtest::Harness h(layerCard());
+        LayerListWidget list(*h.logic);
+        const auto previewOf = [&list](int row) {
+            return list.findChild<QWidget*>(QStringLiteral("layerRow%1").arg(row))
+                ->findChild<WidgetPreviewView*>();
+        };
+        QPointer<WidgetPreviewView> top = previewOf(0);
+        QPointer<WidgetPreviewView> second = previewOf(1);
+        QVERIFY(top && second);
+        QVERIFY(h.logic->editElement(3, [](Widgets& w) { w.width = 80; }));
+        h.logic->announce(DynamicBoxLogic::Refresh::document);
+        QCOMPARE(previewOf(0), top.data());
+        QVERIFY(previewOf(1) != second.data());
+        QTRY_VERIFY(!second);
     }
 
     void clickSelectsAndClickAgainDrops() {

@@ -8,6 +8,8 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 
+#include <QScrollArea>
+
 void DesktopOrderPanels::install(EditOrderPanelDeps deps) {
     VuvoRozoDeskTopPageBase::panelFactory() = [deps](const QString& name, VuvoRozoDesktopLogicMixin& logic) {
         return panel(name, logic, deps);
@@ -46,7 +48,12 @@ QWidget* DesktopOrderPanels::popover(BottomMenu kind, VuvoRozoDesktopLogicMixin&
 }
 
 QWidget* DesktopOrderPanels::drawer(BottomMenu kind, VuvoRozoDesktopLogicMixin& logic, QWidget* parent) {
-    if (kind == BottomMenu::layer)
-        return new LayerListWidget(logic, parent);
-    return nullptr;
+    if (kind != BottomMenu::layer)
+        return nullptr;
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new LayerListWidget(logic));
+    return scroll;
 }

@@ -120,9 +120,16 @@ void LayerListWidget::build() {
             connect(en, &QAbstractButton::clicked, this, on(&LayerListWidget::toggleEnable));
             h->addWidget(en);
         }
-        WidgetPreviewView* preview = WidgetPreviewView::builderContent(e, *m_logic);
-        preview->setParent(row);
-        preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // a preview is drawn again only when its element changed: rebuilds of a long list stay cheap
+        const WidgetRef& ref = list[std::size_t(s.indexOfId(m_rows[r]))];
+        DynamicBoxLogic* box = m_logic;
+        QWidget* preview = keep(QStringLiteral("preview:%1:%2").arg(e.id).arg(ref.revision()), row,
+                                [&e, box](QWidget* p) -> QWidget* {
+                                    WidgetPreviewView* v = WidgetPreviewView::builderContent(e, *box);
+                                    v->setParent(p);
+                                    v->setAttribute(Qt::WA_TransparentForMouseEvents);
+                                    return v;
+                                });
         h->addWidget(preview, 1);
         OrderCellButton* show = layerToggle(kLayerShowIcon, e.isVisible, QStringLiteral("visible"), row);
         connect(show, &QAbstractButton::clicked, this, on(&LayerListWidget::toggleVisible));
