@@ -235,16 +235,21 @@ void EditOrderCanvasWidget::build() {
     col->addWidget(orderDivider(content));
 
     col->addWidget(canvasLabel(QStringLiteral("背景图"), content));
-    QImage picture;
-    if (doc.imgLocalFile && !doc.imgLocalFile->isEmpty()) {
-        QImageReader reader(*doc.imgLocalFile);
-        reader.setAutoTransform(true);
-        const QSize full = reader.size();
-        if (full.isValid())
-            reader.setScaledSize(full.scaled(QSize(Wi(212) * 2, Wi(124) * 2), Qt::KeepAspectRatio));
-        picture = reader.read();
+    const QString file = doc.imgLocalFile.value_or(QString());
+    if (file != m_previewFile) {
+        // read once per picture, at the preview's size, not at every rebuild
+        m_previewFile = file;
+        m_previewImage = QImage();
+        if (!file.isEmpty()) {
+            QImageReader reader(file);
+            reader.setAutoTransform(true);
+            const QSize full = reader.size();
+            if (full.isValid())
+                reader.setScaledSize(full.scaled(QSize(Wi(212) * 2, Wi(124) * 2), Qt::KeepAspectRatio));
+            m_previewImage = reader.read();
+        }
     }
-    auto* preview = new CanvasPicturePreview(picture, content);
+    auto* preview = new CanvasPicturePreview(m_previewImage, content);
     preview->setObjectName(QStringLiteral("backgroundPreview"));
     preview->setFixedSize(Wi(212), Wi(124));
     auto* buttons = new QVBoxLayout(preview);

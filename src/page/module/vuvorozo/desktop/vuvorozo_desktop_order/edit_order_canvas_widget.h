@@ -6,6 +6,8 @@
 
 #include "page/tabbar/tabbar_home/model/filter_entity.h"
 
+#include <QImage>
+
 class ColorSwatchWidget;
 
 class EditOrderCanvasWidget : public EditOrderPanel {
@@ -42,4 +44,7 @@ private:
     void buildTemplateSection(QWidget* host, class QVBoxLayout* col);
     QWidget* buildTemplateProperty(const QString& title, int index, QWidget* parent);
     void setBackgroundPicture(const std::optional<QString>& remote, const QString& local);
+
+    QString m_previewFile;
+    QImage m_previewImage;
 };
