@@ -19,6 +19,14 @@ void CommitLineEdit::takeText(const QString& text) {
         setText(text);
 }
 
+void CommitLineEdit::showText(const QString& text) {
+    m_hasGiven = true;
+    m_given = text;
+    m_accepted = text;
+    if (QLineEdit::text() != text)
+        setText(text);
+}
+
 void CommitLineEdit::typeText(const QString& text) {
     setText(text);
     onEdited(text);

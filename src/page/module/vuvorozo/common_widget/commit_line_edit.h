@@ -25,6 +25,8 @@ public:
     void setEnterAction(EnterAction a) { m_enter = a; }
     // The panel's value: replaces the text only when it differs from the value given last.
     void takeText(const QString& text);
+    // Shows text now, whatever was given before (after a commit that left the value as it was).
+    void showText(const QString& text);
     // Types text as the user would (filters and limit applied), for tests and paste.
     void typeText(const QString& text);
 

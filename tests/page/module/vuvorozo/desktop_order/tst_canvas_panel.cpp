@@ -45,6 +45,7 @@ private slots:
         QTest::newRow("negative refused") << "-3" << 1000.0 << 0 << "1000";
         QTest::newRow("lone minus") << "-" << 1000.0 << 0 << "1000";
         QTest::newRow("bounded") << "20000" << 10000.0 << 1 << "10000";
+        QTest::newRow("same side") << "999.5" << 1000.0 << 0 << "1000";
     }
     void sizeCommitTakesOneStep() {
         QFETCH(QString, typed);

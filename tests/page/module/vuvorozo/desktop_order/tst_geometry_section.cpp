@@ -52,48 +52,23 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("written");
         QTest::addColumn<int>("steps");
-        QTest::newRow("X as shown") << "X"
-                                    << "12"
-                                    << "12" << 12.7 << 0;
-        QTest::newRow("X 13") << "X"
-                              << "13"
-                              << "13" << 13.0 << 1;
-        QTest::newRow("X ceiling") << "X"
-                                   << "12.2"
-                                   << "13" << 13.0 << 1;
-        QTest::newRow("X negative ceiling") << "X"
-                                            << "-12.5"
-                                            << "-12" << -12.0 << 1;
-        QTest::newRow("X 20000") << "X"
-                                 << "20000"
-                                 << "10000" << 10000.0 << 1;
-        QTest::newRow("X letters") << "X"
-                                   << "abc"
-                                   << "12" << 12.7 << 0;
-        QTest::newRow("X lone minus") << "X"
-                                      << "-"
-                                      << "-" << 12.7 << 0;
-        QTest::newRow("X empty") << "X"
-                                 << ""
-                                 << "" << 12.7 << 0;
-        QTest::newRow("Y shown cut to zero") << "Y"
-                                             << "-3"
-                                             << "-3" << -3.5 << 0;
-        QTest::newRow("W 5") << "W"
-                             << "5"
-                             << "10" << 10.0 << 1;
-        QTest::newRow("W 10.1") << "W"
-                                << "10.1"
-                                << "11" << 11.0 << 1;
-        QTest::newRow("W 20000") << "W"
-                                 << "20000"
-                                 << "10000" << 10000.0 << 1;
-        QTest::newRow("W negative") << "W"
-                                    << "-5"
-                                    << "10" << 10.0 << 1;
-        QTest::newRow("H point") << "H"
-                                 << "."
-                                 << "." << 40.0 << 0;
+        // clang-format off
+        QTest::newRow("X as shown")          << "X" << "12"     << "12"    << 12.7    << 0;
+        QTest::newRow("X 13")                << "X" << "13"     << "13"    << 13.0    << 1;
+        QTest::newRow("X ceiling")           << "X" << "12.2"   << "13"    << 13.0    << 1;
+        QTest::newRow("X negative ceiling")  << "X" << "-12.5"  << "-12"   << -12.0   << 1;
+        QTest::newRow("X 20000")             << "X" << "20000"  << "10000" << 10000.0 << 1;
+        QTest::newRow("X letters")           << "X" << "abc"    << "12"    << 12.7    << 0;
+        QTest::newRow("X lone minus")        << "X" << "-"      << "-"     << 12.7    << 0;
+        QTest::newRow("X empty")             << "X" << ""       << ""      << 12.7    << 0;
+        QTest::newRow("Y shown cut to zero") << "Y" << "-3"     << "-3"    << -3.5    << 0;
+        QTest::newRow("Y raised to its own") << "Y" << "-3.9"   << "-3"    << -3.0    << 1;
+        QTest::newRow("W 5")                 << "W" << "5"      << "10"    << 10.0    << 1;
+        QTest::newRow("W 10.1")              << "W" << "10.1"   << "11"    << 11.0    << 1;
+        QTest::newRow("W 20000")             << "W" << "20000"  << "10000" << 10000.0 << 1;
+        QTest::newRow("W negative")          << "W" << "-5"     << "10"    << 10.0    << 1;
+        QTest::newRow("H point")             << "H" << "."      << "."     << 40.0    << 0;
+        // clang-format on
     }
     void fieldsCommitAsShown() {
         QFETCH(QString, suffix);
@@ -110,8 +85,7 @@ private slots:
         // the frame's copy follows the element
         QCOMPARE(f.h.s().selectBox->x, e.x);
         QCOMPARE(f.h.s().selectBox->width, e.width);
-        if (steps > 0)
-            QCOMPARE(f.field(suffix)->text(), shown);
+        QCOMPARE(f.field(suffix)->text(), shown);
     }
 
     void imageKeepsItsPictureInPlace() {

@@ -18,27 +18,19 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("commits");
-        QTest::newRow("too large") << "20000"
-                                   << "10000.0" << QStringList{"10000.0"};
+        // clang-format off
+        QTest::newRow("too large")    << "20000"     << "10000.0" << QStringList{"10000.0"};
         // the bound is written first, then cut to the field's seven characters
-        QTest::newRow("too small") << "-20000"
-                                   << "-10000." << QStringList{"-10000."};
-        QTest::newRow("letters") << "12a"
-                                 << "12" << QStringList{"12"};
-        QTest::newRow("exponent") << "1e5"
-                                  << "12" << QStringList{"12"};
-        QTest::newRow("pasted lines") << "3\n4"
-                                      << "12" << QStringList{"12"};
-        QTest::newRow("lone minus") << "-"
-                                    << "-" << QStringList{"-"};
-        QTest::newRow("lone point") << "."
-                                    << "." << QStringList{"."};
-        QTest::newRow("decimal") << "12.5"
-                                 << "12.5" << QStringList{"12.5"};
-        QTest::newRow("empty") << ""
-                               << "" << QStringList{};
-        QTest::newRow("too long") << "1234.5678"
-                                  << "1234.56" << QStringList{"1234.56"};
+        QTest::newRow("too small")    << "-20000"    << "-10000." << QStringList{"-10000."};
+        QTest::newRow("letters")      << "12a"       << "12"      << QStringList{"12"};
+        QTest::newRow("exponent")     << "1e5"       << "12"      << QStringList{"12"};
+        QTest::newRow("pasted lines") << "3\n4"      << "12"      << QStringList{"12"};
+        QTest::newRow("lone minus")   << "-"         << "-"       << QStringList{"-"};
+        QTest::newRow("lone point")   << "."         << "."       << QStringList{"."};
+        QTest::newRow("decimal")      << "12.5"      << "12.5"    << QStringList{"12.5"};
+        QTest::newRow("empty")        << ""          << ""        << QStringList{};
+        QTest::newRow("too long")     << "1234.5678" << "1234.56" << QStringList{"1234.56"};
+        // clang-format on
     }
     void suffixFieldFiltersAndCommits() {
         QFETCH(QString, typed);

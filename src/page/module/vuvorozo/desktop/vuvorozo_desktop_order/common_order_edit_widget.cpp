@@ -204,6 +204,9 @@ void CommonOrderEditWidget::commitPosition(const QString& text, bool isX) {
         geometryCorners(w);
     });
     saveData();
+    // the value may show as before ("12.5" on 13): the field shows the value, not what was typed
+    if (auto* f = findChild<SuffixInputWidget*>(isX ? QStringLiteral("fieldX") : QStringLiteral("fieldY")))
+        f->showText(shownWhole(to));
 }
 
 void CommonOrderEditWidget::commitSide(const QString& text, bool isWidth) {
@@ -224,6 +227,10 @@ void CommonOrderEditWidget::commitSide(const QString& text, bool isWidth) {
         });
     }
     saveData();
+    if (const Widgets* now = selected())
+        if (auto* f =
+                findChild<SuffixInputWidget*>(isWidth ? QStringLiteral("fieldW") : QStringLiteral("fieldH")))
+            f->showText(shownWhole(isWidth ? now->width : now->height));
 }
 
 void CommonOrderEditWidget::fixedImageSize(double oldWidth, double oldHeight, std::optional<double> w,

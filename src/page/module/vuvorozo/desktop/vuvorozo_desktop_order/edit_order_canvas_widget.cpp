@@ -413,16 +413,22 @@ void EditOrderCanvasWidget::commitSide(const QString& text, bool isWidth) {
     bool ok = false;
     const double parsed = text.toDouble(&ok);
     const double v = ok && std::isfinite(parsed) ? std::ceil(parsed) : 0;
+    const auto field = [this, isWidth] {
+        return findChild<SuffixInputWidget*>(isWidth ? QStringLiteral("canvasW") : QStringLiteral("canvasH"));
+    };
     if (!ok || v < 1) {
         // a side below 1 can be neither drawn nor read back: the field shows the size again
-        if (auto* f = findChild<SuffixInputWidget*>(isWidth ? QStringLiteral("canvasW")
-                                                            : QStringLiteral("canvasH")))
-            f->setText(canvasShownWhole(old));
+        if (auto* f = field())
+            f->showText(canvasShownWhole(old));
         return;
     }
-    m_logic->editDocument([isWidth, v](CardTemplateEntity& d) { (isWidth ? d.width : d.height) = v; },
-                          DynamicBoxLogic::Edit::step);
+    if (v != old)
+        m_logic->editDocument([isWidth, v](CardTemplateEntity& d) { (isWidth ? d.width : d.height) = v; },
+                              DynamicBoxLogic::Edit::step);
     rebuild();
+    // the side may show as before ("999.5" on 1000): the field shows the side, not what was typed
+    if (auto* f = field())
+        f->showText(canvasShownWhole(v));
 }
 
 void EditOrderCanvasWidget::commitDescription(const QString& text) {
