@@ -202,6 +202,20 @@ private slots:
         QCOMPARE(g->finalStop().x(), 50.0);
         QCOMPARE(g->finalStop().y(), 100.0);
         QCOMPARE(g->stops().last().second.alpha(), 128);
+
+        QImage texture(10, 10, QImage::Format_ARGB32);
+        texture.fill(Qt::red);
+        ColorSwatchWidget::Fill tiled;
+        tiled.kind = ColorSwatchWidget::Fill::Kind::texture;
+        tiled.texture = texture;
+        QCOMPARE(ColorSwatchWidget::brushFor(tiled, r).textureImage().size(), QSize(10, 10));
+        QCOMPARE(ColorSwatchWidget::brushFor(tiled, r).transform().m11(), 10.0); // covers the swatch
+        QCOMPARE(ColorSwatchWidget::brushFor(ColorSwatchWidget::Fill{}, r).color(), QColor(Qt::white));
+        QCOMPARE(ColorSwatchWidget::brushFor(ColorSwatchWidget::Fill::solid("#336699", 0.5), r).color(),
+                 QColor(0x33, 0x66, 0x99, 128));
+        // a colour that does not read shows white, not black
+        QCOMPARE(ColorSwatchWidget::brushFor(ColorSwatchWidget::Fill::solid("null"), r).color(),
+                 QColor(Qt::white));
     }
 };
 
