@@ -142,6 +142,9 @@ private slots:
         QCOMPARE(h.takeSteps(), 0);
         QVERIFY(h.logic->isDocumentChanged());
         QVERIFY(!h.drafts.empty());
+        edit->setPlainText("夏日清爽歌单");
+        ordertest::leave(edit);
+        QCOMPARE(h.drafts.back()["data"]["description"].get<QString>(), QString("夏日清爽歌单"));
     }
 
     void picturesAndColours() {
