@@ -168,7 +168,13 @@ void DynamicBoxLogic::resetHistoryAfterError(const QString& where, const QString
 }
 
 bool DynamicBoxLogic::isDocumentChanged() const {
-    return m_state->stepList.size() > 1 || m_changedBeforeReset;
+    return m_state->stepList.size() > 1 || m_changedBeforeReset || m_quietChange;
+}
+
+void DynamicBoxLogic::saveQuietChange() {
+    m_quietChange = true;
+    if (!m_closed)
+        saveTheDraftLocally();
 }
 
 CardEditDraft DynamicBoxLogic::draftRecord() const {
@@ -196,6 +202,12 @@ CardEditDraft DynamicBoxLogic::draftRecord() const {
             if (!opened)
                 opened = TemplateDetailEntity{};
             opened->title = s.templateName;
+        }
+        // the description is typed in the canvas panel and takes no undo step
+        if (!s.templateDescription.isEmpty() || (opened && opened->description)) {
+            if (!opened)
+                opened = TemplateDetailEntity{};
+            opened->description = s.templateDescription;
         }
         return CardEditDraft::authoring(opened, s.templateType, filters, s.templateInfo);
     }

@@ -261,6 +261,7 @@ void DynamicBoxLogic::shift(double dx, double dy) {
     } else if (!editSelected([dx, dy](Widgets& w) {
                    w.x += dx;
                    w.y += dy;
+                   translate(w.cornerPoint, dx, dy); // the frame and the marquee read them
                })) {
         return;
     }

@@ -110,6 +110,20 @@ bool DynamicBoxLogic::editElementAt(int index, const ElementEdit& fn, EditFlags 
     return true;
 }
 
+void DynamicBoxLogic::editDocument(const std::function<void(CardTemplateEntity&)>& fn, EditFlags flags) {
+    DynamicBoxState& s = *m_state;
+    const double w = s.templateInfo.width;
+    const double h = s.templateInfo.height;
+    fn(s.templateInfo);
+    if (s.templateInfo.width != w || s.templateInfo.height != h)
+        updateDocumentScale();
+    announce(Refresh::document);
+    if (!(flags & Edit::quiet))
+        refreshData();
+    if (flags & Edit::step)
+        saveStepNode();
+}
+
 void DynamicBoxLogic::syncSelectBox(int index) {
     DynamicBoxState& s = *m_state;
     if (!s.selectBox || index != s.validSelectIndex())

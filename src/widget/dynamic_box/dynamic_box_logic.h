@@ -117,6 +117,10 @@ public:
     bool editElement(qint64 id, const ElementEdit& fn, EditFlags flags = {});
     // The same for the selected element; false when nothing is selected.
     bool editSelected(const ElementEdit& fn, EditFlags flags = {});
+    // The one way to change the card's own fields (size, background, text areas): fn writes them
+    // (never the element list), the card's views refresh and, with Edit::step, an undo step is
+    // asked for.
+    void editDocument(const std::function<void(CardTemplateEntity&)>& fn, EditFlags flags = {});
     // Emits update() with the keys of these parts and of these elements.
     void announce(RefreshParts parts, const std::vector<qint64>& elementIds = {});
     // What drawing this card needs: the theme's colour for colours that do not read, the fonts
@@ -147,9 +151,12 @@ public:
     void flushDraft();
     // Removes the draft after a save or an exit; a write still under way cannot bring it back.
     void discardDraft();
-    // Whether the card changed since the editor opened (more than one step, or a history that an
-    // error reset after changes).
+    // Whether the card changed since the editor opened (more than one step, a history that an
+    // error reset after changes, or an edit that takes no step).
     bool isDocumentChanged() const;
+    // After an edit that takes no undo step (a lock, a flag switch, the description): the card
+    // counts as changed and the draft is written again now, so leaving asks and nothing is lost.
+    void saveQuietChange();
     int pendingSteps() const { return m_pendingSteps; }
 
     // --- marquee (UtilExtension) ---
@@ -253,6 +260,7 @@ private:
     std::vector<std::pair<qint64, std::uint64_t>> m_stepRevisions; // the list at the last step
     bool m_closed = false;
     bool m_changedBeforeReset = false;
+    bool m_quietChange = false;
     bool m_draftChecked = false;
     QSet<QString> m_createdVideoFiles;
 };

@@ -127,6 +127,7 @@ void DynamicBoxLogic::updateLockState(qint64 id, bool isLock) {
     // The frame's copy follows, and with it the frame's lock badge.
     editElementAt(i, [isLock](Widgets& e) { e.isLock = isLock; });
     announce(Refresh::selection);
+    saveQuietChange();
 }
 
 void DynamicBoxLogic::valueChangeGroupSave(const Widgets& box, const std::optional<Widgets>& oldSelectBox) {

@@ -3,6 +3,7 @@
 #include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
 #include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "res/screen_util.h"
 
@@ -76,8 +77,7 @@ QWidget* VuvoRozoAddDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent) 
     case BottomMenu::cloudSource:
         return new AddCloudSourceWidget(*logic, parent);
     default:
-        // the layer panel comes with its own part
-        return nullptr;
+        return DesktopOrderPanels::drawer(menu, *logic, parent);
     }
 }
 

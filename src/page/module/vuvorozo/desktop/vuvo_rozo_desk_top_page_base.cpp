@@ -506,9 +506,17 @@ void VuvoRozoDeskTopPageBase::builderRightContent(QWidget* host) {
     host->setProperty("panel", panel);
     auto* col = new QVBoxLayout(host);
     col->setContentsMargins(0, 0, 0, 0);
-    QWidget* w = panelFactory() ? panelFactory()(panel, *m_logic) : nullptr;
+    // one panel per kind while it shows: a refresh of the column keeps it, and its fields
+    VuvoRozoDesktopLogicMixin* logic = m_logic;
+    QWidget* w = panelFactory() ? keep(QStringLiteral("desk.panel:") + panel, host,
+                                       [logic, panel](QWidget* p) -> QWidget* {
+                                           QWidget* made = panelFactory()(panel, *logic);
+                                           if (made)
+                                               made->setParent(p);
+                                           return made;
+                                       })
+                                : nullptr;
     if (w) {
-        w->setParent(host);
         col->addWidget(w);
     } else {
         col->addStretch(1);

@@ -5,6 +5,7 @@
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "res/screen_util.h"
 
@@ -82,8 +83,9 @@ QWidget* VuvoRozoEditDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent)
         return new AddVideoWidget(*logic, parent);
     case BottomMenu::cloudSource:
         return new AddCloudSourceWidget(*logic, parent);
+    case BottomMenu::layer:
+        return DesktopOrderPanels::drawer(menu, *logic, parent);
     default:
-        // the layer panel comes with its own part
         return nullptr;
     }
 }

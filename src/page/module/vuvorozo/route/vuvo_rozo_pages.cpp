@@ -4,6 +4,7 @@
 #include "common/router/router.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
 #include "page/module/vuvorozo/drafts/drafts_logic.h"
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
@@ -74,6 +75,7 @@ void installEditorDialogs(const LogicHolder& holder) {
 } // namespace
 
 std::vector<GetPage> VuvoRozoPages::pages() {
+    DesktopOrderPanels::install();
     return {
         GetPage{VuvoRozoRoutes::cardDraftsPage.path, [] { return new DraftsPage; },
                 [] {

@@ -8,6 +8,8 @@
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 #include "page/module/vuvorozo/drafts/drafts_logic.h"
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
@@ -326,6 +328,44 @@ private slots:
         QPointer<VuvoRozoEditDeskTopPage> leaving = again;
         QVERIFY(m_router->pop());
         QTRY_VERIFY(!leaving);
+    }
+
+    // The right column keeps its panel across refreshes; the layer rail fills the drawer with the
+    // layer list; the element menu's layer command opens its popover beside the cell.
+    void panelsLayerListAndPopoverAreWired() {
+        CardTemplateEntity doc;
+        doc.width = 1000;
+        doc.height = 1000;
+        doc.widgets.push_back(pagesText(1, 10, 10, false));
+        doc.widgets.push_back(pagesText(2, 300, 300, false));
+        SpaceDetailEntity record;
+        record.type = TemplateType::song;
+        record.structureData = doc;
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        QVERIFY(page);
+        settle();
+        auto* logic = page->deskLogic();
+        QPointer<EditOrderCanvasWidget> panel = page->findChild<EditOrderCanvasWidget*>();
+        QVERIFY(panel);
+        logic->announce(DynamicBoxLogic::Refresh::document);
+        settle();
+        QCOMPARE(page->findChild<EditOrderCanvasWidget*>(), panel.data());
+
+        page->findChild<DeskTopButton*>("rail:图层调整")->click();
+        settle(VuvoRozoDeskTopPageBase::kDrawerMs + 100);
+        auto* layers = page->findChild<LayerListWidget*>();
+        QVERIFY(layers);
+        QCOMPARE(layers->rows(), (std::vector<qint64>{2, 1}));
+        layers->clickRow(0);
+        settle();
+        QCOMPARE(logic->dynamicBoxState().selectIndex, 1);
+        QCOMPARE(layers->selectedRow(), 0);
+        QTRY_VERIFY(!panel);
+
+        logic->clickMenuLevel2(MenuEntity(BottomMenu::layer), page->findChild<QWidget*>("rightColumn"));
+        settle();
+        QCOMPARE(m_host->popoverCount(), 1);
+        QTRY_VERIFY(page->window()->findChild<LayerSettingWidget*>() != nullptr);
     }
 
     void aForeignArgumentLeavesTheEditor() {

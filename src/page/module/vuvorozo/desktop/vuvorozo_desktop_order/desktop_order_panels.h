@@ -1,0 +1,18 @@
+#pragma once
+// Hands the editor pages the panels of the right-hand column, the element menus' popovers and
+// the layer list of the left drawer.
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
+#include "page/module/vuvorozo/enum/bottom_menu.h"
+
+class VuvoRozoDesktopLogicMixin;
+
+class DesktopOrderPanels {
+public:
+    // Installs the factories of both editor pages; deps reach every panel made.
+    static void install(EditOrderPanelDeps deps = {});
+    static QWidget* panel(const QString& name, VuvoRozoDesktopLogicMixin& logic,
+                          const EditOrderPanelDeps& deps);
+    static QWidget* popover(BottomMenu kind, VuvoRozoDesktopLogicMixin& logic, std::function<void()> close);
+    // The drawer's panel for a menu, or null.
+    static QWidget* drawer(BottomMenu kind, VuvoRozoDesktopLogicMixin& logic, QWidget* parent);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The element menu grid (4 columns) at the top of each element panel, and the grid of the six
+// canvas alignments (3 columns). Both only forward a tap to the editor's commands.
+#include "page/module/vuvorozo/enum/position_align.h"
+#include "page/module/vuvorozo/model/menu_entity.h"
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+class VuvoRozoDesktopLogicMixin;
+struct Widgets;
+
+// The lock item of a locked element reads "解锁" in this red.
+inline constexpr unsigned kUnlockTint = 0xDF0000;
+
+// element: the selected element, or null (the group panel). Each cell is the anchor of the popover
+// its item opens.
+QWidget* editMenuWidget(const std::vector<MenuEntity>& menus, const Widgets* element,
+                        VuvoRozoDesktopLogicMixin& logic, QWidget* parent);
+
+struct PositionEntry {
+    QString name;
+    QString icon;
+    PositionAlign type;
+};
+// The six entries in grid order.
+const std::vector<PositionEntry>& positionList();
+QWidget* positionSettingWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* parent);

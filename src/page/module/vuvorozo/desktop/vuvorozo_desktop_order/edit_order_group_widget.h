@@ -1,0 +1,23 @@
+#pragma once
+// The panel "群组" of a multi-selection: the group menu (copy, delete, nudge) and the canvas
+// alignments of the group box.
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
+
+class VuvoRozoDesktopLogicMixin;
+
+class EditOrderGroupWidget : public EditOrderPanel {
+    Q_OBJECT
+public:
+    explicit EditOrderGroupWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* parent = nullptr);
+
+protected:
+    void build() override;
+
+private:
+    QPointer<VuvoRozoDesktopLogicMixin> m_desk;
+};
+
+// A thin grey rule between the sections of a panel.
+QWidget* orderDivider(QWidget* parent);
+// A panel heading (14, medium).
+QWidget* orderHeading(const QString& text, QWidget* parent);

@@ -1,0 +1,76 @@
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
+
+#include "common/utils/file_picker_util.h"
+#include "res/screen_util.h"
+#include "widget/dialog/vuvorozo/filter_desk_top_dialog.h"
+#include "widget/ui_button.h" // the dialog header keeps pointers to it
+
+#include <QVBoxLayout>
+
+// The panels' icons live in the editor's resources, which a static library registers on demand.
+static void initEditOrderAssets() {
+    Q_INIT_RESOURCE(vuvorozo_assets);
+}
+
+void EditOrderPanel::ensureAssets() {
+    static const bool once = (initEditOrderAssets(), true);
+    Q_UNUSED(once);
+}
+
+EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
+    EditOrderPanelDeps d = *this;
+    if (!d.openBackgroundColor)
+        d.openBackgroundColor = [](QWidget*, const CardTemplateEntity&, BackgroundResult) {
+            qInfo("editor: no colour popover");
+        };
+    if (!d.openBackgroundGallery)
+        d.openBackgroundGallery = [](GalleryPick) { qInfo("editor: no picture library"); };
+    if (!d.selectSingleImage)
+        d.selectSingleImage = []() -> QCoro::Task<QString> {
+            QCoro::Task<Picked<FilesEntity>> picking = FilePickerUtil::selectSingleImage();
+            const Picked<FilesEntity> picked = co_await std::move(picking);
+            co_return picked.ok() ? picked.value->file : QString();
+        };
+    if (!d.selectFilter)
+        d.selectFilter = [](DynamicBoxLogic* box, int index, std::function<void()> onClosed) {
+            FilterDeskTopDialog::open(box, index, std::move(onClosed));
+        };
+    return d;
+}
+
+EditOrderPanel::EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent)
+    : Page(parent)
+    , m_logic(&logic)
+    , m_deps(deps.withDefaults()) {
+    ensureAssets();
+    // not setLogic: the page owns the controller's lifecycle, the panel only listens
+    connect(&logic, &Logic::updated, this, [this](const QStringList& ids) { onUpdated(ids); });
+}
+
+const Widgets* EditOrderPanel::selected() const {
+    if (!m_logic)
+        return nullptr;
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    const int i = s.validSelectIndex();
+    return i < 0 ? nullptr : &*s.widgetList()[std::size_t(i)];
+}
+
+bool EditOrderPanel::rebuildsOn(const QStringList& ids) const {
+    if (!m_logic || ids.isEmpty())
+        return true;
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    // an undo step alone (history and the edited elements) leaves the panel under the pointer as it is
+    return ids.contains(s.selectionKey) || ids.contains(s.documentKey);
+}
+
+void EditOrderPanel::onUpdated(const QStringList& ids) {
+    if (m_logic && rebuildsOn(ids))
+        rebuild();
+}
+
+QVBoxLayout* EditOrderPanel::column(QWidget* host, double margin) {
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(Wi(margin), Wi(margin), Wi(margin), Wi(margin));
+    col->setSpacing(Wi(12));
+    return col;
+}

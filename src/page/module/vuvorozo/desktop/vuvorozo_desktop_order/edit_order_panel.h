@@ -1,0 +1,62 @@
+#pragma once
+// Base of the property column's panels, sub-pages and popovers. A panel holds the editor's
+// controller and builds itself from the controller's state whenever the selection or the card is
+// announced; it reads the selected element afresh at every build and keeps no copy.
+// It never writes the card itself: each edit is one DynamicBoxLogic call (editSelected,
+// editElement, editDocument or a command), which keeps the selection frame's copy in step.
+// Input fields are kept across builds (Page::keep), so a rebuild does not disturb typing.
+#include "common/base/page.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
+
+#include <QPointer>
+#include <memory>
+
+class StepTimer;
+class QVBoxLayout;
+
+// What the panels need from the app; every empty member does nothing.
+struct EditOrderPanelDeps {
+    // The slider rows' 50 ms end delay; null for a Qt timer.
+    std::shared_ptr<StepTimer> sliderEndTimer;
+    // The colour popover for the card's background, attached to anchor. It reports each result
+    // as a writer of the card's fields and whether the result is final (a drag's last change).
+    using BackgroundResult =
+        std::function<void(std::function<void(CardTemplateEntity&)> write, bool isFinal)>;
+    std::function<void(QWidget* anchor, const CardTemplateEntity& card, BackgroundResult onResult)>
+        openBackgroundColor;
+    // The library picker for a background picture (type 0); it hands over the asset's remote
+    // URL and its downloaded local file, and the caller closes it.
+    using GalleryPick = std::function<void(const QString& fileUrl, const QString& localFile)>;
+    std::function<void(GalleryPick onPick)> openBackgroundGallery;
+    // The system's dialog for one picture; completes with its path, empty when nothing was picked.
+    std::function<QCoro::Task<QString>()> selectSingleImage;
+    // The template tag dialog for the editor's tag group at index; onClosed runs when it closes.
+    std::function<void(DynamicBoxLogic* box, int index, std::function<void()> onClosed)> selectFilter;
+
+    EditOrderPanelDeps withDefaults() const;
+};
+
+class EditOrderPanel : public Page {
+    Q_OBJECT
+public:
+    EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent = nullptr);
+
+    DynamicBoxLogic* boxLogic() const { return m_logic; }
+    // Registers the editor's icons (once).
+    static void ensureAssets();
+    // The selected element as it is now, null when none.
+    const Widgets* selected() const;
+
+protected:
+    void onUpdated(const QStringList& ids) override;
+    // Whether an announcement with these keys rebuilds the panel.
+    virtual bool rebuildsOn(const QStringList& ids) const;
+    const EditOrderPanelDeps& deps() const { return m_deps; }
+    // A new column layout on the panel with the panel's margins.
+    QVBoxLayout* column(QWidget* host, double margin = 16);
+
+    QPointer<DynamicBoxLogic> m_logic;
+
+private:
+    EditOrderPanelDeps m_deps;
+};

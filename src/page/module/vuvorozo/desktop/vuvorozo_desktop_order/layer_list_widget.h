@@ -1,0 +1,67 @@
+#pragma once
+// The layer list of the left drawer: every element of the card, top layer first, each row with
+// its lock toggle, its selectability toggle (template authoring and bare documents only), its
+// preview and its visibility toggle. A click selects; a drag moves the element to another layer.
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
+
+#include <vector>
+
+class LayerListWidget : public EditOrderPanel {
+    Q_OBJECT
+public:
+    static constexpr double kRowHeight = 36;
+    static constexpr double kRowGap = 8;
+
+    explicit LayerListWidget(DynamicBoxLogic& logic, QWidget* parent = nullptr);
+
+    // Element ids in row order (the card's list reversed).
+    const std::vector<qint64>& rows() const { return m_rows; }
+    // The row of the selected element, -1 when none.
+    int selectedRow() const;
+    bool showsEnableToggle() const;
+
+    void clickRow(int row);
+    void toggleLock(int row);
+    void toggleEnable(int row);
+    void toggleVisible(int row);
+    // A dragged row dropped: o its row, p the drop position counted before the row is taken out.
+    void handleReorder(int o, int p);
+    // The drop position for a point in the list's coordinates; -1 outside the list.
+    int dropPosition(const QPoint& pos) const;
+
+protected:
+    void build() override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    int rowAt(const QPoint& pos) const;
+    QWidget* rowWidget(int row) const;
+
+    std::vector<qint64> m_rows;
+    std::vector<QPointer<QWidget>> m_rowWidgets;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+};
+
+// The layer popover: one layer up or down, to the top or the bottom, and "高级调整" to the list.
+class LayerSettingWidget : public EditOrderPanel {
+    Q_OBJECT
+public:
+    LayerSettingWidget(DynamicBoxLogic& logic, std::function<void()> cancelFunc = {},
+                       QWidget* parent = nullptr);
+
+    enum class Move { up, top, down, bottom };
+    bool isEnabled(Move move) const;
+    void press(Move move);
+    void advanced();
+
+protected:
+    void build() override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::function<void()> m_cancelFunc;
+};
