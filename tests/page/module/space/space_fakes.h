@@ -5,6 +5,9 @@
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
+#include "page/module/space/space_template/space_template_logic.h"
+#include "page/module/space/space_template/template_list_logic.h"
+#include "page/module/space/space_template_home/space_template_home_logic.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -61,6 +64,15 @@ struct FakeSpace {
         void dispose() override { disposed = true; }
     };
     std::shared_ptr<FakePlayer> player;
+    // the template space: works by group id (-1: every work); an unknown group fails
+    std::optional<SpaceTemplateStatsEntity> templateStats;
+    int templateStatsCalls = 0;
+    std::map<qint64, std::vector<SpaceEntity>> works;
+    QStringList workQueries; // compact JSON, in call order
+    bool deleteWorksResult = true;
+    QList<std::vector<qint64>> workDeletes;
+    QList<SpaceEntity> workDetails;
+    std::function<void(SpaceEntity)> lastWorkChanged;
 
     static QString idsText(const std::vector<qint64>& ids) {
         QStringList t;
@@ -143,6 +155,32 @@ struct FakeSpace {
         page.list = std::move(list);
         co_return page;
     }
+    QCoro::Task<std::optional<SpaceTemplateStatsEntity>> templateStatsReply() {
+        ++templateStatsCalls;
+        co_return templateStats;
+    }
+    QCoro::Task<std::optional<PagingData<SpaceEntity>>> worksReply(Json query) {
+        workQueries << QString::fromStdString(query.dump());
+        const qint64 group = query.contains("collectionId") ? query["collectionId"].get<qint64>() : -1;
+        const qint64 offset = query["offset"].get<qint64>();
+        auto it = works.find(group);
+        if (it == works.end())
+            co_return std::nullopt;
+        const auto& all = it->second;
+        PagingData<SpaceEntity> page;
+        page.offset = offset;
+        page.limit = 30;
+        page.total = qint64(all.size());
+        std::vector<SpaceEntity> list;
+        for (qint64 i = (offset - 1) * 30; i < qint64(all.size()) && i < offset * 30; ++i)
+            list.push_back(all[size_t(i)]);
+        page.list = std::move(list);
+        co_return page;
+    }
+    QCoro::Task<bool> deleteWorksReply(std::vector<qint64> ids) {
+        workDeletes << ids;
+        co_return deleteWorksResult;
+    }
     QCoro::Task<bool> deleteReply(std::vector<qint64> ids) {
         deletes << ids;
         co_return deleteResult;
@@ -155,6 +193,13 @@ struct FakeSpace {
         d.getSpaceCollectionsList = [this](SpaceEnum kind) { return groupsReply(kind); };
         d.getSpaceAssetsList = [this](Json q) { return assetsReply(std::move(q)); };
         d.deleteSpaceAsset = [this](std::vector<qint64> ids) { return deleteReply(std::move(ids)); };
+        d.getSpaceTemplateStats = [this] { return templateStatsReply(); };
+        d.getSpacesList = [this](Json q) { return worksReply(std::move(q)); };
+        d.deleteSpaces = [this](std::vector<qint64> ids) { return deleteWorksReply(std::move(ids)); };
+        d.openTemplateDetail = [this](SpaceEntity work, std::function<void(SpaceEntity)> onChanged) {
+            workDetails << work;
+            lastWorkChanged = std::move(onChanged);
+        };
         d.later = [this](QObject* context, int, std::function<void()> fn) {
             pending.emplace_back(QPointer<QObject>(context), std::move(fn));
         };
@@ -229,6 +274,35 @@ inline std::vector<AssetsEntity> assets(std::initializer_list<qint64> ids) {
     std::vector<AssetsEntity> out;
     for (qint64 id : ids)
         out.push_back(asset(id));
+    return out;
+}
+
+inline SpaceEntity work(std::optional<qint64> id, std::optional<TemplateType> type = TemplateType::card,
+                        const QString& title = QStringLiteral("作品")) {
+    SpaceEntity w;
+    w.id = id;
+    w.type = type;
+    w.title = title;
+    w.width = 300;
+    w.height = 400;
+    return w;
+}
+
+inline std::vector<SpaceEntity> workList(std::initializer_list<qint64> ids) {
+    std::vector<SpaceEntity> out;
+    for (qint64 id : ids)
+        out.push_back(work(id));
+    return out;
+}
+
+// The group each query asked for ("all" without collectionId), in call order.
+inline QStringList queriedGroups(const QStringList& queries) {
+    QStringList out;
+    for (const QString& q : queries) {
+        const Json j = Json::parse(q.toStdString());
+        out << (j.contains("collectionId") ? QString::number(j["collectionId"].get<qint64>())
+                                           : QStringLiteral("all"));
+    }
     return out;
 }
 

@@ -1,7 +1,8 @@
 #include "page/module/space/space_group/group_manage_logic.h"
 
 #include "common/base/task_guard.h"
-#include "page/module/space/space_list/space_asset_tabs.h"
+#include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_group/space_kinds.h"
 
 #include <QPointer>
 
@@ -135,7 +136,7 @@ QCoro::Task<void> GroupManageLogic::sendOrder(std::vector<qint64> ids) {
 }
 
 void GroupManageLogic::refreshHomeGroup() {
-    if (SpaceAssetTabLogic* tab = SpaceAssetTabLogic::tabOf(*this, state.spaceEnum))
+    if (SpaceGroupTabsLogic* tab = SpaceKinds::tabsOf(*this, state.spaceEnum))
         tab->getSpaceCollections();
 }
 

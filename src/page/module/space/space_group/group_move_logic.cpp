@@ -1,9 +1,8 @@
 #include "page/module/space/space_group/group_move_logic.h"
 
 #include "common/base/task_guard.h"
-#include "page/module/space/space_home/space_home_logic.h"
-#include "page/module/space/space_list/space_asset_list_logic.h"
-#include "page/module/space/space_list/space_asset_tabs.h"
+#include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_group/space_kinds.h"
 
 #include <QPointer>
 
@@ -73,9 +72,8 @@ QCoro::Task<void> GroupManageDialogLogic::move(std::vector<qint64> ids, qint64 t
 }
 
 void GroupManageDialogLogic::refreshHomeAssetsData(qint64 targetId) {
-    if (!m_request.isFromDetail && m_request.spaceEnum != SpaceEnum::space_template)
-        if (SpaceHomeLogic* home = find<SpaceHomeLogic>())
-            home->changeEditState();
+    if (!m_request.isFromDetail)
+        SpaceKinds::changeEditState(*this, m_request.spaceEnum);
     QList<qint64> groups;
     if (m_request.currentCollectionId == -1) {
         // "全部" keeps the moved items: every group of the dialog, new ones included
@@ -86,13 +84,13 @@ void GroupManageDialogLogic::refreshHomeAssetsData(qint64 targetId) {
     }
     // a group whose page was never shown has no list: skip it and refresh the others
     for (qint64 id : std::as_const(groups))
-        if (SpaceAssetListLogic* list = SpaceAssetListLogic::listOf(*this, m_request.spaceEnum, id))
+        if (SpaceGroupList* list = SpaceKinds::listOf(*this, m_request.spaceEnum, id))
             list->refreshList();
     if (close)
         close();
 }
 
 void GroupManageDialogLogic::refreshHomeGroup() {
-    if (SpaceAssetTabLogic* tab = SpaceAssetTabLogic::tabOf(*this, m_request.spaceEnum))
+    if (SpaceGroupTabsLogic* tab = SpaceKinds::tabsOf(*this, m_request.spaceEnum))
         tab->getSpaceCollections();
 }

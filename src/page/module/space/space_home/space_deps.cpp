@@ -52,6 +52,27 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
                 co_return false;
             co_return co_await p->deleteSpaceAsset(std::move(ids));
         };
+    if (!d.getSpaceTemplateStats)
+        d.getSpaceTemplateStats = []() -> QCoro::Task<std::optional<SpaceTemplateStatsEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->getSpaceTemplateStats();
+        };
+    if (!d.getSpacesList)
+        d.getSpacesList = [](Json query) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->getSpacesList(std::move(query));
+        };
+    if (!d.deleteSpaces)
+        d.deleteSpaces = [](std::vector<qint64> ids) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->deleteSpaces(std::move(ids));
+        };
     if (!d.createSpaceCollections)
         d.createSpaceCollections = [](SpaceEnum type,
                                       QString title) -> QCoro::Task<std::optional<SpaceCollectionsEntity>> {
@@ -133,6 +154,11 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
         d.openAssetDetail = [](SpaceAssetDetailRequest r) {
             qInfo("space: the asset detail is not built yet (asset %lld)",
                   static_cast<long long>(r.assetsEntity.id.value_or(0)));
+        };
+    if (!d.openTemplateDetail)
+        d.openTemplateDetail = [](SpaceEntity work, std::function<void(SpaceEntity)>) {
+            qInfo("space: the saved-work dialog is not wired (work %lld)",
+                  static_cast<long long>(work.id.value_or(0)));
         };
     if (!d.uploadAssets)
         d.uploadAssets = [](SpaceEnum kind, qint64) {

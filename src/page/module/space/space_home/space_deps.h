@@ -7,6 +7,8 @@
 #include "page/module/space/enum/space_enum.h"
 #include "page/module/space/model/space_collections_entity.h"
 #include "page/module/space/model/space_stats_entity.h"
+#include "page/module/space/model/space_template_stats_entity.h"
+#include "page/module/vuvorozo/model/space_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -60,6 +62,10 @@ struct SpaceDeps {
     std::function<QCoro::Task<std::vector<SpaceCollectionsEntity>>(SpaceEnum type)> getSpaceCollectionsList;
     std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> getSpaceAssetsList;
     std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceAsset;
+    // The template space: its quota, its paged works and their delete.
+    std::function<QCoro::Task<std::optional<SpaceTemplateStatsEntity>>()> getSpaceTemplateStats;
+    std::function<QCoro::Task<std::optional<PagingData<SpaceEntity>>>(Json query)> getSpacesList;
+    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaces;
     std::function<QCoro::Task<std::optional<SpaceCollectionsEntity>>(SpaceEnum type, QString title)>
         createSpaceCollections;
     std::function<QCoro::Task<std::optional<SpaceCollectionsEntity>>(qint64 id, QString title)>
@@ -83,6 +89,8 @@ struct SpaceDeps {
     std::function<void(SpaceMoveRequest request)> openMoveDialog;
     std::function<void(SpaceEnum kind)> openGroupManage;
     std::function<void(SpaceAssetDetailRequest request)> openAssetDetail;
+    // The saved-work dialog; onChanged hears of the work's new title or cover.
+    std::function<void(SpaceEntity work, std::function<void(SpaceEntity)> onChanged)> openTemplateDetail;
     // Starts an upload of the kind into the group (after the quota check).
     std::function<void(SpaceEnum kind, qint64 collectionId)> uploadAssets;
 

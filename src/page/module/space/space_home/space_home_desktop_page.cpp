@@ -4,6 +4,7 @@
 #include "page/module/space/space_detail/space_assets_detail_desktop_page.h"
 #include "page/module/space/space_group/group_manage_desktop_page.h"
 #include "page/module/space/space_group/group_manage_dialog.h"
+#include "page/module/space/space_home/space_header.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
@@ -26,37 +27,6 @@
 #include <QtMath>
 
 namespace {
-constexpr double kHeaderHeight = 67;
-
-QLabel* iconLabel(const QString& path, double side, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(SpaceIcons::pixmap(path, QSizeF(W(side), W(side)), parent->devicePixelRatioF()));
-    l->setFixedSize(Wi(side), Wi(side));
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
-// A button of the header: an icon and a text in the middle.
-UiButton* headerButton(const QString& icon, const QString& text, bool filled, double width, QWidget* parent) {
-    ButtonStyle st = filled ? UiButtonStyle::themeButtonStyleR8() : UiButtonStyle::outlinedButtonD5d5daR8();
-    auto* b = new UiButton(QString(), st, std::nullopt, parent);
-    b->setObjectName(text);
-    b->setAccessibleName(text);
-    b->setFixedSize(Wi(width), Wi(31));
-    b->setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(b);
-    row->setContentsMargins(Wi(6), 0, Wi(6), 0);
-    row->setSpacing(Wi(4));
-    row->addStretch(1);
-    row->addWidget(iconLabel(icon, 16, b));
-    auto* label =
-        new UiLabel(text, filled ? UiTextStyles::textWhite13Style() : UiTextStyles::textBlack13Style(), b);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(label);
-    row->addStretch(1);
-    return b;
-}
-
 // The quota: a white pill with the storage icon and the used and allowed sizes.
 class QuotaPill : public QWidget {
 public:
@@ -66,7 +36,8 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(Wi(12), Wi(6), Wi(14), Wi(6));
         row->setSpacing(Wi(6));
-        row->addWidget(iconLabel(QStringLiteral("assets/images/svg/mine/title_source.svg"), 18, this));
+        row->addWidget(
+            SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/mine/title_source.svg"), 18, this));
         m_text = new UiLabel(QString(), UiTextStyles::textBlack13MediumStyle(), this);
         m_text->setObjectName(QStringLiteral("quotaText"));
         row->addWidget(m_text);
@@ -101,7 +72,8 @@ public:
         setObjectName(title);
         setCursor(Qt::PointingHandCursor);
         setFont(UiTextStyles::textBlack16MediumStyle().toFont(font()));
-        setFixedSize(qCeil(QFontMetricsF(font()).horizontalAdvance(title)) + Wi(32), Wi(kHeaderHeight));
+        setFixedSize(qCeil(QFontMetricsF(font()).horizontalAdvance(title)) + Wi(32),
+                     Wi(SpaceHeader::kHeight));
     }
 
 protected:
@@ -228,11 +200,7 @@ void SpaceHomeDesktopPage::placePill() {
 
 void SpaceHomeDesktopPage::buildHeader(QWidget* host) {
     host->setObjectName(QStringLiteral("spaceHeader"));
-    host->setFixedHeight(Wi(kHeaderHeight));
-    host->setAutoFillBackground(true);
-    QPalette pal = host->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    host->setPalette(pal);
+    SpaceHeader::styleHost(host);
     if (m_logic->state.isEdit.value())
         buildEditHeader(host);
     else
@@ -255,7 +223,7 @@ void SpaceHomeDesktopPage::buildTabHeader(QWidget* host) {
     }
     row->addStretch(1);
     auto add = [&](const char* icon, const QString& text, bool filled, std::function<void()> action) {
-        UiButton* b = ::headerButton(QString::fromLatin1(icon), text, filled, 102, host);
+        UiButton* b = SpaceHeader::button(QString::fromLatin1(icon), text, filled, 102, host);
         connect(b, &QAbstractButton::clicked, this, [action] { action(); });
         row->addWidget(b);
     };
@@ -278,66 +246,23 @@ void SpaceHomeDesktopPage::buildTabHeader(QWidget* host) {
 }
 
 void SpaceHomeDesktopPage::buildEditHeader(QWidget* host) {
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(Wi(20), 0, Wi(20), 0);
-    row->setSpacing(Wi(10));
     QPointer<SpaceHomeLogic> logic(m_logic);
-
-    ButtonStyle plain = UiButtonStyle::whiteButtonStyle();
-    auto* back = new UiButton(QString(), plain, std::nullopt, host);
-    back->setObjectName(QStringLiteral("退出管理"));
-    back->setCursor(Qt::PointingHandCursor);
-    auto* backRow = new QHBoxLayout(back);
-    backRow->setContentsMargins(0, 0, Wi(6), 0);
-    backRow->setSpacing(Wi(4));
-    backRow->addWidget(
-        iconLabel(QStringLiteral("assets/images/svg/card/desktop/icon_arrow_left.svg"), 18, back));
-    auto* backText = new UiLabel(QStringLiteral("退出管理"), UiTextStyles::textBlack15MediumStyle(), back);
-    backText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    backRow->addWidget(backText);
-    back->setFixedSize(backRow->sizeHint().width() + Wi(4), Wi(31));
-    connect(back, &QAbstractButton::clicked, this, [logic] {
+    SpaceHeader::EditActions actions;
+    actions.leave = [logic] {
         if (logic)
             logic->changeEditState();
-    });
-    row->addWidget(back);
-    row->addStretch(1);
-
-    auto* all = new UiButton(QString(), plain, std::nullopt, host);
-    all->setObjectName(QStringLiteral("全选"));
-    all->setCursor(Qt::PointingHandCursor);
-    auto* allRow = new QHBoxLayout(all);
-    allRow->setContentsMargins(0, 0, 0, 0);
-    allRow->setSpacing(Wi(6));
-    const bool allSelected = m_logic->state.isAllSelect.value();
-    QLabel* mark = iconLabel(allSelected ? QStringLiteral("assets/images/svg/home/desktop/icon_check.svg")
-                                         : QStringLiteral("assets/images/svg/home/desktop/icon_uncheck.svg"),
-                             18, all);
-    mark->setObjectName(allSelected ? QStringLiteral("checked") : QStringLiteral("unchecked"));
-    allRow->addWidget(mark);
-    auto* allText = new UiLabel(QStringLiteral("全选"), UiTextStyles::textBlack14Style(), all);
-    allText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    allRow->addWidget(allText);
-    all->setFixedSize(allRow->sizeHint().width() + Wi(4), Wi(31));
-    connect(all, &QAbstractButton::clicked, this, [logic] {
+    };
+    actions.selectAll = [logic] {
         if (logic)
             logic->changeAllSelect();
-    });
-    row->addWidget(all);
-    row->addSpacing(Wi(10));
-
-    UiButton* move = ::headerButton(QStringLiteral("assets/images/svg/common/move_file.svg"),
-                                    QStringLiteral("移动到"), false, 90, host);
-    connect(move, &QAbstractButton::clicked, this, [logic] {
+    };
+    actions.move = [logic] {
         if (logic)
             logic->moveFilesTo();
-    });
-    row->addWidget(move);
-    UiButton* del = ::headerButton(QStringLiteral("assets/images/svg/card/icon_delete.svg"),
-                                   QStringLiteral("删除选中"), true, 102, host);
-    connect(del, &QAbstractButton::clicked, this, [logic] {
+    };
+    actions.remove = [logic] {
         if (logic)
             logic->deleteFiles();
-    });
-    row->addWidget(del);
+    };
+    SpaceHeader::buildEditRow(host, this, m_logic->state.isAllSelect.value(), 18, std::move(actions));
 }

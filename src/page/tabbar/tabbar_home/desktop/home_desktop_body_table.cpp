@@ -2,6 +2,8 @@
 
 #include "page/module/space/space_home/space_home_desktop_page.h"
 #include "page/module/space/space_home/space_home_logic.h"
+#include "page/module/space/space_template_home/space_template_home_desktop_page.h"
+#include "page/module/space/space_template_home/space_template_home_logic.h"
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
@@ -24,6 +26,24 @@ HomeDesktopBody::ControllerFactory spaceSourceController() {
             return found;
         return &Get::put<SpaceHomeLogic>(
             std::make_unique<SpaceHomeLogic>(SpaceHomeDesktopPage::desktopDeps()), {}, scope);
+    };
+}
+
+// The template space's home with the window's dialogs and the saved-work dialog; it lives as long
+// as the main window.
+HomeDesktopBody::ControllerFactory spaceController() {
+    return [](Get::Scope* scope) -> HomeDesktopBodyController* {
+        if (auto* found = Get::findIn<SpaceTemplateHomeLogic>(scope))
+            return found;
+        SpaceDeps deps = SpaceHomeDesktopPage::desktopDeps();
+        deps.openTemplateDetail = [](SpaceEntity work, std::function<void(SpaceEntity)> onChanged) {
+            SpaceDetailDesktopDialog::show(work, [onChanged](const SpaceEntity& changed) {
+                if (onChanged)
+                    onChanged(changed);
+            });
+        };
+        return &Get::put<SpaceTemplateHomeLogic>(std::make_unique<SpaceTemplateHomeLogic>(std::move(deps)),
+                                                 {}, scope);
     };
 }
 
@@ -57,6 +77,11 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
          [](QWidget* parent) -> QWidget* { return new SongDesktopPage(parent); }},
         {QStringLiteral("poster"), HomeDesktopBody::lazy<PosterDesktopLogic>(catalogueWindowDeps()),
          [](QWidget* parent) -> QWidget* { return new PosterDesktopPage(parent); }},
+        {QStringLiteral("space"), spaceController(),
+         [](QWidget* parent) -> QWidget* {
+             auto* logic = static_cast<SpaceTemplateHomeLogic*>(spaceController()(Get::currentScope()));
+             return new SpaceTemplateHomeDesktopPage(logic, parent);
+         }},
         {QStringLiteral("space_source"), spaceSourceController(),
          [](QWidget* parent) -> QWidget* {
              auto* logic = static_cast<SpaceHomeLogic*>(spaceSourceController()(Get::currentScope()));

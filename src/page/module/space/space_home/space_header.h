@@ -1,0 +1,31 @@
+#pragma once
+// Parts of the 67-high header over the cloud space's homes: icon buttons and the batch-edit row
+// ("退出管理", "全选", "移动到", "删除选中"). Each control is named after its text.
+#include <QtGlobal>
+#include <functional>
+
+class QLabel;
+class QObject;
+class QString;
+class QWidget;
+class UiButton;
+
+namespace SpaceHeader {
+constexpr double kHeight = 67;
+
+// A packaged icon of side × side design units that lets the mouse through.
+QLabel* iconLabel(const QString& path, double side, QWidget* parent);
+// An icon and a text centred in a width × 31 button, outlined or in the theme colour.
+UiButton* button(const QString& icon, const QString& text, bool filled, double width, QWidget* parent);
+// The white ground and height of a header host.
+void styleHost(QWidget* host);
+
+struct EditActions {
+    std::function<void()> leave;
+    std::function<void()> selectAll;
+    std::function<void()> move;
+    std::function<void()> remove;
+};
+// Fills host with the batch-edit row; checkSide is the side of the "全选" check icon.
+void buildEditRow(QWidget* host, QObject* receiver, bool allSelected, double checkSide, EditActions actions);
+} // namespace SpaceHeader
