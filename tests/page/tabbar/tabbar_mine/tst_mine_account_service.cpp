@@ -131,11 +131,10 @@ private slots:
         const std::string phone = "13700000033";
         const std::string code = m_service.sendCode(phone, "bind_auth_phone", token);
         QVERIFY(!code.empty());
-        QCOMPARE(
-            m_service
-                .api("POST", "/v1/auth/phone/bind", testkit::Json{{"phone", phone}, {"code", code}}, token)
-                .code(),
-            0);
+        const testkit::Reply bound = m_service.api("POST", "/v1/auth/phone/bind",
+                                                   testkit::Json{{"phone", phone}, {"code", code}}, token);
+        QCOMPARE(bound.code(), 0);
+        useToken(bound.data().value("accessToken", token));
         logic.deleteTapAtIndex(0);
         QVERIFY(confirmed);
         confirmed();
