@@ -1,4 +1,5 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/common_order_edit_widget.h"
+#include "common/utils/number_util.h"
 
 #include "page/module/vuvorozo/common_widget/commit_line_edit.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
@@ -31,16 +32,6 @@ std::optional<double> geometryNumber(const QString& text) {
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
-}
-
-// Stand-ins until the shared number conversions land (NumberUtil::degreesOf / radiansOf).
-int geometryDegreesOf(double radians) {
-    const double d = radians * 180 / std::numbers::pi;
-    const double snapped = std::abs(d - std::round(d)) < 1e-9 ? std::round(d) : d;
-    return int(std::ceil(snapped));
-}
-double geometryRadiansOf(double degrees) {
-    return degrees * std::numbers::pi / 180;
 }
 
 // The frame and the marquee read the corners: they follow the box.
@@ -137,7 +128,7 @@ void CommonOrderEditWidget::build() {
                           if (self)
                               self->angleChanged(v);
                       },
-                      QStringLiteral("角度"), 360, 0, double(geometryDegreesOf(e->rotationAngle)),
+                      QStringLiteral("角度"), 360, 0, double(NumberUtil::degreesOf(e->rotationAngle)),
                       [self](double) {
                           if (self)
                               self->saveData();
@@ -261,7 +252,7 @@ void CommonOrderEditWidget::angleChanged(double degrees) {
     if (!m_logic || !selected())
         return;
     const double whole = std::fmod(std::ceil(degrees), 360.0);
-    const double radians = geometryRadiansOf(whole < 0 ? whole + 360 : whole);
+    const double radians = NumberUtil::radiansOf(whole < 0 ? whole + 360 : whole);
     m_logic->editSelected([radians](Widgets& w) {
         w.rotationAngle = radians;
         geometryCorners(w);

@@ -2,6 +2,9 @@
 
 #include "common/utils/file_picker_util.h"
 #include "res/screen_util.h"
+#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
+#include "widget/dialog/vuvorozo/color_receivers.h"
+#include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/filter_desk_top_dialog.h"
 #include "widget/ui_button.h" // the dialog header keeps pointers to it
 
@@ -20,11 +23,25 @@ void EditOrderPanel::ensureAssets() {
 EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
     EditOrderPanelDeps d = *this;
     if (!d.openBackgroundColor)
-        d.openBackgroundColor = [](QWidget*, const CardTemplateEntity&, BackgroundResult) {
-            qInfo("editor: no colour popover");
+        d.openBackgroundColor = [](QWidget* anchor, const CardTemplateEntity& card,
+                                   BackgroundResult onResult) {
+            auto changed = [onResult](const ColorResult& r) {
+                onResult([r](CardTemplateEntity& doc) { ColorReceivers::canvasBackground(doc, r); },
+                         r.isFinal);
+            };
+            ColorSelectDesktopDialog::show(anchor, PopoverSide::leftTop,
+                                           ColorReceivers::canvasBackgroundOptions(card), std::move(changed));
         };
     if (!d.openBackgroundGallery)
-        d.openBackgroundGallery = [](GalleryPick) { qInfo("editor: no picture library"); };
+        d.openBackgroundGallery = [](GalleryPick onPick) {
+            auto picker = std::make_shared<QPointer<SelectSourceDesktopDialog>>();
+            auto picked = [picker, onPick](const AssetsEntity& asset) {
+                if (*picker)
+                    (*picker)->close();
+                onPick(asset.fileUrl.value_or(QString()), asset.imgLocalFile.value_or(QString()));
+            };
+            *picker = SelectSourceDesktopDialog::open(0, false, std::move(picked), {});
+        };
     if (!d.selectSingleImage)
         d.selectSingleImage = []() -> QCoro::Task<QString> {
             QCoro::Task<Picked<FilesEntity>> picking = FilePickerUtil::selectSingleImage();
