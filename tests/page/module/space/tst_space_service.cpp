@@ -13,7 +13,8 @@ class TstSpaceService : public QObject {
     testkit::ServiceProcess m_service;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_service.start()); }
+    // new accounts start with the starter space (four saved works in two groups)
+    void initTestCase() { QVERIFY(m_service.start({QStringLiteral("--demo-space")})); }
     void cleanupTestCase() { m_service.stop(); }
     void cleanup() { qunsetenv("MIVORA_API_HOST"); }
 

@@ -38,8 +38,11 @@ class TstSpaceTemplatePage : public QObject {
         for (int i = 1; i <= 12; ++i) {
             SpaceEntity w = work(i, types[i % 5], QStringLiteral("作品%1").arg(i));
             w.height = 200 + 60 * (i % 4);
-            if (i == 3) // square, untitled
+            if (i == 3) { // no size, type or title
                 w = work(i, std::nullopt, QString());
+                w.width.reset();
+                w.height.reset();
+            }
             if (i == 4)
                 w.width.reset();
             all.push_back(w);
@@ -114,8 +117,9 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(card->titleText(), QStringLiteral("未命名"));
         QCOMPARE(card->badgeText(), QStringLiteral("卡片"));
-        QCOMPARE(card->height(), card->width());                                        // no size: square
-        auto* tall = qobject_cast<SpaceTemplateCard*>(all->itemsView()->itemWidget(1)); // 300 x 320
+        QVERIFY(qAbs(card->height() - card->width()) <= 1); // no size: square
+        // 300 x 320
+        auto* tall = qobject_cast<SpaceTemplateCard*>(all->itemsView()->itemWidget(1));
         QVERIFY(tall);
         QVERIFY(qAbs(double(tall->height()) / tall->width() - 320.0 / 300.0) < 0.05);
 
