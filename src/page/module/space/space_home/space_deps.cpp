@@ -5,6 +5,7 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "page/module/space/api/api_space_provider.h"
+#include "page/module/space/space_upload/space_upload_flow.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -134,9 +135,7 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
             qInfo("space: the asset detail is not built yet (asset %lld)",
                   static_cast<long long>(r.assetsEntity.id.value_or(0)));
         };
-    if (!d.uploadAssets)
-        d.uploadAssets = [](SpaceEnum kind, qint64) {
-            qInfo("space: uploads are not built yet (%s)", json::enumName(kind));
-        };
+    if (!d.upload)
+        d.upload = SpaceUploadDeps::withDefaults({});
     return std::make_shared<const SpaceDeps>(std::move(d));
 }

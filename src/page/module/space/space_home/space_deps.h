@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+struct SpaceUploadDeps;
+
 struct SpaceConfirm {
     QString title;
     QString content;
@@ -83,8 +85,8 @@ struct SpaceDeps {
     std::function<void(SpaceMoveRequest request)> openMoveDialog;
     std::function<void(SpaceEnum kind)> openGroupManage;
     std::function<void(SpaceAssetDetailRequest request)> openAssetDetail;
-    // Starts an upload of the kind into the group (after the quota check).
-    std::function<void(SpaceEnum kind, qint64 collectionId)> uploadAssets;
+    // The upload flows' file dialogs, storage, media tool and overlays.
+    std::shared_ptr<const SpaceUploadDeps> upload;
 
     // Empty members become the real service calls, the session's flag, Qt timers and toasts;
     // dialogs not given write one diagnostic line.
