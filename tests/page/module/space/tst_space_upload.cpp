@@ -1,5 +1,6 @@
 // The space tabs' uploads of pictures, videos and fonts over fake storage, service and media tool,
 // and the font naming dialog.
+#include "common/utils/ffmpeg_util.h"
 #include "common/utils/file_utils.h"
 #include "page/module/space/space_fakes.h"
 #include "page/module/space/space_upload/upload_font_dialog.h"
@@ -50,6 +51,7 @@ struct UploadFakes {
     QStringList records; // "type:collectionId:fileName:title"
     QStringList events;  // toasts, errors and what followed, in order
     std::optional<QSizeF> compressedAt;
+    bool realMediaTool = false; // the system's ffmpeg re-encodes
 
     SpaceUploadDeps deps() {
         SpaceUploadDeps u;
@@ -97,6 +99,8 @@ struct UploadFakes {
             compressedAt = size;
             co_return path;
         };
+        if (realMediaTool)
+            u.compressVideo = nullptr;
         u.saveImage = [](const QByteArray&) { return QStringLiteral("/cache/cover.png"); };
         u.showLoading = [](QString, std::optional<double>) {};
         u.dismissLoading = [this] { events << QStringLiteral("dismiss"); };
@@ -112,8 +116,9 @@ struct UploadSpace {
     UploadFakes up;
     SpaceHomeLogic* home = nullptr;
 
-    UploadSpace() {
+    explicit UploadSpace(bool realMediaTool = false) {
         Get::removeAll();
+        up.realMediaTool = realMediaTool;
         fake.stats = SpaceStatsEntity::fromJson(Json::parse(R"({"assetSize":10,"assetLimitSize":100})"));
         fake.groups[SpaceEnum::space_asset_image] = {group(5, QStringLiteral("五"))};
         fake.assets[-1] = {asset(1)};
@@ -327,6 +332,28 @@ private Q_SLOTS:
         QVERIFY(!s.up.events.contains(SpaceUploadFlow::kUploaded));
         if (kind == 1) // the zip goes once stored, and only then
             QCOMPARE(QFile::exists(zip), !failing.isEmpty());
+    }
+
+    void realMediaToolBringsA1440pClipTo1080p() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("clip.mp4"));
+        QProcess make;
+        make.start(FFmpegUtil::ffmpegPath(),
+                   {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=2560x1440:rate=10:duration=2",
+                    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", source});
+        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        UploadSpace s(true);
+        s.up.video = uploadPicked(source, 2560, 1440, 2);
+        s.tab<SpaceVideoLogic>().onUploadAssets();
+        QTRY_COMPARE_WITH_TIMEOUT(s.up.records.size(), 1, 120000);
+        const QString sent = s.up.stored.last().section(QLatin1Char(':'), 1);
+        QVERIFY(s.up.stored.last().startsWith(QStringLiteral("asset_video:")));
+        QProcess probe;
+        probe.start(FFmpegUtil::ffprobePath(), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                "stream=width,height", "-of", "csv=p=0", sent});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(), QStringLiteral("1920,1080"));
+        QFile::remove(sent);
     }
 
     void unreadableVideoIsRefused() {
