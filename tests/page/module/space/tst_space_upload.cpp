@@ -6,8 +6,10 @@
 #include "page/module/space/space_upload/upload_font_dialog.h"
 #include "test_kit.h"
 #include "test_wait.h"
+#include "widget/dialog_route.h"
 #include "widget/dynamic_box/commands/card_commands.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -450,6 +452,34 @@ private Q_SLOTS:
         dialog.onClose = [&] { closed = true; };
         dialog.pressClose();
         QVERIFY(closed);
+    }
+
+    void dialogClosedByItsIconGivesNothing() {
+        QWidget window;
+        window.resize(900, 700);
+        auto* host = new OverlayHost(&window);
+        window.show();
+        DialogRoute::animationsEnabled = false;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("字体.ttf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a font");
+        f.close();
+        QCoro::Task<std::optional<SpaceFontFiles>> asking = UpLoadFontDialog::ask(path);
+        QTRY_VERIFY(window.findChild<UpLoadFontDialog*>());
+        auto* dialog = window.findChild<UpLoadFontDialog*>();
+        QCOMPARE(dialog->field()->text(), QStringLiteral("字体"));
+        // packing fails (the file is gone): the dialog stays and gives nothing
+        QVERIFY(QFile::remove(path));
+        dialog->pressConfirm();
+        QVERIFY(host->hasOverlay());
+        auto* close = dialog->findChild<QAbstractButton*>(QStringLiteral("close"));
+        QVERIFY(close);
+        close->click();
+        QVERIFY(!testkit::waitFor(std::move(asking)).has_value());
+        QVERIFY(!host->hasOverlay());
+        DialogRoute::animationsEnabled = true;
     }
 
     void unreadableFontKeepsTheDefaultFaceAndStillPacks() {
