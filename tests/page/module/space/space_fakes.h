@@ -8,6 +8,7 @@
 #include "page/module/space/space_template/space_template_logic.h"
 #include "page/module/space/space_template/template_list_logic.h"
 #include "page/module/space/space_template_home/space_template_home_logic.h"
+#include "page/module/space/space_upload/space_upload_flow.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -42,7 +43,7 @@ struct FakeSpace {
     QList<SpaceAssetDetailRequest> details;
     QList<SpaceEnum> groupManages;
     QStringList toasts;
-    QList<QPair<SpaceEnum, qint64>> uploads;
+    QList<QPair<SpaceEnum, qint64>> uploads; // the records posted: kind and group
     // groups, moves and renames
     qint64 nextGroupId = 100;
     bool groupWriteResult = true; // create, rename, delete
@@ -211,7 +212,7 @@ struct FakeSpace {
         d.openMoveDialog = [this](SpaceMoveRequest r) { moves << r; };
         d.openGroupManage = [this](SpaceEnum kind) { groupManages << kind; };
         d.openAssetDetail = [this](SpaceAssetDetailRequest r) { details << r; };
-        d.uploadAssets = [this](SpaceEnum kind, qint64 group) { uploads << qMakePair(kind, group); };
+        d.upload = uploadDeps();
         d.createSpaceCollections = [this](SpaceEnum kind, QString t) {
             return createReply(kind, std::move(t));
         };
@@ -240,6 +241,34 @@ struct FakeSpace {
             return player;
         };
         return d;
+    }
+
+    // Uploads that pick one picture ("/pick/a.png"), store it and record it at once.
+    std::shared_ptr<const SpaceUploadDeps> uploadDeps() {
+        SpaceUploadDeps u;
+        u.selectMultiImage = []() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
+            FilesEntity f;
+            f.file = QStringLiteral("/pick/a.png");
+            co_return Picked<std::vector<FilesEntity>>{std::vector<FilesEntity>{f}, {}};
+        };
+        u.uploadFile = [](QString path, ResourceType,
+                          CosUploadDio::Progress) -> QCoro::Task<CosUploadResult> {
+            CosUploadResult r;
+            r.key = QStringLiteral("key") + path;
+            co_return r;
+        };
+        u.createAsset = [this](qint64 collectionId, QString, QString fileName, QString, SpaceEnum type,
+                               QString) -> QCoro::Task<std::optional<AssetsEntity>> {
+            uploads << qMakePair(type, collectionId);
+            AssetsEntity a;
+            a.id = 900 + uploads.size();
+            a.fileName = fileName;
+            co_return a;
+        };
+        u.showLoading = [](QString, std::optional<double>) {};
+        u.dismissLoading = [] {};
+        u.toast = [this](QString t) { toasts << t; };
+        return SpaceUploadDeps::withDefaults(std::move(u));
     }
 
     // Runs the pauses asked for so far (the 50 ms step of the group tabs).

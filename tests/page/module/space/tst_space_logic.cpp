@@ -464,7 +464,8 @@ private Q_SLOTS:
         s.readyTab<SpaceImageLogic>();
         s.home->onUploadAssets();
         QCOMPARE(s.fake.uploads.size(), starts ? 1 : 0);
-        QCOMPARE(s.fake.toasts, starts ? QStringList{} : QStringList{"可用空间不足，请清理后再试"});
+        QCOMPARE(s.fake.toasts, starts ? QStringList{"上传完成：成功1个，失败0个"}
+                                       : QStringList{"可用空间不足，请清理后再试"});
         if (starts)
             QCOMPARE(s.fake.uploads[0].second, qint64(-1));
     }

@@ -5,6 +5,7 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "page/module/space/api/api_space_provider.h"
+#include "page/module/space/space_upload/space_upload_flow.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -160,9 +161,7 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
             qInfo("space: the saved-work dialog is not wired (work %lld)",
                   static_cast<long long>(work.id.value_or(0)));
         };
-    if (!d.uploadAssets)
-        d.uploadAssets = [](SpaceEnum kind, qint64) {
-            qInfo("space: uploads are not built yet (%s)", json::enumName(kind));
-        };
+    if (!d.upload)
+        d.upload = SpaceUploadDeps::withDefaults({});
     return std::make_shared<const SpaceDeps>(std::move(d));
 }

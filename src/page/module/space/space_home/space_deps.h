@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+struct SpaceUploadDeps;
+
 struct SpaceConfirm {
     QString title;
     QString content;
@@ -91,8 +93,8 @@ struct SpaceDeps {
     std::function<void(SpaceAssetDetailRequest request)> openAssetDetail;
     // The saved-work dialog; onChanged hears of the work's new title or cover.
     std::function<void(SpaceEntity work, std::function<void(SpaceEntity)> onChanged)> openTemplateDetail;
-    // Starts an upload of the kind into the group (after the quota check).
-    std::function<void(SpaceEnum kind, qint64 collectionId)> uploadAssets;
+    // The upload flows' file dialogs, storage, media tool and overlays.
+    std::shared_ptr<const SpaceUploadDeps> upload;
 
     // Empty members become the real service calls, the session's flag, Qt timers and toasts;
     // dialogs not given write one diagnostic line.

@@ -8,6 +8,7 @@
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
+#include "page/module/space/space_upload/upload_font_dialog.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
@@ -128,6 +129,18 @@ SpaceDeps SpaceHomeDesktopPage::desktopDeps() {
     d.openAssetDetail = [fresh](SpaceAssetDetailRequest r) {
         SpaceAssetsDetailDesktopPage::open(std::move(r), fresh());
     };
+    SpaceUploadDeps upload;
+    upload.nameFont = [](QString path) { return UpLoadFontDialog::ask(std::move(path)); };
+    // the window's overlay shows the text and the fraction the flows report
+    upload.showLoading = [](QString text, std::optional<double> progress) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showLoading(text, progress);
+    };
+    upload.dismissLoading = [] {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->dismissLoading();
+    };
+    d.upload = SpaceUploadDeps::withDefaults(std::move(upload));
     d.createVideoPlayer = [](QString url, double aspect) {
         return SpaceAssetsDetailDesktopPage::makeVideoPlayer(std::move(url), aspect);
     };

@@ -107,6 +107,15 @@ QList<std::optional<qint64>> SpaceAssetListLogic::loadedIds() const {
     return ids;
 }
 
+void SpaceAssetListLogic::insertFirst(AssetsEntity asset) {
+    QList<AssetsEntity> items = m_state.list.value();
+    items.prepend(std::move(asset));
+    m_state.list = std::move(items);
+    if (m_state.status != EmptyPageType::normal)
+        m_state.status = EmptyPageType::normal;
+    rebuildList();
+}
+
 void SpaceAssetListLogic::refreshList() {
     startDetached(refreshData(), QStringLiteral("space list refresh"));
 }

@@ -52,6 +52,9 @@ public:
     // Writes a new title into the loaded item of that id; it shows when the list next rebuilds.
     void setItemTitle(qint64 id, const std::optional<QString>& title);
 
+    // A new upload at the top of the list, shown at once.
+    void insertFirst(AssetsEntity asset);
+
     QList<std::optional<qint64>> loadedIds() const override;
     void refreshList() override;
     void rebuildList() override;

@@ -84,15 +84,54 @@ void SpaceAssetTabLogic::fileMoveTo() {
 }
 
 void SpaceAssetTabLogic::onUploadAssets() {
-    const std::optional<SpaceStatsEntity> stats = homeLogic ? homeLogic->state.statsEntity : std::nullopt;
-    const qint64 used = stats ? stats->assetSize.value_or(0) : 0;
-    const qint64 limit = stats ? stats->assetLimitSize.value_or(0) : 0;
-    if (used >= limit) {
-        m_deps->toast(QStringLiteral("可用空间不足，请清理后再试"));
-        return;
+    const SpaceStatsEntity quota =
+        homeLogic && homeLogic->state.statsEntity ? *homeLogic->state.statsEntity : SpaceStatsEntity{};
+    const std::shared_ptr<const SpaceUploadDeps>& upload = m_deps->upload;
+    switch (m_kind) {
+    case SpaceEnum::space_asset_image:
+        startDetached(SpaceUploadFlow::uploadImages(upload, quota, uploadHooks()),
+                      QStringLiteral("space upload"));
+        break;
+    case SpaceEnum::space_asset_video:
+        startDetached(SpaceUploadFlow::uploadVideo(upload, quota, uploadHooks()),
+                      QStringLiteral("space upload"));
+        break;
+    case SpaceEnum::space_asset_font:
+        startDetached(SpaceUploadFlow::uploadFont(upload, quota, uploadHooks()),
+                      QStringLiteral("space upload"));
+        break;
+    default:
+        break;
     }
-    const auto group = currentGroup();
-    m_deps->uploadAssets(m_kind, group ? group->id.value_or(kAllGroupId) : kAllGroupId);
+}
+
+SpaceUploadFlow::Hooks SpaceAssetTabLogic::uploadHooks() {
+    QPointer<SpaceAssetTabLogic> self(this);
+    SpaceUploadFlow::Hooks hooks;
+    hooks.owner = this;
+    hooks.counters = &counters;
+    hooks.target = [self]() -> SpaceUploadTarget {
+        SpaceUploadTarget target;
+        if (!self)
+            return target;
+        const auto group = self->currentGroup();
+        target.collectionId = group ? group->id.value_or(0) : kAllGroupId;
+        QPointer<SpaceAssetListLogic> list =
+            dynamic_cast<SpaceAssetListLogic*>(self->listOf(group ? group->id.value_or(0) : kAllGroupId));
+        target.insert = [list](AssetsEntity asset) {
+            if (list)
+                list->insertFirst(std::move(asset));
+        };
+        return target;
+    };
+    hooks.finished = [self] {
+        if (!self)
+            return;
+        if (self->homeLogic)
+            self->homeLogic->getSpaceAssetsStats();
+        self->onRefreshFirstType();
+    };
+    return hooks;
 }
 
 SpaceGroupList* SpaceImageLogic::listOf(qint64 groupId) const {

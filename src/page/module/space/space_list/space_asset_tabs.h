@@ -3,6 +3,7 @@
 // controller type and how the move dialog shows.
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_home/space_deps.h"
+#include "page/module/space/space_upload/space_upload_flow.h"
 
 #include <QPointer>
 
@@ -28,14 +29,19 @@ public:
 
     void fileDelete() override;
     void fileMoveTo() override;
-    // Starts only while the quota leaves room (no quota reply yet: none).
+    // The kind's upload into the current group, against the quota the home loaded last (none
+    // loaded yet: refused).
     void onUploadAssets() override;
+
+    // The images tab's counters.
+    SpaceUploadCounters counters;
 
 protected:
     QCoro::Task<std::vector<SpaceCollectionsEntity>> fetchCollections() override;
     void later(int ms, std::function<void()> fn) override;
 
 private:
+    SpaceUploadFlow::Hooks uploadHooks();
     QCoro::Task<void> deleteSelected(std::vector<qint64> ids, std::shared_ptr<const SpaceDeps> deps);
 
     SpaceEnum m_kind;

@@ -10,6 +10,7 @@
 #include "widget/dynamic_box/commands/card_commands.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 std::shared_ptr<const SpaceUploadDeps> SpaceUploadDeps::withDefaults(SpaceUploadDeps d) {
@@ -17,6 +18,16 @@ std::shared_ptr<const SpaceUploadDeps> SpaceUploadDeps::withDefaults(SpaceUpload
         d.selectMultiImage = [] { return FilePickerUtil::selectMultiImage(); };
     if (!d.selectVideo)
         d.selectVideo = [] { return FilePickerUtil::selectVideo(); };
+    if (!d.selectFont)
+        d.selectFont = [] {
+            return FilePickerUtil::selectSingleFileAllowedExtensions(
+                {QStringLiteral("ttf"), QStringLiteral("otf")});
+        };
+    if (!d.nameFont)
+        d.nameFont = [](QString path) -> QCoro::Task<std::optional<SpaceFontFiles>> {
+            qInfo().noquote() << "space: no font naming dialog bound for" << QFileInfo(path).fileName();
+            co_return std::nullopt;
+        };
     if (!d.uploadFile)
         d.uploadFile = [](QString path, ResourceType kind, CosUploadDio::Progress progress) {
             return CosUploadDio::upload(std::move(path), kind, std::move(progress));
@@ -109,10 +120,15 @@ QCoro::Task<void> SpaceUploadFlow::uploadImg(std::shared_ptr<const SpaceUploadDe
     std::optional<AssetsEntity> record = co_await std::move(recording);
     if (!hooks.owner)
         co_return;
-    hooks.counters->uploadSuccessCount += 1;
+    // a stored picture without its record is nowhere in the space: a failure
+    if (!record) {
+        hooks.counters->uploadFailCount += 1;
+    } else {
+        hooks.counters->uploadSuccessCount += 1;
+        if (target.insert)
+            target.insert(std::move(*record));
+    }
     showProgress(*deps, hooks);
-    if (record && target.insert)
-        target.insert(std::move(*record));
 }
 
 void SpaceUploadFlow::showProgress(const SpaceUploadDeps& deps, const Hooks& hooks) {
@@ -124,6 +140,52 @@ void SpaceUploadFlow::showProgress(const SpaceUploadDeps& deps, const Hooks& hoo
     }
     deps.dismissLoading();
     deps.toast(summary(c.uploadSuccessCount, c.uploadFailCount));
+    if (hooks.finished)
+        hooks.finished();
+}
+
+QCoro::Task<std::optional<QString>> SpaceUploadFlow::sendCover(std::shared_ptr<const SpaceUploadDeps> deps,
+                                                               QString path) {
+    std::optional<QString> key;
+    if (!path.isEmpty()) {
+        QCoro::Task<CosUploadResult> sending = deps->uploadFile(path, ResourceType::asset_image, {});
+        const CosUploadResult cover = co_await std::move(sending);
+        if (!cover.ok())
+            qWarning().noquote() << "space cover upload failed:" << cover.error;
+        key = cover.key;
+    }
+    if (!key)
+        deps->showError(kUploadFailed);
+    co_return key;
+}
+
+QCoro::Task<std::optional<QString>>
+SpaceUploadFlow::sendWithProgress(std::shared_ptr<const SpaceUploadDeps> deps, QString path,
+                                  ResourceType kind) {
+    deps->showLoading(kUploading, 0.1);
+    std::weak_ptr<const SpaceUploadDeps> weakDeps = deps;
+    CosUploadDio::Progress progress = [weakDeps](qint64 sent, qint64 total) {
+        if (auto d = weakDeps.lock(); d && total > 0)
+            d->showLoading(kUploading, double(sent) / double(total));
+    };
+    QCoro::Task<CosUploadResult> sending = deps->uploadFile(path, kind, progress);
+    const CosUploadResult stored = co_await std::move(sending);
+    if (!stored.ok()) {
+        qWarning().noquote() << "space upload failed:" << stored.error;
+        deps->showError(kUploadFailed);
+        co_return std::nullopt;
+    }
+    co_return stored.key;
+}
+
+void SpaceUploadFlow::finishSingle(const SpaceUploadDeps& deps, const Hooks& hooks,
+                                   const SpaceUploadTarget& target, std::optional<AssetsEntity> record) {
+    deps.dismissLoading();
+    if (!record)
+        return; // the service's message stays; the stored file is not in the space
+    deps.toast(kUploaded);
+    if (target.insert)
+        target.insert(std::move(*record));
     if (hooks.finished)
         hooks.finished();
 }
@@ -142,8 +204,10 @@ QCoro::Task<void> SpaceUploadFlow::uploadVideo(std::shared_ptr<const SpaceUpload
     const double w = video.width.value_or(0);
     const double h = video.height.value_or(0);
     const double seconds = video.duration.value_or(0);
-    if (!(w > 0 && h > 0 && seconds > 0) || !video.thumbnail || video.thumbnail->isEmpty())
-        co_return; // the probe gave no size or no still frame
+    if (!(w > 0 && h > 0 && seconds > 0) || !video.thumbnail || video.thumbnail->isEmpty()) {
+        deps->toast(kUnreadableVideo);
+        co_return;
+    }
     const QString title = QFileInfo(video.file).completeBaseName();
     const QSizeF size = CardCommands::videoTargetSize(w, h);
     if (size != QSizeF(w, h))
@@ -156,46 +220,56 @@ QCoro::Task<void> SpaceUploadFlow::uploadVideo(std::shared_ptr<const SpaceUpload
         deps->showError(kCompressFailed);
         co_return;
     }
-    const QString coverPath = deps->saveImage(*video.thumbnail);
-    std::optional<QString> coverKey;
-    if (!coverPath.isEmpty()) {
-        QCoro::Task<CosUploadResult> sendingCover =
-            deps->uploadFile(coverPath, ResourceType::asset_image, {});
-        const CosUploadResult cover = co_await std::move(sendingCover);
-        if (!hooks.owner)
-            co_return;
-        coverKey = cover.key;
-    }
-    if (!coverKey) {
-        deps->showError(kUploadFailed);
+    QCoro::Task<std::optional<QString>> covering = sendCover(deps, deps->saveImage(*video.thumbnail));
+    const std::optional<QString> coverKey = co_await std::move(covering);
+    if (!hooks.owner || !coverKey)
         co_return;
-    }
     const SpaceUploadTarget target = hooks.target ? hooks.target() : SpaceUploadTarget{};
-    deps->showLoading(kUploading, 0.1);
-    std::weak_ptr<const SpaceUploadDeps> weakDeps = deps;
-    CosUploadDio::Progress progress = [weakDeps](qint64 sent, qint64 total) {
-        if (auto d = weakDeps.lock(); d && total > 0)
-            d->showLoading(kUploading, double(sent) / double(total));
-    };
-    QCoro::Task<CosUploadResult> sending = deps->uploadFile(*compressed, ResourceType::asset_video, progress);
-    const CosUploadResult stored = co_await std::move(sending);
-    if (!hooks.owner)
+    QCoro::Task<std::optional<QString>> sending =
+        sendWithProgress(deps, *compressed, ResourceType::asset_video);
+    const std::optional<QString> fileKey = co_await std::move(sending);
+    if (!hooks.owner || !fileKey)
         co_return;
-    if (!stored.ok()) {
-        qWarning().noquote() << "space video upload failed:" << stored.error;
-        deps->showError(kUploadFailed);
-        co_return;
-    }
     QCoro::Task<std::optional<AssetsEntity>> recording =
-        deps->createAsset(target.collectionId, *coverKey, QFileInfo(*compressed).fileName(), *stored.key,
+        deps->createAsset(target.collectionId, *coverKey, QFileInfo(*compressed).fileName(), *fileKey,
                           SpaceEnum::space_asset_video, title);
     std::optional<AssetsEntity> record = co_await std::move(recording);
     if (!hooks.owner)
         co_return;
-    deps->dismissLoading();
-    deps->toast(kUploaded);
-    if (hooks.finished)
-        hooks.finished();
-    if (record && target.insert)
-        target.insert(std::move(*record));
+    finishSingle(*deps, hooks, target, std::move(record));
+}
+
+QCoro::Task<void> SpaceUploadFlow::uploadFont(std::shared_ptr<const SpaceUploadDeps> deps,
+                                              SpaceStatsEntity quota, Hooks hooks) {
+    if (!hasRoom(quota)) {
+        deps->toast(kNoSpace);
+        co_return;
+    }
+    QCoro::Task<Picked<QString>> picking = deps->selectFont();
+    const Picked<QString> picked = co_await std::move(picking);
+    if (!hooks.owner || !picked.ok())
+        co_return;
+    QCoro::Task<std::optional<SpaceFontFiles>> naming = deps->nameFont(*picked.value);
+    const std::optional<SpaceFontFiles> files = co_await std::move(naming);
+    if (!hooks.owner || !files)
+        co_return; // closed without a name
+    const QString title = files->name;
+    QCoro::Task<std::optional<QString>> covering = sendCover(deps, files->coverPath);
+    const std::optional<QString> coverKey = co_await std::move(covering);
+    if (!hooks.owner || !coverKey)
+        co_return;
+    const SpaceUploadTarget target = hooks.target ? hooks.target() : SpaceUploadTarget{};
+    QCoro::Task<std::optional<QString>> sending =
+        sendWithProgress(deps, files->zipPath, ResourceType::asset_file);
+    const std::optional<QString> fileKey = co_await std::move(sending);
+    if (!hooks.owner || !fileKey)
+        co_return; // the zip stays for another try
+    QFile::remove(files->zipPath);
+    QCoro::Task<std::optional<AssetsEntity>> recording =
+        deps->createAsset(target.collectionId, *coverKey, title + QStringLiteral(".zip"), *fileKey,
+                          SpaceEnum::space_asset_font, title);
+    std::optional<AssetsEntity> record = co_await std::move(recording);
+    if (!hooks.owner)
+        co_return;
+    finishSingle(*deps, hooks, target, std::move(record));
 }

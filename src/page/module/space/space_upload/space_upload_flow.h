@@ -1,5 +1,5 @@
 #pragma once
-// Putting local pictures and videos into the user's asset space: the quota check, the file
+// Putting local pictures, videos and fonts into the user's asset space: the quota check, the file
 // dialog, the object-storage uploads and the asset record. The flows are shared by every place
 // that uploads into the space; each caller says where the records land and what follows.
 #include "common/http/cos_upload_dio.h"
@@ -15,11 +15,23 @@
 #include <memory>
 #include <optional>
 
+// The two files the font naming dialog makes: the sample picture and the packed font.
+struct SpaceFontFiles {
+    QString coverPath;
+    QString zipPath;
+    QString name; // as typed: the record's title (the zip's file name may be a safe stand-in)
+};
+
 // What the flows need from outside; withDefaults() fills the empty members with the real file
 // dialogs, storage, service, media tool and overlays, tests hand in fakes.
 struct SpaceUploadDeps {
     std::function<QCoro::Task<Picked<std::vector<FilesEntity>>>()> selectMultiImage;
     std::function<QCoro::Task<Picked<FilesEntity>>()> selectVideo;
+    // One ".ttf" or ".otf" file.
+    std::function<QCoro::Task<Picked<QString>>()> selectFont;
+    // The font naming dialog for the picked file; none when it was closed without a result. The
+    // default refuses (the window binds the dialog).
+    std::function<QCoro::Task<std::optional<SpaceFontFiles>>(QString fontPath)> nameFont;
     std::function<QCoro::Task<CosUploadResult>(QString path, ResourceType kind, CosUploadDio::Progress)>
         uploadFile;
     // POST "/v1/space_assets"; none when the request failed.
@@ -64,6 +76,7 @@ public:
     static inline const QString kUploadFailed = QStringLiteral("上传失败");
     static inline const QString kUploaded = QStringLiteral("上传成功");
     static inline const QString kCompressFailed = QStringLiteral("视频压缩失败");
+    static inline const QString kUnreadableVideo = QStringLiteral("无法读取该视频，请换一个");
 
     // Room left: the used size strictly below the limit (an absent value counts as 0).
     static bool hasRoom(const SpaceStatsEntity& quota);
@@ -78,8 +91,8 @@ public:
         // The current group's list, looked up once the files are picked; none: the records are
         // still sent to the current group but shown nowhere.
         std::function<SpaceUploadTarget()> target;
-        // After the whole upload: the space reloads its quota and the first group's list, the picker
-        // only the list.
+        // After the whole upload, once the records are in their list: the space reloads its quota
+        // and the first group's list, the picker only the list.
         std::function<void()> finished;
     };
 
@@ -89,9 +102,22 @@ public:
     // One video of at most 60 s, re-encoded with its short side at most 1080, with its cover.
     static QCoro::Task<void> uploadVideo(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
                                          Hooks hooks);
+    // One font, named and packed by the naming dialog; the local zip goes once it is stored.
+    static QCoro::Task<void> uploadFont(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
+                                        Hooks hooks);
 
 private:
     static QCoro::Task<void> uploadImg(std::shared_ptr<const SpaceUploadDeps> deps, FilesEntity file,
                                        SpaceUploadTarget target, Hooks hooks);
     static void showProgress(const SpaceUploadDeps& deps, const Hooks& hooks);
+    // Stores the file with progress under "正在上传中"; none after the error was shown.
+    static QCoro::Task<std::optional<QString>> sendWithProgress(std::shared_ptr<const SpaceUploadDeps> deps,
+                                                                QString path, ResourceType kind);
+    // A cover picture; none after "上传失败" was shown.
+    static QCoro::Task<std::optional<QString>> sendCover(std::shared_ptr<const SpaceUploadDeps> deps,
+                                                         QString path);
+    // The record's answer ends the flow: success shown and the record listed, or only the overlay
+    // gone (the service has said what went wrong).
+    static void finishSingle(const SpaceUploadDeps& deps, const Hooks& hooks, const SpaceUploadTarget& target,
+                             std::optional<AssetsEntity> record);
 };
