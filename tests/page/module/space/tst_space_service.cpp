@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void templateSpaceOfANewAccount() {
         QStandardPaths::setTestModeEnabled(true);
-        const std::string token = m_service.login("13600000078");
+        const std::string token = m_service.login("13600000076");
         QVERIFY(!token.empty());
         NetEnv env(QString::fromStdString(token));
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
