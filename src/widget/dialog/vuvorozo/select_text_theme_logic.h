@@ -3,6 +3,7 @@
 // the pick (in text-area mode also the text-area template and the text-area menu).
 #include "common/base/logic.h"
 #include "page/module/vuvorozo/model/text_widget.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QPointer>
 #include <vector>
