@@ -214,6 +214,19 @@ FFmpegCommand FFmpegUtil::thumbnailCommand(const QString& input, const QString& 
     return c;
 }
 
+FFmpegCommand FFmpegUtil::frameCommand(const QString& input, double seconds, const QString& output) {
+    FFmpegCommand c;
+    c.inputs = {
+        {QStringLiteral("-ss"), ffmpeg_format::clock(seconds), QStringLiteral("-i"), absolute(input)}};
+    c.arguments = {{QStringLiteral("-y")},
+                   {QStringLiteral("-r"), QStringLiteral("1")},
+                   {QStringLiteral("-frames"), QStringLiteral("1")},
+                   {QStringLiteral("-f"), QStringLiteral("image2")},
+                   {QStringLiteral("-q:v"), QStringLiteral("1")}};
+    c.outputPath = absolute(output);
+    return c;
+}
+
 FFmpegCommand FFmpegUtil::compressCommand(const QString& input, QSizeF size, bool sourceHasAudio,
                                           const QString& output) {
     FFmpegCommand c;

@@ -96,6 +96,9 @@ public:
 
     // --- command builders (pure) ---
     static FFmpegCommand thumbnailCommand(const QString& input, const QString& output);
+    // The frame at seconds as the best JPEG; the seek comes before the input, so the tool jumps
+    // there instead of decoding everything before it.
+    static FFmpegCommand frameCommand(const QString& input, double seconds, const QString& output);
     // One audio track: the source's when it has one, else a silent one.
     static FFmpegCommand compressCommand(const QString& input, QSizeF size, bool sourceHasAudio,
                                          const QString& output);

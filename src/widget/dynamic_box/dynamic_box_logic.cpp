@@ -10,6 +10,7 @@
 #include "common/utils/file_utils.h"
 #include "res/theme_config.h"
 #include "widget/dynamic_box/dynamic_box_media.h"
+#include "widget/dynamic_box/render/widget_image_util.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -207,7 +208,17 @@ void DynamicBoxLogic::initData() {
                 ++id;
         seen.insert(id);
         all.insert(id);
-        list.push_back(w->copyWith(id, w->type));
+        Widgets copy = w->copyWith(id, w->type);
+        // An older image keeps its one shadow in single fields: it becomes the first entry of the
+        // shadow list, so the panel lists it and the next save keeps it. The single fields go,
+        // or deleting that entry would bring the shadow back.
+        if (copy.type == WidgetType::image && copy.imageWidget &&
+            WidgetImageUtil::adoptLegacyShadow(*copy.imageWidget)) {
+            copy.imageWidget->shadowColor.reset();
+            copy.imageWidget->shadowOffsetX.reset();
+            copy.imageWidget->shadowOffsetY.reset();
+        }
+        list.push_back(std::move(copy));
     }
     s.templateInfo.widgets = std::move(list);
 

@@ -103,8 +103,13 @@ QCoro::Task<void> DynamicBoxLogic::uploadMaskImage(std::function<void()> done, b
             QCoro::Task<std::optional<QStringList>> converting = sv.pngToSvg(key);
             const std::optional<QStringList> paths = co_await std::move(converting);
             sv.dismissLoading();
-            if (!self || !paths)
+            if (!self)
                 co_return;
+            // no paths: the element keeps the mask it has
+            if (!paths || paths->isEmpty()) {
+                self->toast(QStringLiteral("蒙版加载失败"));
+                co_return;
+            }
             self->applyMask(id, *paths, isVideo, done);
         }(self, sv, *uploaded.key, id, isVideo, std::move(done)),
         QStringLiteral("custom mask"));

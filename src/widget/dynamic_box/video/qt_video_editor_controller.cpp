@@ -1,6 +1,8 @@
 #include "widget/dynamic_box/video/qt_video_editor_controller.h"
 
+#include "common/base/task_guard.h"
 #include "widget/dynamic_box/video/media_player_kit.h"
+#include "widget/dynamic_box/video/video_trim_thumbnails.h"
 
 #include <QAudioOutput>
 #include <QMediaMetaData>
@@ -58,6 +60,17 @@ QCoro::Task<bool> QtVideoEditorController::initialize(std::optional<double> aspe
     m_player->setPosition(qint64(minTrim() * m_player->duration()));
     applyVolume(volume());
     Q_EMIT stateChanged();
+    // the cover at the trim start, for paused videos and previews
+    const qint64 coverMs = qint64(minTrim() * m_player->duration());
+    startDetached(
+        [](QPointer<QtVideoEditorController> self, QString file, qint64 ms) -> QCoro::Task<void> {
+            QCoro::Task<std::optional<QByteArray>> making =
+                VideoTrimThumbnails::generateSingleCoverThumbnail(file, ms);
+            const std::optional<QByteArray> cover = co_await std::move(making);
+            if (self && cover)
+                self->setSelectedCover(*cover);
+        }(self, file(), coverMs),
+        QStringLiteral("video cover"));
     co_return true;
 }
 
@@ -77,6 +90,10 @@ void QtVideoEditorController::pause() {
 
 double QtVideoEditorController::durationSeconds() const {
     return m_player ? m_player->duration() / 1000.0 : 0.0;
+}
+
+qint64 QtVideoEditorController::positionMs() const {
+    return m_player ? m_player->position() : 0;
 }
 
 QImage QtVideoEditorController::currentFrame() const {

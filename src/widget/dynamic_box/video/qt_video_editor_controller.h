@@ -25,6 +25,7 @@ public:
     void play() override;
     void pause() override;
     double durationSeconds() const override;
+    qint64 positionMs() const override;
     QImage currentFrame() const override;
     void dispose() override;
 

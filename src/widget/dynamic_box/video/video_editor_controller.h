@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class VideoEditorController : public QObject {
     Q_OBJECT
@@ -58,7 +59,16 @@ public:
     void setPreferredCropAspectRatio(std::optional<double> r) { m_preferredRatio = r; }
 
     QByteArray selectedCoverBytes() const { return m_cover; }
-    void setSelectedCover(QByteArray png) { m_cover = std::move(png); }
+    void setSelectedCover(QByteArray png) {
+        m_cover = std::move(png);
+        Q_EMIT stateChanged();
+    }
+
+    // The frame strip of the trim slider (encoded pictures), made once per controller.
+    const std::vector<QByteArray>& trimFrames() const { return m_trimFrames; }
+    void setTrimFrames(std::vector<QByteArray> frames) { m_trimFrames = std::move(frames); }
+    // The player's position in whole milliseconds.
+    virtual qint64 positionMs() const { return 0; }
 
 Q_SIGNALS:
     void frameChanged();
@@ -84,6 +94,7 @@ private:
     QPointF m_cacheMaxCrop{1, 1};
     std::optional<double> m_preferredRatio;
     QByteArray m_cover;
+    std::vector<QByteArray> m_trimFrames;
 };
 
 using VideoControllerFactory = std::function<std::shared_ptr<VideoEditorController>(const QString& file)>;
@@ -104,6 +115,7 @@ public:
     void play() override;
     void pause() override;
     double durationSeconds() const override { return m_duration; }
+    qint64 positionMs() const override { return position; }
     QImage currentFrame() const override { return {}; }
     void dispose() override;
 
@@ -111,6 +123,7 @@ public:
     int initCalls = 0;
     bool disposed = false;
     int cropApplied = 0;
+    qint64 position = 0;
 
 protected:
     void cropChanged() override { ++cropApplied; }

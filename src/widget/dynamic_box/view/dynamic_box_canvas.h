@@ -36,6 +36,7 @@ public:
     // A tap that no element takes (the page drops the selection).
     void setOnEmptyTap(std::function<void()> fn) { m_onEmptyTap = std::move(fn); }
 
+    DynamicBoxLogic* boxLogic() const { return m_logic; }
     TransformFrame& frame() { return m_frame; }
     ImageCropEditor* imageCropEditor() { return m_imageCrop.get(); }
     VideoCropEditor* videoCropEditor() { return m_videoCrop.get(); }

@@ -4,9 +4,13 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/arrangement_popovers.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_image_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_shape_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_video_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_text_area_list_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
+#include "widget/dialog/vuvorozo/video_trim_dialog.h"
 
 #include <QScrollArea>
 
@@ -28,6 +32,12 @@ QWidget* DesktopOrderPanels::panel(const QString& name, VuvoRozoDesktopLogicMixi
         return new EditOrderGroupWidget(logic);
     if (name == QLatin1String("EditTextAreaListWidget"))
         return new EditTextAreaListWidget(logic);
+    if (name == QLatin1String("EditOrderShapeWidget"))
+        return new EditOrderShapeWidget(logic, deps);
+    if (name == QLatin1String("EditOrderImageWidget"))
+        return new EditOrderImageWidget(logic, deps);
+    if (name == QLatin1String("EditOrderVideoWidget"))
+        return new EditOrderVideoWidget(logic, deps);
     return nullptr; // the element panels come with their own parts
 }
 
@@ -42,6 +52,8 @@ QWidget* DesktopOrderPanels::popover(BottomMenu kind, VuvoRozoDesktopLogicMixin&
         return new LayerSettingWidget(logic, std::move(close));
     case BottomMenu::coordinateAlignment:
         return new CoordinateAlignmentWidget(logic, std::move(close));
+    case BottomMenu::videoTrim:
+        return VideoTrimDialog::create(logic, std::move(close));
     default:
         return nullptr;
     }

@@ -1,0 +1,36 @@
+#pragma once
+// The panel "点九图" of a selected nine-patch shape: preview, opacity, tint colour and, on the
+// authoring and bare-document pages, the geometry section and the four insets of the stretchable
+// centre.
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/media_order_panel.h"
+#include "page/module/vuvorozo/model/shape_widget.h"
+
+class EditOrderShapeWidget : public MediaOrderPanel {
+    Q_OBJECT
+public:
+    enum class Inset { left, top, right, bottom };
+
+    explicit EditOrderShapeWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
+                                  MediaPanelDeps media = {}, QWidget* parent = nullptr);
+
+    // What an inset field shows ("12.0") and its upper input limit, for the shape as it is.
+    static double insetShown(const ShapeWidget& shape, Inset side);
+    static double insetUpper(const ShapeWidget& shape, Inset side);
+    // The centre slice after text is committed in a field; none when nothing changes.
+    static std::optional<std::vector<double>> insetCommitted(const ShapeWidget& shape, Inset side,
+                                                             const QString& text);
+
+    void commitInset(Inset side, const QString& text);
+    void setShapeColor(QWidget* anchor);
+    void applyColor(const ColorResult& result);
+
+protected:
+    void build() override;
+
+private:
+    QWidget* patch9SettingWidget(const ShapeWidget& shape, QWidget* parent);
+    QWidget* colorPreview(const ShapeWidget& shape, QWidget* parent);
+
+    QString m_previewFile;
+    QImage m_previewImage;
+};
