@@ -56,10 +56,11 @@ QWidget* importResultColumn(const QString& icon, const QString& heading, const Q
     lines->setPlainText(text);
     lines->setFont(f);
     lines->setFrameShape(QFrame::NoFrame);
-    lines->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F5F6F8;border-radius:%1px;color:#333333;"
-                                        "padding:%2px;}")
-                             .arg(Wi(8))
-                             .arg(Wi(6)));
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lines->document()->setDocumentMargin(Wi(8));
+    lines->setStyleSheet(
+        QStringLiteral("QPlainTextEdit{background:#F5F6F8;border-radius:%1px;color:#333333;}").arg(Wi(8)));
     col->addWidget(lines, 1);
     return box;
 }

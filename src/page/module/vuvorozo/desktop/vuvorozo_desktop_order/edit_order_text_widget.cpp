@@ -507,6 +507,11 @@ void EditOrderTextWidget::commitContent(const QString& text) {
     if (!m_isBatch)
         m_logic->saveStepNode();
     rebuild();
+    // the field shows the shown text's own share of the lines, even when that stayed as it was
+    if (const Widgets* now = shownText())
+        if (auto* field = findChild<InputWidget*>(QStringLiteral("contentField")))
+            if (auto* edit = qobject_cast<CommitTextEdit*>(field->editor()))
+                edit->showText(now->textWidget->content.value_or(QString()));
 }
 
 void EditOrderTextWidget::commitSize(const QString& text) {
