@@ -2,6 +2,7 @@
 
 #include "common/utils/int_extension.h"
 #include "common/utils/number_util.h"
+#include "common/utils/regex_util.h"
 #include "page/module/vuvorozo/common_widget/no_bg_input_widget.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
@@ -244,7 +245,7 @@ void ShadowListPanel::changeOpacity(int index, double sliderValue) {
     if (v == (*list)[std::size_t(index)].opacity)
         return;
     if (writeAt(index, [v](ShadowFields& s) { s.opacity = v; }))
-        rebuild();
+        showSliderValue(QStringLiteral("shadow.opacity"), index, double(NumberUtil::percentOf(v)));
 }
 
 void ShadowListPanel::changeBlur(int index, double sliderValue) {
@@ -255,7 +256,7 @@ void ShadowListPanel::changeBlur(int index, double sliderValue) {
     if (v == (*list)[std::size_t(index)].blurRadius)
         return;
     if (writeAt(index, [v](ShadowFields& s) { s.blurRadius = v; }))
-        rebuild();
+        showSliderValue(QStringLiteral("shadow.blur"), index, v);
 }
 
 void ShadowListPanel::commitOffset(int index, bool isX, double value) {
@@ -267,6 +268,14 @@ void ShadowListPanel::commitOffset(int index, bool isX, double value) {
         return;
     if (writeAt(index, [isX, value](ShadowFields& f) { (isX ? f.offsetX : f.offsetY) = value; }))
         saveData();
+}
+
+void ShadowListPanel::showSliderValue(const QString& key, int index, double shown) {
+    // only this row's number changes during a drag: a long list is not built again at every move
+    if (auto* row = qobject_cast<ProgressInputWidget*>(m_column.kept(key + QString::number(index))))
+        row->field()->takeText(RegexUtil::realText(shown));
+    else
+        rebuild();
 }
 
 void ShadowListPanel::saveData() {

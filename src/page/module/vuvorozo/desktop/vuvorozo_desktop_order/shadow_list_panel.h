@@ -53,6 +53,7 @@ private:
     // Writes fn only when the shown list has an entry at index.
     bool writeAt(int index, const std::function<void(ShadowFields&)>& fn);
     QWidget* buildHeader();
+    void showSliderValue(const QString& key, int index, double shown);
     void buildEntry(QWidget* content, class QVBoxLayout* col, int index, const ShadowFields& s);
 
     std::function<void()> m_onBack;

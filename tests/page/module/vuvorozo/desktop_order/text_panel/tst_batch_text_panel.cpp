@@ -193,6 +193,20 @@ private slots:
         QCOMPARE(f.h.takeSteps(), 1);
     }
 
+    // Undo restores every marked text and ends batch mode.
+    void undoEndsBatchMode() {
+        BatchFixture f(batchRow(), {0, 1, 2});
+        f.h.logic->saveStepNode();
+        f.h.takeSteps();
+        f.type("sizeField", "50");
+        QCOMPARE(f.h.takeSteps(), 1);
+        f.h.logic->backStepNode();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f.t(i).fontSize, 24.0);
+        QVERIFY(!f.h.s().isBatchEdit.value());
+        QVERIFY(!f.panel->shownText());
+    }
+
     void headerEndsBatchMode() {
         BatchFixture f(batchRow(), {0, 1});
         f.click("batchBack");

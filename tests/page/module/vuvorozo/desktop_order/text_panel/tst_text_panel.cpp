@@ -368,6 +368,26 @@ private slots:
         QCOMPARE(f.h.takeSteps(), steps);
     }
 
+    // An undo step brings the text back and ends the selection; selected again, the panel shows it.
+    void undoRestoresWhatThePanelShows() {
+        TextPanelFixture f(textPanelText());
+        f.h.logic->saveStepNode();
+        f.h.takeSteps();
+        f.click("style:bold");
+        QCOMPARE(f.h.takeSteps(), 1);
+        f.click("align:right");
+        QCOMPARE(f.h.takeSteps(), 1);
+        f.h.logic->backStepNode();
+        QCOMPARE(f.t().textAlign, TextAlignEnum::left);
+        QVERIFY(f.t().fontBold);
+        QVERIFY(!f.panel->shownText());
+        f.h.tap(0);
+        QVERIFY(ordertest::child<PanelIconButton>(f.panel.get(), "style:bold")->isHighlighted());
+        QVERIFY(ordertest::child<PanelIconButton>(f.panel.get(), "align:left")->isHighlighted());
+        f.h.logic->backStepNode();
+        QVERIFY(!f.t().fontBold);
+    }
+
     void grab() {
         Widgets e = textPanelText();
         e.textWidget->gradient = std::vector<QString>{"#ff5757", "#5b8cff"};
