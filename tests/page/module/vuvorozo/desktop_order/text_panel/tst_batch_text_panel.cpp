@@ -92,10 +92,27 @@ private slots:
         QCOMPARE(edit->toPlainText(), f.t(0).content.value_or(""));
     }
 
-    void aTextOfThreeLinesKeepsItsLastLine() {
-        BatchFixture f({textpaneltest::text(1, 0, 80, "一\n二\n三")}, {0});
+    // A text takes as many lines as it has; one without content takes one.
+    void aTextTakesItsOwnNumberOfLines_data() {
+        QTest::addColumn<QString>("content"); // null: no content
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("leftOver");
+        QTest::newRow("three lines keep the third") << "一\n二\n三"
+                                                    << "A\nB\n三"
+                                                    << "";
+        QTest::newRow("no content") << QString() << "A"
+                                    << "B";
+    }
+    void aTextTakesItsOwnNumberOfLines() {
+        QFETCH(QString, content);
+        QFETCH(QString, result);
+        QFETCH(QString, leftOver);
+        Widgets text = textpaneltest::text(1, 0, 80);
+        text.textWidget->content = content.isNull() ? std::nullopt : std::optional<QString>(content);
+        BatchFixture f({text}, {0});
         f.type("contentField", "A\nB");
-        QCOMPARE(f.t(0).content, std::optional<QString>("A\nB\n三"));
+        QCOMPARE(f.t(0).content, std::optional<QString>(result));
+        QCOMPARE(f.h.fakes.importResults.at(0).second, leftOver);
     }
 
     void aLongPasteIsSpreadWhole() {

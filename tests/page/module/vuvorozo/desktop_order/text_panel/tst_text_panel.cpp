@@ -198,6 +198,22 @@ private slots:
         QCOMPARE(f.h.takeSteps(), 1);
     }
 
+    void longContentAndBadColoursAreTaken() {
+        Widgets e = textPanelText();
+        e.textWidget->fontColor = QStringLiteral("red");
+        e.textWidget->fontStrokeColor = QStringLiteral("#12");
+        e.textWidget->fontShadow = std::vector<FontShadow>{FontShadow{QStringLiteral("oops"), 1, 0, 0, 0}};
+        TextPanelFixture f(e);
+        f.panel->show();
+        QVERIFY(!f.panel->grab().isNull());
+        f.panel->setShowShadow(true);
+        QVERIFY(!f.panel->shadowPage()->grab().isNull());
+        const QString text = QString("歌").repeated(100000);
+        f.panel->commitContent(text);
+        QCOMPARE(f.t().content->size(), 100000);
+        QCOMPARE(f.h.takeSteps(), 1);
+    }
+
     // A spacing beyond the track (set in batch mode) is shown, never written back by a rebuild.
     void outOfRangeSpacingStaysUntilMoved() {
         Widgets e = textPanelText();
