@@ -80,6 +80,10 @@ EditOrderTextWidget::EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, E
     rebuild();
 }
 
+EditOrder2ShadowWidget* EditOrderTextWidget::shadowPage() const {
+    return m_shadowPage;
+}
+
 const Widgets* EditOrderTextWidget::shownText() const {
     if (!m_logic)
         return nullptr;
@@ -168,10 +172,19 @@ void EditOrderTextWidget::build() {
     placeShadowPage(false);
 }
 
+bool EditOrderTextWidget::rebuildsOn(const QStringList& ids) const {
+    if (EditOrderPanel::rebuildsOn(ids))
+        return true;
+    // a step that changed the shown text (an edit on the canvas) shows in the fields; other
+    // steps leave the panel under the pointer alone
+    const Widgets* shown = shownText();
+    return shown && ids.contains(m_logic->dynamicBoxState().elementKey(shown->id));
+}
+
 void EditOrderTextWidget::buildHeader(QVBoxLayout* outer, const Widgets& shown) {
     auto* head = new QWidget(this);
     auto* col = new QVBoxLayout(head);
-    col->setContentsMargins(Wi(16), Wi(14), Wi(16), Wi(10));
+    col->setContentsMargins(Wi(12), Wi(14), Wi(12), Wi(10));
     col->setSpacing(Wi(10));
     QPointer<EditOrderTextWidget> self(this);
     if (m_isBatch) {
@@ -224,21 +237,26 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
     const DynamicBoxState& s = m_logic->dynamicBoxState();
     const TextWidget& t = *shown.textWidget;
     QPointer<EditOrderTextWidget> self(this);
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(Wi(16), Wi(12), Wi(16), Wi(16));
-    col->setSpacing(Wi(12));
+    auto* whole = new QVBoxLayout(content);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->setSpacing(0);
     const bool authoring = s.pageType == 0 || s.pageType == 2;
-
     if (!m_isBatch && authoring) {
+        // the section brings its own margins
         EditOrderPanelDeps d = deps();
         DynamicBoxLogic* logic = m_logic;
         auto* geometry =
             m_column.keep<CommonOrderEditWidget>(QStringLiteral("text.geometry"), [logic, d](QWidget* p) {
                 return new CommonOrderEditWidget(*logic, false, d, p);
             });
-        col->addWidget(geometry);
-        col->addWidget(orderDivider(content));
+        whole->addWidget(geometry);
     }
+    auto* col = new QVBoxLayout;
+    col->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(16));
+    col->setSpacing(Wi(12));
+    whole->addLayout(col);
+    if (!m_isBatch && authoring)
+        col->addWidget(orderDivider(content));
 
     // content
     col->addWidget(orderHeading(QStringLiteral("内容"), content));
@@ -307,7 +325,7 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
         });
         size->setObjectName(QStringLiteral("sizeField"));
         InputWidget::Values v;
-        v.size = {110, 30};
+        v.size = {100, 30};
         v.text = sizeText(t.fontSize);
         v.keyboardType = InputWidget::Keyboard::number;
         v.textAlignVertical = Qt::AlignVCenter;

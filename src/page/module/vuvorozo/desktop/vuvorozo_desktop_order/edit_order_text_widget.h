@@ -24,7 +24,7 @@ public:
     bool isBatch() const { return m_isBatch; }
     bool isShowShadow() const { return m_isShowShadow; }
     void setShowShadow(bool on);
-    EditOrder2ShadowWidget* shadowPage() const { return m_shadowPage; }
+    EditOrder2ShadowWidget* shadowPage() const;
 
     // The size as its field shows it: the whole part as a decimal ("24.0").
     static QString sizeText(double fontSize);
@@ -56,6 +56,7 @@ public:
 protected:
     EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelDeps deps, QWidget* parent);
     void build() override;
+    bool rebuildsOn(const QStringList& ids) const override;
     void resizeEvent(QResizeEvent* e) override;
 
     QWidget* buildTextStyle(const TextWidget& t, QWidget* parent);

@@ -12,6 +12,8 @@ QScrollArea* PanelColumn::makeScrollArea(QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // the wheel scrolls; a bar would take its width from the column's fixed-width rows
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
 }
 

@@ -214,6 +214,21 @@ private slots:
         QCOMPARE(f.h.takeSteps(), 1);
     }
 
+    // A step that changed the shown text elsewhere (the canvas) refills the fields; others do not.
+    void refillsWhenAStepChangedTheText() {
+        TextPanelFixture f(textPanelText());
+        const int builds = f.panel->buildCount();
+        QVERIFY(f.h.logic->editElement(2, [](Widgets& w) { w.textWidget->fontSize = 60; }));
+        f.h.logic->saveStepNode();
+        f.h.takeSteps();
+        QCOMPARE(f.panel->buildCount(), builds);
+        QVERIFY(f.h.logic->editSelected([](Widgets& w) { w.textWidget->fontSize = 33.3; }));
+        f.h.logic->saveStepNode();
+        f.h.takeSteps();
+        QVERIFY(f.panel->buildCount() > builds);
+        QCOMPARE(f.sizeLine()->text(), QString("33.0"));
+    }
+
     // A spacing beyond the track (set in batch mode) is shown, never written back by a rebuild.
     void outOfRangeSpacingStaysUntilMoved() {
         Widgets e = textPanelText();
