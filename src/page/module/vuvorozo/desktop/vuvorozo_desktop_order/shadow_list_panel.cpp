@@ -264,8 +264,15 @@ void ShadowListPanel::commitOffset(int index, bool isX, double value) {
     if (!list || index < 0 || index >= int(list->size()) || !std::isfinite(value))
         return;
     const ShadowFields& s = (*list)[std::size_t(index)];
-    if (value == NumberUtil::roundHalfAway(isX ? s.offsetX : s.offsetY))
+    const double shown = NumberUtil::roundHalfAway(isX ? s.offsetX : s.offsetY);
+    if (value == shown) {
+        // "3.6" on a shown 4 stores nothing: the field shows 4 again
+        const QString key = QStringLiteral("shadow.offset") +
+                            (isX ? QStringLiteral("X") : QStringLiteral("Y")) + QString::number(index);
+        if (auto* field = qobject_cast<NoBgInputWidget*>(m_column.kept(key)))
+            field->showText(shadowWholeText(shown));
         return;
+    }
     if (writeAt(index, [isX, value](ShadowFields& f) { (isX ? f.offsetX : f.offsetY) = value; }))
         saveData();
 }

@@ -119,16 +119,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");
         QTest::addColumn<int>("steps");
-        QTest::newRow("as shown") << "4" << 4.4 << 0;
-        QTest::newRow("rounds to shown") << "3.6" << 4.4 << 0;
-        QTest::newRow("negative") << "-12" << -12.0 << 1;
-        QTest::newRow("empty") << "" << 4.4 << 0;
-        QTest::newRow("not a number") << "abc" << 4.4 << 0;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as shown") << "4" << 4.4 << 0 << "4";
+        QTest::newRow("rounds to shown") << "3.6" << 4.4 << 0 << "4";
+        QTest::newRow("negative") << "-12" << -12.0 << 1 << "-12";
+        QTest::newRow("empty") << "" << 4.4 << 0 << "";
+        QTest::newRow("not a number") << "abc" << 4.4 << 0 << "abc";
     }
     void offsetCommitsAgainstTheShownValue() {
         QFETCH(QString, typed);
         QFETCH(double, stored);
         QFETCH(int, steps);
+        QFETCH(QString, shown);
         Widgets t = textpaneltest::text(1, 0);
         t.textWidget->fontShadow = std::vector<FontShadow>{shadowListShadow("#111111", 1, 4.4)};
         PanelFixture f(boxtest::document({t}));
@@ -143,6 +145,7 @@ private slots:
         ordertest::leave(x);
         QCOMPARE(f.h.at(0).textWidget->fontShadow->front().offsetX, stored);
         QCOMPARE(f.h.takeSteps(), steps);
+        QCOMPARE(ordertest::child<NoBgInputWidget>(&page, "shadowOffsetX0")->text(), shown);
     }
 
     // A result without a colour changes nothing; a drag's moves are written, its final result steps.
