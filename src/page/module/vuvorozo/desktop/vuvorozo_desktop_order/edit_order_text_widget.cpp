@@ -269,6 +269,7 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
         v.size = {208, m_isBatch ? 150.0 : 90.0};
         v.text = t.content.value_or(QString());
         v.hintText = m_isBatch ? EditOrderBatchEditTextWidget::kContentHint : QStringLiteral("请输入内容");
+        v.allowEmpty = true; // an empty commit writes nothing and shows the text again
         v.onChanged = [self](const QString& text) {
             if (self)
                 self->commitContent(text);
@@ -331,6 +332,7 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
         v.textAlignVertical = Qt::AlignVCenter;
         std::shared_ptr<QValidator> validator(RegexUtil::validatorFormatter(kMinSize, kMaxSize));
         v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
+        v.allowEmpty = true; // an empty commit writes nothing and shows the size again
         v.onChanged = [self](const QString& text) {
             if (self)
                 self->commitSize(text);
@@ -514,10 +516,21 @@ QWidget* EditOrderTextWidget::buildTextAlign(const TextWidget& t, QWidget* paren
     return box;
 }
 
+void EditOrderTextWidget::showContent() {
+    if (const Widgets* now = shownText())
+        if (auto* field = findChild<InputWidget*>(QStringLiteral("contentField")))
+            if (auto* edit = qobject_cast<CommitTextEdit*>(field->editor()))
+                edit->showText(now->textWidget->content.value_or(QString()));
+}
+
 void EditOrderTextWidget::commitContent(const QString& text) {
     const Widgets* shown = shownText();
-    if (!shown || text.isEmpty() || text == shown->textWidget->content.value_or(QString()))
+    if (!shown)
         return;
+    if (text.isEmpty() || text == shown->textWidget->content.value_or(QString())) {
+        showContent();
+        return;
+    }
     TextInfoChange c;
     c.content = text;
     // in batch mode the controller spreads the lines over the marked texts and takes the step
@@ -526,10 +539,7 @@ void EditOrderTextWidget::commitContent(const QString& text) {
         m_logic->saveStepNode();
     rebuild();
     // the field shows the shown text's own share of the lines, even when that stayed as it was
-    if (const Widgets* now = shownText())
-        if (auto* field = findChild<InputWidget*>(QStringLiteral("contentField")))
-            if (auto* edit = qobject_cast<CommitTextEdit*>(field->editor()))
-                edit->showText(now->textWidget->content.value_or(QString()));
+    showContent();
 }
 
 void EditOrderTextWidget::commitSize(const QString& text) {

@@ -66,6 +66,8 @@ private:
     void buildHeader(class QVBoxLayout* outer, const Widgets& shown);
     void buildColumn(QWidget* content, const Widgets& shown);
     void placeShadowPage(bool animate);
+    // The content field shows the shown text's content, whatever was typed.
+    void showContent();
     // The ids of the texts a write reaches (the selected text, or every marked text).
     std::vector<qint64> targetIds() const;
     double spacingMax() const { return m_isBatch ? 400 : 100; }

@@ -59,6 +59,7 @@ private slots:
         QTest::newRow("same whole size") << 24.0 << "24.9" << 24.0 << "24.0" << 0;
         QTest::newRow("letters refused") << 24.0 << "abc" << 24.0 << "24.0" << 0;
         QTest::newRow("lone minus") << 24.0 << "-" << 24.0 << "24.0" << 0;
+        QTest::newRow("emptied") << 24.0 << "" << 24.0 << "24.0" << 0;
         QTest::newRow("set elsewhere") << 12.5 << "12" << 12.5 << "12.0" << 0;
     }
     void sizeField() {
@@ -189,6 +190,7 @@ private slots:
         edit->setPlainText("");
         ordertest::leave(edit);
         QCOMPARE(f.t().content, std::optional<QString>("原来的内容"));
+        QCOMPARE(edit->toPlainText(), QString("原来的内容"));
         edit->setPlainText("原来的内容");
         ordertest::leave(edit);
         QCOMPARE(f.h.takeSteps(), 0);
