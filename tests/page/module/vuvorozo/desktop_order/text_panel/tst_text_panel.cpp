@@ -354,6 +354,9 @@ private slots:
         QTest::newRow("colour move") << 7 << 0;
         QTest::newRow("colour final") << 8 << 1;
         QTest::newRow("shadow row") << 9 << 0;
+        QTest::newRow("shadow add") << 10 << 1;
+        QTest::newRow("shadow offset commit") << 11 << 1;
+        QTest::newRow("shadow blur gesture") << 12 << 1;
     }
     void undoStepsPerControl() {
         QFETCH(int, action);
@@ -396,6 +399,23 @@ private slots:
             break;
         case 9:
             f.panel->setShowShadow(true);
+            break;
+        case 10:
+            f.panel->shadowPage()->add();
+            break;
+        case 11:
+        case 12:
+            f.panel->shadowPage()->add();
+            f.h.takeSteps();
+            if (action == 11) {
+                f.panel->shadowPage()->commitOffset(0, false, 5);
+            } else {
+                auto* row = ordertest::child<ProgressInputWidget>(f.panel->shadowPage(), "shadowBlur0");
+                row->slider()->onMoved(3);
+                row->slider()->onMoved(6);
+                row->slider()->onReleased(6);
+                f.sliderEnd->fireAll();
+            }
             break;
         }
         QCOMPARE(f.h.takeSteps(), steps);
