@@ -8,6 +8,7 @@
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/common_order_edit_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_image_shadow_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/sub_page_host.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
@@ -127,6 +128,10 @@ MediaPanelDeps MediaPanelDeps::withDefaults() const {
         };
     if (!d.openMaskDialog)
         d.openMaskDialog = [](VuvoRozoDesktopLogicMixin& logic) { ImageMaskSettingDialog::open(logic); };
+    if (!d.imageShadowPage)
+        d.imageShadowPage = [](VuvoRozoDesktopLogicMixin& logic, std::function<void()> onBack) -> QWidget* {
+            return new EditOrder2ImageShadowWidget(logic, std::move(onBack));
+        };
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
     if (!d.later)

@@ -36,7 +36,7 @@ struct MediaPanelDeps {
         openColor;
     // The mask chooser for the selected element.
     std::function<void(VuvoRozoDesktopLogicMixin& logic)> openMaskDialog;
-    // The image shadow sub-page; onBack closes it. Null: the row opens nothing.
+    // The image shadow sub-page; onBack closes it.
     std::function<QWidget*(VuvoRozoDesktopLogicMixin& logic, std::function<void()> onBack)> imageShadowPage;
     std::function<void(const QString&)> toast;
     // Runs fn ms from now while context lives (the rebuild after a local picture).
