@@ -4,6 +4,7 @@
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/common_order_edit_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_image_shadow_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_image_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_shape_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_video_widget.h"
@@ -331,6 +332,15 @@ private slots:
         QVERIFY(order.indexOf(shadow) > order.indexOf(crop)); // painted later: in front
         back();
         QVERIFY(!panel.isShowShadow());
+    }
+
+    void shadowRowOpensTheImageShadowList() {
+        auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
+        h.tap(0);
+        EditOrderImageWidget panel(*h.logic);
+        ordertest::child<QPushButton>(&panel, "shadowRow")->click();
+        QVERIFY(panel.isShowShadow());
+        QVERIFY(panel.findChild<EditOrder2ImageShadowWidget*>());
     }
 
     // --- video panel ---
