@@ -194,6 +194,15 @@ QWidget* minePhoneRoutes() {
         items << b;
     };
     for (const GetPage& page : MinePages::pages()) {
+        if (page.name == MineRoutes::platformBindingListPage.path) {
+            add(page.name + QStringLiteral(" 微信"), page.name,
+                QVariantMap{{QStringLiteral("name"), QStringLiteral("微信")},
+                            {QStringLiteral("platform"), QStringLiteral("wechat")}});
+            add(page.name + QStringLiteral(" Apple"), page.name,
+                QVariantMap{{QStringLiteral("name"), QStringLiteral("Apple")},
+                            {QStringLiteral("platform"), QStringLiteral("apple")}});
+            continue;
+        }
         if (page.name != MineRoutes::userInfoTextEditPage.path) {
             add(page.name, page.name, {});
             continue;
