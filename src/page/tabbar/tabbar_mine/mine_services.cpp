@@ -53,32 +53,46 @@ MineServices MineServices::real() {
     // without a client (tools, some tests) every request below fails quietly
     s.getInviteCount = []() -> QCoro::Task<qint64> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->userProvider().getInviteCount() : 0;
+        if (!api)
+            co_return 0;
+        co_return co_await api->userProvider().getInviteCount();
     };
     s.getInvitesInviter = []() -> QCoro::Task<std::optional<InviterUser>> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->userProvider().getInvitesInviter() : std::nullopt;
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->userProvider().getInvitesInviter();
     };
     s.submitInvites = [](QString code) -> QCoro::Task<std::optional<InvitesEntity>> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->userProvider().submitInvites(std::move(code)) : std::nullopt;
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->userProvider().submitInvites(std::move(code));
     };
     s.getPlatformsBindingStatus = []() -> QCoro::Task<std::optional<Json>> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->authProvider().getPlatformsBindingStatus() : std::nullopt;
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->authProvider().getPlatformsBindingStatus();
     };
     s.getUserBindList =
         [](QString platform) -> QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->authProvider().getUserBindList(std::move(platform)) : std::nullopt;
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->authProvider().getUserBindList(std::move(platform));
     };
     s.bindNewPlatform = [](Json params) -> QCoro::Task<bool> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->authProvider().bindNewPlatformAtParam(std::move(params)) : false;
+        if (!api)
+            co_return false;
+        co_return co_await api->authProvider().bindNewPlatformAtParam(std::move(params));
     };
     s.deletePlatform = [](QString id) -> QCoro::Task<bool> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->authProvider().deletePlatformAtId(std::move(id)) : false;
+        if (!api)
+            co_return false;
+        co_return co_await api->authProvider().deletePlatformAtId(std::move(id));
     };
     // no Apple sign-in on this machine: it answers as a cancelled request
     s.appleSignIn = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };

@@ -11,7 +11,9 @@ TabBarMineDeps TabBarMineDeps::real() {
     TabBarMineDeps d;
     d.getSpacesList = [](Json query) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
         auto* api = Get::find<ApiService>();
-        co_return api ? co_await api->spaceProvider().getSpacesList(std::move(query)) : std::nullopt;
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->spaceProvider().getSpacesList(std::move(query));
     };
     d.isLogin = [] {
         GlobalBloc* bloc = Get::find<GlobalBloc>();

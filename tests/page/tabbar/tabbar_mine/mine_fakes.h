@@ -42,7 +42,14 @@ struct MineFakes {
     int mains = 0;
     std::function<void()> onConfirmDialog;
 
-    static QCoro::Task<void> later() { co_await QCoro::sleepFor(std::chrono::milliseconds(1)); }
+    // Requests not answered yet: a test that checks "nothing more happens" waits for zero first
+    // (a fixed pause is too short on a loaded machine).
+    int inFlight = 0;
+    QCoro::Task<void> later() {
+        ++inFlight;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        --inFlight;
+    }
 
     MineServices services() {
         MineServices s;
@@ -96,7 +103,7 @@ struct MineFakes {
             co_await later();
             co_return uploadKey;
         };
-        s.cacheSize = []() -> QCoro::Task<QString> {
+        s.cacheSize = [this]() -> QCoro::Task<QString> {
             co_await later();
             co_return QStringLiteral("1.5M");
         };

@@ -99,6 +99,11 @@ class TstMineAccountPages : public QObject {
         sdk->installed = installed;
         WeChatSdk::setInstance(std::move(sdk));
     }
+    // Lets every fake request answer and what follows it run.
+    void settle() {
+        QTRY_COMPARE(fakes.inFlight, 0);
+        QTest::qWait(5);
+    }
     QString lastState() const { return wechatSent.isEmpty() ? QString() : wechatSent.last().state; }
 
 private slots:
@@ -123,6 +128,8 @@ private slots:
         DialogRoute::animationsEnabled = false;
     }
     void cleanup() {
+        // answers still on their way belong to this test, not the next one
+        QTRY_COMPARE(fakes.inFlight, 0);
         Get::removeAll();
         UiHooks::showToast = nullptr;
         UiHooks::showLoading = nullptr;
@@ -260,7 +267,8 @@ private slots:
         QTest::keyClicks(page.codeField(), "XY99");
         page.submitButton()->click();
         QTRY_COMPARE(fakes.sent.size(), 3);
-        QTRY_VERIFY(!host->isLoading());
+        settle();
+        QVERIFY(!host->isLoading());
         auto* dialog = qobject_cast<InviteResultDialog*>(host->topPanel());
         QCOMPARE(dialog != nullptr, welcomed);
         QCOMPARE(page.codeField() == nullptr, welcomed);
@@ -375,7 +383,7 @@ private slots:
         accountAnswer(errCode, ownState ? req.state : WeChatClient::newState(), QStringLiteral("code-1"),
                       kind == 0 ? WeChatResponse::Kind::auth : WeChatResponse::Kind::share);
         QTRY_COMPARE(fakes.calls(), calls);
-        QTest::qWait(5);
+        settle();
         QCOMPARE(fakes.calls(), calls);
         QCOMPARE(toasts, messages);
         if (calls.contains("bind"))
@@ -384,7 +392,7 @@ private slots:
         // a state is taken once: the same answer again does nothing
         if (ownState && kind == 0) {
             accountAnswer(0, req.state);
-            QTest::qWait(5);
+            settle();
             QCOMPARE(fakes.calls(), calls);
         }
         logic.onClose();
@@ -502,7 +510,7 @@ private slots:
         logic.onInit();
         logic.bindTap();
         QTRY_COMPARE(fakes.calls(), QStringList({"apple"}));
-        QTest::qWait(5);
+        settle();
         QCOMPARE(fakes.calls(), QStringList({"apple"}));
         QCOMPARE(toasts, messages);
     }
@@ -521,7 +529,7 @@ private slots:
         page.deleteButton(1)->click();
         QCOMPARE(fakes.opened, QStringList({"dialog:解绑账号/是否确定解绑账号"}));
         fakes.onConfirmDialog();
-        QTest::qWait(5);
+        settle();
         QVERIFY(fakes.sent.isEmpty());
 
         // refused: the message stays, the list is kept, nothing reloads
@@ -530,7 +538,7 @@ private slots:
         page.deleteButton(0)->click();
         fakes.onConfirmDialog();
         QTRY_COMPARE(fakes.calls(), QStringList({"delete"}));
-        QTest::qWait(5);
+        settle();
         QCOMPARE(fakes.calls(), QStringList({"delete"}));
         QCOMPARE(host->currentToast(), fakes.failureToast);
         QCOMPARE(page.rows().size(), 3);
@@ -556,7 +564,7 @@ private slots:
         logic.onClose();
         QCOMPARE(logic.state.client->listenerCount(), 0);
         QTRY_COMPARE(fakes.calls(), QStringList({"list"}));
-        QTest::qWait(5);
+        settle();
         QVERIFY(logic.state.list().empty());
     }
 
@@ -642,10 +650,10 @@ private slots:
         Json query;
         TabBarMineDeps deps;
         deps.isLogin = [] { return true; };
-        deps.getSpacesList = [&query,
+        deps.getSpacesList = [this, &query,
                               replied](Json q) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
             query = q;
-            co_await MineFakes::later();
+            co_await fakes.later();
             if (replied < 0)
                 co_return std::nullopt;
             PagingData<SpaceEntity> page;
@@ -679,7 +687,7 @@ private slots:
         TabBarMineLogic logic(deps);
         logic.state.spaceList.push_back(SpaceEntity{});
         logic.getSpacesList();
-        QTest::qWait(5);
+        settle();
         QCOMPARE(asked, 0);
         QCOMPARE(logic.state.spaceList.size(), size_t(1));
     }

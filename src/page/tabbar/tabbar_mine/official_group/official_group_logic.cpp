@@ -19,7 +19,11 @@ QCoro::Task<void> OfficialGroupLogic::saveQrGroup() {
     QPointer<OfficialGroupLogic> self(this);
     const auto download = m_services.downloadBytes;
     // the storage permission is always granted on the desktop
-    const std::optional<QByteArray> bytes = download ? co_await download(qrUrl()) : std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (download) {
+        const QString url = qrUrl();
+        bytes = co_await download(url);
+    }
     if (!self || m_closed)
         co_return;
     if (!bytes || bytes->isEmpty()) {
