@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/logic/editor_save_deps.h"
 
 #include "common/api/api_service.h"
+#include "common/base/get.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/file_picker_util.h"
 #include "common/utils/file_utils.h"
@@ -48,8 +49,12 @@ EditorSaveDeps EditorSaveDeps::withDefaults() const {
             return ApiService::to().cardProvider().deleteTemplates(std::move(ids));
         };
     if (!d.tags)
-        d.tags = [](QString resource) {
-            return ApiService::to().cardProvider().getLabelTags(std::move(resource));
+        d.tags = [](QString resource) -> QCoro::Task<std::vector<TagEntity>> {
+            // an editor opened without the app's services (a page preview) has no tags to offer
+            ApiService* api = Get::find<ApiService>();
+            if (!api)
+                co_return std::vector<TagEntity>{};
+            co_return co_await api->cardProvider().getLabelTags(std::move(resource));
         };
     if (!d.showLoading)
         d.showLoading = [](const QString& status, std::optional<double>) {
