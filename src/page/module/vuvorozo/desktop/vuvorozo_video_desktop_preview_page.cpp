@@ -36,10 +36,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (m_card.isNull())
-            return;
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // a white card must still show where it ends
+        p.fillRect(rect(), QColor(0xF1, 0xF2, 0xF4));
+        if (m_card.isNull())
+            return;
         const QSizeF fitted = QSizeF(m_card.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
         const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
                             fitted);
