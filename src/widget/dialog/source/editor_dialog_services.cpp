@@ -2,6 +2,7 @@
 
 #include "widget/dialog/source/text_font_select_dialog/setting_text_font_dialog.h"
 #include "widget/dialog/vuvorozo/select_text_theme_dialog.h"
+#include "widget/dialog/vuvorozo/text_import_result_dialog.h"
 #include "widget/dynamic_box/commands/card_commands.h"
 
 namespace EditorDialogs {
@@ -14,6 +15,10 @@ void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> ed
                 if (onPick)
                     onPick(font);
             });
+        };
+    if (!services.showImportResult)
+        services.showImportResult = [](const QString& placed, const QString& unplaced) {
+            TextImportResultDialog::open(placed, unplaced);
         };
     if (!services.openThemeDialog)
         services.openThemeDialog = [editor]() -> QCoro::Task<std::optional<TextWidget>> {

@@ -7,7 +7,8 @@ struct CardCommandServices;
 class DynamicBoxLogic;
 
 namespace EditorDialogs {
-// Fills the dialog members of services that are still empty: the font picker, and the text theme
-// dialog (font-theme mode) over the controller that editor() gives when it opens.
+// Fills the dialog members of services that are still empty: the font picker, the song-list import
+// result, and the text theme dialog (font-theme mode) over the controller that editor() gives when
+// it opens.
 void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor);
 } // namespace EditorDialogs

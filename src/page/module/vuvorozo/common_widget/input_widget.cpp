@@ -15,6 +15,10 @@ CommitTextEdit::CommitTextEdit(QWidget* parent)
 void CommitTextEdit::takeText(const QString& text) {
     if (m_hasGiven && text == m_given)
         return;
+    showText(text);
+}
+
+void CommitTextEdit::showText(const QString& text) {
     m_hasGiven = true;
     m_given = text;
     m_accepted = text;

@@ -17,6 +17,8 @@ public:
     std::function<void(const QString&)> onFocusLost;
     std::vector<CommitLineEdit::Formatter> formatters;
     void takeText(const QString& text);
+    // Shows text now, whatever was given before (after a commit that left the value as it was).
+    void showText(const QString& text);
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include "page/module/vuvorozo/desktop/vuvo_rozo_desk_top_page_base.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/arrangement_popovers.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_batch_edit_text_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_text_area_list_widget.h"
@@ -26,6 +27,10 @@ QWidget* DesktopOrderPanels::panel(const QString& name, VuvoRozoDesktopLogicMixi
         return new EditOrderCanvasWidget(logic, deps);
     if (name == QLatin1String("EditOrderGroupWidget"))
         return new EditOrderGroupWidget(logic);
+    if (name == QLatin1String("EditOrderTextWidget"))
+        return new EditOrderTextWidget(logic, deps);
+    if (name == QLatin1String("EditOrderBatchEditTextWidget"))
+        return new EditOrderBatchEditTextWidget(logic, deps);
     if (name == QLatin1String("EditTextAreaListWidget"))
         return new EditTextAreaListWidget(logic);
     return nullptr; // the element panels come with their own parts

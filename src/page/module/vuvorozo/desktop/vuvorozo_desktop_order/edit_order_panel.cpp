@@ -13,6 +13,7 @@
 // The panels' icons live in the editor's resources, which a static library registers on demand.
 static void initEditOrderAssets() {
     Q_INIT_RESOURCE(vuvorozo_assets);
+    Q_INIT_RESOURCE(text_panel_assets);
 }
 
 void EditOrderPanel::ensureAssets() {
@@ -51,6 +52,12 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
     if (!d.selectFilter)
         d.selectFilter = [](DynamicBoxLogic* box, int index, std::function<void()> onClosed) {
             FilterDeskTopDialog::open(box, index, std::move(onClosed));
+        };
+    if (!d.openColor)
+        d.openColor = [](QWidget* anchor, DynamicBoxLogic* box, const ColorSelectOptions& options,
+                         ColorChanged onChanged) {
+            ColorSelectDesktopDialog::show(anchor, PopoverSide::leftCenter, options, std::move(onChanged),
+                                           box);
         };
     return d;
 }

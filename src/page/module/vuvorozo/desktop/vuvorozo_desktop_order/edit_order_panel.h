@@ -13,6 +13,8 @@
 
 class StepTimer;
 class QVBoxLayout;
+struct ColorResult;
+struct ColorSelectOptions;
 
 // What the panels need from the app; every empty member does nothing.
 struct EditOrderPanelDeps {
@@ -32,6 +34,12 @@ struct EditOrderPanelDeps {
     std::function<QCoro::Task<QString>()> selectSingleImage;
     // The template tag dialog for the editor's tag group at index; onClosed runs when it closes.
     std::function<void(DynamicBoxLogic* box, int index, std::function<void()> onClosed)> selectFilter;
+    // The colour popover of an element's property, attached left of anchor and centred on it. It
+    // reports every change; box serves its texture tab.
+    using ColorChanged = std::function<void(const ColorResult& result)>;
+    std::function<void(QWidget* anchor, DynamicBoxLogic* box, const ColorSelectOptions& options,
+                       ColorChanged onChanged)>
+        openColor;
 
     EditOrderPanelDeps withDefaults() const;
 };

@@ -1,0 +1,79 @@
+#pragma once
+// The panel of one selected text: content, import switch, theme, font, size, fill, styles,
+// alignment, spacing, opacity, stroke, curvature and the shadow sub-page. The batch text panel
+// is the same panel over the marked texts (EditOrderBatchEditTextWidget); every write goes
+// through the controller's text operations, which reach the selected or every marked text.
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_column.h"
+
+class EditOrder2ShadowWidget;
+
+class EditOrderTextWidget : public EditOrderPanel {
+    Q_OBJECT
+public:
+    static constexpr double kMinSize = 1;
+    static constexpr double kMaxSize = 400;
+    enum class StyleButton { bold, italic, underline, lineThrough, direction };
+
+    explicit EditOrderTextWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps = {},
+                                 QWidget* parent = nullptr);
+
+    // The text shown: the selected one, or in batch mode the first marked text in list order.
+    const Widgets* shownText() const;
+    bool isBatch() const { return m_isBatch; }
+    bool isShowShadow() const { return m_isShowShadow; }
+    void setShowShadow(bool on);
+    EditOrder2ShadowWidget* shadowPage() const;
+
+    // The size as its field shows it: the whole part as a decimal ("24.0").
+    static QString sizeText(double fontSize);
+    // A swatch's fill: the loaded texture before the gradient before the colour (opaque). A
+    // stroke without colour is white with the clear icon, or plain white (plainStroke).
+    static ColorSwatchWidget::Fill colorPreview(const TextWidget& t, bool isStroke = false,
+                                                bool plainStroke = false);
+
+    // The controls' actions.
+    void commitContent(const QString& text);
+    void commitSize(const QString& text);
+    void toggleImport();
+    void clickStyle(StyleButton button);
+    void clickAlign(TextAlignEnum align);
+    void changeLetterSpacing(double sliderValue);
+    void changeLineHeight(double sliderValue);
+    void changeOpacity(double sliderValue);
+    void changeStrokeWidth(double sliderValue);
+    void changeCurvature(double sliderValue);
+    // The end of a slider change: one undo step.
+    void endChange();
+    void pickTheme();
+    void pickFont();
+    void setFontColor(QWidget* anchor);
+    void setFontStrokeColor(QWidget* anchor);
+    // A colour result for the fill or the stroke of every text the panel edits.
+    void applyColor(bool isStroke, const ColorResult& result);
+
+protected:
+    EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelDeps deps, QWidget* parent);
+    void build() override;
+    bool rebuildsOn(const QStringList& ids) const override;
+    void resizeEvent(QResizeEvent* e) override;
+
+    QWidget* buildTextStyle(const TextWidget& t, QWidget* parent);
+    QWidget* buildTextAlign(const TextWidget& t, QWidget* parent);
+
+private:
+    void buildHeader(class QVBoxLayout* outer, const Widgets& shown);
+    void buildColumn(QWidget* content, const Widgets& shown);
+    void placeShadowPage(bool animate);
+    // The content field shows the shown text's content, whatever was typed.
+    void showContent();
+    // The ids of the texts a write reaches (the selected text, or every marked text).
+    std::vector<qint64> targetIds() const;
+    double spacingMax() const { return m_isBatch ? 400 : 100; }
+
+    bool m_isBatch;
+    bool m_isShowShadow = false;
+    PanelColumn m_column;
+    QPointer<EditOrder2ShadowWidget> m_shadowPage;
+};

@@ -1,0 +1,74 @@
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_column.h"
+
+#include <QLayout>
+#include <QScrollArea>
+
+namespace {
+const char* const kPanelColumnKept = "panelColumnKept";
+}
+
+QScrollArea* PanelColumn::makeScrollArea(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // the wheel scrolls; a bar would take its width from the column's fixed-width rows
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+QWidget* PanelColumn::begin(QScrollArea* scroll) {
+    m_used.clear();
+    if (!scroll->widget()) {
+        m_kept.clear();
+        scroll->setWidget(new QWidget);
+    }
+    m_content = scroll->widget();
+    if (!m_content)
+        return nullptr;
+    delete m_content->layout();
+    const auto children = m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        if (w->property(kPanelColumnKept).toBool())
+            continue;
+        w->hide();
+        w->deleteLater();
+        w->setParent(nullptr);
+    }
+    return m_content;
+}
+
+QWidget* PanelColumn::keepImpl(const QString& key, const std::function<QWidget*(QWidget*)>& make) {
+    m_used.insert(key);
+    if (QWidget* w = m_kept.value(key))
+        return w;
+    QWidget* w = make(m_content);
+    w->setProperty(kPanelColumnKept, true);
+    m_kept.insert(key, w);
+    return w;
+}
+
+void PanelColumn::end() {
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (!it.value()) {
+            it = m_kept.erase(it);
+        } else if (!m_used.contains(it.key())) {
+            QWidget* gone = it.value();
+            it = m_kept.erase(it);
+            gone->hide();
+            gone->deleteLater();
+            gone->setParent(nullptr);
+        } else {
+            ++it;
+        }
+    }
+    if (!m_content)
+        return;
+    // new rows of a column on screen show now, so they can be measured
+    if (m_content->isVisible())
+        for (QWidget* w : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+    if (QLayout* l = m_content->layout())
+        l->activate();
+}
