@@ -131,18 +131,16 @@ private:
     bool m_current = false;
 };
 
-// The drawer's handle: its tab shape and the arrow, pointing right while the drawer is closed.
+// The drawer's handle: a white tab with rounded corners and the arrow, pointing right while the
+// drawer is closed.
 class DesktopCollageDrawerHandle : public QAbstractButton {
 public:
     explicit DesktopCollageDrawerHandle(QWidget* parent)
         : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setFixedSize(Wi(27), Wi(88));
-        const qreal dpr = devicePixelRatioF();
-        m_shape = ToolViewParts::icon(QStringLiteral("assets/images/svg/card/desktop/icon_hand_right.svg"),
-                                      Wi(88), std::nullopt, dpr);
         m_arrow = ToolViewParts::icon(QStringLiteral("assets/images/svg/card/desktop/icon_arrow_left.svg"),
-                                      Wi(10), std::nullopt, dpr);
+                                      Wi(10), std::nullopt, devicePixelRatioF());
     }
     void setMirrored(bool mirrored) {
         if (m_mirrored != mirrored) {
@@ -155,8 +153,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), m_shape);
+        p.setPen(QPen(kDesktopCollageLine, 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
         const double side = W(10);
         const QRectF arrow(width() - W(2) - side, (height() - side) / 2, side, side);
         if (m_mirrored) {
@@ -168,7 +169,6 @@ protected:
     }
 
 private:
-    QPixmap m_shape;
     QPixmap m_arrow;
     bool m_mirrored = false;
 };

@@ -108,6 +108,8 @@ DesktopCollageTemplateList::DesktopCollageTemplateList(IndexPath indexPath,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // the wheel scrolls; a bar would take room from the three columns
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("templateContent"));
     auto* list = new QVBoxLayout(m_content);
