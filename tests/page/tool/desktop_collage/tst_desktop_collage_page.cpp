@@ -9,6 +9,7 @@
 #include "page/tool/desktop_collage/desktop_collage_page.h"
 #include "page/tool/desktop_collage/desktop_collage_setting_widget.h"
 #include "page/tool/desktop_collage/desktop_collage_template_list.h"
+#include "page/tool/tool_routes.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 
@@ -126,6 +127,28 @@ private slots:
         QVERIFY(near(r.logic->state().viewScale, 750.0 / ah, 1e-6));
     }
 
+    void theRouteOpensThePageWithoutALoginGuard() {
+        Get::removeAll();
+        const std::vector<GetPage> pages = ToolPages::pages();
+        const auto it = std::find_if(pages.begin(), pages.end(), [](const GetPage& p) {
+            return p.name == QStringLiteral("/desktopCollagePage");
+        });
+        QVERIFY(it != pages.end());
+        QVERIFY(it->middlewares.empty());
+        Get::ScopePtr scope = Get::openScope(it->name, Get::appScopeHandle());
+        {
+            Get::Enter in(scope.get());
+            it->binding();
+            it->binding(); // registered once per route
+            std::unique_ptr<QWidget> page(it->page());
+            auto* collage = qobject_cast<DesktopCollagePage*>(page.get());
+            QVERIFY(collage && collage->collageLogic());
+            QCOMPARE(collage->collageLogic()->cells.size(), std::size_t(4));
+        }
+        scope->close();
+        Get::removeAll();
+    }
+
     void tabsAndHandleMoveTheDrawer() {
         PageRig r;
         r.click(r.page->tabButton(1));
@@ -145,6 +168,8 @@ private slots:
         r.logic->openDrawer();
         QTest::mouseClick(r.page->paintingArea(), Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(!r.logic->state().selectedId && !r.logic->state().drawerOpen);
+        r.click(r.page->backButton());
+        QCOMPARE(r.fakes.events, QStringList{QStringLiteral("back")});
     }
 
     void aRatioResetsSpacingAndBorderInTheReopenedPanel() {
