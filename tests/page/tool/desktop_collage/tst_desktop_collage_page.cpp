@@ -149,6 +149,25 @@ private slots:
         Get::removeAll();
     }
 
+    void theCanvasFillsTheAreasWidthOrHeight_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("byWidth");
+        QTest::newRow("1920 x 1080") << 1920.0 << 1080.0 << true;
+        QTest::newRow("750 x 1500") << 750.0 << 1500.0 << false;
+    }
+    void theCanvasFillsTheAreasWidthOrHeight() {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, byWidth);
+        PageRig r;
+        r.logic->onScaleChanged(ScaleEntity{width, height, std::nullopt, std::nullopt, QStringLiteral("r")});
+        r.settle();
+        const double aw = W(974) - 2 * W(14);
+        const double ah = r.window->height() - W(50) - 2 * W(14);
+        QVERIFY(near(r.logic->state().viewScale, byWidth ? width / aw : height / ah, 1e-6));
+    }
+
     void tabsAndHandleMoveTheDrawer() {
         PageRig r;
         r.click(r.page->tabButton(1));
