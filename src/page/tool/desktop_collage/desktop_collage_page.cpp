@@ -90,13 +90,14 @@ private:
 // A left-bar tab: the icon over its label, shaded while current.
 class DesktopCollageTabButton : public QAbstractButton {
 public:
-    DesktopCollageTabButton(const QString& asset, const QString& label, QWidget* parent)
+    DesktopCollageTabButton(const QString& asset, const QString& label, QSize size, int iconSide,
+                            QWidget* parent)
         : QAbstractButton(parent) {
         setText(label);
         setAccessibleName(label);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(Wi(58), Wi(48));
-        m_icon = ToolViewParts::icon(asset, Wi(18), std::nullopt, devicePixelRatioF());
+        setFixedSize(size);
+        m_icon = ToolViewParts::icon(asset, iconSide, std::nullopt, devicePixelRatioF());
     }
     void setCurrent(bool current) {
         setProperty("current", current);
@@ -117,13 +118,16 @@ protected:
             p.drawRoundedRect(rect(), W(6), W(6));
         }
         const QSizeF s = m_icon.deviceIndependentSize();
-        p.drawPixmap(QPointF((width() - s.width()) / 2, W(7)), m_icon);
+        const double gap = W(3);
+        const double labelHeight = W(17);
+        const double top = (height() - s.height() - gap - labelHeight) / 2;
+        p.drawPixmap(QPointF((width() - s.width()) / 2, top), m_icon);
         const TextStyle style = m_current
                                     ? UiTextStyles::textBlack12MediumStyle()
                                     : UiTextStyles::textBlack12Style().copyWith(QColor(0x99, 0x99, 0x9A));
         p.setFont(style.toFont(font()));
         p.setPen(style.color);
-        p.drawText(QRectF(0, W(7) + s.height() + W(3), width(), W(17)), Qt::AlignCenter, text());
+        p.drawText(QRectF(0, top + s.height() + gap, width(), labelHeight), Qt::AlignCenter, text());
     }
 
 private:
@@ -434,7 +438,7 @@ QWidget* DesktopCollagePage::buildLeftBar(QWidget* parent) {
                               QStringLiteral("assets/images/svg/tool/desktop_collage_title.svg")};
     const QString labels[2] = {QStringLiteral("模版"), QStringLiteral("边框")};
     for (int i = 0; i < 2; ++i) {
-        auto* tab = new DesktopCollageTabButton(icons[i], labels[i], bar);
+        auto* tab = new DesktopCollageTabButton(icons[i], labels[i], QSize(Wi(58), Wi(48)), Wi(18), bar);
         tab->setObjectName(QStringLiteral("tab:") + labels[i]);
         connect(tab, &QAbstractButton::clicked, this, [this, i] {
             if (m_logic)
@@ -687,10 +691,10 @@ QWidget* DesktopCollagePage::buildPicturePanel() {
     auto* tools = new QWidget(panel);
     auto* tr = new QHBoxLayout(tools);
     tr->setContentsMargins(Wi(14), Wi(14), Wi(14), Wi(14));
-    auto* crop = new DesktopCollageTabButton(
-        QStringLiteral("assets/images/svg/tool/desktop_collage_photo.svg"), QStringLiteral("裁剪"), tools);
+    auto* crop =
+        new DesktopCollageTabButton(QStringLiteral("assets/images/svg/tool/desktop_collage_photo.svg"),
+                                    QStringLiteral("裁剪"), QSize(Wi(46), Wi(46)), Wi(16), tools);
     crop->setObjectName(QStringLiteral("crop"));
-    crop->setFixedSize(Wi(46), Wi(46));
     connect(crop, &QAbstractButton::clicked, this, [logic] {
         if (logic)
             logic->willShowCropOrderWidget();

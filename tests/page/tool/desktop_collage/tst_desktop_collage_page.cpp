@@ -444,24 +444,27 @@ private slots:
         saved.save(testkit::outputDir() + QStringLiteral("/desktop_collage_saved.png"));
     }
 
-    void grabs_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
-    void grabs() {
-        QFETCH(int, width);
-        PageRig r(width);
+    void grabsAt1280And640() {
+        PageRig r(1280);
         r.give(0);
         r.give(3, Qt::darkGreen, Qt::white);
         r.logic->didSelectedItemAtId(0);
         r.logic->onTabChanged(0);
         QTRY_COMPARE(r.page->drawer()->x(), Wi(66));
         r.settle();
+        r.window->grab().save(testkit::outputDir() + QStringLiteral("/desktop_collage_1280.png"));
+        // a smaller window rebuilds the page at the new scale, keeping what it shows
+        r.window->resize(640, 406);
+        ScreenUtil::instance().setLogicalSize(QSizeF(640, 406));
+        QTRY_COMPARE(r.page->rightPanelWidget()->parentWidget()->width(), Wi(240));
+        QTRY_COMPARE(r.page->drawer()->x(), Wi(66));
+        QVERIFY(r.page->templateList());
+        QCOMPARE(r.page->rightPanel(), DesktopCollagePage::RightPanel::picture);
+        r.settle();
+        QVERIFY(near(r.logic->state().viewScale, 750.0 / (406 - W(50) - 2 * W(14)), 0.01));
         const QImage img = r.window->grab().toImage();
-        QCOMPARE(img.width(), width);
-        QCOMPARE(r.page->rightPanelWidget()->parentWidget()->width(), Wi(240));
-        img.save(testkit::outputDir() + QStringLiteral("/desktop_collage_%1.png").arg(width));
+        QCOMPARE(img.width(), 640);
+        img.save(testkit::outputDir() + QStringLiteral("/desktop_collage_640.png"));
     }
 };
 
