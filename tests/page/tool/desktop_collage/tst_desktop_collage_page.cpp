@@ -149,6 +149,19 @@ private slots:
         Get::removeAll();
     }
 
+    void theChooserStartsFromTheBackground() {
+        ColorSelectOptions unset = DesktopCollageBinding::colorOptions(std::nullopt, std::nullopt);
+        QCOMPARE(unset.curColor, (ColorStop{QStringLiteral("#ffffff"), 1.0}));
+        QVERIFY(!unset.curColors);
+        QVERIFY(!unset.onlyColor && !unset.settingImg);
+        ColorSelectOptions set = DesktopCollageBinding::colorOptions(
+            QStringLiteral("#123456"),
+            std::vector<QString>{QStringLiteral("#000000"), QStringLiteral("#ffffff")});
+        QCOMPARE(set.curColor, (ColorStop{QStringLiteral("#123456"), 1.0}));
+        QCOMPARE(*set.curColors, (std::vector<ColorStop>{{QStringLiteral("#000000"), 1.0},
+                                                         {QStringLiteral("#ffffff"), 1.0}}));
+    }
+
     void theCanvasFillsTheAreasWidthOrHeight_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
