@@ -1,5 +1,6 @@
 // The desktop collage page offscreen: its panels driven through their widgets, the canvas and
 // the saved picture.
+#include "common/base/overlay_host.h"
 #include "common/utils/file_dialogs.h"
 #include "desktop_collage_rig.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
@@ -12,6 +13,7 @@
 #include "page/tool/tool_routes.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
+#include "widget/dialog/common/saver_progress_dialog.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -34,19 +36,24 @@ struct PageRig {
     QTemporaryDir dir;
 
     explicit PageRig(int width = 1280, bool fakeSave = true, double dpr = 1,
-                     std::function<void(CollageDeps&)> tweak = {}) {
+                     std::function<void(CollageDeps&)> tweak = {},
+                     std::function<void(DesktopCollageDeps&)> deskTweak = {}, bool overlays = false) {
         Get::removeAll();
         window = std::make_unique<QWidget>();
         auto* l = new QVBoxLayout(window.get());
         l->setContentsMargins(0, 0, 0, 0);
         window->resize(width, width * 812 / 1280);
         ScreenUtil::instance().setLogicalSize(QSizeF(window->size()));
+        if (overlays)
+            new OverlayHost(window.get());
         scope = Get::openScope(QStringLiteral("/desktopCollagePage"), Get::appScopeHandle());
         Get::Enter in(scope.get());
         desk.fakeSave = fakeSave;
         DesktopCollageDeps d = desk.deps(true);
         d.renderPng = DesktopCollageBinding::windowDeps().renderPng;
         d.devicePixelRatio = [dpr](QObject*) { return dpr; };
+        if (deskTweak)
+            deskTweak(d);
         CollageDeps c = fakes.deps();
         if (tweak)
             tweak(c);
@@ -455,6 +462,30 @@ private slots:
         QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32),
                  expected.convertToFormat(QImage::Format_ARGB32));
         saved.save(testkit::outputDir() + QStringLiteral("/desktop_collage_saved.png"));
+    }
+
+    void exportDrivesTheWindowsProgressDialog() {
+        const auto real = [](DesktopCollageDeps& d) {
+            d.showProgress = DesktopCollageBinding::windowDeps().showProgress;
+            d.findProgress = nullptr;
+            d.newTag = nullptr;
+            d.wait = nullptr;
+        };
+        PageRig r(1280, false, 1, {}, real, true);
+        for (int id = 0; id < 4; ++id)
+            r.give(id);
+        const QString path = r.dir.filePath(QStringLiteral("out.png"));
+        FileDialogs::saveFile = [path](const QString&, const QString&, const QString&) { return path; };
+        r.click(r.page->saveButton());
+        auto* dialog = r.window->findChild<SaverProgressDialog*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.logic->isExporting(), 5000);
+        QVERIFY(r.logic->state().progressLogic);
+        QCOMPARE(r.logic->state().progressLogic.data(), dialog->logic());
+        QCOMPARE(dialog->logic()->title.value(), DesktopCollageLogic::kExported);
+        QCOMPARE(dialog->logic()->phase(), SaverProgressLogic::Phase::finished);
+        QCOMPARE(dialog->shownSubtitle(), DesktopCollageLogic::kExportedHint);
+        QCOMPARE(QImage(path).size(), QSize(750, 750));
     }
 
     void grabsAt1280And640() {
