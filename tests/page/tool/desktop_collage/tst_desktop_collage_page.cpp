@@ -407,9 +407,17 @@ private slots:
         QCOMPARE(list->selectedItem(), 2);
         const int viewport = list->scrollArea()->viewport()->height();
         QTRY_COMPARE(list->scrollArea()->verticalScrollBar()->value(), list->sectionTop(7) - viewport / 2);
-        // hovering the chosen one keeps it chosen
+        // hovering the chosen one keeps its blue frame; another one is shaded
         list->setHover(IndexPath{7, 2});
         QCOMPARE(list->selectedItem(), 2);
+        const QImage chosen = list->thumbnail(7, 2)->grab().toImage();
+        const QColor edge = chosen.pixelColor(1, chosen.height() / 2);
+        QVERIFY2(edge.blue() - edge.red() > 80, qPrintable(edge.name()));
+        const QImage plain = list->thumbnail(7, 0)->grab().toImage();
+        list->setHover(IndexPath{7, 0});
+        const QImage shaded = list->thumbnail(7, 0)->grab().toImage();
+        const QPoint at(plain.width() / 2, plain.height() / 2);
+        QVERIFY(shaded.pixelColor(at).lightness() < plain.pixelColor(at).lightness());
         // an early section starts at the top
         list->didSelectItem(1, 0);
         r.click(r.page->tabButton(1));
