@@ -1,6 +1,7 @@
 // The desktop collage page offscreen: its panels driven through their widgets, the canvas and
 // the saved picture.
 #include "common/base/overlay_host.h"
+#include "common/router/router.h"
 #include "common/utils/file_dialogs.h"
 #include "desktop_collage_rig.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
@@ -136,23 +137,29 @@ private slots:
 
     void theRouteOpensThePageWithoutALoginGuard() {
         Get::removeAll();
-        const std::vector<GetPage> pages = ToolPages::pages();
-        const auto it = std::find_if(pages.begin(), pages.end(), [](const GetPage& p) {
-            return p.name == QStringLiteral("/desktopCollagePage");
-        });
-        QVERIFY(it != pages.end());
-        QVERIFY(it->middlewares.empty());
-        Get::ScopePtr scope = Get::openScope(it->name, Get::appScopeHandle());
-        {
-            Get::Enter in(scope.get());
-            it->binding();
-            it->binding(); // registered once per route
-            std::unique_ptr<QWidget> page(it->page());
-            auto* collage = qobject_cast<DesktopCollagePage*>(page.get());
-            QVERIFY(collage && collage->collageLogic());
-            QCOMPARE(collage->collageLogic()->cells.size(), std::size_t(4));
-        }
-        scope->close();
+        QWidget window;
+        window.resize(1280, 812);
+        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
+        std::vector<GetPage> pages = ToolPages::pages();
+        QCOMPARE(pages.front().name, ToolRoutes::desktopCollagePage.path);
+        QVERIFY(pages.front().middlewares.empty());
+        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
+        auto* router = new Router(pages, &window);
+        router->setAnimationsEnabled(false);
+        router->resize(window.size());
+        new OverlayHost(&window);
+        window.show();
+        router->offAllNamed("/home");
+        QVERIFY(router->toNamed(ToolRoutes::desktopCollagePage.path));
+        auto* page = qobject_cast<DesktopCollagePage*>(router->currentPage());
+        QVERIFY(page);
+        QPointer<DesktopCollageLogic> logic = page->collageLogic();
+        QVERIFY(logic);
+        QCOMPARE(logic->cells.size(), std::size_t(4));
+        // its back button leaves, and the controller goes with the page
+        page->backButton()->click();
+        QTRY_VERIFY(!logic);
+        QVERIFY(!qobject_cast<DesktopCollagePage*>(router->currentPage()));
         Get::removeAll();
     }
 
