@@ -1,6 +1,8 @@
 #include "page/tool/tool_routes.h"
 
 #include "common/router/router.h"
+#include "page/tool/desktop_collage/desktop_collage_binding.h"
+#include "page/tool/desktop_collage/desktop_collage_page.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_logic.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_page.h"
 #include "page/tool/video_extract/export_video_preview/export_video_preview_pages.h"
@@ -16,6 +18,9 @@ QVariant toolRouteArguments() {
 
 std::vector<GetPage> ToolPages::pages() {
     return {
+        // no login guard: the menu entry asks for the login itself
+        GetPage{ToolRoutes::desktopCollagePage.path, [] { return new DesktopCollagePage; },
+                [] { DesktopCollageBinding::dependencies(); }},
         GetPage{ToolRoutes::extractPhotosPreviewPage.path, [] { return new ExtractPhotosPreviewPage; },
                 [] { ExtractPhotosPreviewBinding::dependencies(toolRouteArguments()); }},
         GetPage{ToolRoutes::extractVideoPreviewPage.path, [] { return new ExportVideoPreviewPage; },
