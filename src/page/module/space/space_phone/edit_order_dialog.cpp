@@ -85,6 +85,10 @@ void EditOrderDialog::open(SpaceEditOrder logic) {
     DialogRoute::showBottomSheet([&] { return new EditOrderDialog(std::move(logic)); });
 }
 
+QSize EditOrderDialog::sizeHint() const {
+    return QSize(QWIDGETSIZE_MAX, Wi(160));
+}
+
 QAbstractButton* EditOrderDialog::row(const QString& name) const {
     return findChild<QAbstractButton*>(name);
 }

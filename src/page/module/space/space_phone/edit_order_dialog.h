@@ -17,6 +17,9 @@ public:
     // "批量编辑", "分组管理" or "close".
     QAbstractButton* row(const QString& name) const;
 
+    // As wide as the window (the overlay bounds it), 160 high.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent*) override;
 

@@ -121,7 +121,9 @@ void GroupManagePage::build() {
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->viewport()->setAutoFillBackground(false); // the page's white shows through
             auto* content = new QWidget;
+            content->setAutoFillBackground(false);
             auto* cl = new QVBoxLayout(content);
             cl->setContentsMargins(Wi(14), Wi(10), Wi(14), Wi(10));
             cl->setSpacing(Wi(16));

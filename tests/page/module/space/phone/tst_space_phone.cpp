@@ -1,6 +1,7 @@
 // The cloud space's phone routes, offscreen, over a fake service: guards and arguments, the edit
 // sheet, the swipe rule, the bottom bars, group management and the asset detail, with grabs.
 #include "../space_fakes.h"
+#include "test_fixtures.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -28,6 +29,7 @@
 class TstSpacePhone : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeSpace> m_fake;
     std::unique_ptr<QWidget> m_window;
     Router* m_router = nullptr;
@@ -82,6 +84,8 @@ class TstSpacePhone : public QObject {
 private Q_SLOTS:
     void init() {
         QStandardPaths::setTestModeEnabled(true);
+        m_dir = std::make_unique<QTemporaryDir>();
+        testkit::registerPreferences(*m_dir); // the session reads its flags from them
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
         DialogRoute::animationsEnabled = false;
         openWindow();
@@ -157,7 +161,7 @@ private Q_SLOTS:
         more->click();
         auto* sheet = m_window->findChild<EditOrderDialog*>();
         QVERIFY(sheet);
-        QCOMPARE(sheet->height(), Wi(160));
+        QCOMPARE(sheet->size(), QSize(m_window->width(), Wi(160)));
         sheet->row(QStringLiteral("分组管理"))->click();
         QCOMPARE(m_router->currentRoute(), SpaceRoutes::groupManagePage.path);
         QVERIFY(page<GroupManagePage>());
