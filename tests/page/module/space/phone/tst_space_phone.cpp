@@ -7,6 +7,7 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
 #include "common/router/router.h"
+#include "page/debug/debug_gallery_page.h"
 #include "page/module/space/space_detail/space_assets_detail_logic.h"
 #include "page/module/space/space_group/group_manage_logic.h"
 #include "page/module/space/space_group/space_group_bar.h"
@@ -413,6 +414,20 @@ private Q_SLOTS:
         QVERIFY(!detail->control(QStringLiteral("title")));
         QVERIFY(!detail->control(QStringLiteral("移动到")));
         QVERIFY(detail->control(QStringLiteral("back")));
+    }
+
+    void galleryOpensTheRoutes() {
+        login(true);
+        DebugGalleryPage::open();
+        QAbstractButton* fonts = nullptr;
+        for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("/groupManagePage 字体"))
+                fonts = b;
+        QVERIFY(fonts);
+        fonts->click();
+        QCOMPARE(m_router->currentRoute(), SpaceRoutes::groupManagePage.path);
+        QCOMPARE(page<GroupManagePage>()->groupLogic()->state.spaceEnum, SpaceEnum::space_asset_font);
+        QTRY_VERIFY(!OverlayHost::instance()->isShowing(QStringLiteral("debugGallery")));
     }
 };
 
