@@ -5,6 +5,7 @@
 #include <functional>
 
 struct SpaceDeps;
+enum class SpaceEnum;
 
 struct SpaceRoutes {
     static inline const RoutesInfo spacePage{QStringLiteral("存储空间"), QStringLiteral("/spacePage")};
@@ -45,4 +46,7 @@ struct SpacePages {
     static std::vector<GetPage> pages(SpaceDepsFactory deps);
     // The window's dialogs and sheets for the phone pages.
     static SpaceDeps phoneDeps();
+    // The group page is a route of its own: the kind's group tabs of the homes on screen (phone
+    // pages and the main window's) are found among the router's pages and reloaded.
+    static void reloadOpenGroups(SpaceEnum kind);
 };

@@ -167,6 +167,8 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
         d.inputShareCode = [](SpaceEnum kind) {
             qInfo("space: the share-code input is not built yet (%s)", json::enumName(kind));
         };
+    if (!d.reloadOpenGroups)
+        d.reloadOpenGroups = [](SpaceEnum) {};
     if (!d.toSharePage)
         d.toSharePage = [](SpaceEnum kind, qint64 id) {
             qInfo("space: the share page is not built yet (%s %lld)", json::enumName(kind),

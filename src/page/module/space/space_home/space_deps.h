@@ -103,6 +103,9 @@ struct SpaceDeps {
     std::function<void(SpaceEditOrder home)> openEditOrderDialog;
     // The phone homes' share-code input; homeKind is space_template for the template space.
     std::function<void(SpaceEnum homeKind)> inputShareCode;
+    // Reloads the kind's group tabs of the space homes on screen that the caller cannot reach in
+    // its own scope (the phone group page is a route beside the home that opened it).
+    std::function<void(SpaceEnum kind)> reloadOpenGroups;
     // The phone asset detail's share page for the asset.
     std::function<void(SpaceEnum kind, qint64 relationId)> toSharePage;
     // The upload flows' file dialogs, storage, media tool and overlays.

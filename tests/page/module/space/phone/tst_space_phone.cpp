@@ -47,6 +47,7 @@ class TstSpacePhone : public QObject {
         for (GetPage& p : SpacePages::pages([fake] {
                  SpaceDeps d = fake->deps();
                  d.openEditOrderDialog = [](SpaceEditOrder home) { EditOrderDialog::open(std::move(home)); };
+                 d.reloadOpenGroups = &SpacePages::reloadOpenGroups;
                  return d;
              }))
             routes.push_back(std::move(p));
@@ -170,6 +171,14 @@ private Q_SLOTS:
                  kind);
         QTRY_VERIFY(kinds(m_fake->groupCalls).contains(kind));
         QTRY_VERIFY(!m_window->findChild<EditOrderDialog*>());
+
+        // a group added here reloads the kind's chips of the home below
+        const int before = int(kinds(m_fake->groupCalls).count(kind));
+        page<GroupManagePage>()->addButton()->click();
+        QCOMPARE(m_fake->asks.last().title, QStringLiteral("添加分组"));
+        m_fake->lastAnswer(QStringLiteral("新分组"));
+        QTRY_COMPARE(page<GroupManagePage>()->groupLogic()->state.tags.size(), 1);
+        QTRY_COMPARE(int(kinds(m_fake->groupCalls).count(kind)), before + 1);
     }
 
     void sheetStartsBatchEditing() {
