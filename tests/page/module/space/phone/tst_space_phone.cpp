@@ -14,6 +14,7 @@
 #include "page/module/space/space_group/space_group_reorder_list.h"
 #include "page/module/space/space_home/space_phone_parts.h"
 #include "page/module/space/space_home/space_route_args.h"
+#include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_phone/edit_order_dialog.h"
 #include "page/module/space/space_phone/group_manage_page.h"
 #include "page/module/space/space_phone/space_assets_detail_page.h"
@@ -259,12 +260,31 @@ private Q_SLOTS:
         QTRY_COMPARE(tab->tabLogic()->state.tabController.value_or(-1), 1);
         QVERIFY(tab->pager()->page(1) && tab->pager()->page(1)->isVisible());
 
+        // "上传云端" runs the tab's upload into the current group
+        tab->uploadButton()->button()->click();
+        QTRY_COMPARE(m_fake->uploads.size(), 1);
+        QCOMPARE(m_fake->uploads.at(0), qMakePair(SpaceEnum::space_asset_image, qint64(5)));
+
         // the kind tabs: the video page with its notice under the chips
         home->control(QStringLiteral("视频"))->click();
         settle();
         QCOMPARE(home->homeLogic()->state.tabController.value(), 1);
         QVERIFY(home->tabPage(1));
         QTRY_VERIFY(home->tabPage(1)->notice() && home->tabPage(1)->notice()->isVisible());
+
+        // the fonts: one column of 75-high cards
+        AssetsEntity font = asset(40, QStringLiteral("f.ttf"));
+        font.fileSize = 1536;
+        m_fake->assets[-1] = {font}; // the fake answers by group only
+        home->control(QStringLiteral("字体"))->click();
+        settle();
+        SpaceGroupTabPage* fonts = home->tabPage(2);
+        QVERIFY(fonts);
+        QTRY_VERIFY(fonts->pager()->page(0) && fonts->pager()->page(0)->findChild<SpaceFontCard*>());
+        auto* card = fonts->pager()->page(0)->findChild<SpaceFontCard*>();
+        QCOMPARE(card->height(), Wi(75));
+        QCOMPARE(card->sizeText(), QStringLiteral("占用空间：1.50K"));
+        grab(QStringLiteral("space_phone_fonts.png"));
 
         home->control(QStringLiteral("leading"))->click(); // outside edit mode: back
         QTRY_COMPARE(m_router->currentRoute(), QStringLiteral("/tabBarPage"));
