@@ -290,6 +290,49 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router->currentRoute(), QStringLiteral("/tabBarPage"));
     }
 
+    void aDragAcrossTheListSwipesTheGroups() {
+        login(true);
+        m_fake->groups[SpaceEnum::space_asset_image] = {group(5, "旅行")};
+        m_fake->assets[-1] = assets({1, 2});
+        m_fake->assets[5] = assets({3});
+        QVERIFY(m_router->toNamed(SpaceRoutes::spacePage.path));
+        auto* home = page<SpaceHomePage>();
+        settle();
+        SpaceGroupTabPage* tab = home->tabPage(0);
+        QTRY_VERIFY(tab->pager()->page(0));
+        // a press on the list, a move of fractions of its width, a release
+        // the page moves under the pointer: positions on the screen are taken once, at the press
+        auto drag = [](QWidget* on, const QList<double>& fractions) {
+            const QPointF from = QRectF(on->rect()).center();
+            const QPointF screenFrom = on->mapToGlobal(from);
+            auto send = [on](QEvent::Type type, QPointF screen, Qt::MouseButton button,
+                             Qt::MouseButtons held) {
+                QMouseEvent e(type, on->mapFromGlobal(screen), screen, button, held, Qt::NoModifier);
+                QApplication::sendEvent(on, &e);
+            };
+            send(QEvent::MouseButtonPress, screenFrom, Qt::LeftButton, Qt::LeftButton);
+            QPointF at = screenFrom;
+            for (double f : fractions) {
+                at = screenFrom - QPointF(on->width() * f, 0);
+                send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            }
+            send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        };
+        drag(tab->pager()->page(0), {0.1, 0.3, 0.5, 0.6});
+        QCOMPARE(tab->tabLogic()->state.currentIndex, 0); // 0.6 of the way: the chip has not moved yet
+        QTRY_COMPARE(tab->tabLogic()->state.tabController.value_or(-1), 1); // and the page turns
+        QCOMPARE(tab->tabLogic()->state.currentIndex, 1);
+        QCOMPARE(home->homeLogic()->state.tabController.value(), 0); // the kind stays
+
+        // in edit mode the same drag back moves nothing
+        home->homeLogic()->changeEditState();
+        QCoreApplication::processEvents();
+        drag(tab->pager()->page(1), {-0.3, -0.6});
+        QTest::qWait(SpaceSwipePager::kSnapMs + 50);
+        QCOMPARE(tab->pager()->position(), 1.0);
+        QCOMPARE(tab->tabLogic()->state.tabController.value_or(-1), 1);
+    }
+
     void bottomBarIsDimmedButPressable() {
         login(true);
         m_fake->assets[-1] = assets({1, 2, 3});
