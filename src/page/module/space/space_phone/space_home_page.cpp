@@ -86,6 +86,38 @@ void spacePhoneDismissLoading() {
     if (OverlayHost* host = OverlayHost::instance())
         host->dismissLoading();
 }
+// Both homes show the same bar over controllers of the same shape.
+template <class HomeLogic> void spaceHomeAppBar(QWidget* host, HomeLogic* home) {
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    SpacePhone::AppBarArgs a;
+    QPointer<HomeLogic> logic(home);
+    if (logic) {
+        a.isEdit = logic->state.isEdit.value();
+        a.isAllSelect = logic->state.isAllSelect.value();
+        a.spaceText = logic->state.spaceText.value();
+    }
+    a.onLeading = [logic] {
+        if (logic && logic->state.isEdit.value())
+            logic->changeEditState();
+        else
+            PageBack::debounced();
+    };
+    a.onSelectAll = [logic] {
+        if (logic)
+            logic->changeAllSelect();
+    };
+    a.onShareCode = [logic] {
+        if (logic)
+            logic->inputShareCode();
+    };
+    a.onMore = [logic] {
+        if (logic)
+            logic->openEditOrderDialog();
+    };
+    col->addWidget(SpacePhone::appBar(a, host));
+}
+
 } // namespace
 
 // ---- asset space
@@ -152,34 +184,7 @@ void SpaceHomePage::build() {
 }
 
 void SpaceHomePage::buildAppBar(QWidget* host) {
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    SpacePhone::AppBarArgs a;
-    QPointer<SpaceHomeLogic> logic(m_logic);
-    if (logic) {
-        a.isEdit = logic->state.isEdit.value();
-        a.isAllSelect = logic->state.isAllSelect.value();
-        a.spaceText = logic->state.spaceText.value();
-    }
-    a.onLeading = [logic] {
-        if (logic && logic->state.isEdit.value())
-            logic->changeEditState();
-        else
-            PageBack::debounced();
-    };
-    a.onSelectAll = [logic] {
-        if (logic)
-            logic->changeAllSelect();
-    };
-    a.onShareCode = [logic] {
-        if (logic)
-            logic->inputShareCode();
-    };
-    a.onMore = [logic] {
-        if (logic)
-            logic->openEditOrderDialog();
-    };
-    col->addWidget(SpacePhone::appBar(a, host));
+    spaceHomeAppBar(host, m_logic.data());
 }
 
 void SpaceHomePage::buildKinds(QWidget* host) {
@@ -253,34 +258,7 @@ void SpaceTemplateHomePage::build() {
 }
 
 void SpaceTemplateHomePage::buildAppBar(QWidget* host) {
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    SpacePhone::AppBarArgs a;
-    QPointer<SpaceTemplateHomeLogic> logic(m_logic);
-    if (logic) {
-        a.isEdit = logic->state.isEdit.value();
-        a.isAllSelect = logic->state.isAllSelect.value();
-        a.spaceText = logic->state.spaceText.value();
-    }
-    a.onLeading = [logic] {
-        if (logic && logic->state.isEdit.value())
-            logic->changeEditState();
-        else
-            PageBack::debounced();
-    };
-    a.onSelectAll = [logic] {
-        if (logic)
-            logic->changeAllSelect();
-    };
-    a.onShareCode = [logic] {
-        if (logic)
-            logic->inputShareCode();
-    };
-    a.onMore = [logic] {
-        if (logic)
-            logic->openEditOrderDialog();
-    };
-    col->addWidget(SpacePhone::appBar(a, host));
+    spaceHomeAppBar(host, m_logic.data());
 }
 
 SpaceHomeLogic* SpaceHomePage::homeLogic() const {
