@@ -156,9 +156,8 @@ private Q_SLOTS:
         QTest::newRow("photos") << "/extractPhotosPreviewPage"
                                 << QVariant(QVariantMap{{"index", 0}, {"urlList", QVariantList{url}}})
                                 << "ExtractPhotosPreviewPage";
-        QTest::newRow("video") << "/extractVideoPreviewPage"
-                               << QVariant(QVariantMap{{"filePath", QString(kRoutesAssetHost + "/v.mp4")},
-                                                       {"title", "预览"}})
+        // no address: the page opens without starting a player
+        QTest::newRow("video") << "/extractVideoPreviewPage" << QVariant(QVariantMap{{"title", "预览"}})
                                << "ExportVideoPreviewPage";
         QTest::newRow("song list") << "/textExtractPage" << QVariant() << "TextExtractPage";
         QTest::newRow("editor") << "/textExtractEditorPage"
@@ -453,7 +452,8 @@ private Q_SLOTS:
         auto rec = std::make_shared<Recorder>();
         Script script;
         script.answer =
-            QString(R"({"id":4,"result":{"medias":[{"resource_url":"%1/v.mp4","media_type":"video"}]}})")
+            QString(R"({"id":4,"result":{"medias":[{"resource_url":"%1/a.png","media_type":"image"},)"
+                    R"({"resource_url":"%1/b.png","media_type":"image"}]}})")
                 .arg(kRoutesAssetHost);
         script.clipboard = QStringLiteral("  https://v.douyin.com/x/ ");
         const ToolFlowDeps deps = routedFakes(rec, script);
@@ -472,10 +472,12 @@ private Q_SLOTS:
         QTest::mouseClick(page->extractButton(), Qt::LeftButton);
         QVERIFY(!page->linkField()->hasFocus());
         QVERIFY(!page->videoExtractLogic()->linkFocusNode.hasFocus);
-        QTRY_COMPARE(env.router->currentRoute(), ToolRoutes::extractVideoPreviewPage.path);
+        QTRY_COMPARE(env.router->currentRoute(), ToolRoutes::extractPhotosPreviewPage.path);
         QCOMPARE(QString::fromStdString(rec->bodies.at(0)["content"].get<std::string>()), *script.clipboard);
         QCOMPARE(env.router->arguments().toMap(),
-                 (QVariantMap{{"filePath", QString(kRoutesAssetHost + "/v.mp4")}, {"title", "预览"}}));
+                 (QVariantMap{{"index", 0},
+                              {"urlList", QVariantList{QString(kRoutesAssetHost + "/a.png"),
+                                                       QString(kRoutesAssetHost + "/b.png")}}}));
     }
 
     void theLinkFieldTakesAtMostFiveHundredCharacters() {
