@@ -141,8 +141,8 @@ private slots:
         window.resize(1280, 812);
         ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
         std::vector<GetPage> pages = ToolPages::pages();
-        QCOMPARE(pages.front().name, ToolRoutes::desktopCollagePage.path);
-        QVERIFY(pages.front().middlewares.empty());
+        QCOMPARE(pages.back().name, ToolRoutes::desktopCollagePage.path);
+        QVERIFY(pages.back().middlewares.empty());
         pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
         auto* router = new Router(pages, &window);
         router->setAnimationsEnabled(false);
