@@ -38,6 +38,10 @@ VideoExtractPage::VideoExtractPage(QWidget* parent)
         });
 }
 
+QPlainTextEdit* VideoExtractPage::linkField() const {
+    return m_link;
+}
+
 VideoExtractLogic* VideoExtractPage::videoExtractLogic() const {
     return logicAs<VideoExtractLogic>();
 }

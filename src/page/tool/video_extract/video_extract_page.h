@@ -21,7 +21,7 @@ public:
     explicit VideoExtractPage(QWidget* parent = nullptr);
 
     VideoExtractLogic* videoExtractLogic() const;
-    QPlainTextEdit* linkField() const { return m_link; }
+    QPlainTextEdit* linkField() const;
     QAbstractButton* pasteButton() const { return m_paste; }
     QAbstractButton* extractButton() const { return m_extract; }
     QAbstractButton* tutorialBanner() const { return m_banner; }
