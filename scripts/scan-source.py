@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Fails on two faults that compile cleanly:
+"""Fails on three faults that compile cleanly:
 
 coawait-lambda  a lambda with captures written inside a co_await full-expression: GCC 12 destroys that
                 temporary twice (a use-after-free). Name the lambda (or the future) in a variable first.
+coawait-conditional  a co_await as an operand of ?: : GCC 12 mishandles the temporaries of such a
+                branch (heap corruption seen in a test). Write an if statement instead.
 unpooled        QtConcurrent::run/map/mapped/filter... without a pool as first argument: Qt's global pool
                 is the one the painter waits on, so long jobs go to WorkPools::io() or WorkPools::cpu().
 
@@ -158,6 +160,21 @@ def capturing_lambdas(stmt):
     return found
 
 
+def inside_conditional(pre):
+    """Whether the text before a co_await leaves it inside a branch of a ?: at its own level."""
+    marks = []  # bracket depth of each open '?'
+    depth = 0
+    for c in pre:
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+            marks = [d for d in marks if d <= depth]
+        elif c == '?':
+            marks.append(depth)
+    return any(d <= depth for d in marks)
+
+
 POOL_CALL = re.compile(r'QtConcurrent::(run|map|mapped|mappedReduced|filter|filtered|filteredReduced|'
                        r'blockingMap|blockingMapped|blockingMappedReduced|blockingFilter|blockingFiltered|'
                        r'blockingFilteredReduced)\s*(<[^;(]*>)?\s*\(')
@@ -171,6 +188,9 @@ def scan(path, text):
         if capturing_lambdas(t[start:end]):
             line = t.count('\n', 0, m.start()) + 1
             hits.append((path, line, 'coawait-lambda', ' '.join(t[start:end].split())[:140]))
+        if inside_conditional(t[start:m.start()]):
+            line = t.count('\n', 0, m.start()) + 1
+            hits.append((path, line, 'coawait-conditional', ' '.join(t[start:end].split())[:140]))
     for m in POOL_CALL.finditer(t):
         open_at = m.end() - 1
         close = match_close(t, open_at)

@@ -427,7 +427,13 @@ std::optional<FFmpegCommand> FFmpegUtil::pipCommand(const MediaModel& background
             c.filterGraph.push_back({{QStringLiteral("[%1:v]").arg(maskInput[k])},
                                      {scale, QStringLiteral("format=rgba"), QStringLiteral("alphaextract")},
                                      {alpha}});
-            c.filterGraph.push_back({{in}, {scale, QStringLiteral("format=rgba")}, {scaled}});
+            // the video turns inside its mask, which stays as the editor draws it
+            QStringList video{scale, QStringLiteral("format=rgba")};
+            if (m.mediaType == MediaType::video && m.flipX)
+                video << QStringLiteral("hflip");
+            if (m.mediaType == MediaType::video && m.flipY)
+                video << QStringLiteral("vflip");
+            c.filterGraph.push_back({{in}, video, {scaled}});
             inputs = {scaled, alpha};
             filters << QStringLiteral("alphamerge");
         } else {
@@ -440,9 +446,9 @@ std::optional<FFmpegCommand> FFmpegUtil::pipCommand(const MediaModel& background
         filters << (opacity < 1.0 ? QStringLiteral("format=rgba,colorchannelmixer=aa=") + real(opacity)
                                   : QStringLiteral("format=rgba"));
         if (m.mediaType == MediaType::video) {
-            if (m.flipX)
+            if (m.flipX && maskInput[k] < 0)
                 filters << QStringLiteral("hflip");
-            if (m.flipY)
+            if (m.flipY && maskInput[k] < 0)
                 filters << QStringLiteral("vflip");
             const QSizeF box = m.getSize();
             filters << QStringLiteral("rotate=") + real(m.rotation) + QStringLiteral(":c=none:ow='") +

@@ -100,7 +100,7 @@ QCoro::Task<FileOutcome> loadToCache(QString url, QString path, CancellationToke
     co_return FileOutcome{{}, path};
 }
 
-QCoro::Task<bool> saveFileWithDialog(QString source, bool video) {
+QCoro::Task<QString> saveFileWithDialog(QString source, bool video) {
     const QString name = source.section('/', -1);
     const QString chosen = FileDialogs::save(
         QStringLiteral("请选择保存路径"),
@@ -108,7 +108,7 @@ QCoro::Task<bool> saveFileWithDialog(QString source, bool video) {
         video ? QStringLiteral("视频 (*.mp4 *.mov)") : QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
     if (chosen.isEmpty()) {
         UiHooks::dismiss();
-        co_return false;
+        co_return QString();
     }
     const bool same = QFileInfo(chosen).canonicalFilePath() == QFileInfo(source).canonicalFilePath();
     const bool exists = same ? QFileInfo::exists(chosen) : FileUtils::copyFile(source, chosen);
@@ -117,7 +117,7 @@ QCoro::Task<bool> saveFileWithDialog(QString source, bool video) {
         UiHooks::toast(exists ? QStringLiteral("视频已保存") : QStringLiteral("视频保存失败"));
     else
         UiHooks::toast(exists ? QStringLiteral("图片已保存") : QStringLiteral("图片保存失败"));
-    co_return exists;
+    co_return exists ? chosen : QString();
 }
 } // namespace
 
@@ -394,6 +394,10 @@ bool FileUtils::copyFile(const QString& src, const QString& dst) {
 }
 
 QCoro::Task<bool> FileUtils::saveImageToLocalWithUint8List(QByteArray bytes, bool showLoading) {
+    co_return !(co_await saveImageBytesWithDialog(std::move(bytes), showLoading)).isEmpty();
+}
+
+QCoro::Task<QString> FileUtils::saveImageBytesWithDialog(QByteArray bytes, bool showLoading) {
     const QString chosen =
         FileDialogs::save(QStringLiteral("请选择保存路径"),
                           QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + '/' +
@@ -402,7 +406,7 @@ QCoro::Task<bool> FileUtils::saveImageToLocalWithUint8List(QByteArray bytes, boo
     if (chosen.isEmpty()) {
         if (showLoading)
             UiHooks::dismiss();
-        co_return false;
+        co_return QString();
     }
     QSaveFile out(chosen);
     bool exists = false;
@@ -414,13 +418,17 @@ QCoro::Task<bool> FileUtils::saveImageToLocalWithUint8List(QByteArray bytes, boo
         UiHooks::dismiss();
         UiHooks::toast(exists ? QStringLiteral("图片已保存") : QStringLiteral("图片保存失败"));
     }
-    co_return exists;
+    co_return exists ? chosen : QString();
 }
 
 QCoro::Task<bool> FileUtils::saveImageToLocalWithFile(QString file) {
-    co_return co_await saveFileWithDialog(file, false);
+    co_return !(co_await saveFileWithDialog(file, false)).isEmpty();
 }
 
 QCoro::Task<bool> FileUtils::saveVideoToLocalWithFile(QString file) {
+    co_return !(co_await saveFileWithDialog(file, true)).isEmpty();
+}
+
+QCoro::Task<QString> FileUtils::saveVideoWithDialog(QString file) {
     co_return co_await saveFileWithDialog(file, true);
 }

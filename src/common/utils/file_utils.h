@@ -97,6 +97,9 @@ public:
     static QCoro::Task<bool> saveImageToLocalWithUint8List(QByteArray bytes, bool showLoading = true);
     static QCoro::Task<bool> saveImageToLocalWithFile(QString file);
     static QCoro::Task<bool> saveVideoToLocalWithFile(QString file);
+    // The same, giving the path written (empty when cancelled or not written).
+    static QCoro::Task<QString> saveImageBytesWithDialog(QByteArray bytes, bool showLoading = true);
+    static QCoro::Task<QString> saveVideoWithDialog(QString file);
 
     // Copies src to dst through a save file (replacing dst; nothing partial on failure).
     static bool copyFile(const QString& src, const QString& dst);

@@ -17,6 +17,11 @@ public:
                            WeChatScene scene) = 0;
     // false when the chat could not be opened
     virtual bool openCustomerServiceChat(const QString& corpId, const QString& url) = 0;
+    // Asks the WeChat app for an authorisation code; false when the request could not be sent.
+    // The answer comes later through WeChatResponseStream.
+    virtual bool sendAuth(const QString& /*scope*/, const QString& /*state*/, bool /*nonAutomatic*/) {
+        return false;
+    }
 
     static WeChatSdk& instance();
     static void setInstance(std::unique_ptr<WeChatSdk> sdk);

@@ -33,7 +33,12 @@
 #include "widget/ui_tab_indicator.h"
 
 #include "common/base/get.h"
+#include "common/base/task_guard.h"
 #include "common/router/router.h"
+#include "page/module/space/api/api_space_provider.h"
+#include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_home/space_route_args.h"
+#include "page/module/space/space_routes.h"
 #include "page/tabbar/tabbar_mine/mine_routes.h"
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_logic.h"
 #include "widget/crop/crop_image_page.h"
@@ -194,6 +199,15 @@ QWidget* minePhoneRoutes() {
         items << b;
     };
     for (const GetPage& page : MinePages::pages()) {
+        if (page.name == MineRoutes::platformBindingListPage.path) {
+            add(page.name + QStringLiteral(" 微信"), page.name,
+                QVariantMap{{QStringLiteral("name"), QStringLiteral("微信")},
+                            {QStringLiteral("platform"), QStringLiteral("wechat")}});
+            add(page.name + QStringLiteral(" Apple"), page.name,
+                QVariantMap{{QStringLiteral("name"), QStringLiteral("Apple")},
+                            {QStringLiteral("platform"), QStringLiteral("apple")}});
+            continue;
+        }
         if (page.name != MineRoutes::userInfoTextEditPage.path) {
             add(page.name, page.name, {});
             continue;
@@ -202,6 +216,71 @@ QWidget* minePhoneRoutes() {
         add(page.name + QStringLiteral(" 签名"), page.name, QVariant::fromValue(TextEditType::signature));
         add(page.name + QStringLiteral(" 微信号"), page.name, QVariant::fromValue(TextEditType::wechat));
     }
+    return flow(items, 3);
+}
+
+// The user's first asset of the kind with the kind's groups, then its phone detail page.
+QCoro::Task<void> galleryOpenFirstAsset(SpaceEnum kind) {
+    ApiService* api = Get::find<ApiService>();
+    if (!api)
+        co_return;
+    ApiSpaceProvider* provider = &api->spaceProvider();
+    Json query = Json::object();
+    query["offset"] = 1;
+    query["limit"] = 1;
+    query["type"] = json::enumName(kind);
+    std::optional<PagingData<AssetsEntity>> page = co_await provider->getSpaceAssetsList(std::move(query));
+    if (!page || !page->list || page->list->empty()) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showToast(QStringLiteral("空间里还没有这类素材"));
+        co_return;
+    }
+    SpaceAssetDetailRequest request;
+    request.assetsEntity = page->list->front();
+    request.spaceEnum = kind;
+    api = Get::find<ApiService>();
+    if (!api)
+        co_return;
+    std::vector<SpaceCollectionsEntity> groups = co_await api->spaceProvider().getSpaceCollectionsList(kind);
+    request.tags << SpaceGroupTabsLogic::allGroup();
+    for (SpaceCollectionsEntity& g : groups)
+        request.tags << std::move(g);
+    if (Router* r = Router::instance())
+        r->toNamed(SpaceRoutes::spaceAssetsDetailPage.path, SpaceRouteArgs::detailArgument(request));
+}
+
+QWidget* spacePhoneRoutes() {
+    QList<QWidget*> items;
+    auto add = [&items](const QString& label, std::function<void()> open) {
+        auto* b =
+            new UiButton(label, UiButtonStyle::outlinedButtonD5d5daR6(), UiTextStyles::textBlack12Style());
+        b->setFixedHeight(Wi(32));
+        QObject::connect(b, &QAbstractButton::clicked, b, [open] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissTag(QStringLiteral("debugGallery"));
+            open();
+        });
+        items << b;
+    };
+    auto route = [](const QString& path, const QVariant& arguments) {
+        return [path, arguments] {
+            if (Router* r = Router::instance())
+                r->toNamed(path, arguments);
+        };
+    };
+    add(SpaceRoutes::spacePage.path, route(SpaceRoutes::spacePage.path, {}));
+    add(SpaceRoutes::spaceTemplateHomePage.path, route(SpaceRoutes::spaceTemplateHomePage.path, {}));
+    const QList<QPair<QString, SpaceEnum>> kinds{{QStringLiteral("图片"), SpaceEnum::space_asset_image},
+                                                 {QStringLiteral("视频"), SpaceEnum::space_asset_video},
+                                                 {QStringLiteral("字体"), SpaceEnum::space_asset_font},
+                                                 {QStringLiteral("作品"), SpaceEnum::space_template}};
+    for (const auto& [name, kind] : kinds)
+        add(SpaceRoutes::groupManagePage.path + QLatin1Char(' ') + name,
+            route(SpaceRoutes::groupManagePage.path, QVariant::fromValue(kind)));
+    for (const auto& [name, kind] : kinds.mid(0, 3))
+        add(SpaceRoutes::spaceAssetsDetailPage.path + QStringLiteral(" 第一个") + name, [kind = kind] {
+            startDetached(galleryOpenFirstAsset(kind), QStringLiteral("gallery asset detail"));
+        });
     return flow(items, 3);
 }
 
@@ -535,6 +614,7 @@ void DebugGalleryPage::build() {
     col->addWidget(gallerySection(QStringLiteral("Lists and shared controls"), listsAndControls(), content));
     col->addWidget(gallerySection(QStringLiteral("手机布局：社区"), communityFeeds(), content));
     col->addWidget(gallerySection(QStringLiteral("手机布局：我的"), minePhoneRoutes(), content));
+    col->addWidget(gallerySection(QStringLiteral("手机布局：云空间"), spacePhoneRoutes(), content));
     col->addStretch(1);
     scroll->setWidget(content);
 }

@@ -20,7 +20,8 @@ struct ToolRoutes {
                                                       QStringLiteral("/desktopCollagePage")};
 };
 
-// Entries of this family whose pages exist, in table order.
+// Entries of this family whose pages exist, in table order ("/collagePage" and
+// "/desktopCollagePage" join with their pages).
 struct ToolPages {
     static std::vector<GetPage> pages();
 };

@@ -219,6 +219,7 @@ CardEditDraft DynamicBoxLogic::draftRecord() const {
 }
 
 void DynamicBoxLogic::saveTheDraftLocally() {
+    ++m_changeSerial;
     if (!m_draftChecked) {
         m_draftChecked = true;
         preserveUnreadableDraft();

@@ -158,6 +158,9 @@ public:
     // counts as changed and the draft is written again now, so leaving asks and nothing is lost.
     void saveQuietChange();
     int pendingSteps() const { return m_pendingSteps; }
+    // Counts the card's changes (every step, undo, redo and quiet change writes the draft): a
+    // save remembers it, so a change after the save is seen.
+    quint64 changeSerial() const { return m_changeSerial; }
 
     // --- marquee (UtilExtension) ---
     QPointF toDocument(const QPointF& globalPos) const;
@@ -202,6 +205,9 @@ public:
     bool updateVideoInfo(std::function<void()> done, const QStringList& paths);
     QCoro::Task<void> uploadMaskImage(std::function<void()> done, bool isVideo);
     QCoro::Task<QString> createMaskImage(QStringList paths, QSizeF size);
+    // The alpha form of the video export: opaque inside the mask as the editor fits it into a box
+    // of that size, transparent outside (empty path on failure).
+    QCoro::Task<QString> createAlphaMaskImage(QStringList paths, QSizeF size);
     // Image and video commands.
     QCoro::Task<void> imageMatting(QString fileUrl);
     void exitImageCrop(bool isSaveData = true);
@@ -262,6 +268,7 @@ private:
     bool m_changedBeforeReset = false;
     bool m_quietChange = false;
     bool m_draftChecked = false;
+    quint64 m_changeSerial = 0;
     QSet<QString> m_createdVideoFiles;
 };
 

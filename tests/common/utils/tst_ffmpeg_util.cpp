@@ -336,6 +336,19 @@ private Q_SLOTS:
         QVERIFY(graph.contains(QStringLiteral("[s1] [m1] alphamerge, format=rgba, rotate=")));
     }
 
+    void aFlippedMaskedVideoTurnsInsideItsMask() {
+        MediaModel m = video(QStringLiteral("/v.mp4"), 100, 50, {0, 0});
+        m.maskPath = QStringLiteral("/mask.png");
+        m.flipX = true;
+        const auto c = FFmpegUtil::pipCommand(picture(QStringLiteral("/bg.png"), 100, 100), true, {m},
+                                              {false}, 2, QSizeF(100, 100), QStringLiteral("/o.mp4"));
+        QVERIFY(c);
+        const QString graph = c->graphText();
+        QVERIFY2(graph.contains(QStringLiteral("[1:v] scale=width=100:height=50, format=rgba, hflip [s1]")),
+                 qPrintable(graph));
+        QCOMPARE(graph.count(QStringLiteral("hflip")), 1); // the mask itself is not mirrored
+    }
+
     void noVisualLayerScalesTheBackground() {
         MediaModel a;
         a.path = QStringLiteral("/a.m4a");

@@ -163,8 +163,9 @@ void LoginLogic::thirdLoginAtApple() {
 
 QCoro::Task<void> LoginLogic::appleFlow() {
     QPointer<LoginLogic> self(this);
-    const std::optional<QString> code =
-        m_services.appleSignIn ? co_await m_services.appleSignIn() : std::nullopt;
+    std::optional<QString> code;
+    if (m_services.appleSignIn)
+        code = co_await m_services.appleSignIn();
     if (!code || !self || m_closed)
         co_return;
     if (code->isEmpty()) {

@@ -2,6 +2,11 @@
 #include "common/router/route_entry.h"
 #include "common/router/routes_info.h"
 
+#include <functional>
+
+struct SpaceDeps;
+enum class SpaceEnum;
+
 struct SpaceRoutes {
     static inline const RoutesInfo spacePage{QStringLiteral("存储空间"), QStringLiteral("/spacePage")};
     static inline const RoutesInfo groupManagePage{QStringLiteral("管理分组"),
@@ -15,7 +20,33 @@ struct SpaceRoutes {
     static inline const RoutesInfo spaceSharePage{QStringLiteral("分享"), QStringLiteral("/spaceSharePage")};
 };
 
+// What the space's phone controllers get from outside; tests hand in fakes.
+using SpaceDepsFactory = std::function<SpaceDeps()>;
+
+// The phone routes' bindings: each registers its controllers in the route's own scope. The kind
+// tabs' controllers come beside the home when their tab is first shown.
+struct SpaceHomeBinding {
+    static void dependencies(const SpaceDepsFactory& deps);
+};
+struct SpaceTemplateHomeBinding {
+    static void dependencies(const SpaceDepsFactory& deps);
+};
+// The argument is the kind (a SpaceEnum or its name); without one nothing is loaded.
+struct GroupManageBinding {
+    static void dependencies(const SpaceDepsFactory& deps);
+};
+// The argument is the map {"assetsEntity", "spaceEnum", "tags"}; without one nothing is set.
+struct SpaceAssetsDetailBinding {
+    static void dependencies(const SpaceDepsFactory& deps);
+};
+
 // Entries of this family whose pages exist, in table order.
 struct SpacePages {
     static std::vector<GetPage> pages();
+    static std::vector<GetPage> pages(SpaceDepsFactory deps);
+    // The window's dialogs and sheets for the phone pages.
+    static SpaceDeps phoneDeps();
+    // The group page is a route of its own: the kind's group tabs of the homes on screen (phone
+    // pages and the main window's) are found among the router's pages and reloaded.
+    static void reloadOpenGroups(SpaceEnum kind);
 };

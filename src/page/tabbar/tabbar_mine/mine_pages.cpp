@@ -3,30 +3,16 @@
 #include "page/tabbar/tabbar_mine/about_us/about_us_page.h"
 #include "page/tabbar/tabbar_mine/close_account/close_account_page.h"
 #include "page/tabbar/tabbar_mine/feedback/feedback_page.h"
+#include "page/tabbar/tabbar_mine/invites/invites_page.h"
 #include "page/tabbar/tabbar_mine/mine_routes.h"
 #include "page/tabbar/tabbar_mine/mine_services.h"
 #include "page/tabbar/tabbar_mine/mine_setting/mine_setting_page.h"
+#include "page/tabbar/tabbar_mine/official_group/official_group_page.h"
+#include "page/tabbar/tabbar_mine/platform_account_manager/platform_account_manager_page.h"
+#include "page/tabbar/tabbar_mine/platform_account_manager/platform_binding_list/platform_binding_list_page.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_page.h"
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_page.h"
 #include "widget/dialog/common/normal_dialog.h"
-#include "widget/ui_scaffold.h"
-
-#include <QVBoxLayout>
-
-namespace {
-// The frame of a page whose content is not here yet: its scaffold and title.
-QWidget* mineTitledFrame(const QString& title) {
-    auto* page = new QWidget;
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
-    UiScaffold::Args a;
-    a.title = title;
-    a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
-    a.body = new QWidget;
-    l->addWidget(new UiScaffold(a, page));
-    return page;
-}
-} // namespace
 
 MineNavigator MineNavigator::router() {
     MineNavigator n;
@@ -71,22 +57,19 @@ std::vector<GetPage> MinePages::pages() {
                 [] { UserInfoTextEditBinding::dependencies(); }},
         GetPage{MineRoutes::aboutUsPage.path, [] { return new AboutUsPage; },
                 [] { AboutUsBinding::dependencies(); }},
-        GetPage{MineRoutes::officialGroupPage.path,
-                [] { return mineTitledFrame(MineRoutes::officialGroupPage.title); },
-                {}},
-        GetPage{MineRoutes::platformAccountManagerPage.path,
-                [] { return mineTitledFrame(MineRoutes::platformAccountManagerPage.title); },
-                {}},
-        GetPage{MineRoutes::platformBindingListPage.path,
-                [] { return mineTitledFrame(MineRoutes::platformBindingListPage.title); },
-                {}},
+        GetPage{MineRoutes::officialGroupPage.path, [] { return new OfficialGroupPage; },
+                [] { OfficialGroupBinding::dependencies(); }},
+        GetPage{MineRoutes::platformAccountManagerPage.path, [] { return new PlatformAccountManagerPage; },
+                [] { PlatformAccountManagerBinding::dependencies(); }},
+        GetPage{MineRoutes::platformBindingListPage.path, [] { return new PlatformBindingListPage; },
+                [] { PlatformBindingListBinding::dependencies(); }},
         GetPage{MineRoutes::feedbackPage.path, [] { return new FeedbackPage; },
                 [] { FeedbackBinding::dependencies(); }},
         GetPage{MineRoutes::closeAccountPage.path, [] { return new CloseAccountPage; },
                 [] { CloseAccountBinding::dependencies(); }},
         GetPage{MineRoutes::invitesPage.path,
-                [] { return mineTitledFrame(MineRoutes::invitesPage.title); },
-                {},
+                [] { return new InvitesPage; },
+                [] { InvitesBinding::dependencies(); },
                 {std::make_shared<CheckLoginMiddleWare>()}},
     };
 }

@@ -4,12 +4,16 @@
 #include "common/base/work_pools.h"
 #include "common/global/global_bloc.h"
 #include "common/http/cos_upload_dio.h"
+#include "common/utils/download_util.h"
 #include "common/utils/file_picker_util.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/image_util.h"
 #include "page/login/logic/user_info_logic.h"
 
+#include <QClipboard>
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QGuiApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 MineServices MineServices::real() {
@@ -46,6 +50,68 @@ MineServices MineServices::real() {
         co_return co_await size;
     };
     s.clearCache = [] { return AccountMenuActions::clearCache(FileUtils::cacheRoot()); };
+    // without a client (tools, some tests) every request below fails quietly
+    s.getInviteCount = []() -> QCoro::Task<qint64> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return 0;
+        co_return co_await api->userProvider().getInviteCount();
+    };
+    s.getInvitesInviter = []() -> QCoro::Task<std::optional<InviterUser>> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->userProvider().getInvitesInviter();
+    };
+    s.submitInvites = [](QString code) -> QCoro::Task<std::optional<InvitesEntity>> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->userProvider().submitInvites(std::move(code));
+    };
+    s.getPlatformsBindingStatus = []() -> QCoro::Task<std::optional<Json>> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->authProvider().getPlatformsBindingStatus();
+    };
+    s.getUserBindList =
+        [](QString platform) -> QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return std::nullopt;
+        co_return co_await api->authProvider().getUserBindList(std::move(platform));
+    };
+    s.bindNewPlatform = [](Json params) -> QCoro::Task<bool> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return false;
+        co_return co_await api->authProvider().bindNewPlatformAtParam(std::move(params));
+    };
+    s.deletePlatform = [](QString id) -> QCoro::Task<bool> {
+        auto* api = Get::find<ApiService>();
+        if (!api)
+            co_return false;
+        co_return co_await api->authProvider().deletePlatformAtId(std::move(id));
+    };
+    // no Apple sign-in on this machine: it answers as a cancelled request
+    s.appleSignIn = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    s.readClipboard = []() -> std::optional<QString> {
+        QClipboard* c = QGuiApplication::clipboard();
+        if (!c)
+            return std::nullopt;
+        const QString text = c->text();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    s.writeClipboard = [](QString text) {
+        if (QClipboard* c = QGuiApplication::clipboard())
+            c->setText(text);
+    };
+    s.downloadBytes = [](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+        const DownloadResult r = co_await DownloadUtil::downloadBytes(std::move(url));
+        co_return r.ok() ? std::optional<QByteArray>(r.bytes) : std::nullopt;
+    };
+    s.wait = [](int ms) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); };
     return s;
 }
 

@@ -2,6 +2,8 @@
 // What the personal pages of the phone layout need from outside: requests, file picking, the
 // cache and navigation. Controllers take it by value; real() is the app's, tests pass fakes.
 #include "common/utils/json_util.h"
+#include "model/user/invites_entity.h"
+#include "page/login/model/auth_platform_binding_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariant>
@@ -33,6 +35,26 @@ struct MineServices {
     std::function<QCoro::Task<QString>()> cacheSize;
     // clears the cache folder; the message to show
     std::function<QCoro::Task<QString>()> clearCache;
+
+    // invitations: the count (0 on failure), the recorded inviter, an inviter's code as typed
+    std::function<QCoro::Task<qint64>()> getInviteCount;
+    std::function<QCoro::Task<std::optional<InviterUser>>()> getInvitesInviter;
+    std::function<QCoro::Task<std::optional<InvitesEntity>>(QString code)> submitInvites;
+    // open-platform accounts: the summary map, the accounts of a platform, bind and unbind
+    std::function<QCoro::Task<std::optional<Json>>()> getPlatformsBindingStatus;
+    std::function<QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>>(QString platform)>
+        getUserBindList;
+    std::function<QCoro::Task<bool>(Json params)> bindNewPlatform;
+    std::function<QCoro::Task<bool>(QString id)> deletePlatform;
+    // an Apple ID authorisation code; nothing when the sign-in failed, was cancelled or is missing
+    std::function<QCoro::Task<std::optional<QString>>()> appleSignIn;
+    // the clipboard's plain text (nothing when it holds none) and a new plain text for it
+    std::function<std::optional<QString>()> readClipboard;
+    std::function<void(QString text)> writeClipboard;
+    // the bytes at an http(s) address; nothing when the download failed
+    std::function<QCoro::Task<std::optional<QByteArray>>(QString url)> downloadBytes;
+    // a pause of the page's flows (the wait before a list reloads)
+    std::function<QCoro::Task<void>(int ms)> wait;
 
     static MineServices real();
 };

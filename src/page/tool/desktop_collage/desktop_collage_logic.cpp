@@ -1,7 +1,71 @@
 #include "page/tool/desktop_collage/desktop_collage_logic.h"
 
-DesktopCollageLogic::DesktopCollageLogic(CollageDeps deps)
-    : CollageController(std::make_unique<DesktopCollageState>(), std::move(deps)) {}
+#include "common/base/get.h"
+#include "common/base/task_guard.h"
+#include "common/utils/file_picker_util.h"
+#include "common/utils/file_utils.h"
+#include "page/tool/collage/render/collage_renderer.h"
+
+#include <QBuffer>
+#include <QCoroTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+QByteArray desktopCollagePngOfSnapshot(CollageController& controller, double dpr) {
+    const QImage image =
+        CollageRenderer::render(CollageRenderer::snapshot(controller, QColor(0xF1, 0xF2, 0xF4)), dpr);
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+QCoro::Task<void> desktopCollageWait(int ms) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+DesktopCollageDeps DesktopCollageDeps::withDefaults() && {
+    DesktopCollageDeps d = std::move(*this);
+    if (!d.showProgress)
+        d.showProgress = [](QString) {};
+    if (!d.findProgress)
+        d.findProgress = [](QString tag) { return Get::find<SaverProgressLogic>(tag); };
+    if (!d.newTag)
+        d.newTag = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    if (!d.wait)
+        d.wait = &desktopCollageWait;
+    if (!d.checkStoragePermission)
+        d.checkStoragePermission = [] { return PermissionUtil::checkStoragePermission(); };
+    if (!d.devicePixelRatio)
+        d.devicePixelRatio = [](QObject*) { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; };
+    if (!d.saveImage)
+        d.saveImage = [](QByteArray bytes) {
+            return FileUtils::saveImageToLocalWithUint8List(std::move(bytes));
+        };
+    return d;
+}
+
+DesktopCollageLogic::DesktopCollageLogic(CollageDeps deps, DesktopCollageDeps desktopDeps)
+    : CollageController(std::make_unique<DesktopCollageState>(), std::move(deps))
+    , m_desktopDeps(std::move(desktopDeps).withDefaults()) {
+    // without a canvas renderer the saved picture is drawn from the same snapshot the canvas uses
+    if (!m_desktopDeps.renderPng)
+        m_desktopDeps.renderPng = [this](QObject*, double dpr) {
+            return desktopCollagePngOfSnapshot(*this, dpr);
+        };
+}
 
 void DesktopCollageLogic::onInit() {
     CollageController::onInit();
@@ -71,4 +135,213 @@ void DesktopCollageLogic::onTemplateChanged(const CollageLayoutEntity& layout, I
 void DesktopCollageLogic::clearData() {
     state().selectedId.reset();
     state().selectedKey.reset();
+}
+
+void DesktopCollageLogic::onTabChanged(int index) {
+    state().tabIndex = index;
+    update();
+    if (index == 0 || index == 1)
+        openDrawer();
+    else
+        closeDrawer();
+}
+
+void DesktopCollageLogic::openDrawer() {
+    state().drawerOpen = true;
+    update();
+}
+
+double DesktopCollageLogic::roundToTenth(double v) {
+    if (!std::isfinite(v))
+        return 0;
+    return QString::number(v, 'f', 1).toDouble();
+}
+
+void DesktopCollageLogic::onScaleChanged(const ScaleEntity& scale) {
+    auto& doc = state().templateEntity;
+    if (doc) {
+        doc->scaleEntity = scale;
+        doc->padding.reset();
+        doc->margin.reset();
+    }
+    clearRecordedSizes();
+    for (auto& [id, cell] : cells)
+        if (cell.key && cell.key->isMounted())
+            cell.key->refresh();
+    update();
+}
+
+void DesktopCollageLogic::onLayoutValueChanged(double margin, double padding, double radius) {
+    auto& doc = state().templateEntity;
+    if (!doc)
+        return;
+    const double newPadding = roundToTenth(padding);
+    if (newPadding != doc->padding.value_or(0))
+        clearRecordedSizes();
+    doc->padding = newPadding;
+    doc->margin = roundToTenth(margin);
+    doc->radius = roundToTenth(radius);
+    update();
+}
+
+void DesktopCollageLogic::willShowCropOrderWidget() {
+    CollageItemLayoutEntity* cell = findSelectWidget();
+    if (!cell || !cell->imageEntity || cell->imageEntity->path.isEmpty())
+        return;
+    state().cropMode = true;
+    state().cropStartRotation = cell->rotation.value_or(0);
+    update();
+    willSetRotation();
+}
+
+void DesktopCollageLogic::onRotationChanged(int degrees) {
+    setRotation(degrees);
+}
+
+void DesktopCollageLogic::onDesktopRotationChangeEnd(std::optional<int> degrees) {
+    state().cropMode = false;
+    const int rotation = degrees ? *degrees : state().cropStartRotation.value_or(0);
+    CollageItemLayoutEntity* cell = findSelectWidget();
+    // Confirming the rotation the cell already has keeps the picture as it is: turning it again
+    // would drop the zoom steps just made.
+    if (!(degrees && cell && cell->rotation.value_or(0) == rotation))
+        setRotation(rotation);
+    update();
+}
+
+QCoro::Task<void> DesktopCollageLogic::setBackgroundImageFromFile() {
+    QPointer<DesktopCollageLogic> self(this);
+    const auto pick = deps().pickImage;
+    const std::optional<FilesEntity> file = co_await pick();
+    if (!self || !file || file->file.isEmpty())
+        co_return;
+    auto& doc = state().templateEntity;
+    if (!doc)
+        co_return;
+    doc->backgroundImage = file->file;
+    update();
+}
+
+void DesktopCollageLogic::setBackgroundAsset(const AssetsEntity& asset) {
+    // a picture still on its way has no local copy yet
+    if (!asset.imgLocalFile || asset.imgLocalFile->isEmpty())
+        return;
+    auto& doc = state().templateEntity;
+    if (!doc)
+        return;
+    doc->backgroundImage = *asset.imgLocalFile;
+    doc->gradient.reset();
+    doc->backgroundColor.reset();
+    update();
+}
+
+void DesktopCollageLogic::applyBackgroundColor(const ColorResult& result) {
+    auto& doc = state().templateEntity;
+    if (!doc)
+        return;
+    if (result.curColor) {
+        if (result.curColor->hasColor())
+            doc->backgroundColor = *result.curColor->color;
+        else
+            doc->backgroundColor.reset();
+        doc->gradient.reset();
+    } else if (result.curColors) {
+        std::vector<QString> colors;
+        for (const ColorStop& stop : *result.curColors)
+            if (stop.hasColor())
+                colors.push_back(*stop.color);
+        doc->gradient = std::move(colors);
+        doc->backgroundColor.reset();
+    } else {
+        return; // neither a colour nor a gradient: nothing this page draws
+    }
+    doc->backgroundImage.reset();
+    update();
+}
+
+void DesktopCollageLogic::setBackgroundColor(QWidget* swatch) {
+    if (!m_desktopDeps.openColorChooser)
+        return;
+    const auto& doc = state().templateEntity;
+    std::optional<QString> color = doc ? doc->backgroundColor : std::nullopt;
+    std::optional<std::vector<QString>> gradient;
+    if (doc && doc->gradient && !doc->gradient->empty())
+        gradient = doc->gradient;
+    QPointer<DesktopCollageLogic> self(this);
+    m_desktopDeps.openColorChooser(swatch, color, gradient, [self](const ColorResult& result) {
+        if (self)
+            self->applyBackgroundColor(result);
+    });
+}
+
+void DesktopCollageLogic::openBackgroundGallery() {
+    if (!m_desktopDeps.openGallery)
+        return;
+    QPointer<DesktopCollageLogic> self(this);
+    m_desktopDeps.openGallery([self](const AssetsEntity& asset) {
+        if (self)
+            self->setBackgroundAsset(asset);
+    });
+}
+
+void DesktopCollageLogic::openCellGallery() {
+    if (!m_desktopDeps.openGallery)
+        return;
+    QPointer<DesktopCollageLogic> self(this);
+    m_desktopDeps.openGallery([self](const AssetsEntity& asset) {
+        if (self)
+            self->replaceImageAtFilePath(asset);
+    });
+}
+
+void DesktopCollageLogic::startExport() {
+    startDetached(exportImage(), QStringLiteral("DesktopCollageLogic::exportImage"));
+}
+
+QCoro::Task<void> DesktopCollageLogic::exportImage() {
+    if (m_exporting)
+        co_return;
+    clearFocus();
+    if (cells.empty())
+        co_return;
+    for (const auto& [id, cell] : cells) {
+        if (!cell.imageEntity || cell.imageEntity->path.isEmpty()) {
+            deps().toast(kNotFilled);
+            co_return;
+        }
+    }
+    const DesktopCollageDeps d = m_desktopDeps;
+    if (!d.checkStoragePermission())
+        co_return;
+    m_exporting = true;
+    QPointer<DesktopCollageLogic> self(this);
+    const QString tag = d.newTag();
+    d.showProgress(tag);
+    co_await d.wait(kProgressLookupMs);
+    if (!self)
+        co_return;
+    QPointer<SaverProgressLogic> progress = d.findProgress(tag);
+    state().progressLogic = progress;
+    if (progress) {
+        progress->showPercentage = false;
+        progress->title = kExporting;
+    }
+    QObject* canvas = state().repaintKey.data();
+    const QByteArray bytes = d.renderPng(canvas, d.devicePixelRatio(canvas));
+    bool saved = false;
+    if (!bytes.isEmpty()) {
+        saved = co_await d.saveImage(bytes);
+        if (!self)
+            co_return;
+    }
+    m_exporting = false;
+    if (!progress)
+        co_return;
+    if (saved) {
+        progress->title = kExported;
+        progress->progress = 100.0;
+        progress->subtitle = kExportedHint;
+    } else {
+        progress->failed = true;
+    }
 }

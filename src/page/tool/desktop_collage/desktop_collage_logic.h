@@ -1,17 +1,60 @@
 #pragma once
-// The desktop collage page's controller: starts from a 2 x 2 grid of empty cells and applies the
-// layouts the user picks in the layout list.
+// The desktop collage page's controller: starts from a 2 x 2 grid of empty cells and adds to the
+// shared collage controller the left-bar tab and drawer, ratio, spacing, border and corner radius,
+// the background, the crop mode of the selected cell and the export as a PNG file.
 #include "page/tool/collage/logic/collage_controller.h"
 #include "page/tool/collage/model/index_path.h"
 #include "page/tool/desktop_collage/desktop_collage_state.h"
+#include "widget/dialog/vuvorozo/color_result.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What the desktop page needs from outside beyond CollageDeps; the binding installs the window's
+// dialogs and the canvas's renderer, tests install fakes.
+struct DesktopCollageDeps {
+    // The progress dialog opened under tag, and its controller looked up by that tag.
+    std::function<void(QString tag)> showProgress;
+    std::function<SaverProgressLogic*(QString tag)> findProgress;
+    std::function<QString()> newTag;
+    std::function<QCoro::Task<void>(int ms)> wait;
+    std::function<bool()> checkStoragePermission;
+    // The canvas registered as repaintKey as saved: PNG bytes at dpr pixels per template pixel;
+    // empty when nothing shows. Without it the document is drawn from the controller's snapshot.
+    std::function<QByteArray(QObject* repaintKey, double dpr)> renderPng;
+    // The pixel ratio of the window the canvas is in.
+    std::function<double(QObject* repaintKey)> devicePixelRatio;
+    // The save dialog and the write, with its own toasts; false when cancelled or not written.
+    std::function<QCoro::Task<bool>(QByteArray bytes)> saveImage;
+    // The cloud picker for pictures; every picked, downloaded asset goes to onPicked.
+    std::function<void(std::function<void(const AssetsEntity&)> onPicked)> openGallery;
+    // The colour chooser as a popover beside anchor; every change goes to onChanged.
+    std::function<void(QWidget* anchor, std::optional<QString> color,
+                       std::optional<std::vector<QString>> gradient,
+                       std::function<void(const ColorResult&)> onChanged)>
+        openColorChooser;
+
+    DesktopCollageDeps withDefaults() &&;
+};
 
 class DesktopCollageLogic : public CollageController {
     Q_OBJECT
 public:
-    explicit DesktopCollageLogic(CollageDeps deps = {});
+    static inline const QString kNotFilled = QStringLiteral("请检查模版是否全部添加!");
+    static inline const QString kExporting = QStringLiteral("正在导出中...");
+    static inline const QString kExported = QStringLiteral("导出成功");
+    static inline const QString kExportedHint = QStringLiteral("图片已导出，请前往本地查看");
+    static constexpr int kProgressLookupMs = 100;
+
+    explicit DesktopCollageLogic(CollageDeps deps = {}, DesktopCollageDeps desktopDeps = {});
 
     DesktopCollageState& state() { return static_cast<DesktopCollageState&>(viewModel()); }
     const DesktopCollageState& state() const { return static_cast<const DesktopCollageState&>(viewModel()); }
+    const DesktopCollageDeps& desktopDeps() const { return m_desktopDeps; }
 
     void onInit() override;
     // Applies a layout of the table: every cell empty, the background and ratio kept (1:1 when
@@ -23,6 +66,48 @@ public:
     // four pictures).
     static CollageLayoutEntity startLayout();
 
+    // --- drawer and tabs ---
+    // Tabs 0 and 1 open the drawer on their panel; any other index closes it.
+    void onTabChanged(int index);
+    void openDrawer();
+
+    // --- ratio, spacing, border, radius ---
+    // Frame and spacing cleared, radius kept, dragged borders undone, every picture fitted anew.
+    void onScaleChanged(const ScaleEntity& scale);
+    // Values stored to one decimal; only a new border undoes the dragged borders.
+    void onLayoutValueChanged(double margin, double padding, double radius);
+    // v formatted with one digit after the point and read back.
+    static double roundToTenth(double v);
+
+    // --- crop mode ---
+    // Only for a selected cell that has a picture.
+    void willShowCropOrderWidget();
+    void onRotationChanged(int degrees);
+    // Leaves crop mode at degrees, else at the rotation crop mode began with, else 0.
+    void onDesktopRotationChangeEnd(std::optional<int> degrees);
+
+    // --- background ---
+    // A local picture over the colour and gradient, which stay.
+    QCoro::Task<void> setBackgroundImageFromFile();
+    // A cloud picture instead of colour and gradient.
+    void setBackgroundAsset(const AssetsEntity& asset);
+    // A solid colour or a gradient from the colour chooser; the picture goes.
+    void applyBackgroundColor(const ColorResult& result);
+    // Opens the colour chooser beside the swatch.
+    void setBackgroundColor(QWidget* swatch);
+    void openBackgroundGallery();
+    void openCellGallery();
+
+    // --- export ---
+    // Renders the collage and saves it as a PNG file behind the progress dialog; a call while an
+    // export runs is ignored.
+    QCoro::Task<void> exportImage();
+    void startExport();
+    bool isExporting() const { return m_exporting; }
+
 private:
     void init();
+
+    DesktopCollageDeps m_desktopDeps;
+    bool m_exporting = false;
 };

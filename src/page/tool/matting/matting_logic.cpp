@@ -1,5 +1,7 @@
 #include "page/tool/matting/matting_logic.h"
 
+#include "common/utils/string_util.h"
+#include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 
 MattingLogic::MattingLogic(ToolFlowDeps deps, QObject* parent)
@@ -35,4 +37,18 @@ QCoro::Task<void> MattingLogic::run(QPointer<MattingLogic> self, ToolFlowDeps d)
         co_return;
     d.toNamed(ToolRoutes::extractPhotosPreviewPage.path,
               QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("urlList"), QVariantList{url}}});
+}
+
+void MattingLogic::toHelperCenterPage() {
+    using namespace HelperRuns;
+    HelperEntity tutorial;
+    tutorial.title = QStringLiteral("如何抠图");
+    tutorial.items = {
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/matting_0.png")),
+         {accent(QStringLiteral("上传 ")), dark(QStringLiteral("选择想要去除背景的图片"))}},
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/matting_1.png")),
+         {dark(QStringLiteral("去除完成之后")), accent(QStringLiteral(" 保存图片 ")),
+          dark(QStringLiteral("即可"))}},
+    };
+    m_deps.toNamed(ToolRoutes::helperCenter.path, QVariant::fromValue(tutorial));
 }

@@ -14,6 +14,8 @@ public:
 
     // "上传图片": pick, upload, cut out, then the photo preview page. The task ends with the run.
     QCoro::Task<void> onTap();
+    // "如何抠图？点击查看": the tutorial page with the cut-out's two steps.
+    void toHelperCenterPage();
 
 private:
     static QCoro::Task<void> run(QPointer<MattingLogic> self, ToolFlowDeps d);

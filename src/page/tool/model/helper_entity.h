@@ -1,12 +1,16 @@
 #pragma once
 #include <QList>
+#include <QMetaType>
 #include <QString>
-#include <QTextCharFormat>
 
-// One run of a tutorial step's text, in its own style.
+struct TextStyle;
+
+// One run of a tutorial step's text. The style is a getter (UiTextStyles::...), read when the
+// page builds, so the run follows the window's scale and the theme colour in force.
 struct HelperTextRun {
+    using Style = TextStyle (*)();
     QString text;
-    QTextCharFormat format;
+    Style style = nullptr;
 };
 
 // One step of a tutorial: a picture on the app-asset host and a paragraph of styled runs.
@@ -20,3 +24,5 @@ struct HelperEntity {
     QString title;
     QList<HelperItemEntity> items;
 };
+
+Q_DECLARE_METATYPE(HelperEntity)

@@ -1,5 +1,7 @@
 #include "page/tool/text_extract/text_extract_logic.h"
 
+#include "common/utils/string_util.h"
+#include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 
 TextExtractLogic::TextExtractLogic(ToolFlowDeps deps, QObject* parent)
@@ -31,4 +33,28 @@ QCoro::Task<void> TextExtractLogic::run(QPointer<TextExtractLogic> self, ToolFlo
     d.toNamed(ToolRoutes::textExtractEditorPage.path,
               QVariantMap{{QStringLiteral("data"), ToolFlow::songListText(*record, true)},
                           {QStringLiteral("type"), QStringLiteral("0")}});
+}
+
+void TextExtractLogic::toSortPage() {
+    m_deps.toNamed(
+        ToolRoutes::textExtractEditorPage.path,
+        QVariantMap{{QStringLiteral("data"), QString()}, {QStringLiteral("type"), QStringLiteral("1")}});
+}
+
+void TextExtractLogic::toHelperCenterPage() {
+    using namespace HelperRuns;
+    HelperEntity tutorial;
+    tutorial.title = QStringLiteral("如何识别歌单");
+    tutorial.items = {
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/text_extract_0.png")),
+         {accent(QStringLiteral("上传 ")), dark(QStringLiteral("选择想要提取的图片"))}},
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/text_extract_1.png")),
+         {accent(QStringLiteral("查验 ")), dark(QStringLiteral("提取完成的内容"))}},
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/text_extract_2.png")),
+         {dark(QStringLiteral("选择")), accent(QStringLiteral(" 排序方式"))}},
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/text_extract_5.png")),
+         {dark(QStringLiteral("最后选择")), accent(QStringLiteral(" 复制全文 ")),
+          dark(QStringLiteral("即可"))}},
+    };
+    m_deps.toNamed(ToolRoutes::helperCenter.path, QVariant::fromValue(tutorial));
 }

@@ -20,6 +20,10 @@ public:
     // "上传图片": pick, upload, read, then the editor page with one title per line. The task
     // ends with the run.
     QCoro::Task<void> onTap();
+    // "歌单排序": the editor page in its sorting mode, with nothing to sort yet.
+    void toSortPage();
+    // "如何识别歌单内容？点击查看": the tutorial page with the reading's four steps.
+    void toHelperCenterPage();
 
 private:
     static QCoro::Task<void> run(QPointer<TextExtractLogic> self, ToolFlowDeps d);

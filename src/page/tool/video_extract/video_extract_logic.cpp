@@ -1,5 +1,7 @@
 #include "page/tool/video_extract/video_extract_logic.h"
 
+#include "common/utils/string_util.h"
+#include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 
 VideoExtractLogic::VideoExtractLogic(ToolFlowDeps deps, QObject* parent)
@@ -54,4 +56,18 @@ QCoro::Task<void> VideoExtractLogic::run(QPointer<VideoExtractLogic> self, ToolF
     d.toNamed(ToolRoutes::extractVideoPreviewPage.path,
               QVariantMap{{QStringLiteral("filePath"), *found.videoUrl},
                           {QStringLiteral("title"), ToolFlow::kPreviewTitle}});
+}
+
+void VideoExtractLogic::toHelperCenterPage() {
+    using namespace HelperRuns;
+    HelperEntity tutorial;
+    tutorial.title = QStringLiteral("如何获取链接");
+    tutorial.items = {
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/video_extract_0.png")),
+         {dark(QStringLiteral("打开支持平台，点击")), accent(QStringLiteral(" 视频/图片的分享 ")),
+          dark(QStringLiteral("按钮"))}},
+        {StringUtil::ossApp(QStringLiteral("/images/helper_center/video_extract_1.png")),
+         {dark(QStringLiteral("点击")), accent(QStringLiteral(" 复制链接 ")), dark(QStringLiteral("按钮"))}},
+    };
+    m_deps.toNamed(ToolRoutes::helperCenter.path, QVariant::fromValue(tutorial));
 }

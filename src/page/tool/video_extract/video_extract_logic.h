@@ -26,6 +26,10 @@ public:
     void onPaste();
     void onLinkChanged(const QString& text) { linkController = text; }
     void unfocusLink();
+    // The field reports its focus here.
+    void setLinkFocused(bool focused) { linkFocusNode.hasFocus = focused; }
+    // "如何获取链接？点击查看": the tutorial page with the two steps of copying a link.
+    void toHelperCenterPage();
 
 Q_SIGNALS:
     void linkFocusDropped();

@@ -1,6 +1,7 @@
 #include "common/base/task_guard.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/dynamic_box/geometry/svg_path_parser.h"
+#include "widget/dynamic_box/render/widget_image_util.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -142,6 +143,28 @@ QCoro::Task<QString> DynamicBoxLogic::createMaskImage(QStringList paths, QSizeF 
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(overlay, QColor(0x00, 0xFF, 0x00));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        co_return QString();
+    co_return sv.saveImage(png);
+}
+
+QCoro::Task<QString> DynamicBoxLogic::createAlphaMaskImage(QStringList paths, QSizeF size) {
+    const CardCommandServices sv = services();
+    const QSize pixels(int(size.width()), int(size.height()));
+    const std::optional<QPainterPath> inside =
+        WidgetImageUtil::fittedMask(std::vector<QString>(paths.begin(), paths.end()), size);
+    if (!inside || pixels.width() <= 0 || pixels.height() <= 0)
+        co_return QString();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(*inside, Qt::white);
     }
     QByteArray png;
     QBuffer buffer(&png);

@@ -1,6 +1,7 @@
 #pragma once
 // Fake outside world of the personal pages: every request is recorded as {"call", "arg"} and
 // answered a moment later with the reply the test set; navigation is recorded too.
+#include "common/http/ui_hooks.h"
 #include "common/utils/json_util.h"
 #include "page/tabbar/tabbar_mine/mine_services.h"
 
@@ -19,6 +20,19 @@ struct MineFakes {
     QString cropped;
     std::optional<QString> uploadKey = QStringLiteral("/users/avatar.png");
     QString clearMessage = QStringLiteral("清理成功");
+    qint64 inviteCount = 0;
+    std::optional<InviterUser> inviter;
+    std::optional<InvitesEntity> invitesReply = InvitesEntity{};
+    // shown as the response handling would, by a failing request
+    QString failureToast;
+    std::optional<Json> bindingStatus;
+    std::optional<std::vector<AuthPlatformBindingEntity>> bindList = std::vector<AuthPlatformBindingEntity>{};
+    bool bindReply = true;
+    bool deleteReply = true;
+    std::optional<QString> appleCode;
+    std::optional<QString> clipboard;
+    QString copied;
+    std::optional<QByteArray> downloaded;
     // what the session said while the logout request ran
     std::optional<bool> loggedInDuringLogout;
     std::function<bool()> isLogin;
@@ -28,7 +42,14 @@ struct MineFakes {
     int mains = 0;
     std::function<void()> onConfirmDialog;
 
-    static QCoro::Task<void> later() { co_await QCoro::sleepFor(std::chrono::milliseconds(1)); }
+    // Requests not answered yet: a test that checks "nothing more happens" waits for zero first
+    // (a fixed pause is too short on a loaded machine).
+    int inFlight = 0;
+    QCoro::Task<void> later() {
+        ++inFlight;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        --inFlight;
+    }
 
     MineServices services() {
         MineServices s;
@@ -82,7 +103,7 @@ struct MineFakes {
             co_await later();
             co_return uploadKey;
         };
-        s.cacheSize = []() -> QCoro::Task<QString> {
+        s.cacheSize = [this]() -> QCoro::Task<QString> {
             co_await later();
             co_return QStringLiteral("1.5M");
         };
@@ -91,7 +112,71 @@ struct MineFakes {
             co_await later();
             co_return clearMessage;
         };
+        s.getInviteCount = [this]() -> QCoro::Task<qint64> {
+            sent << Json{{"call", "inviteCount"}};
+            co_await later();
+            failed();
+            co_return inviteCount;
+        };
+        s.getInvitesInviter = [this]() -> QCoro::Task<std::optional<InviterUser>> {
+            sent << Json{{"call", "inviter"}};
+            co_await later();
+            co_return inviter;
+        };
+        s.submitInvites = [this](QString code) -> QCoro::Task<std::optional<InvitesEntity>> {
+            sent << Json{{"call", "submitInvites"}, {"arg", code}};
+            co_await later();
+            failed();
+            co_return invitesReply;
+        };
+        s.getPlatformsBindingStatus = [this]() -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "stats"}};
+            co_await later();
+            co_return bindingStatus;
+        };
+        s.getUserBindList =
+            [this](QString platform) -> QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> {
+            sent << Json{{"call", "list"}, {"arg", platform}};
+            co_await later();
+            co_return bindList;
+        };
+        s.bindNewPlatform = [this](Json params) -> QCoro::Task<bool> {
+            sent << Json{{"call", "bind"}, {"arg", params}};
+            co_await later();
+            co_return bindReply;
+        };
+        s.deletePlatform = [this](QString id) -> QCoro::Task<bool> {
+            sent << Json{{"call", "delete"}, {"arg", id}};
+            co_await later();
+            failed();
+            co_return deleteReply;
+        };
+        s.appleSignIn = [this]() -> QCoro::Task<std::optional<QString>> {
+            sent << Json{{"call", "apple"}};
+            co_await later();
+            co_return appleCode;
+        };
+        s.readClipboard = [this] { return clipboard; };
+        s.writeClipboard = [this](QString text) {
+            copied = text;
+            sent << Json{{"call", "copy"}, {"arg", text}};
+        };
+        s.downloadBytes = [this](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+            sent << Json{{"call", "download"}, {"arg", url}};
+            co_await later();
+            co_return downloaded;
+        };
+        // the pause is recorded, not waited
+        s.wait = [this](int ms) -> QCoro::Task<void> {
+            sent << Json{{"call", "wait"}, {"arg", ms}};
+            co_await later();
+        };
         return s;
+    }
+
+    void failed() const {
+        if (!failureToast.isEmpty())
+            UiHooks::toast(failureToast);
     }
 
     MineNavigator navigator() {

@@ -104,16 +104,19 @@ private slots:
         // each page shows its constant's title; the guard sends a visitor to the login page
         MineWindow w(pages);
         const QList<RoutesInfo> titled = {
-            MineRoutes::mineSettingPage,         MineRoutes::userInfoSettingPage,
-            MineRoutes::userChangePhonePage,     MineRoutes::aboutUsPage,
-            MineRoutes::officialGroupPage,       MineRoutes::platformAccountManagerPage,
-            MineRoutes::platformBindingListPage, MineRoutes::feedbackPage,
-            MineRoutes::closeAccountPage};
+            MineRoutes::mineSettingPage,     MineRoutes::userInfoSettingPage,
+            MineRoutes::userChangePhonePage, MineRoutes::aboutUsPage,
+            MineRoutes::officialGroupPage,   MineRoutes::platformAccountManagerPage,
+            MineRoutes::feedbackPage,        MineRoutes::closeAccountPage};
         for (const RoutesInfo& r : titled) {
             QVERIFY(w.router->toNamed(r.path));
             QVERIFY2(mineLabelTexts(w.router->currentPage()).contains(r.title), qPrintable(r.path));
             w.router->pop();
         }
+        // the binding list takes its title from its arguments and keeps its default without them
+        QVERIFY(w.router->toNamed(MineRoutes::platformBindingListPage.path));
+        QVERIFY(mineLabelTexts(w.router->currentPage()).contains("平台账号管理"));
+        w.router->pop();
         QVERIFY(w.router->toNamed(MineRoutes::invitesPage.path));
         QCOMPARE(w.router->currentRoute(), QString("/loginPage"));
         w.router->pop();

@@ -454,6 +454,15 @@ QWidget* SpaceAssetsDetailDesktopPage::buildRight(QWidget* parent) {
     return right;
 }
 
+QWidget* SpaceAssetsDetailDesktopPage::videoWidget(SpaceVideoPlayer* player) {
+    auto* video = dynamic_cast<DetailNetworkVideo*>(player);
+    return video ? video->widget.data() : nullptr;
+}
+
+QWidget* SpaceAssetsDetailDesktopPage::factsBox(const AssetsEntity& asset, bool video, QWidget* parent) {
+    return detailFactsBox(asset, video, parent);
+}
+
 SpaceAssetsDetailLogic* SpaceAssetsDetailDesktopPage::detailLogic() const {
     return m_logic;
 }

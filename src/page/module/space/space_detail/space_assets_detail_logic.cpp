@@ -149,6 +149,24 @@ void SpaceAssetsDetailLogic::onShare() {
     m_deps->toast(QStringLiteral("暂未开放"));
 }
 
+void SpaceAssetsDetailLogic::askTitle() {
+    QPointer<SpaceAssetsDetailLogic> self(this);
+    m_deps->askText(SpaceTextAsk{QStringLiteral("编辑名称"), state.assetEntity.title.value_or(QString()),
+                                 QStringLiteral("请输入")},
+                    [self](QString text) {
+                        if (!self)
+                            return;
+                        self->state.titleController = std::move(text);
+                        self->editAssetsTitle();
+                    });
+}
+
+void SpaceAssetsDetailLogic::toAssetsSharePage() {
+    if (state.videoController && state.videoReady)
+        state.videoController->pause();
+    m_deps->toSharePage(state.spaceEnum, state.assetEntity.id.value_or(0));
+}
+
 void SpaceAssetsDetailLogic::onClose() {
     m_closed = true;
     if (state.videoController) {

@@ -37,6 +37,8 @@ public:
 
     // Takes the dialog's arguments once, and starts the player of a video.
     void takeArguments(SpaceAssetDetailRequest request);
+    // Whether an asset was handed over (a route opened without one shows nothing).
+    bool hasArguments() const { return m_taken; }
     void initVideo();
     // The edit icon: the field shows with the title in it.
     void startEditTitle();
@@ -45,6 +47,10 @@ public:
     void pressOutsideTitle();
     void fileMoveTo();
     void onShare();
+    // The phone title: "编辑名称" asks for the new title, which is then sent as typed.
+    void askTitle();
+    // The phone share button: pauses the video, then the asset's share page.
+    void toAssetsSharePage();
     void onClose() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "page/module/space/space_group/group_manage_logic.h"
 #include "page/module/space/space_group/space_dialog_parts.h"
+#include "page/module/space/space_group/space_group_reorder_list.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "res/screen_util.h"
 #include "res/ui_decorations.h"
@@ -9,108 +10,15 @@
 #include "widget/ui_button.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-// The group list: a press on a row starts its drag at once, the dragged row shows at half
-// opacity, and a drop reports the old row and the gap it landed in (counted with the row still
-// in place); the list itself moves nothing, the controller does.
-class GroupReorderList : public QListWidget {
-public:
-    explicit GroupReorderList(QWidget* parent)
-        : QListWidget(parent) {
-        setObjectName(QStringLiteral("groupList"));
-        setFrameShape(QFrame::NoFrame);
-        setDragDropMode(QAbstractItemView::InternalMove);
-        setDefaultDropAction(Qt::MoveAction);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSpacing(Wi(4));
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QListWidget{background:transparent;}"
-                                     "QListWidget::item:selected{background:transparent;}"));
-    }
-    std::function<void(int from, int gap)> onDrop;
-
-    // The gap a drop at y falls into, 0..count().
-    int gapAt(int y) const {
-        for (int i = 0; i < count(); ++i) {
-            const QRect r = visualItemRect(item(i));
-            if (y < r.center().y())
-                return i;
-        }
-        return count();
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        QListWidget::mousePressEvent(e);
-        if (e->button() == Qt::LeftButton && itemAt(e->position().toPoint()))
-            startDrag(Qt::MoveAction);
-    }
-    void startDrag(Qt::DropActions) override {
-        QListWidgetItem* it = currentItem();
-        if (!it)
-            return;
-        m_from = row(it);
-        QWidget* w = itemWidget(it);
-        QPixmap shot = w ? w->grab() : QPixmap();
-        QPixmap faded(shot.size());
-        faded.setDevicePixelRatio(shot.devicePixelRatio());
-        faded.fill(Qt::transparent);
-        if (!shot.isNull()) {
-            QPainter p(&faded);
-            p.setOpacity(0.5);
-            p.drawPixmap(0, 0, shot);
-        }
-        auto* drag = new QDrag(this);
-        auto* mime = new QMimeData;
-        mime->setData(QStringLiteral("application/x-mivora-group-row"), QByteArray::number(m_from));
-        drag->setMimeData(mime);
-        if (!faded.isNull())
-            drag->setPixmap(faded);
-        drag->exec(Qt::MoveAction);
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->source() == this)
-            e->acceptProposedAction();
-        else
-            e->ignore();
-    }
-    void dragMoveEvent(QDragMoveEvent* e) override {
-        if (e->source() == this)
-            e->acceptProposedAction();
-        else
-            e->ignore();
-    }
-    void dropEvent(QDropEvent* e) override {
-        if (e->source() != this || m_from < 0) {
-            e->ignore();
-            return;
-        }
-        const int from = m_from;
-        const int gap = gapAt(e->position().toPoint().y());
-        m_from = -1;
-        e->setDropAction(Qt::IgnoreAction); // the controller reorders, the page redraws
-        e->accept();
-        if (onDrop)
-            onDrop(from, gap);
-    }
-
-private:
-    int m_from = -1;
-};
-
 QWidget* groupManageRow(const SpaceCollectionsEntity& g, QWidget* parent, std::function<void()> onEdit,
                         std::function<void()> onDelete) {
     auto* row = new SpaceDialogParts::GroupRow(false, parent);
@@ -170,7 +78,7 @@ void GroupManageDesktopPage::build() {
     col->addWidget(SpaceDialogParts::header(QStringLiteral("分组管理"), this, [] { DialogRoute::back(); }));
     if (!m_logic)
         return;
-    auto* list = new GroupReorderList(this);
+    auto* list = new SpaceGroupReorderList(this, true);
     m_list = list;
     QPointer<GroupManageDesktopPage> self(this);
     const QList<SpaceCollectionsEntity>& tags = m_logic->state.tags;

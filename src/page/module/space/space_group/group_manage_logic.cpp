@@ -138,6 +138,8 @@ QCoro::Task<void> GroupManageLogic::sendOrder(std::vector<qint64> ids) {
 void GroupManageLogic::refreshHomeGroup() {
     if (SpaceGroupTabsLogic* tab = SpaceKinds::tabsOf(*this, state.spaceEnum))
         tab->getSpaceCollections();
+    else
+        m_deps->reloadOpenGroups(state.spaceEnum);
 }
 
 void GroupManageLogic::clearSelect() {

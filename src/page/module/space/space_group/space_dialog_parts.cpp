@@ -90,8 +90,11 @@ void GroupRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_chosen) {
-        QColor fill = ThemeConfig::primaryColor();
-        fill.setAlpha(26);
+        QColor fill = m_chosenFill;
+        if (!fill.isValid()) {
+            fill = ThemeConfig::primaryColor();
+            fill.setAlpha(26);
+        }
         p.setBrush(fill);
         p.setPen(QPen(ThemeConfig::primaryColor(), 1));
     } else {

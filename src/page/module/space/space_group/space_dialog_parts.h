@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the asset space's desktop dialogs share: the title row with its close icon, an icon
 // label, a group row and the white rounded box they all paint.
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -20,6 +21,8 @@ UiButton* themeButton(const QString& text, QWidget* parent);
 class GroupRow : public QWidget {
 public:
     GroupRow(bool chosen, QWidget* parent);
+    // The phone page marks its chosen row on light blue (#EDF3FD) instead.
+    void setChosenFill(const QColor& fill) { m_chosenFill = fill; }
     std::function<void()> onTap;
 
 protected:
@@ -28,6 +31,7 @@ protected:
 
 private:
     bool m_chosen;
+    QColor m_chosenFill;
 };
 } // namespace SpaceDialogParts
 

@@ -13,6 +13,7 @@ class SpaceGroupBar : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr double kDesktopHeight = 35;
+    static constexpr double kPhoneHeight = 42;
 
     SpaceGroupBar(const QList<SpaceCollectionsEntity>& tags, int currentIndex, std::function<void(int)> onTap,
                   QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "common/base/task_guard.h"
 
 #include <algorithm>
+#include <cmath>
 
 SpaceCollectionsEntity SpaceGroupTabsLogic::allGroup() {
     SpaceCollectionsEntity all;
@@ -76,6 +77,21 @@ void SpaceGroupTabsLogic::selectGroup(int index) {
         return;
     state.currentIndex = index;
     update();
+}
+
+void SpaceGroupTabsLogic::onPageScroll(double page) {
+    if (!state.tabController || selection().isEdit.value() || !std::isfinite(page))
+        return;
+    const double d = page - *state.tabController;
+    int next = state.currentIndex;
+    if (d > 0.9 && state.currentIndex < page)
+        ++next;
+    else if (d < -0.1 && state.currentIndex > page)
+        --next;
+    if (next == state.currentIndex || next < 0 || next >= state.tags.size())
+        return;
+    state.currentIndex = next;
+    update({kGroupBarId});
 }
 
 std::optional<SpaceCollectionsEntity> SpaceGroupTabsLogic::currentGroup() const {

@@ -57,6 +57,9 @@ public:
     void getSpaceCollections();
     // A chip: that group's page, without animation.
     void selectGroup(int index);
+    // The phone pager moved to `page` (fractional while swiping): the highlighted chip follows it
+    // once the page is nearly in view. Ignored in edit mode, where the pager cannot move.
+    void onPageScroll(double page);
     std::optional<SpaceCollectionsEntity> currentGroup() const;
     SpaceGroupList* currentList() const;
 

@@ -161,6 +161,19 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
             qInfo("space: the saved-work dialog is not wired (work %lld)",
                   static_cast<long long>(work.id.value_or(0)));
         };
+    if (!d.openEditOrderDialog)
+        d.openEditOrderDialog = [](SpaceEditOrder) { qInfo("space: no edit sheet in this layout"); };
+    if (!d.inputShareCode)
+        d.inputShareCode = [](SpaceEnum kind) {
+            qInfo("space: the share-code input is not built yet (%s)", json::enumName(kind));
+        };
+    if (!d.reloadOpenGroups)
+        d.reloadOpenGroups = [](SpaceEnum) {};
+    if (!d.toSharePage)
+        d.toSharePage = [](SpaceEnum kind, qint64 id) {
+            qInfo("space: the share page is not built yet (%s %lld)", json::enumName(kind),
+                  static_cast<long long>(id));
+        };
     if (!d.upload)
         d.upload = SpaceUploadDeps::withDefaults({});
     return std::make_shared<const SpaceDeps>(std::move(d));

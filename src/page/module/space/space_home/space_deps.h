@@ -58,6 +58,12 @@ struct SpaceAssetDetailRequest {
     QList<SpaceCollectionsEntity> tags; // "全部" first
 };
 
+// What the phone edit sheet ("编辑") needs of the space home that opened it.
+struct SpaceEditOrder {
+    std::function<void()> changeEditState;
+    std::function<SpaceEnum()> spaceEnum; // the current tab's kind, or space_template
+};
+
 struct SpaceDeps {
     std::function<bool()> isLogin;
     std::function<QCoro::Task<std::optional<SpaceStatsEntity>>()> getSpaceStats;
@@ -93,6 +99,15 @@ struct SpaceDeps {
     std::function<void(SpaceAssetDetailRequest request)> openAssetDetail;
     // The saved-work dialog; onChanged hears of the work's new title or cover.
     std::function<void(SpaceEntity work, std::function<void(SpaceEntity)> onChanged)> openTemplateDetail;
+    // The phone homes' edit sheet.
+    std::function<void(SpaceEditOrder home)> openEditOrderDialog;
+    // The phone homes' share-code input; homeKind is space_template for the template space.
+    std::function<void(SpaceEnum homeKind)> inputShareCode;
+    // Reloads the kind's group tabs of the space homes on screen that the caller cannot reach in
+    // its own scope (the phone group page is a route beside the home that opened it).
+    std::function<void(SpaceEnum kind)> reloadOpenGroups;
+    // The phone asset detail's share page for the asset.
+    std::function<void(SpaceEnum kind, qint64 relationId)> toSharePage;
     // The upload flows' file dialogs, storage, media tool and overlays.
     std::shared_ptr<const SpaceUploadDeps> upload;
 

@@ -114,3 +114,18 @@ void SpaceHomeLogic::setTabIndex(int index) {
         return;
     state.tabController = index;
 }
+
+void SpaceHomeLogic::openEditOrderDialog() {
+    QPointer<SpaceHomeLogic> self(this);
+    SpaceEditOrder home;
+    home.changeEditState = [self] {
+        if (self)
+            self->changeEditState();
+    };
+    home.spaceEnum = [self] { return self ? self->state.getSpaceEnum() : SpaceEnum::space_asset_image; };
+    m_deps->openEditOrderDialog(std::move(home));
+}
+
+void SpaceHomeLogic::inputShareCode() {
+    m_deps->inputShareCode(state.getSpaceEnum());
+}

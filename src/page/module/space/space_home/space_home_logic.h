@@ -32,6 +32,9 @@ public:
     void moveFilesTo();
     void onUploadAssets();
     void toGroupManage();
+    // The phone edit sheet: "批量编辑" and "分组管理" for the kind on screen.
+    void openEditOrderDialog();
+    void inputShareCode();
     // Leaves edit mode, reloads the quota and the groups of every kind tab built so far.
     void onRefreshGroup() override;
     // The kind tab bar; ignored in edit mode (the selection belongs to one tab).

@@ -1,6 +1,7 @@
 #include "page/module/space/space_list/space_asset_cards.h"
 
 #include "common/utils/string_util.h"
+#include "page/module/space/space_detail/space_assets_detail_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
@@ -21,7 +22,10 @@ constexpr const char* kCheck = "assets/images/svg/home/desktop/icon_check.svg";
 constexpr const char* kUncheck = "assets/images/svg/home/desktop/icon_uncheck.svg";
 constexpr const char* kFontCheck = "assets/images/svg/card/desktop/icon_check.svg";
 constexpr const char* kFontUncheck = "assets/images/svg/card/desktop/icon_uncheck.svg";
+constexpr const char* kPhoneCheck = "assets/images/svg/common/icon_checkbox_select.svg";
+constexpr const char* kPhoneUncheck = "assets/images/svg/common/icon_checkbox_normal.svg";
 constexpr double kRadius = 8;
+constexpr double kPhoneRadius = 6;
 
 bool editing(const QPointer<SpaceAssetListLogic>& list) {
     return list && list->isEdit();
@@ -49,14 +53,29 @@ QPixmap SpaceIcons::pixmap(const QString& path, QSizeF size, double dpr) {
 // ---- images and videos
 
 SpaceMediaCard::SpaceMediaCard(const AssetsEntity& item, bool video, SpaceAssetListLogic* list,
-                               QWidget* parent)
-    : UiThumbnailItem(video ? videoThumbnail(item) : imageThumbnail(item), video ? 1.0 : imageRatio(item),
-                      kColumnWidth, kRadius, parent)
+                               QWidget* parent, bool phone)
+    : UiThumbnailItem(phone   ? phoneThumbnail(item, video)
+                      : video ? videoThumbnail(item)
+                              : imageThumbnail(item),
+                      video ? 1.0 : imageRatio(item), phone ? kPhoneColumnWidth : kColumnWidth,
+                      phone ? kPhoneRadius : kRadius, parent)
     , m_item(item)
     , m_list(list)
     , m_badge(SpaceAssetListLogic::extensionBadge(item))
-    , m_title(SpaceAssetListLogic::titleText(item)) {
+    , m_title(SpaceAssetListLogic::titleText(item))
+    , m_video(video)
+    , m_phone(phone) {
     setObjectName(video ? QStringLiteral("videoCard") : QStringLiteral("imageCard"));
+    if (video && phone)
+        m_duration = SpaceAssetsDetailLogic::durationText(item);
+}
+
+QString SpaceMediaCard::phoneThumbnail(const AssetsEntity& item, bool video) {
+    const QString url = (video ? item.coverUrl : item.fileUrl).value_or(QString());
+    if (url.isEmpty())
+        return {};
+    return StringUtil::thumbnailWH(StringUtil::oss(url), W(kPhoneColumnWidth),
+                                   W(kPhoneColumnWidth) * imageRatio(item));
 }
 
 double SpaceMediaCard::imageRatio(const AssetsEntity& item) {
@@ -86,6 +105,10 @@ QString SpaceMediaCard::overlayKey() const {
 }
 
 void SpaceMediaCard::paintOver(QPainter& p) {
+    if (m_phone) {
+        paintPhone(p);
+        return;
+    }
     const QRectF box = QRectF(rect());
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
@@ -124,17 +147,64 @@ void SpaceMediaCard::paintOver(QPainter& p) {
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_title, Qt::ElideRight, line.width()));
 }
 
+void SpaceMediaCard::paintPhone(QPainter& p) {
+    const QRectF box = QRectF(rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    if (editing(m_list)) {
+        // no veil on the phone: only the mark at the bottom right
+        const bool selected = m_list->isSelected(m_item);
+        const double side = W(18);
+        p.drawPixmap(QPointF(box.right() - W(6) - side, box.bottom() - W(6) - side),
+                     SpaceIcons::pixmap(QString::fromLatin1(selected ? kPhoneCheck : kPhoneUncheck),
+                                        QSizeF(side, side), devicePixelRatioF()));
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(box, W(kPhoneRadius), W(kPhoneRadius));
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 64));
+    p.fillPath(clip, shade);
+    if (!m_badge.isEmpty()) {
+        QFont f = UiTextStyles::textWhite12Style().copyWith(std::nullopt, sp(10)).toFont(font());
+        p.setFont(f);
+        const QFontMetricsF fm(f);
+        const double w = fm.horizontalAdvance(m_badge) + W(8);
+        const QRectF badge(box.right() - W(6) - w, box.top() + W(6), w, W(16));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 64));
+        p.drawRoundedRect(badge, W(3), W(3));
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, m_badge);
+    }
+    QFont f = UiTextStyles::textWhite12Style().toFont(font());
+    p.setFont(f);
+    const QFontMetricsF fm(f);
+    p.setPen(Qt::white);
+    if (m_video) {
+        const QRectF line(box.left() + W(6), box.bottom() - W(25) - fm.height(), box.width() - W(12),
+                          fm.height());
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_duration);
+    }
+    const QRectF line(box.left() + W(6), box.bottom() - W(6) - fm.height(), box.width() - W(12), fm.height());
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_title, Qt::ElideRight, line.width()));
+}
+
 // ---- fonts
 
-SpaceFontCard::SpaceFontCard(const AssetsEntity& item, SpaceAssetListLogic* list, QWidget* parent)
+SpaceFontCard::SpaceFontCard(const AssetsEntity& item, SpaceAssetListLogic* list, QWidget* parent, bool phone)
     : QWidget(parent)
     , m_item(item)
     , m_list(list)
-    , m_fullTitle(SpaceAssetListLogic::titleText(item)) {
+    , m_fullTitle(SpaceAssetListLogic::titleText(item))
+    , m_phone(phone) {
     setObjectName(QStringLiteral("fontCard"));
+    const double inset = phone ? 10 : 12;
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(12));
-    row->setSpacing(Wi(12));
+    row->setContentsMargins(Wi(inset), Wi(inset), Wi(inset), Wi(inset));
+    row->setSpacing(Wi(inset));
+    if (phone)
+        setFixedHeight(Wi(75));
     const QString cover = item.coverUrl.value_or(QString());
     auto* picture =
         new UiThumbnailItem(cover.isEmpty() ? QString() : StringUtil::oss(cover), 55.0 / 148.0, 148, 4, this);
@@ -169,7 +239,8 @@ QString SpaceFontCard::sizeText() const {
 
 void SpaceFontCard::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int room = qMax(0, width() - Wi(12 + 148 + 12 + 18 + 12 + 12));
+    const double inset = m_phone ? 10 : 12;
+    const int room = qMax(0, width() - Wi(inset + 148 + inset + 18 + inset + inset));
     m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, room));
 }
 
@@ -183,7 +254,8 @@ void SpaceFontCard::paintEvent(QPaintEvent*) {
         return;
     const bool selected = m_list->isSelected(m_item);
     const double side = W(18);
-    p.drawPixmap(QPointF(width() - W(12) - side, (height() - side) / 2),
-                 SpaceIcons::pixmap(QString::fromLatin1(selected ? kFontCheck : kFontUncheck),
-                                    QSizeF(side, side), devicePixelRatioF()));
+    const char* mark =
+        m_phone ? (selected ? kPhoneCheck : kPhoneUncheck) : (selected ? kFontCheck : kFontUncheck);
+    p.drawPixmap(QPointF(width() - W(m_phone ? 10 : 12) - side, (height() - side) / 2),
+                 SpaceIcons::pixmap(QString::fromLatin1(mark), QSizeF(side, side), devicePixelRatioF()));
 }

@@ -22,7 +22,7 @@ SpaceAssetListLogic* listFor(const SpaceCollectionsEntity& collection, SpaceAsse
 } // namespace
 
 SpaceAssetListDesktopView::SpaceAssetListDesktopView(const SpaceCollectionsEntity& collection,
-                                                     SpaceAssetTabLogic* tab, QWidget* parent)
+                                                     SpaceAssetTabLogic* tab, QWidget* parent, bool phone)
     : QWidget(parent) {
     auto* layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +45,31 @@ SpaceAssetListDesktopView::SpaceAssetListDesktopView(const SpaceCollectionsEntit
     View::Config cfg;
     cfg.kind = View::Kind::grid;
     QPointer<SpaceAssetListLogic> list(m_list);
-    if (kind == SpaceEnum::space_asset_font) {
+    if (phone && kind == SpaceEnum::space_asset_font) {
+        cfg.kind = View::Kind::list;
+        cfg.padding = QMarginsF(W(14), W(10), W(14), W(10));
+        cfg.background = QColor(0xF5, 0xF6, 0xF8);
+        cfg.separatorBuilder = [](const AssetsEntity&, int) -> QWidget* {
+            auto* gap = new QWidget;
+            gap->setFixedHeight(Wi(10));
+            return gap;
+        };
+        cfg.itemBuilder = [list](const AssetsEntity& a, int) -> QWidget* {
+            return new SpaceFontCard(a, list, nullptr, true);
+        };
+    } else if (phone) {
+        const bool video = kind == SpaceEnum::space_asset_video;
+        cfg.crossAxisCount = 3;
+        cfg.crossAxisSpacing = W(10);
+        cfg.mainAxisSpacing = W(10);
+        cfg.isWaterfall = !video;
+        cfg.childAspectRatio = 1;
+        cfg.padding = QMarginsF(W(14), W(10), W(14), W(10));
+        cfg.background = Qt::white;
+        cfg.itemBuilder = [list, video](const AssetsEntity& a, int) -> QWidget* {
+            return new SpaceMediaCard(a, video, list, nullptr, true);
+        };
+    } else if (kind == SpaceEnum::space_asset_font) {
         cfg.crossAxisCount = 3;
         cfg.crossAxisSpacing = W(11);
         cfg.mainAxisSpacing = W(11);

@@ -15,7 +15,7 @@ class SpaceAssetListDesktopView : public QWidget {
     Q_OBJECT
 public:
     SpaceAssetListDesktopView(const SpaceCollectionsEntity& collection, SpaceAssetTabLogic* tabLogic,
-                              QWidget* parent = nullptr);
+                              QWidget* parent = nullptr, bool phone = false);
 
     SpaceAssetListLogic* listLogic() const { return m_list; }
     UiLazyItemsView* itemsView() const;
@@ -35,3 +35,16 @@ private:
 using ImageListDesktopView = SpaceAssetListDesktopView;
 using VideoListDesktopView = SpaceAssetListDesktopView;
 using FontListDesktopView = SpaceAssetListDesktopView;
+
+// The phone list of one group: images a 3-column waterfall, videos 3 square columns (spacing 10,
+// 14 in from the sides, 10 above and below), fonts one column of 75-high cards 10 apart.
+class SpaceAssetListView : public SpaceAssetListDesktopView {
+    Q_OBJECT
+public:
+    SpaceAssetListView(const SpaceCollectionsEntity& collection, SpaceAssetTabLogic* tabLogic,
+                       QWidget* parent = nullptr)
+        : SpaceAssetListDesktopView(collection, tabLogic, parent, true) {}
+};
+using ImageListView = SpaceAssetListView;
+using VideoListView = SpaceAssetListView;
+using FontListView = SpaceAssetListView;

@@ -14,16 +14,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-template <class T> SpaceAssetTabLogic* tabFor(SpaceHomeLogic* home) {
-    Get::Scope* scope = home->scope();
-    if (T* found = Get::findIn<T>(scope))
-        return found;
-    Get::Enter in(scope);
-    return &Get::put<T>(std::make_unique<T>(home), {}, scope); // registering loads the groups
-}
-} // namespace
-
 SpaceAssetTabDesktopPage::SpaceAssetTabDesktopPage(SpaceHomeLogic* home, SpaceEnum kind, QWidget* parent)
     : Page(parent)
     , m_home(home)
@@ -37,17 +27,7 @@ SpaceAssetTabDesktopPage::SpaceAssetTabDesktopPage(SpaceHomeLogic* home, SpaceEn
     setPalette(pal);
     if (!home)
         return;
-    switch (kind) {
-    case SpaceEnum::space_asset_video:
-        m_tab = tabFor<SpaceVideoLogic>(home);
-        break;
-    case SpaceEnum::space_asset_font:
-        m_tab = tabFor<SpaceFontLogic>(home);
-        break;
-    default:
-        m_tab = tabFor<SpaceImageLogic>(home);
-        break;
-    }
+    m_tab = SpaceAssetTabLogic::ensure(home, kind);
     setLogic(m_tab);
 }
 

@@ -145,3 +145,26 @@ SpaceGroupList* SpaceVideoLogic::listOf(qint64 groupId) const {
 SpaceGroupList* SpaceFontLogic::listOf(qint64 groupId) const {
     return find<FontListLogic>(QString::number(groupId));
 }
+
+namespace {
+template <class T> SpaceAssetTabLogic* spaceAssetTabIn(SpaceHomeLogic* home) {
+    Get::Scope* scope = home->scope();
+    if (T* found = Get::findIn<T>(scope))
+        return found;
+    Get::Enter in(scope);
+    return &Get::put<T>(std::make_unique<T>(home), {}, scope);
+}
+} // namespace
+
+SpaceAssetTabLogic* SpaceAssetTabLogic::ensure(SpaceHomeLogic* home, SpaceEnum kind) {
+    if (!home)
+        return nullptr;
+    switch (kind) {
+    case SpaceEnum::space_asset_video:
+        return spaceAssetTabIn<SpaceVideoLogic>(home);
+    case SpaceEnum::space_asset_font:
+        return spaceAssetTabIn<SpaceFontLogic>(home);
+    default:
+        return spaceAssetTabIn<SpaceImageLogic>(home);
+    }
+}

@@ -20,6 +20,9 @@ public:
 
     // The kind's tab controller as seen from `from`; null for audio, works, or a tab never built.
     static SpaceAssetTabLogic* tabOf(const Logic& from, SpaceEnum kind);
+    // The kind's tab controller beside the home (in its scope), registered when first asked for;
+    // registering loads the groups. Images for any kind but videos and fonts.
+    static SpaceAssetTabLogic* ensure(SpaceHomeLogic* home, SpaceEnum kind);
 
     QPointer<SpaceHomeLogic> homeLogic;
 

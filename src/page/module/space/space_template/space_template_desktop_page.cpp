@@ -19,14 +19,7 @@ SpaceTemplateDesktopPage::SpaceTemplateDesktopPage(SpaceTemplateHomeLogic* home,
     setPalette(pal);
     if (!home)
         return;
-    Get::Scope* scope = home->scope();
-    if (auto* found = Get::findIn<SpaceTemplateLogic>(scope)) {
-        m_tab = found;
-    } else {
-        Get::Enter in(scope);
-        // registering loads the groups
-        m_tab = &Get::put<SpaceTemplateLogic>(std::make_unique<SpaceTemplateLogic>(home), {}, scope);
-    }
+    m_tab = SpaceTemplateLogic::ensure(home);
     setLogic(m_tab);
     home->state.isEdit.listen(this, [this] { rebuild(); });
 }

@@ -73,3 +73,13 @@ void SpaceTemplateLogic::fileMoveTo() {
     request.asBottomSheet = true;
     m_deps->openMoveDialog(std::move(request));
 }
+
+SpaceTemplateLogic* SpaceTemplateLogic::ensure(SpaceTemplateHomeLogic* home) {
+    if (!home)
+        return nullptr;
+    Get::Scope* scope = home->scope();
+    if (auto* found = Get::findIn<SpaceTemplateLogic>(scope))
+        return found;
+    Get::Enter in(scope);
+    return &Get::put<SpaceTemplateLogic>(std::make_unique<SpaceTemplateLogic>(home), {}, scope);
+}

@@ -15,6 +15,9 @@ class SpaceTemplateLogic : public SpaceGroupTabsLogic {
     Q_OBJECT
 public:
     explicit SpaceTemplateLogic(SpaceTemplateHomeLogic* homeLogic, QObject* parent = nullptr);
+    // The one beside the home (in its scope), registered when first asked for; registering loads
+    // the groups.
+    static SpaceTemplateLogic* ensure(SpaceTemplateHomeLogic* home);
 
     QPointer<SpaceTemplateHomeLogic> homeLogic;
 

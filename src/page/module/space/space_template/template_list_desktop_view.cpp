@@ -22,7 +22,7 @@ TemplateListLogic* templateListFor(const SpaceCollectionsEntity& collection, Spa
 } // namespace
 
 TemplateListDesktopView::TemplateListDesktopView(const SpaceCollectionsEntity& collection,
-                                                 SpaceTemplateLogic* tab, QWidget* parent)
+                                                 SpaceTemplateLogic* tab, QWidget* parent, bool phone)
     : QWidget(parent) {
     auto* layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,16 +33,16 @@ TemplateListDesktopView::TemplateListDesktopView(const SpaceCollectionsEntity& c
 
     TemplatePagingView::Config cfg;
     cfg.kind = TemplatePagingView::Kind::grid;
-    cfg.crossAxisCount = 5;
-    cfg.crossAxisSpacing = W(22);
-    cfg.mainAxisSpacing = W(22);
+    cfg.crossAxisCount = phone ? 2 : 5;
+    cfg.crossAxisSpacing = W(phone ? 11 : 22);
+    cfg.mainAxisSpacing = W(phone ? 11 : 22);
     cfg.isWaterfall = true;
     cfg.childAspectRatio = 1;
-    cfg.padding = QMarginsF(W(20), W(16), W(20), W(16));
+    cfg.padding = phone ? QMarginsF(W(14), W(10), W(14), W(10)) : QMarginsF(W(20), W(16), W(20), W(16));
     cfg.background = Qt::white;
     QPointer<TemplateListLogic> list(m_list);
-    cfg.itemBuilder = [list](const SpaceEntity& work, int) -> QWidget* {
-        return new SpaceTemplateCard(work, list);
+    cfg.itemBuilder = [list, phone](const SpaceEntity& work, int) -> QWidget* {
+        return new SpaceTemplateCard(work, list, nullptr, phone);
     };
     cfg.onItemClick = [list](const SpaceEntity& work, int) {
         if (list)

@@ -14,7 +14,7 @@ class TemplateListDesktopView : public QWidget {
     Q_OBJECT
 public:
     TemplateListDesktopView(const SpaceCollectionsEntity& collection, SpaceTemplateLogic* templateLogic,
-                            QWidget* parent = nullptr);
+                            QWidget* parent = nullptr, bool phone = false);
 
     TemplateListLogic* listLogic() const { return m_list; }
     UiLazyItemsView* itemsView() const;
@@ -28,4 +28,13 @@ private:
 
     QPointer<TemplateListLogic> m_list;
     QPointer<QWidget> m_view;
+};
+
+// The phone list of one group of works: a 2-column waterfall, 168 wide, spacing 11.
+class TemplateListView : public TemplateListDesktopView {
+    Q_OBJECT
+public:
+    TemplateListView(const SpaceCollectionsEntity& collection, SpaceTemplateLogic* templateLogic,
+                     QWidget* parent = nullptr)
+        : TemplateListDesktopView(collection, templateLogic, parent, true) {}
 };

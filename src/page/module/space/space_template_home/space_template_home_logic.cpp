@@ -83,3 +83,18 @@ void SpaceTemplateHomeLogic::onRefreshGroup() {
             list->rebuildList();
     tab->getSpaceCollections();
 }
+
+void SpaceTemplateHomeLogic::openEditOrderDialog() {
+    QPointer<SpaceTemplateHomeLogic> self(this);
+    SpaceEditOrder home;
+    home.changeEditState = [self] {
+        if (self)
+            self->changeEditState();
+    };
+    home.spaceEnum = [self] { return self ? self->state.getSpaceEnum() : SpaceEnum::space_asset_image; };
+    m_deps->openEditOrderDialog(std::move(home));
+}
+
+void SpaceTemplateHomeLogic::inputShareCode() {
+    m_deps->inputShareCode(state.getSpaceEnum());
+}

@@ -31,6 +31,9 @@ public:
     void deleteFiles();
     void moveFilesTo();
     void toGroupManage();
+    // The phone edit sheet: "批量编辑" and "分组管理" for the kind on screen.
+    void openEditOrderDialog();
+    void inputShareCode();
     // Leaves edit mode, reloads the quota and, once the template page was built, the groups.
     void onRefreshGroup() override;
 

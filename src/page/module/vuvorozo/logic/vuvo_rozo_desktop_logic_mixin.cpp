@@ -21,7 +21,14 @@ VuvoRozoDesktopDeps VuvoRozoDesktopDeps::withDefaults() const {
     if (!d.templateCommand)
         d.templateCommand = [](TemplateCommand) { qInfo("editor: template commands are not available"); };
     if (!d.openExportMenu)
-        d.openExportMenu = [](QObject*) { qInfo("editor: no export menu"); };
+        d.openExportMenu = [](QObject*, std::vector<ExportMenuEntry>) { qInfo("editor: no export menu"); };
+    if (!d.askVideoLength)
+        d.askVideoLength = [](QString) -> QCoro::Task<std::optional<QString>> {
+            qInfo("editor: no length dialog");
+            co_return std::nullopt;
+        };
+    if (!d.openVideoExport)
+        d.openVideoExport = [](QString, std::vector<VideoLayer>, bool) { qInfo("editor: no video export"); };
     return d;
 }
 
@@ -70,7 +77,7 @@ void VuvoRozoDesktopLogicMixin::toVideoCourse() {
 }
 
 void VuvoRozoDesktopLogicMixin::saveDraftDialog(QObject* anchor) {
-    m_deskDeps.openExportMenu(anchor);
+    m_deskDeps.openExportMenu(anchor, {});
 }
 
 void VuvoRozoDesktopLogicMixin::templateCommand(TemplateCommand command) {

@@ -4,6 +4,8 @@
 // popovers take a reference to this class, whichever editor they sit in.
 #include "model/asset/assets_entity.h"
 #include "page/module/vuvorozo/enum/position_align.h"
+#include "page/module/vuvorozo/logic/editor_save_deps.h"
+#include "page/module/vuvorozo/logic/video_synthesis.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_state.h"
 #include "widget/dynamic_box/card_files_in_use.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
@@ -16,6 +18,13 @@
 // The authoring page's template commands (submit, copy, delete), run by the saving part.
 enum class TemplateCommand { create, copy, remove };
 
+// One entry of the card editor's export menu.
+struct ExportMenuEntry {
+    QString text;
+    bool closesMenu = false; // the draft entries close the menu before they act
+    std::function<void()> run;
+};
+
 // What the editors need of the page and the app; every empty member gets a default that logs.
 struct VuvoRozoDesktopDeps {
     // Opens the popover of an element-menu entry (flip, layer, adjustment, coordinate alignment,
@@ -26,9 +35,14 @@ struct VuvoRozoDesktopDeps {
     std::function<void()> openTextAreaThemeDialog;
     // Leaves the editor (the back button, or a route argument that cannot be opened).
     std::function<void()> leave;
-    // The card editor's export menu under the "导出" button.
-    std::function<void(QObject* anchor)> openExportMenu;
+    // The card editor's export menu under the "导出" button: a popover of these entries.
+    std::function<void(QObject* anchor, std::vector<ExportMenuEntry> entries)> openExportMenu;
     std::function<void(TemplateCommand)> templateCommand;
+    // The video export: the length dialog (the text confirmed, none when closed), then the export
+    // dialog with the length text, the layers and the definition.
+    std::function<QCoro::Task<std::optional<QString>>(QString defaultText)> askVideoLength;
+    std::function<void(QString lengthText, std::vector<VideoLayer> layers, bool superDefinition)>
+        openVideoExport;
 
     VuvoRozoDesktopDeps withDefaults() const;
 };
@@ -84,13 +98,16 @@ public:
     // The cut-out of the selected image (uploads a local picture first).
     QCoro::Task<void> matting();
 
-    // The back button: the editor closes; the card stays in the local draft.
-    void onWillPop();
+    // The back button: each editor guards leaving its own way.
+    virtual void onWillPop();
     // The tutorial banner.
     virtual void toVideoCourse();
-    // The "导出" button: the export menu attached to it.
-    void saveDraftDialog(QObject* anchor);
-    void templateCommand(TemplateCommand command);
+    // The "导出" button: the export menu attached to it (the card editor's).
+    virtual void saveDraftDialog(QObject* anchor);
+    virtual void templateCommand(TemplateCommand command);
+
+    // Saving and authoring reach the app through these; empty members: the app's defaults.
+    EditorSaveDeps saveDeps;
 
     // The picture size inside a masked box of w × h for an asset of aw × ah.
     static QSizeF maskedPictureSize(double w, double h, double aw, double ah);
@@ -100,6 +117,7 @@ protected:
     // stored draft.
     void failOpen(const QString& detail);
     const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
+    EditorSaveDeps saveServices() const { return saveDeps.withDefaults(); }
     // Hands the card's local files to cache clearing again.
     void trackFiles();
 

@@ -64,3 +64,30 @@ VuvorozoEditDeskTopState::VuvorozoEditDeskTopState() {
         editMenu, {deskMenu(BottomMenu::videoTrim, "时长", "assets/images/svg/card/video_trim.svg"),
                    deskMenu(BottomMenu::crop, "裁剪", kCropIcon)});
 }
+
+QString sourceTypeName(SourceType type) {
+    switch (type) {
+    case SourceType::template_song_label:
+        return QStringLiteral("template_song_label");
+    case SourceType::template_poster_label:
+        return QStringLiteral("template_poster_label");
+    case SourceType::template_card_label:
+        break;
+    }
+    return QStringLiteral("template_card_label");
+}
+
+TemplateType VuvorozoAddDeskTopState::effectiveType() const {
+    return templateDetail && templateDetail->type ? *templateDetail->type : templateType;
+}
+
+SourceType VuvorozoAddDeskTopState::getSourceType() const {
+    switch (effectiveType()) {
+    case TemplateType::song:
+        return SourceType::template_song_label;
+    case TemplateType::poster:
+        return SourceType::template_poster_label;
+    default:
+        return SourceType::template_card_label;
+    }
+}

@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 
+#include "common/base/task_guard.h"
 #include "common/utils/string_util.h"
 #include "common/utils/url_launcher.h"
 
@@ -44,6 +45,21 @@ void VuvorozoAddDeskTopLogic::onInit() {
     }
     s.initOrder();
     trackFiles();
+    startDetached(getFilterList(), QStringLiteral("template tags"));
+}
+
+void VuvorozoAddDeskTopLogic::templateCommand(TemplateCommand command) {
+    switch (command) {
+    case TemplateCommand::create:
+        startDetached(createTemplates(), QStringLiteral("submit template"));
+        break;
+    case TemplateCommand::copy:
+        startDetached(copyTemplates(), QStringLiteral("copy template"));
+        break;
+    case TemplateCommand::remove:
+        startDetached(deleteTemplates(), QStringLiteral("delete template"));
+        break;
+    }
 }
 
 QString VuvorozoAddDeskTopLogic::courseAddress(TemplateType type) {
@@ -53,11 +69,8 @@ QString VuvorozoAddDeskTopLogic::courseAddress(TemplateType type) {
 }
 
 void VuvorozoAddDeskTopLogic::toVideoCourse() {
-    const VuvorozoAddDeskTopState& s = *m_addState;
-    const TemplateType type =
-        s.templateDetail && s.templateDetail->type ? *s.templateDetail->type : s.templateType;
-    const QString address = courseAddress(type);
-    if (!UrlLauncher::instance().launch(QUrl(address)))
+    const QString address = courseAddress(m_addState->effectiveType());
+    if (!saveServices().launchUrl(QUrl(address)))
         qInfo("Could not launch %s", qPrintable(address));
 }
 

@@ -1,21 +1,28 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 
+#include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "common/router/router.h"
+#include "common/utils/regex_util.h"
+#include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_video_desktop_preview_page.h"
 #include "page/module/vuvorozo/drafts/drafts_logic.h"
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
+#include "widget/dialog/common/saver_progress_dialog.h"
+#include "widget/dialog/common/text_field_dialog.h"
 #include "widget/dialog/source/editor_dialog_services.h"
 #include "widget/dialog/vuvorozo/select_text_theme_dialog.h"
 #include "widget/dialog/vuvorozo/select_text_theme_logic.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
+#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 namespace {
@@ -26,6 +33,8 @@ QVariant vuvoRozoRouteArguments() {
 }
 
 using LogicHolder = std::shared_ptr<QPointer<VuvoRozoDesktopLogicMixin>>;
+
+QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText);
 
 // What both editors need of the route: the page's canvas for pointer conversion and sizing,
 // leaving, and the popovers of the element menus.
@@ -64,11 +73,81 @@ void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDeskt
         if (*holder)
             VuvoRozoDeskTopPageBase::openPopover(kind, **holder, anchor);
     };
+    desk.openExportMenu = [](QObject* anchor, std::vector<ExportMenuEntry> entries) {
+        ExportMenuPopover::open(qobject_cast<QWidget*>(anchor), std::move(entries));
+    };
+    desk.askVideoLength = &vuvoRozoAskVideoLength;
+    desk.openVideoExport = [holder](QString lengthText, std::vector<VideoLayer> layers,
+                                    bool superDefinition) {
+        auto* editor = qobject_cast<VuvorozoEditDeskTopLogic*>(holder->data());
+        if (editor)
+            VuvorozoVideoDesktopPreviewPage::open(editor, std::move(lengthText), std::move(layers),
+                                                  superDefinition);
+    };
 }
+// A confirmation in the window's dialog; how it ended.
+QCoro::Task<ConfirmAnswer> vuvoRozoConfirm(EditorConfirm c) {
+    auto answer = std::make_shared<ConfirmAnswer>(ConfirmAnswer::dismissed);
+    DesktopDialogValues v;
+    v.title = c.title;
+    v.content = c.text;
+    v.cancelText = c.cancel;
+    v.confirmText = c.confirm;
+    v.onConfirm = [answer] { *answer = ConfirmAnswer::confirm; };
+    v.onCancel = [answer] { *answer = ConfirmAnswer::cancel; };
+    QPointer<NormalDialog> dialog = NormalDialog::show(std::move(v));
+    if (dialog)
+        co_await qCoro(dialog.data(), &QObject::destroyed);
+    co_return *answer;
+}
+
+// The length of the card video: the text dialog with the decimal filter 1..60.
+QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText) {
+    auto typed = std::make_shared<std::optional<QString>>();
+    std::shared_ptr<QValidator> validator(
+        RegexUtil::validatorFormatter(VideoSynthesis::kMinSeconds, VideoSynthesis::kMaxSeconds));
+    TextFieldDialog::Values v;
+    v.title = QStringLiteral("请输入视频时长");
+    v.initialText = defaultText;
+    v.hintText = QStringLiteral("最长60秒");
+    v.keyboardType = Qt::ImhFormattedNumbersOnly;
+    v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
+    v.onConfirm = [typed](const QString& text) { *typed = text; };
+    QPointer<TextFieldDialog> dialog = TextFieldDialog::show(std::move(v));
+    if (dialog)
+        co_await qCoro(dialog.data(), &QObject::destroyed);
+    co_return *typed;
+}
+
+// Saving and exporting: the window's dialogs and leaving the route with a result.
+void vuvoRozoSaveDeps(const QString& path, EditorSaveDeps& save) {
+    save.confirm = &vuvoRozoConfirm;
+    save.close = [path](QVariant result) {
+        QTimer::singleShot(0, [path, result] {
+            Router* r = Router::instance();
+            if (r && r->currentRoute() == path)
+                r->pop(result);
+        });
+    };
+    save.openProgress = []() -> SaverProgressLogic* {
+        SaverProgressDialog* d = SaverProgressDialog::show(SaverProgressDialog::newTag());
+        return d ? d->logic() : nullptr;
+    };
+    save.showLoading = [](const QString& status, std::optional<double> progress) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showLoading(status, progress);
+    };
+    save.dismissLoading = [] {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->dismissLoading();
+    };
+}
+
 // The font picker and the text theme dialog, opened by the text commands of this editor.
-void installEditorDialogs(const LogicHolder& holder) {
+void installEditorDialogs(const LogicHolder& holder, const QString& path) {
     if (!*holder)
         return;
+    vuvoRozoSaveDeps(path, (*holder)->saveDeps);
     EditorDialogs::install((*holder)->commandServices,
                            [holder]() -> DynamicBoxLogic* { return holder->data(); });
 }
@@ -100,7 +179,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoEditPage.path, deps, desk, holder);
                     *holder = &VuvorozoEditDeskTopBinding::dependencies(vuvoRozoRouteArguments(),
                                                                         std::move(deps), std::move(desk));
-                    installEditorDialogs(holder);
+                    installEditorDialogs(holder, VuvoRozoRoutes::vuvoRozoEditPage.path);
                 }},
         GetPage{VuvoRozoRoutes::vuvoRozoAddPage.path, [] { return new VuvoRozoAddDeskTopPage; },
                 [] {
@@ -110,7 +189,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoAddPage.path, deps, desk, holder);
                     *holder = &VuvorozoAddDeskTopBinding::dependencies(vuvoRozoRouteArguments(),
                                                                        std::move(deps), std::move(desk));
-                    installEditorDialogs(holder);
+                    installEditorDialogs(holder, VuvoRozoRoutes::vuvoRozoAddPage.path);
                 }},
     };
 }

@@ -3,17 +3,25 @@
 #include "common/http/ui_hooks.h"
 #include "common/utils/file_picker_util.h"
 
+namespace {
+
+// A picked file that is no picture is said so; a closed dialog is not.
+QCoro::Task<std::optional<FilesEntity>> pickCollageImage(std::function<void(const QString&)> toast) {
+    Picked<FilesEntity> picked = co_await FilePickerUtil::selectSingleImage();
+    if (!picked.value && picked.error != FilePickerUtil::kNoImage)
+        toast(QStringLiteral("图片读取失败"));
+    co_return std::move(picked.value);
+}
+
+} // namespace
+
 CollageDeps CollageDeps::withDefaults(CollageDeps deps) {
     if (!deps.timer)
         deps.timer = std::make_shared<QtStepTimer>();
-    if (!deps.pickImage) {
-        deps.pickImage = []() -> QCoro::Task<std::optional<FilesEntity>> {
-            Picked<FilesEntity> picked = co_await FilePickerUtil::selectSingleImage();
-            co_return std::move(picked.value);
-        };
-    }
     if (!deps.toast)
         deps.toast = [](const QString& text) { UiHooks::toast(text); };
+    if (!deps.pickImage)
+        deps.pickImage = [toast = deps.toast] { return pickCollageImage(toast); };
     if (!deps.back)
         deps.back = [] {};
     if (!deps.routeArguments)

@@ -4,6 +4,7 @@
 #include "common/service/sp_service.h"
 #include "common/utils/flash_click.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
+#include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
@@ -373,6 +374,30 @@ private slots:
         QVERIFY(m_router->toNamed("/vuvoRozoEditPage", QStringLiteral("nonsense")));
         QTRY_VERIFY(m_router->currentRoute() == "/home");
         QCOMPARE(m_sp->getString(SpKeys::kCardEditDraft), QStringLiteral("{\"object\":{}}"));
+    }
+
+    void exportMenuHangsUnderItsButton() {
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", pagesBlankCanvas(TemplateType::card));
+        QVERIFY(page);
+        auto* button = page->findChild<QAbstractButton*>("export");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(m_window->findChild<ExportMenuPopover*>("exportMenu"));
+        auto* menu = m_window->findChild<ExportMenuPopover*>("exportMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->width(), Wi(ExportMenuPopover::kWidth));
+        const QRect b(button->mapTo(m_window.get(), QPoint(0, 0)), button->size());
+        const QRect m(menu->mapTo(m_window.get(), QPoint(0, 0)), menu->size());
+        QCOMPARE(m.right(), b.right());
+        QCOMPARE(m.top(), b.bottom() + 1 + Wi(4));
+        QStringList texts;
+        for (QAbstractButton* entry : menu->findChildren<QAbstractButton*>())
+            texts << entry->text();
+        QCOMPARE(texts, (QStringList{"高清保存", "超清保存", "保存草稿"}));
+        // an export entry keeps the menu; the export opens its progress dialog over the editor
+        QTest::mouseClick(menu->findChild<QAbstractButton*>("高清保存"), Qt::LeftButton);
+        QTRY_COMPARE(m_host->overlayCount(), 1);
+        QCOMPARE(m_host->popoverCount(), 1);
     }
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+// The phone homes of the cloud space. The asset space ("/spacePage"): the app bar with the quota,
+// the kind tabs (34 high, hidden in edit mode) and the kind pages, swipeable outside edit mode.
+// The template space ("/spaceTemplateHomePage"): the same app bar over the works' tab.
+#include "common/base/page.h"
+
+#include <QPointer>
+
+class QAbstractButton;
+class SpaceGroupTabPage;
+class SpaceHomeLogic;
+class SpaceSwipePager;
+class SpaceTemplateHomeLogic;
+
+class SpaceHomePage : public Page {
+    Q_OBJECT
+public:
+    explicit SpaceHomePage(QWidget* parent = nullptr);
+    ~SpaceHomePage() override;
+
+    SpaceHomeLogic* homeLogic() const;
+    // An app bar or kind tab control by its name ("leading", "selectAll", "more", "图片", …).
+    QAbstractButton* control(const QString& name) const;
+    SpaceSwipePager* kindPager() const;
+    SpaceGroupTabPage* tabPage(int index) const;
+
+protected:
+    void build() override;
+
+private:
+    void buildAppBar(QWidget* host);
+    void buildKinds(QWidget* host);
+
+    QPointer<SpaceHomeLogic> m_logic;
+    QPointer<SpaceSwipePager> m_pager;
+};
+
+class SpaceTemplateHomePage : public Page {
+    Q_OBJECT
+public:
+    explicit SpaceTemplateHomePage(QWidget* parent = nullptr);
+    ~SpaceTemplateHomePage() override;
+
+    SpaceTemplateHomeLogic* homeLogic() const;
+    QAbstractButton* control(const QString& name) const;
+    SpaceGroupTabPage* templatePage() const;
+
+protected:
+    void build() override;
+
+private:
+    void buildAppBar(QWidget* host);
+
+    QPointer<SpaceTemplateHomeLogic> m_logic;
+    QPointer<SpaceGroupTabPage> m_tab;
+};

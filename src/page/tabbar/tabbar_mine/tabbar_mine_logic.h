@@ -1,0 +1,43 @@
+#pragma once
+// The short list of the user's latest saved works that a mine tab would show. No tab of this
+// build shows it, so nothing creates the controller; a copy elsewhere refreshes it when one is
+// registered.
+#include "common/base/logic.h"
+#include "model/common/paging_data.h"
+#include "page/module/vuvorozo/model/space_entity.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <vector>
+
+struct TabBarMineState {
+    // the works in the service's order, at most kShownWorks after a load
+    std::vector<SpaceEntity> spaceList;
+};
+
+struct TabBarMineDeps {
+    std::function<QCoro::Task<std::optional<PagingData<SpaceEntity>>>(Json query)> getSpacesList;
+    std::function<bool()> isLogin;
+    static TabBarMineDeps real();
+};
+
+class TabBarMineLogic : public Logic {
+    Q_OBJECT
+public:
+    static constexpr int kShownWorks = 8;
+
+    explicit TabBarMineLogic(TabBarMineDeps deps = TabBarMineDeps::real());
+
+    TabBarMineState state;
+
+    void onClose() override { m_closed = true; }
+
+    // returns at once; the list fills when the reply comes
+    void getSpacesList();
+    // the same, awaitable for tests
+    QCoro::Task<void> loadSpacesList();
+
+private:
+    TabBarMineDeps m_deps;
+    bool m_closed = false;
+};
