@@ -3,6 +3,7 @@
 #include "common/utils/regex_util.h"
 #include "page/module/vuvorozo/common_widget/commit_line_edit.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
+#include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
