@@ -7,6 +7,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/router/router.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
+#include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/select_topic/select_topic_page.h"
 #include "page/tabbar/tabbar_community/widget/topic_chip.h"
 #include "res/screen_util.h"
@@ -302,8 +303,10 @@ ContentAddDeps ContentAddPage::appDeps(ContentAddDeps deps) {
         };
     if (!deps.close)
         deps.close = [] {
-            if (Router* r = Router::instance())
-                r->back();
+            // the editor itself, not whatever overlay shows over it
+            Router* r = Router::instance();
+            if (r && r->currentRoute() == CommunityRoutes::contentAddPage.path)
+                r->pop();
         };
     if (!deps.openTopicPicker)
         deps.openTopicPicker = [](Get::Scope* editorScope, ContentAddTopics list,

@@ -2,7 +2,10 @@
 // against a fake service.
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
+#include "common/router/router.h"
 #include "editor_fakes.h"
+#include "page/tabbar/tabbar_community/community_nav.h"
+#include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/content_add/content_add_page.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_logic.h"
 #include "page/tabbar/tabbar_community/moment_tag_detail_list/moment_tag_detail_list_page.h"
@@ -105,6 +108,41 @@ private Q_SLOTS:
         Get::removeAll();
         DialogRoute::animationsEnabled = true;
         ScreenUtil::instance().setLogicalSize({1280, 812});
+    }
+
+    void theRoutesOpenTheNewPages() {
+        GlobalState& gs = GlobalBloc::to().state();
+        gs.userInfo.set(UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明"})")));
+        gs.isLogin.set(true);
+        std::vector<GetPage> routes = CommunityPages::pages();
+        routes.insert(routes.begin(), GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}});
+        auto* router = new Router(routes, window.get());
+        router->setAnimationsEnabled(false);
+        router->resize(window->size());
+        router->offAllNamed(QStringLiteral("/tabBarPage"));
+        router->show();
+
+        QVERIFY(router->toNamed(CommunityRoutes::contentAddPage.path));
+        auto* editorPage = qobject_cast<ContentAddPage*>(router->currentPage());
+        QVERIFY(editorPage && editorPage->addLogic());
+        // a published post closes the editor, not an overlay over it
+        OverlayHost::instance()->showLoading(QStringLiteral("正在提交"));
+        ContentAddPage::appDeps().close();
+        QCOMPARE(router->currentRoute(), QStringLiteral("/tabBarPage"));
+        OverlayHost::instance()->dismissLoading();
+
+        QVERIFY(router->toNamed(CommunityRoutes::momentTagListPage.path));
+        QVERIFY(qobject_cast<MomentTagListPage*>(router->currentPage()));
+        QVERIFY(CommunityNav::instance().open(
+            CommunityNav::Target::topicPosts,
+            QString::fromStdString(topic(5, QStringLiteral("歌")).toJson().dump())));
+        auto* posts = qobject_cast<MomentTagDetailListPage*>(router->currentPage());
+        QVERIFY(posts);
+        QCOMPARE(posts->title(), QStringLiteral("# 歌"));
+        QCOMPARE(posts->topic().id, std::optional<qint64>(5));
+        router->pop();
+        router->pop();
+        QCOMPARE(router->currentRoute(), QStringLiteral("/tabBarPage"));
     }
 
     void countAndPublishLook_data() {
