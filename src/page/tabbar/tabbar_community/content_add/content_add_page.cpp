@@ -341,6 +341,9 @@ ContentAddPage::ContentAddPage(QWidget* parent)
 EmojiTextEdit* ContentAddPage::textField() const {
     return m_field;
 }
+CommentDetailPanelContainer* ContentAddPage::panelContainer() const {
+    return m_panel;
+}
 QLabel* ContentAddPage::countLabel() const {
     return m_count;
 }

@@ -24,7 +24,7 @@ public:
 
     ContentAddLogic* addLogic() const { return m_logic; }
     EmojiTextEdit* textField() const;
-    CommentDetailPanelContainer* panelContainer() const { return m_panel; }
+    CommentDetailPanelContainer* panelContainer() const;
     QWidget* publishButton() const { return m_publish; }
     QLabel* countLabel() const;
 

@@ -333,15 +333,15 @@ private Q_SLOTS:
         logic.switchToEmojiPanel();
         QVERIFY(logic.state().inputReadOnly.value());
         QTRY_COMPARE(asked.size(), 1);
-        QCOMPARE(asked[0][0].value<PanelType>(), PanelType::emoji);
+        QVERIFY(asked[0][0].value<PanelType>() == PanelType::emoji);
         logic.onPanelChanged(ChatPanelKind::custom, PanelType::emoji);
-        QCOMPARE(logic.state().panelType, PanelType::emoji);
+        QVERIFY(logic.state().panelType == PanelType::emoji);
         logic.switchToEmojiPanel();
         QVERIFY(!logic.state().inputReadOnly.value());
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(asked[1][0].value<PanelType>(), PanelType::keyboard);
+        QVERIFY(asked[1][0].value<PanelType>() == PanelType::keyboard);
         logic.onPanelChanged(ChatPanelKind::none, std::nullopt);
-        QCOMPARE(logic.state().panelType, PanelType::none);
+        QVERIFY(logic.state().panelType == PanelType::none);
     }
 };
 

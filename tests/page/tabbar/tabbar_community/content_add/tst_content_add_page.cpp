@@ -259,13 +259,13 @@ private Q_SLOTS:
         QVERIFY(page->textField()->isReadOnly());
         QWidget* panel = page->findChild<QWidget*>(QStringLiteral("emojiPanel"));
         QTRY_VERIFY(panel->isVisibleTo(page));
-        QCOMPARE(page->addLogic()->state().panelType, PanelType::emoji);
+        QVERIFY(page->addLogic()->state().panelType == PanelType::emoji);
         QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("emoji")), Qt::LeftButton);
         QVERIFY(!page->textField()->isReadOnly());
         QVERIFY(!panel->isVisibleTo(page));
-        QCOMPARE(page->addLogic()->state().panelType, PanelType::keyboard);
+        QVERIFY(page->addLogic()->state().panelType == PanelType::keyboard);
         page->tapContent();
-        QCOMPARE(page->addLogic()->state().panelType, PanelType::none);
+        QVERIFY(page->addLogic()->state().panelType == PanelType::none);
     }
 
     void thePickerSharesTheListAndKeepsItsSearch() {
