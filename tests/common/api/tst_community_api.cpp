@@ -103,6 +103,23 @@ const std::vector<ApiCase>& cases() {
          [](ApiService& api) {
              return !call(api, [](Community& c) { return c.uploadMomentPosts({}, {}, {}, false); });
          }},
+        {"publish post accepted without data",
+         "POST",
+         "/api/v1/moment_posts",
+         R"({"content":"x","tagIds":[],"mediaIds":[],"userAnonymous":0})",
+         {},
+         false,
+         R"({"code":0,"data":null})",
+         [](ApiService& api) -> QString {
+             // published all the same: the editor must not offer a second post
+             const auto d = call(
+                 api, [](Community& c) { return c.uploadMomentPosts(QStringLiteral("x"), {}, {}, false); });
+             return expect(d && d->is_null(), true, "data");
+         },
+         [](ApiService& api) {
+             return !call(
+                 api, [](Community& c) { return c.uploadMomentPosts(QStringLiteral("x"), {}, {}, false); });
+         }},
         action("delete post", "DELETE", "/api/v1/moment_posts", R"({"id":11})",
                [](Community& c) { return c.deleteMomentPosts(11); }),
         pageCase("comments", "/api/v1/moment_comments?offset=1&limit=1000&postId=11",

@@ -2,7 +2,10 @@
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/content_add/content_add_page.h"
 #include "page/tabbar/tabbar_community/likes_received/likes_received_page.h"
+#include "page/tabbar/tabbar_community/moment_tag_detail_list/moment_tag_detail_list_page.h"
+#include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_page.h"
 #include "page/tabbar/tabbar_community/tabbar_community_page.h"
 #include "widget/ui_scaffold.h"
 
@@ -33,7 +36,7 @@ void communityPush(const RoutesInfo& route, std::function<QWidget*()> page, cons
     r->to(std::move(p), argument, std::move(onResult));
 }
 
-// The pages pushed as objects (post detail, likes) fill their slots of the navigation table.
+// The pages pushed as objects (post detail, likes, topic posts) fill their slots of the navigation table.
 void communityInstallNav() {
     CommunityNav& nav = CommunityNav::instance();
     nav.setFactory(CommunityNav::Target::postDetail, [](const QVariant& argument,
@@ -47,6 +50,12 @@ void communityInstallNav() {
         communityPush(
             CommunityRoutes::likesReceivedPage, [argument] { return new LikesReceivedPage(argument); },
             argument, std::move(onResult));
+    });
+    nav.setFactory(CommunityNav::Target::topicPosts, [](const QVariant& argument,
+                                                        std::function<void(const QVariant&)> onResult) {
+        communityPush(
+            CommunityRoutes::momentTagDetailListPage,
+            [argument] { return new MomentTagDetailListPage(argument); }, argument, std::move(onResult));
     });
 }
 } // namespace
@@ -62,12 +71,11 @@ std::vector<GetPage> CommunityPages::pages() {
                 {},
                 {guard}},
         GetPage{CommunityRoutes::contentAddPage.path,
-                [] { return communityTitledFrame(CommunityRoutes::contentAddPage.title); },
-                {},
+                [] { return new ContentAddPage; },
+                [] { ContentAddBinding::dependencies(ContentAddPage::appDeps()); },
                 {guard}},
-        GetPage{CommunityRoutes::momentTagListPage.path,
-                [] { return communityTitledFrame(CommunityRoutes::momentTagListPage.title); },
-                {}},
+        GetPage{CommunityRoutes::momentTagListPage.path, [] { return new MomentTagListPage; },
+                [] { MomentTagListBinding::dependencies(); }},
         GetPage{CommunityRoutes::articlesDetailPage.path,
                 [] { return communityTitledFrame(CommunityRoutes::articlesDetailPage.title); },
                 {}},

@@ -58,7 +58,11 @@ QCoro::Task<std::optional<Json>> ApiCommunityProvider::uploadMomentPosts(QString
     body["tagIds"] = tagIds;
     body["mediaIds"] = mediaIds;
     body["userAnonymous"] = flag(userAnonymous);
-    return dataOf(communityRequest().uploadMomentPosts(std::move(body)));
+    auto r = co_await communityRequest().uploadMomentPosts(std::move(body));
+    // an accepted post without data is published all the same: a retry would post it twice
+    if (!rest::succeeded(r))
+        co_return std::nullopt;
+    co_return r.resp->data.value_or(Json(nullptr));
 }
 
 QCoro::Task<bool> ApiCommunityProvider::deleteMomentPosts(qint64 id) {

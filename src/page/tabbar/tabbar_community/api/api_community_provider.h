@@ -21,7 +21,7 @@ public:
     QCoro::Task<std::optional<PagingData<MomentPostInfo>>> getMomentPostsMeList(Json query);
     QCoro::Task<std::optional<PagingData<MomentPostInfo>>> getMomentPostsOtherList(Json query);
     QCoro::Task<std::optional<MomentPostInfo>> getMomentDetail(qint64 id);
-    // The reply's data as it came; a value means published.
+    // The reply's data as it came (null when the service sent none); a value means published.
     QCoro::Task<std::optional<Json>> uploadMomentPosts(QString content, std::vector<qint64> tagIds,
                                                        std::vector<qint64> mediaIds, bool userAnonymous);
     QCoro::Task<bool> deleteMomentPosts(qint64 id);

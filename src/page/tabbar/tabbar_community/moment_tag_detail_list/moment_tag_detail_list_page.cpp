@@ -1,0 +1,171 @@
+#include "page/tabbar/tabbar_community/moment_tag_detail_list/moment_tag_detail_list_page.h"
+
+#include "page/tabbar/tabbar_community/community_assets.h"
+
+#include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
+#include "res/screen_util.h"
+#include "res/theme_config.h"
+#include "res/ui_text_styles.h"
+#include "widget/keep_alive_wrapper.h"
+#include "widget/ui_scaffold.h"
+#include "widget/ui_tab_indicator.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Fixed tabs sharing the width, the selected one underlined; no splash on a tap.
+class MomentTagDetailTabs : public QWidget {
+public:
+    MomentTagDetailTabs(QStringList titles, std::function<int()> current, std::function<void(int)> onTap,
+                        QWidget* parent)
+        : QWidget(parent)
+        , m_titles(std::move(titles))
+        , m_current(std::move(current))
+        , m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("tabs"));
+        setFixedHeight(Wi(40));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QRectF tabRect(int i) const {
+        const double w = double(width()) / qMax(1, int(m_titles.size()));
+        return QRectF(w * i, 0, w, height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const int current = m_current();
+        for (int i = 0; i < m_titles.size(); ++i) {
+            const bool on = i == current;
+            const TextStyle st =
+                on ? UiTextStyles::textBlack13MediumStyle() : UiTextStyles::text66666aAnd13Style();
+            p.setFont(st.toFont());
+            p.setPen(on ? QColor(0x33, 0x33, 0x33) : st.color);
+            p.drawText(tabRect(i), Qt::AlignCenter, m_titles[i]);
+        }
+        if (current >= 0 && current < m_titles.size()) {
+            const UiTabIndicator indicator(BorderSide{ThemeConfig::primaryColor(), W(3)}, W(4), W(18));
+            indicator.paint(p, tabRect(current));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF2, 0xF2, 0xF6));
+        p.drawRect(QRectF(0, height() - W(0.5), width(), W(0.5)));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton)
+            return;
+        for (int i = 0; i < m_titles.size(); ++i)
+            if (tabRect(i).contains(e->position()))
+                m_onTap(i);
+    }
+
+private:
+    QStringList m_titles;
+    std::function<int()> m_current;
+    std::function<void(int)> m_onTap;
+};
+
+} // namespace
+
+MomentTagDetailListPage::MomentTagDetailListPage(QVariant argument, QWidget* parent)
+    : Page(parent)
+    , m_topic(MomentTagDetailListLogic::topicFromArgument(argument)) {
+    setObjectName(QStringLiteral("MomentTagDetailListPage"));
+    initCommunityAssets();
+    // the creation time names this page's controllers; a clash moves on by a millisecond
+    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    while (Get::find<MomentTagDetailListLogic>(QString::number(stamp)))
+        ++stamp;
+    m_tag = QString::number(stamp);
+    m_logic = &Get::put<MomentTagDetailListLogic>(std::make_unique<MomentTagDetailListLogic>(), m_tag);
+    setLogic(m_logic);
+    for (int i = 0; i < m_logic->state().tabs.size(); ++i)
+        m_tabViews << QPointer<QWidget>();
+    m_logic->tabController().index.listen(this, [this] {
+        if (m_logic)
+            showTab(m_logic->tabController().index.value());
+    });
+    rebuild();
+    showTab(m_logic->tabController().index.value());
+}
+
+QWidget* MomentTagDetailListPage::tabView(int index) const {
+    return index >= 0 && index < m_tabViews.size() ? m_tabViews[index].data() : nullptr;
+}
+
+void MomentTagDetailListPage::tapTab(int index) {
+    if (m_logic && index >= 0 && index < m_logic->state().tabs.size())
+        m_logic->tabController().index = index;
+}
+
+void MomentTagDetailListPage::showTab(int index) {
+    if (!m_views || index < 0 || index >= m_tabViews.size())
+        return;
+    if (!m_tabViews[index]) {
+        // made inside the page's own scope, so its list controller goes with this page
+        Get::Enter in(scope());
+        const MomentTagDetailListTab& tab = m_logic->state().tabs[index];
+        QWidget* view = CommunityContentListView::build(tab.type, true, m_topic.id, m_tag);
+        auto* wrapper = new KeepAliveWrapper(view, true);
+        wrapper->setObjectName(QStringLiteral("tabView%1").arg(index));
+        QWidget* slot = m_views->widget(index);
+        m_views->insertWidget(index, wrapper);
+        m_views->removeWidget(slot);
+        delete slot;
+        m_tabViews[index] = wrapper;
+        // the list loads its first page once it is on screen
+        if (auto* list = Get::find<CommunityContentListLogic>(
+                CommunityContentListLogic::controllerTag(tab.type, true, m_tag)))
+            QTimer::singleShot(0, list, [list] { list->markReady(); });
+    }
+    m_views->setCurrentIndex(index);
+    if (m_tabBar)
+        m_tabBar->update();
+}
+
+void MomentTagDetailListPage::build() {
+    if (!m_logic)
+        return;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    QStringList titles;
+    for (const auto& t : m_logic->state().tabs)
+        titles << t.title;
+    QPointer<MomentTagDetailListLogic> logic = m_logic;
+    QPointer<MomentTagDetailListPage> self(this);
+    m_tabBar = new MomentTagDetailTabs(
+        titles, [logic] { return logic ? logic->tabController().index.value() : -1; },
+        [self](int i) {
+            if (self)
+                self->tapTab(i);
+        },
+        body);
+    col->addWidget(m_tabBar);
+
+    m_views = keep(QStringLiteral("views"), body, [this](QWidget* p) {
+        auto* stack = new QStackedWidget(p);
+        stack->setObjectName(QStringLiteral("views"));
+        for (int i = 0; i < m_logic->state().tabs.size(); ++i)
+            stack->addWidget(new QWidget);
+        return stack;
+    });
+    col->addWidget(m_views, 1);
+
+    UiScaffold::Args a;
+    a.title = title();
+    a.body = body;
+    a.backgroundColor = Qt::white;
+    outer->addWidget(new UiScaffold(a, this));
+}
