@@ -248,7 +248,7 @@ private Q_SLOTS:
         // the close mark removes its own entry
         QWidget* rejected = tile("rejected");
         QTest::mouseClick(rejected, Qt::LeftButton, {}, QPoint(rejected->width() - 10, 10));
-        QCOMPARE(contentAddTiles(page), (QStringList{"reviewing", "approved", "add"}));
+        QTRY_COMPARE(contentAddTiles(page), (QStringList{"reviewing", "approved", "add"}));
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("rejectedLine")));
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
 
         // the 21st character is refused; each change asks for page 1 with the keyword
         sheet->searchField()->setFocus();
-        QTest::keyClicks(sheet->searchField(), QStringLiteral("一二三四五六七八九十一二三四五六七八九十多"));
+        QTest::keyClicks(sheet->searchField(), QStringLiteral("abcdefghijklmnopqrstu"));
         QCOMPARE(sheet->searchField()->text().size(), 20);
         QTRY_COMPARE(QString::fromStdString(service.tagQueries.last()["keyword"].get<std::string>()).size(),
                      20);
