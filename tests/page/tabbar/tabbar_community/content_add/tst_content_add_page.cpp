@@ -247,7 +247,10 @@ private Q_SLOTS:
 
         // the close mark removes its own entry
         QWidget* rejected = tile("rejected");
-        QTest::mouseClick(rejected, Qt::LeftButton, {}, QPoint(rejected->width() - 10, 10));
+        // the mark is W(17) square, W(4) from the top right corner
+        const int mark = Wi(17);
+        QTest::mouseClick(rejected, Qt::LeftButton, {},
+                          QPoint(rejected->width() - Wi(4) - mark / 2, Wi(4) + mark / 2));
         QTRY_COMPARE(contentAddTiles(page), (QStringList{"reviewing", "approved", "add"}));
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("rejectedLine")));
     }
