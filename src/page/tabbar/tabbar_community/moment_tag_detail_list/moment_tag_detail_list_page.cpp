@@ -3,76 +3,14 @@
 #include "page/tabbar/tabbar_community/community_assets.h"
 
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
-#include "res/screen_util.h"
-#include "res/theme_config.h"
-#include "res/ui_text_styles.h"
+#include "page/tabbar/tabbar_community/widget/community_tabs.h"
 #include "widget/keep_alive_wrapper.h"
 #include "widget/ui_scaffold.h"
-#include "widget/ui_tab_indicator.h"
 
 #include <QDateTime>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Fixed tabs sharing the width, the selected one underlined; no splash on a tap.
-class MomentTagDetailTabs : public QWidget {
-public:
-    MomentTagDetailTabs(QStringList titles, std::function<int()> current, std::function<void(int)> onTap,
-                        QWidget* parent)
-        : QWidget(parent)
-        , m_titles(std::move(titles))
-        , m_current(std::move(current))
-        , m_onTap(std::move(onTap)) {
-        setObjectName(QStringLiteral("tabs"));
-        setFixedHeight(Wi(40));
-        setCursor(Qt::PointingHandCursor);
-    }
-    QRectF tabRect(int i) const {
-        const double w = double(width()) / qMax(1, int(m_titles.size()));
-        return QRectF(w * i, 0, w, height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        const int current = m_current();
-        for (int i = 0; i < m_titles.size(); ++i) {
-            const bool on = i == current;
-            const TextStyle st =
-                on ? UiTextStyles::textBlack13MediumStyle() : UiTextStyles::text66666aAnd13Style();
-            p.setFont(st.toFont());
-            p.setPen(on ? QColor(0x33, 0x33, 0x33) : st.color);
-            p.drawText(tabRect(i), Qt::AlignCenter, m_titles[i]);
-        }
-        if (current >= 0 && current < m_titles.size()) {
-            const UiTabIndicator indicator(BorderSide{ThemeConfig::primaryColor(), W(3)}, W(4), W(18));
-            indicator.paint(p, tabRect(current));
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xF2, 0xF2, 0xF6));
-        p.drawRect(QRectF(0, height() - W(0.5), width(), W(0.5)));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton)
-            return;
-        for (int i = 0; i < m_titles.size(); ++i)
-            if (tabRect(i).contains(e->position()))
-                m_onTap(i);
-    }
-
-private:
-    QStringList m_titles;
-    std::function<int()> m_current;
-    std::function<void(int)> m_onTap;
-};
-
-} // namespace
 
 MomentTagDetailListPage::MomentTagDetailListPage(QVariant argument, QWidget* parent)
     : Page(parent)
@@ -145,7 +83,7 @@ void MomentTagDetailListPage::build() {
         titles << t.title;
     QPointer<MomentTagDetailListLogic> logic = m_logic;
     QPointer<MomentTagDetailListPage> self(this);
-    m_tabBar = new MomentTagDetailTabs(
+    m_tabBar = new CommunityTabs(
         titles, [logic] { return logic ? logic->tabController().index.value() : -1; },
         [self](int i) {
             if (self)

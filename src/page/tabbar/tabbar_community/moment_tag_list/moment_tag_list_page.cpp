@@ -148,14 +148,11 @@ void MomentTagListPage::build() {
 
     QPointer<MomentTagListLogic> logic = m_logic;
     m_search = keep(QStringLiteral("search"), this, [logic](QWidget* p) {
-        QLineEdit* f = makeTopicSearchField(false, p);
-        if (logic)
-            f->setText(logic->state().keyword);
-        QObject::connect(f, &QLineEdit::textChanged, f, [logic](const QString& text) {
+        const auto onChanged = [logic](const QString& text) {
             if (logic)
                 logic->setKeyword(text);
-        });
-        return f;
+        };
+        return makeTopicSearchField(false, logic ? logic->state().keyword : QString(), onChanged, p);
     });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(Wi(14), 0, Wi(14), 0);

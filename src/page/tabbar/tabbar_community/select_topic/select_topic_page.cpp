@@ -183,14 +183,11 @@ void SelectTopicPage::build() {
 
     QPointer<SelectTopicLogic> logic = m_logic;
     m_search = keep(QStringLiteral("search"), this, [logic](QWidget* p) {
-        QLineEdit* f = makeTopicSearchField(true, p);
-        if (logic)
-            f->setText(logic->state().keyword);
-        QObject::connect(f, &QLineEdit::textChanged, f, [logic](const QString& text) {
+        const auto onChanged = [logic](const QString& text) {
             if (logic)
                 logic->setKeyword(text);
-        });
-        return f;
+        };
+        return makeTopicSearchField(true, logic ? logic->state().keyword : QString(), onChanged, p);
     });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(Wi(14), 0, Wi(14), 0);

@@ -209,8 +209,12 @@ QWidget* topicHotHeading(const QString& text, double fontSize, double gap, QWidg
 
 // The search field of the picker and the topic square: #F8F8FA, W(10) corners, the search icon at
 // its right end, at most 20 characters; the picker's shows a primary border while focused.
-QLineEdit* makeTopicSearchField(bool focusBorder, QWidget* parent) {
+QLineEdit* makeTopicSearchField(bool focusBorder, const QString& keyword,
+                                std::function<void(const QString&)> onChanged, QWidget* parent) {
     auto* f = new QLineEdit(parent);
+    f->setText(keyword);
+    if (onChanged)
+        QObject::connect(f, &QLineEdit::textChanged, f, std::move(onChanged));
     f->setObjectName(QStringLiteral("search"));
     f->setMaxLength(20);
     f->setPlaceholderText(QStringLiteral("输入话题关键字"));

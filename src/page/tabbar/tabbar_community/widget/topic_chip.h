@@ -67,5 +67,7 @@ private:
 QWidget* topicHotHeading(const QString& text, double fontSize, double gap, QWidget* parent = nullptr);
 
 // The search field of the picker and the topic square: #F8F8FA, W(10) corners, the search icon at
-// its right end, at most 20 characters; with focusBorder a primary border shows while focused.
-QLineEdit* makeTopicSearchField(bool focusBorder, QWidget* parent = nullptr);
+// its right end, at most 20 characters; with focusBorder a primary border shows while focused. It
+// starts with keyword and reports every change of its text to onChanged.
+QLineEdit* makeTopicSearchField(bool focusBorder, const QString& keyword,
+                                std::function<void(const QString&)> onChanged, QWidget* parent = nullptr);
