@@ -5,6 +5,8 @@
 #include "test_kit.h"
 #include "test_wait.h"
 
+#include <QSignalSpy>
+
 namespace {
 // The asset space as the desktop holds it: the home, the image tab and its group lists in the
 // window's scope, with the controller under test registered beside them.
@@ -317,6 +319,8 @@ private Q_SLOTS:
 
         // the confirm tap: a press outside first, then the rename, then the edit ends
         d.state.titleController = QStringLiteral(" 新名 ");
+        QSignalSpy allRebuilt(&all, &Logic::updated);
+        QSignalSpy groupRebuilt(&group4, &Logic::updated);
         d.pressOutsideTitle();
         d.editAssetsTitle();
         QCOMPARE(f.fake.renames, QStringList{QStringLiteral("11: 新名 ")});
@@ -328,6 +332,9 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral(" 新名 ")));
         QCOMPARE(group4.pagingState().list.value().at(0).title,
                  std::optional<QString>(QStringLiteral(" 新名 ")));
+        // kept-alive grids rebuild at once, so the card shows the new title
+        QCOMPARE(allRebuilt.size(), 1);
+        QCOMPARE(groupRebuilt.size(), 1);
 
         // a press outside alone sends nothing
         d.startEditTitle();

@@ -176,6 +176,20 @@ private Q_SLOTS:
         QCOMPARE(m_fake->moves.size(), 1);
         QVERIFY(m_fake->moves.at(0).isFromDetail);
     }
+
+    void detailFontCoverTakesTheArea() {
+        openWindow();
+        AssetsEntity a = asset(12, QStringLiteral("kai.ttf"));
+        a.coverUrl = QStringLiteral("http://127.0.0.1:9/cover.png");
+        SpaceAssetsDetailDesktopPage::open(SpaceAssetDetailRequest{a, SpaceEnum::space_asset_font, {}},
+                                           m_deps);
+        auto* page = top<SpaceAssetsDetailDesktopPage>();
+        QVERIFY(page);
+        QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("fontCover")));
+        auto* cover = page->findChild<QWidget*>(QStringLiteral("fontCover"));
+        QTRY_VERIFY(cover->height() > Wi(100)); // not squeezed to nothing before the picture arrives
+        QCOMPARE(cover->width(), Wi(274));
+    }
 };
 
 MIVORA_TEST(TstSpaceGroupPage)

@@ -294,7 +294,9 @@ QWidget* SpaceAssetsDetailDesktopPage::buildPreview(QWidget* parent) {
         args.fit = BoxFit::fitWidth;
         args.width = W(274);
         auto* cover = new UiLoadImage(args, area);
-        lay->addWidget(cover, 0, Qt::AlignCenter);
+        cover->setObjectName(QStringLiteral("fontCover"));
+        // centred only across: the cover has no height of its own until it knows the picture
+        lay->addWidget(cover, 1, Qt::AlignHCenter);
         break;
     }
     default:

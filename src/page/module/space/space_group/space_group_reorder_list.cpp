@@ -2,6 +2,7 @@
 
 #include "res/screen_util.h"
 
+#include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
@@ -59,8 +60,11 @@ void SpaceGroupReorderList::startDrag(Qt::DropActions) {
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("application/x-mivora-group-row"), QByteArray::number(m_from));
     drag->setMimeData(mime);
-    if (!faded.isNull())
+    if (!faded.isNull()) {
         drag->setPixmap(faded);
+        // the row stays under the pointer where it was grabbed
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - visualItemRect(it).topLeft());
+    }
     drag->exec(Qt::MoveAction);
 }
 

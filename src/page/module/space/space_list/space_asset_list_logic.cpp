@@ -34,8 +34,10 @@ void SpaceAssetListLogic::setItemTitle(qint64 id, const std::optional<QString>& 
             a.title = title;
             found = true;
         }
-    if (found)
-        m_state.list = std::move(items);
+    if (!found)
+        return;
+    m_state.list = std::move(items);
+    rebuildList(); // kept-alive grids show the new title without waiting for a reload
 }
 
 Json SpaceAssetListLogic::assetsQuery(qint64 offset, SpaceEnum kind, qint64 groupId) {
