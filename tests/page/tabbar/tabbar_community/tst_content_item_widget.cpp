@@ -132,6 +132,14 @@ private Q_SLOTS:
         ContentItemWidget card(p, {}, fake.env(std::nullopt));
         QCOMPARE(card.findChild<QLabel*>(QStringLiteral("likesSuffix"))->text(),
                  QStringLiteral("等5人觉得赞"));
+        // the row is as tall as its names: nothing cut off at the top or bottom
+        card.setFixedWidth(Wi(375));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* row = card.findChild<QWidget*>(QStringLiteral("likes"));
+        QVERIFY(row->height() >= row->layout()->minimumSize().height());
+        for (QLabel* name : row->findChildren<QLabel*>())
+            QVERIFY(name->height() >= name->minimumSizeHint().height());
         card.tapLikesLine();
         card.tapLiker(0); // names are not tappable here, but the call still reaches the user
         QCOMPARE(fake.log.first(), QStringLiteral("likes 10"));

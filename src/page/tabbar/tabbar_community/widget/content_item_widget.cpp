@@ -410,6 +410,8 @@ QWidget* ContentItemWidget::buildBox() {
             h->addWidget(s);
         }
         h->addStretch(1);
+        // a label's own size hint knows nothing of the row inside it
+        likes->setMinimumHeight(h->minimumSize().height());
         v->addWidget(likes);
     }
     if (m_post.commentCount.value_or(0) > 0) {
