@@ -12,9 +12,13 @@ void UiLabel::setTextStyle(const TextStyle& style) {
 
 void UiLabel::apply(QWidget* w, const TextStyle& style) {
     w->setFont(style.toFont(w->font()));
+    setTextColour(w, style.color);
+}
+
+void UiLabel::setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    pal.setColor(QPalette::Text, style.color);
-    pal.setColor(QPalette::ButtonText, style.color);
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    pal.setColor(QPalette::ButtonText, colour);
     w->setPalette(pal);
 }

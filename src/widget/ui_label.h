@@ -13,6 +13,9 @@ public:
 
     // Applies a text style to any widget's font and text colour.
     static void apply(QWidget* w, const TextStyle& style);
+    // The text colour alone, for every role a widget may draw its text in: inside a scroll view a
+    // label draws with the Text role, not WindowText.
+    static void setTextColour(QWidget* w, const QColor& colour);
 
 private:
     TextStyle m_style;

@@ -4,6 +4,7 @@
 #include "res/screen_util.h"
 #include "test_kit.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QTest>
 
@@ -143,6 +144,22 @@ private Q_SLOTS:
         card.tapLikesLine();
         card.tapLiker(0); // names are not tappable here, but the call still reaches the user
         QCOMPARE(fake.log.first(), QStringLiteral("likes 10"));
+    }
+
+    void namesKeepTheirColourInAScrollView() {
+        // a label in a scroll view draws with the Text role: the colour must hold there too
+        ContentItemFakeEnv fake;
+        MomentPostInfo p = contentItemPost();
+        p.likeCount = 1;
+        p.likes = std::vector<CommentLike>(1);
+        QAbstractScrollArea area; // its viewport has the Base background, like the lists'
+        auto* card = new ContentItemWidget(p, {}, fake.env(std::nullopt), area.viewport());
+        const QColor blue = QColor::fromRgb(0x576B95);
+        for (const char* name : {"name", "liker"}) {
+            auto* l = card->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(l, name);
+            QCOMPARE(l->palette().color(l->foregroundRole()), blue);
+        }
     }
 
     void foldToggleGoesThroughTheRecord() {

@@ -20,6 +20,7 @@
 #include "widget/emoji_picker/emoji_text_edit.h"
 #include "widget/extend_wrap/custom_wrap.h"
 #include "widget/ui_assets.h"
+#include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
@@ -253,9 +254,7 @@ QLabel* commentDetailText(const QString& text, const QFont& font, const QColor& 
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    UiLabel::setTextColour(l, colour);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -1057,9 +1056,7 @@ QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWid
             row);
         toggle->setObjectName(QStringLiteral("fold"));
         toggle->setFont(commentDetailFont(13));
-        QPalette pal = toggle->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x57, 0x6B, 0x95));
-        toggle->setPalette(pal);
+        UiLabel::setTextColour(toggle, QColor(0x57, 0x6B, 0x95));
         toggle->adjustSize();
         row->setFold(toggle);
     }

@@ -15,6 +15,7 @@
 #include "widget/emoji_picker/emoji_text_edit.h"
 #include "widget/photo_view_gallery_page.h"
 #include "widget/ui_assets.h"
+#include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
@@ -39,9 +40,7 @@ QLabel* contentAddLabel(const QString& text, double size, const QColor& colour, 
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(communityTopicFont(size, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    UiLabel::setTextColour(l, colour);
     return l;
 }
 

@@ -7,6 +7,7 @@
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "res/screen_util.h"
 #include "widget/refresh/ui_list_builders.h"
+#include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
@@ -30,9 +31,7 @@ QLabel* likesReceivedLabel(const QString& text, const QFont& font, const QColor&
     l->setTextFormat(Qt::PlainText); // user names are never rich text
     l->setText(text);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    UiLabel::setTextColour(l, colour);
     return l;
 }
 

@@ -14,6 +14,7 @@
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/report_dialogs.h"
+#include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 
 #include <QGridLayout>
@@ -72,9 +73,7 @@ QFont contentItemFont(double size, int weight = QFont::Normal) {
 
 // A palette colour: cheaper to paint than a style sheet per label.
 void contentItemTextColour(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
+    UiLabel::setTextColour(w, c);
 }
 
 UiLoadImage* contentItemSvg(const QString& path, double side, QWidget* parent,
