@@ -208,11 +208,12 @@ void OverlayHost::updateVisibility() {
 bool OverlayHost::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && !m_popovers.empty() && watched->isWidgetType()) {
         // Seen before the target: close what the press is outside of, and let it go on. A press
-        // that a child leaves to its parents comes by again; only its first target counts.
+        // that a child leaves to its parents comes by again, as a new event with the same time and
+        // place; only its first target counts.
         const auto* me = static_cast<QMouseEvent*>(e);
-        if (me != m_lastPress || me->timestamp() != m_lastPressStamp) {
-            m_lastPress = me;
+        if (me->timestamp() != m_lastPressStamp || me->globalPosition() != m_lastPressAt) {
             m_lastPressStamp = me->timestamp();
+            m_lastPressAt = me->globalPosition();
             closePopoversOutside(static_cast<QWidget*>(watched));
         }
         return false;

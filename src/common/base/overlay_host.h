@@ -114,8 +114,8 @@ private:
     std::vector<Entry> m_overlays;
     std::vector<Popover> m_popovers;
     bool m_appFilter = false;
-    const void* m_lastPress = nullptr;
     quint64 m_lastPressStamp = 0;
+    QPointF m_lastPressAt{-1, -1};
     int m_nextId = 1;
     void presentToast(const QString& text, int durationMs, bool error);
 

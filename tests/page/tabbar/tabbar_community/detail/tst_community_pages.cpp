@@ -151,6 +151,10 @@ private Q_SLOTS:
         const QRect g = bar->geometry();
         QVERIFY(g.right() < anchor->geometry().left());
         QVERIFY(qAbs(g.center().y() - anchor->geometry().center().y()) <= 1);
+        // a press on the bar is inside it: the bar stays for the release that taps
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        QCOMPARE(host->popoverCount(), 1);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
         deps.closeOptions();
         QCOMPARE(host->popoverCount(), 0);
     }
