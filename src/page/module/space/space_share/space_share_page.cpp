@@ -310,7 +310,11 @@ QWidget* SpaceSharePage::buildShareHistory(QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QPalette ground = scroll->palette();
+    ground.setColor(QPalette::Window, kShareGround);
+    ground.setColor(QPalette::Base, kShareGround);
+    scroll->setPalette(ground);
+    scroll->viewport()->setPalette(ground);
     auto* card = new ShareCard;
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(0, 0, 0, 0);
@@ -385,8 +389,14 @@ QWidget* SpaceSharePage::buildShareHistory(QWidget* parent) {
         }
         cl->addWidget(row);
     }
-    cl->addStretch(1);
-    scroll->setWidget(card);
+    // the card is as tall as its records; the rest of the page stays the ground colour
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* contentCol = new QVBoxLayout(content);
+    contentCol->setContentsMargins(0, 0, 0, 0);
+    contentCol->addWidget(card);
+    contentCol->addStretch(1);
+    scroll->setWidget(content);
     col->addWidget(scroll, 1);
     return box;
 }

@@ -252,6 +252,10 @@ class TstSpaceShare : public QObject {
         QCoreApplication::processEvents();
         return page<SpaceTemplateDetailPage>();
     }
+    void grab(const QString& name) {
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->grab().save(testkit::outputDir() + QLatin1Char('/') + name));
+    }
     static void click(QAbstractButton* b) {
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
@@ -294,6 +298,8 @@ private Q_SLOTS:
         QVERIFY(logic->state.isValidOpen.value());
         QCOMPARE(m_host->popoverCount(), 1);
         QVERIFY(share->findChild<QWidget*>(QStringLiteral("arrowUp")));
+        QTest::qWait(250); // the popover fades in
+        grab(QStringLiteral("space_share_validity.png"));
         click(share->control(QStringLiteral("validRow")));
         QVERIFY(!logic->state.isValidOpen.value());
         QCOMPARE(m_host->popoverCount(), 0);
@@ -377,6 +383,7 @@ private Q_SLOTS:
         for (const SpaceShareEntity& s : logic->state.shareList)
             codes << s.code.value_or(QString());
         QCOMPARE(codes, (QStringList{"NEW50", "Y"}));
+        grab(QStringLiteral("space_share_history.png"));
         QCOMPARE(m_shares->deletes.front(), std::vector<qint64>{1});
 
         // emptied: the history goes
@@ -428,6 +435,8 @@ private Q_SLOTS:
                  QStringLiteral("分享于 2026-12-01 08:30"));
         QWidget* overlay = sheet->findChild<QWidget*>(QStringLiteral("previewOverlay"));
         QCOMPARE(overlay != nullptr, kind.has_value());
+        grab(QStringLiteral("space_share_receive_%1.png")
+                 .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')));
         if (kind == SpaceEnum::space_asset_video) {
             // the player starts by itself once ready
             QVERIFY(m_fake->player && m_fake->player->onReady);
@@ -541,6 +550,7 @@ private Q_SLOTS:
 
         m_work->recordGate.release();
         QCoreApplication::processEvents();
+        grab(QStringLiteral("space_work_detail.png"));
         click(detail->control(QStringLiteral("复制")));
         QCOMPARE(m_fake->confirms.size(), 1);
         QCOMPARE(m_fake->confirms.front().title, QStringLiteral("复制模板"));
