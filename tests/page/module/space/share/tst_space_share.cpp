@@ -11,6 +11,7 @@
 #include "common/utils/clock.h"
 #include "common/utils/flash_click.h"
 #include "page/module/space/space_detail/space_assets_detail_logic.h"
+#include "page/module/space/space_group/space_kinds.h"
 #include "page/module/space/space_home/space_home_desktop_page.h"
 #include "page/module/space/space_home/space_route_args.h"
 #include "page/module/space/space_phone/space_group_tab_page.h"
@@ -190,6 +191,7 @@ struct FakeWorkPage {
             overlayShowing = false;
         };
         d.detail.toast = [space](const QString& t) { space->toasts << t; };
+        d.detail.entityChanged = &SpacePages::workChanged;
         return std::make_shared<const SpaceTemplateDetailDeps>(std::move(d));
     }
 };
@@ -531,6 +533,8 @@ private Q_SLOTS:
         }
         QTest::qWait(SpaceAssetListLogic::kFirstLoadDelayMs + 50);
         QTRY_VERIFY(!m_fake->workQueries.isEmpty());
+        auto* home = page<SpaceTemplateHomePage>();
+        QVERIFY(home);
         const qsizetype listLoads = m_fake->workQueries.size();
         const int statsLoads = m_fake->templateStatsCalls;
 
@@ -565,6 +569,16 @@ private Q_SLOTS:
         QCOMPARE(m_work->refreshed, QList<qint64>{-1});
         QTRY_VERIFY(m_fake->workQueries.size() > listLoads); // the "-1" list from page 1
         QCOMPARE(m_fake->templateStatsCalls, statsLoads + 1);
+
+        // a rename reaches the work's item in the list on screen
+        click(detail->control(QStringLiteral("title")));
+        m_fake->lastAnswer(QStringLiteral("改过的名字"));
+        QCoreApplication::processEvents();
+        auto* all = dynamic_cast<TemplateListLogic*>(
+            SpaceKinds::listOf(*home->homeLogic(), SpaceEnum::space_template, -1));
+        QVERIFY(all);
+        QCOMPARE(all->pagingState().list.value().front().title,
+                 std::optional<QString>(QStringLiteral("改过的名字")));
 
         // a work without a type sends no copy
         m_router->back();
