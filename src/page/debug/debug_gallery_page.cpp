@@ -249,6 +249,40 @@ QCoro::Task<void> galleryOpenFirstAsset(SpaceEnum kind) {
         r->toNamed(SpaceRoutes::spaceAssetsDetailPage.path, SpaceRouteArgs::detailArgument(request));
 }
 
+// The user's first saved work on its phone page, or the first picture's share page.
+QCoro::Task<void> galleryOpenFirstSpaceItem(bool work) {
+    ApiService* api = Get::find<ApiService>();
+    if (!api)
+        co_return;
+    Json query = Json::object();
+    query["offset"] = 1;
+    query["limit"] = 1;
+    std::optional<qint64> id;
+    QVariant argument;
+    if (work) {
+        std::optional<PagingData<SpaceEntity>> page =
+            co_await api->spaceProvider().getSpacesList(std::move(query));
+        if (page && page->list && !page->list->empty())
+            argument = QVariant::fromValue(page->list->front());
+    } else {
+        query["type"] = json::enumName(SpaceEnum::space_asset_image);
+        std::optional<PagingData<AssetsEntity>> page =
+            co_await api->spaceProvider().getSpaceAssetsList(std::move(query));
+        if (page && page->list && !page->list->empty())
+            argument = SpaceRouteArgs::shareArgument(SpaceEnum::space_asset_image,
+                                                     page->list->front().id.value_or(0));
+    }
+    if (!argument.isValid()) {
+        if (OverlayHost* host = OverlayHost::instance())
+            host->showToast(work ? QStringLiteral("空间里还没有作品")
+                                 : QStringLiteral("空间里还没有这类素材"));
+        co_return;
+    }
+    if (Router* r = Router::instance())
+        r->toNamed(work ? SpaceRoutes::spaceTemplateDetailPage.path : SpaceRoutes::spaceSharePage.path,
+                   argument);
+}
+
 QWidget* spacePhoneRoutes() {
     QList<QWidget*> items;
     auto add = [&items](const QString& label, std::function<void()> open) {
@@ -281,6 +315,10 @@ QWidget* spacePhoneRoutes() {
         add(SpaceRoutes::spaceAssetsDetailPage.path + QStringLiteral(" 第一个") + name, [kind = kind] {
             startDetached(galleryOpenFirstAsset(kind), QStringLiteral("gallery asset detail"));
         });
+    add(SpaceRoutes::spaceTemplateDetailPage.path + QStringLiteral(" 第一个作品"),
+        [] { startDetached(galleryOpenFirstSpaceItem(true), QStringLiteral("gallery saved work")); });
+    add(SpaceRoutes::spaceSharePage.path + QStringLiteral(" 第一个图片"),
+        [] { startDetached(galleryOpenFirstSpaceItem(false), QStringLiteral("gallery share page")); });
     return flow(items, 3);
 }
 

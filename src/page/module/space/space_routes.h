@@ -5,6 +5,7 @@
 #include <functional>
 
 struct SpaceDeps;
+struct SpaceEntity;
 enum class SpaceEnum;
 
 struct SpaceRoutes {
@@ -40,6 +41,15 @@ struct SpaceAssetsDetailBinding {
     static void dependencies(const SpaceDepsFactory& deps);
 };
 
+// The argument is the work's list item (a SpaceEntity); without one the page asks for id 0.
+struct SpaceTemplateDetailBinding {
+    static void dependencies(const SpaceDepsFactory& deps);
+};
+// The argument is the map {"spaceEnum", "relationId"}; each opening gets a new state.
+struct SpaceShareBinding {
+    static void dependencies(const SpaceDepsFactory& deps);
+};
+
 // Entries of this family whose pages exist, in table order.
 struct SpacePages {
     static std::vector<GetPage> pages();
@@ -49,4 +59,9 @@ struct SpacePages {
     // The group page is a route of its own: the kind's group tabs of the homes on screen (phone
     // pages and the main window's) are found among the router's pages and reloaded.
     static void reloadOpenGroups(SpaceEnum kind);
+    // After a saved work was copied: the template quota and the group's list (-1: "全部") of the
+    // template homes on screen.
+    static void refreshAfterCopy(qint64 groupId);
+    // A saved work's new title or cover reaches its item in the lists on screen.
+    static void workChanged(const SpaceEntity& work);
 };

@@ -61,6 +61,10 @@ const std::vector<TypeSelectDialog::Kind>& TypeSelectDialog::typeList() {
     return list;
 }
 
+UiIconButton* TypeSelectDialog::closeButton() const {
+    return m_close;
+}
+
 TypeSelectDialog::TypeSelectDialog(std::function<void(TemplateType)> onChoose, QWidget* parent)
     : Page(parent)
     , m_onChoose(std::move(onChoose)) {

@@ -223,6 +223,10 @@ std::shared_ptr<SpaceVideoPlayer> SpaceAssetsDetailDesktopPage::makeVideoPlayer(
     return std::make_shared<DetailNetworkVideo>(std::move(url), aspectRatio);
 }
 
+QWidget* SpaceAssetsDetailDesktopPage::panZoomImage(const QString& url, QWidget* parent) {
+    return new DetailPanZoomImage(url, parent);
+}
+
 void SpaceAssetsDetailDesktopPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     UiDecorations::whiteRoundedDesktop().paint(p, QRectF(rect()));

@@ -24,6 +24,8 @@ public:
     static void open(SpaceAssetDetailRequest request, std::shared_ptr<const SpaceDeps> deps);
     // The video player the deps make for the desktop: a NetworkVideoPlayer behind SpaceVideoPlayer.
     static std::shared_ptr<SpaceVideoPlayer> makeVideoPlayer(QString url, double aspectRatio);
+    // A picture contained in its area, wheel to zoom and drag to pan, a ring while it loads.
+    static QWidget* panZoomImage(const QString& url, QWidget* parent);
     // The widget of a player made by makeVideoPlayer (null for any other).
     static QWidget* videoWidget(SpaceVideoPlayer* player);
     // The facts of the file: "格式", "大小", "尺寸" and, for a video, "时长".

@@ -7,7 +7,9 @@
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_upload/space_upload_flow.h"
 
+#include <QClipboard>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -163,15 +165,63 @@ std::shared_ptr<const SpaceDeps> SpaceDeps::withDefaults(SpaceDeps d) {
         };
     if (!d.openEditOrderDialog)
         d.openEditOrderDialog = [](SpaceEditOrder) { qInfo("space: no edit sheet in this layout"); };
-    if (!d.inputShareCode)
-        d.inputShareCode = [](SpaceEnum kind) {
-            qInfo("space: the share-code input is not built yet (%s)", json::enumName(kind));
+    if (!d.getSpaceSharesList)
+        d.getSpaceSharesList = [](qint64 relationId,
+                                  SpaceEnum type) -> QCoro::Task<std::vector<SpaceShareEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::vector<SpaceShareEntity>{};
+            co_return co_await p->getSpaceSharesList(relationId, type);
+        };
+    if (!d.createSpaceShares)
+        d.createSpaceShares = [](int days, qint64 relationId,
+                                 SpaceEnum type) -> QCoro::Task<std::optional<SpaceShareEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->createSpaceShares(days, relationId, type);
+        };
+    if (!d.deleteSpaceShares)
+        d.deleteSpaceShares = [](std::vector<qint64> ids) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->deleteSpaceShares(std::move(ids));
+        };
+    if (!d.getSpaceSharesPreview)
+        d.getSpaceSharesPreview = [](QString code) -> QCoro::Task<std::optional<SpaceShareDetailEntity>> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return std::nullopt;
+            co_return co_await p->getSpaceSharesPreview(std::move(code));
+        };
+    if (!d.createSpaceSharesSave)
+        d.createSpaceSharesSave = [](QString code) -> QCoro::Task<bool> {
+            ApiSpaceProvider* p = provider();
+            if (!p)
+                co_return false;
+            co_return co_await p->createSpaceSharesSave(std::move(code));
+        };
+    if (!d.showLoading)
+        d.showLoading = [](const QString&) { UiHooks::loading(); };
+    if (!d.dismissLoading)
+        d.dismissLoading = [] { UiHooks::dismiss(); };
+    if (!d.setClipboard)
+        d.setClipboard = [](const QString& text) {
+            if (QClipboard* c = QGuiApplication::clipboard())
+                c->setText(text);
+        };
+    if (!d.openShareReceive)
+        d.openShareReceive = [](SpaceShareDetailEntity, std::function<void()> onClosed) {
+            qInfo("space: no receive sheet in this layout");
+            if (onClosed)
+                onClosed();
         };
     if (!d.reloadOpenGroups)
         d.reloadOpenGroups = [](SpaceEnum) {};
     if (!d.toSharePage)
         d.toSharePage = [](SpaceEnum kind, qint64 id) {
-            qInfo("space: the share page is not built yet (%s %lld)", json::enumName(kind),
+            qInfo("space: no share page in this layout (%s %lld)", json::enumName(kind),
                   static_cast<long long>(id));
         };
     if (!d.upload)

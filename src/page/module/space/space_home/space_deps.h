@@ -6,6 +6,8 @@
 #include "model/common/paging_data.h"
 #include "page/module/space/enum/space_enum.h"
 #include "page/module/space/model/space_collections_entity.h"
+#include "page/module/space/model/space_share_detail_entity.h"
+#include "page/module/space/model/space_share_entity.h"
 #include "page/module/space/model/space_stats_entity.h"
 #include "page/module/space/model/space_template_stats_entity.h"
 #include "page/module/vuvorozo/model/space_entity.h"
@@ -16,6 +18,7 @@
 #include <memory>
 
 struct SpaceUploadDeps;
+struct SpaceTemplateDetailDeps;
 
 struct SpaceConfirm {
     QString title;
@@ -101,15 +104,31 @@ struct SpaceDeps {
     std::function<void(SpaceEntity work, std::function<void(SpaceEntity)> onChanged)> openTemplateDetail;
     // The phone homes' edit sheet.
     std::function<void(SpaceEditOrder home)> openEditOrderDialog;
-    // The phone homes' share-code input; homeKind is space_template for the template space.
-    std::function<void(SpaceEnum homeKind)> inputShareCode;
+    // Share codes: the item's codes, a new one valid for days, deletion, a code's preview and
+    // saving the previewed item into the own space.
+    std::function<QCoro::Task<std::vector<SpaceShareEntity>>(qint64 relationId, SpaceEnum type)>
+        getSpaceSharesList;
+    std::function<QCoro::Task<std::optional<SpaceShareEntity>>(int days, qint64 relationId, SpaceEnum type)>
+        createSpaceShares;
+    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceShares;
+    std::function<QCoro::Task<std::optional<SpaceShareDetailEntity>>(QString code)> getSpaceSharesPreview;
+    std::function<QCoro::Task<bool>(QString code)> createSpaceSharesSave;
+    // The loading overlay with a status text; a toast takes its place.
+    std::function<void(const QString& status)> showLoading;
+    std::function<void()> dismissLoading;
+    std::function<void(const QString& text)> setClipboard;
+    // The receive sheet of a previewed code; onClosed runs however it closes.
+    std::function<void(SpaceShareDetailEntity detail, std::function<void()> onClosed)> openShareReceive;
     // Reloads the kind's group tabs of the space homes on screen that the caller cannot reach in
     // its own scope (the phone group page is a route beside the home that opened it).
     std::function<void(SpaceEnum kind)> reloadOpenGroups;
-    // The phone asset detail's share page for the asset.
+    // The share page of an item.
     std::function<void(SpaceEnum kind, qint64 relationId)> toSharePage;
     // The upload flows' file dialogs, storage, media tool and overlays.
     std::shared_ptr<const SpaceUploadDeps> upload;
+    // The phone page of a saved work: its record, cover, preload and window steps (null: the
+    // defaults, with the dialogs above).
+    std::shared_ptr<const SpaceTemplateDetailDeps> templateDetail;
 
     // Empty members become the real service calls, the session's flag, Qt timers and toasts;
     // dialogs not given write one diagnostic line.

@@ -3,6 +3,9 @@
 #include "common/base/task_guard.h"
 #include "common/utils/int_extension.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
+#include "page/module/space/space_share/space_share_input.h"
+
+#include <QPointer>
 
 namespace {
 QString sizeText(qint64 bytes) {
@@ -127,5 +130,9 @@ void SpaceHomeLogic::openEditOrderDialog() {
 }
 
 void SpaceHomeLogic::inputShareCode() {
-    m_deps->inputShareCode(state.getSpaceEnum());
+    QPointer<QObject> self(this);
+    SpaceShareInput::inputShareCode(m_deps, this, [this, self] {
+        if (self)
+            getSpaceAssetsStats();
+    });
 }

@@ -34,3 +34,28 @@ QVariant SpaceRouteArgs::detailArgument(const SpaceAssetDetailRequest& request) 
     map.insert(QStringLiteral("tags"), QVariant::fromValue(request.tags));
     return map;
 }
+
+std::optional<SpaceRouteArgs::ShareItem> SpaceRouteArgs::shareOf(const QVariant& argument) {
+    if (argument.metaType() != QMetaType::fromType<QVariantMap>())
+        return std::nullopt;
+    const QVariantMap map = argument.toMap();
+    const std::optional<SpaceEnum> kind = kindOf(map.value(QStringLiteral("spaceEnum")));
+    bool ok = false;
+    const qint64 id = map.value(QStringLiteral("relationId")).toLongLong(&ok);
+    if (!kind || !ok)
+        return std::nullopt;
+    return ShareItem{*kind, id};
+}
+
+QVariant SpaceRouteArgs::shareArgument(SpaceEnum kind, qint64 relationId) {
+    QVariantMap map;
+    map.insert(QStringLiteral("spaceEnum"), QVariant::fromValue(kind));
+    map.insert(QStringLiteral("relationId"), relationId);
+    return map;
+}
+
+std::optional<SpaceEntity> SpaceRouteArgs::workOf(const QVariant& argument) {
+    if (argument.metaType() != QMetaType::fromType<SpaceEntity>())
+        return std::nullopt;
+    return argument.value<SpaceEntity>();
+}

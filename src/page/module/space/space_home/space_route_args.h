@@ -12,4 +12,13 @@ std::optional<SpaceEnum> kindOf(const QVariant& argument);
 // "/spaceAssetsDetailPage": the map {"assetsEntity", "spaceEnum", "tags"}; tags may be absent.
 std::optional<SpaceAssetDetailRequest> detailOf(const QVariant& argument);
 QVariant detailArgument(const SpaceAssetDetailRequest& request);
+// "/spaceSharePage": the map {"spaceEnum", "relationId"}; the item's kind and id.
+struct ShareItem {
+    SpaceEnum kind = SpaceEnum::space_asset_image;
+    qint64 relationId = 0;
+};
+std::optional<ShareItem> shareOf(const QVariant& argument);
+QVariant shareArgument(SpaceEnum kind, qint64 relationId);
+// "/spaceDetailPage": the work's list item.
+std::optional<SpaceEntity> workOf(const QVariant& argument);
 } // namespace SpaceRouteArgs

@@ -1,7 +1,10 @@
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 
 #include "common/base/task_guard.h"
+#include "page/module/space/space_share/space_share_input.h"
+
 #include "page/module/space/space_template/space_template_logic.h"
+#include <QPointer>
 
 SpaceTemplateHomeLogic::SpaceTemplateHomeLogic(SpaceDeps deps, QObject* parent)
     : Logic(parent)
@@ -96,5 +99,9 @@ void SpaceTemplateHomeLogic::openEditOrderDialog() {
 }
 
 void SpaceTemplateHomeLogic::inputShareCode() {
-    m_deps->inputShareCode(state.getSpaceEnum());
+    QPointer<QObject> self(this);
+    SpaceShareInput::inputShareCode(m_deps, this, [this, self] {
+        if (self)
+            getSpaceTemplatesStats();
+    });
 }

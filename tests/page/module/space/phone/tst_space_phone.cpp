@@ -105,7 +105,7 @@ private Q_SLOTS:
         for (const GetPage& p : SpacePages::pages())
             names << p.name;
         QCOMPARE(names, (QStringList{"/spacePage", "/groupManagePage", "/spaceTemplateHomePage",
-                                     "/spaceAssetsDetailPage"}));
+                                     "/spaceDetailPage", "/spaceAssetsDetailPage", "/spaceSharePage"}));
         login(false);
         for (const QString& path : {SpaceRoutes::spacePage.path, SpaceRoutes::spaceTemplateHomePage.path}) {
             QVERIFY(m_router->toNamed(path));

@@ -1,0 +1,12 @@
+#pragma once
+// The phone space homes' share-code input: the code as typed, its preview, then the receive
+// sheet. onClosed (the home's quota reload) runs when that sheet closes while context lives.
+#include <QObject>
+#include <functional>
+#include <memory>
+
+struct SpaceDeps;
+
+namespace SpaceShareInput {
+void inputShareCode(std::shared_ptr<const SpaceDeps> deps, QObject* context, std::function<void()> onClosed);
+} // namespace SpaceShareInput
