@@ -72,6 +72,8 @@ NumberPickerItem HorizontalNumberPicker::gridItem(int index) const {
     item.subGridCount = m_config.subGridCountPerGrid;
     item.subGridWidth = m_config.subGridWidth;
     item.height = m_config.rulerHeight;
+    item.tickColor = m_config.tickColor;
+    item.labelColor = m_config.labelColor;
     const int grids = m_config.gridCount();
     if (m_error || index < 1 || index > grids)
         return item;

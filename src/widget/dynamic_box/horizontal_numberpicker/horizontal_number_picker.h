@@ -28,9 +28,9 @@ struct NumberPickerConfig {
     double subGridWidth = 0;
     std::function<void(int)> onSelectedChanged;
     std::function<QString(int)> titleTransformer; // the decimal number when empty
-    QColor titleColor = QColor(0x33, 0x33, 0x33);
+    QColor tickColor = MyPainter::kScaleColor;
     QColor indicatorColor = QColor(0x39, 0x95, 0xFF);
-    QColor scaleColor = QColor(0x66, 0x66, 0x6A);
+    QColor labelColor = MyPainter::kTitleColor;
 
     // The construction check: the range must split into whole grids.
     std::optional<QString> error() const;

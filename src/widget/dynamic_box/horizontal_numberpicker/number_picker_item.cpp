@@ -5,11 +5,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-MyPainter::MyPainter(QString title, int itemType, double subGridWidth, int subGridCount)
+MyPainter::MyPainter(QString title, int itemType, double subGridWidth, int subGridCount, QColor scaleColor,
+                     QColor titleColor)
     : m_subGridWidth(subGridWidth)
     , m_title(std::move(title))
     , m_itemType(itemType)
     , m_subGridCount(subGridCount)
+    , m_scaleColor(scaleColor)
+    , m_titleColor(titleColor)
     , m_lineWidth(W(1)) {
     m_linePaint = QPen(m_scaleColor, m_lineWidth);
     m_linePaint.setCapStyle(Qt::FlatCap);
@@ -64,5 +67,6 @@ void MyPainter::drawText(QPainter& canvas, const QSizeF& size) const {
 }
 
 void NumberPickerItem::paint(QPainter& p) const {
-    MyPainter(title, itemType, subGridWidth, subGridCount).paint(p, QSizeF(width(), height));
+    MyPainter(title, itemType, subGridWidth, subGridCount, tickColor, labelColor)
+        .paint(p, QSizeF(width(), height));
 }

@@ -15,7 +15,8 @@ public:
     static inline const QColor kScaleColor = QColor(0x33, 0x33, 0x33);
     static inline const QColor kTitleColor = QColor(0x66, 0x66, 0x6A);
 
-    MyPainter(QString title, int itemType, double subGridWidth, int subGridCount = 10);
+    MyPainter(QString title, int itemType, double subGridWidth, int subGridCount = 10,
+              QColor scaleColor = kScaleColor, QColor titleColor = kTitleColor);
 
     void paint(QPainter& canvas, const QSizeF& size) const;
     void drawLine(QPainter& canvas, const QSizeF& size) const;
@@ -30,8 +31,8 @@ private:
     QString m_title;
     int m_itemType;
     int m_subGridCount;
-    QColor m_scaleColor = kScaleColor;
-    QColor m_titleColor = kTitleColor;
+    QColor m_scaleColor;
+    QColor m_titleColor;
     QPen m_linePaint;
     double m_lineWidth;
 };
@@ -43,6 +44,8 @@ struct NumberPickerItem {
     double height = 0;
     QString title;
     int itemType = MyPainter::middle;
+    QColor tickColor = MyPainter::kScaleColor;
+    QColor labelColor = MyPainter::kTitleColor;
 
     double width() const { return subGridWidth * subGridCount; }
     // Paints the grid with its top-left at the painter's origin.

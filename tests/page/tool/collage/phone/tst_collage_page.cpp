@@ -215,6 +215,11 @@ private Q_SLOTS:
         QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, PhoneRig::cellCentre(page, 1));
         QCOMPARE(logic->state().selectedId, std::optional<int>(1));
         QCOMPARE(r.menuNames(page), (QStringList{"back", "替换", "裁剪", "透明度"}));
+        r.fakes.picked.reset();
+        const auto before = logic->cells.at(1).imageEntity;
+        page->menuButtons().at(1)->click(); // 替换, the file dialog cancelled
+        QCoreApplication::processEvents();
+        QCOMPARE(logic->cells.at(1).imageEntity, before);
         page->menuButtons().at(2)->click(); // 裁剪
         QCoreApplication::processEvents();
         QVERIFY(page->cropDialog());
@@ -338,6 +343,10 @@ private Q_SLOTS:
         logic->onActions(BottomMenu::color);
         auto* colours = r.sheet<TextColorSelectDialog>();
         QVERIFY(colours);
+        logic->state().templateEntity->backgroundImage = QStringLiteral("/old.png");
+        colours->tapSolidCell(3); // a preset colour: the picture goes
+        QVERIFY(logic->state().templateEntity->backgroundColor);
+        QVERIFY(!logic->state().templateEntity->backgroundImage);
         r.host->dismissAll();
         logic->applyBackgroundColorResult(
             Json{{"curColors", Json::array({Json{{"color", "#0000ff"}}, Json{{"color", "#0000ff"}}})}});
