@@ -1,6 +1,8 @@
 #include "page/tool/tool_routes.h"
 
 #include "common/router/router.h"
+#include "page/tool/collage/collage_binding.h"
+#include "page/tool/collage/collage_page.h"
 #include "page/tool/desktop_collage/desktop_collage_binding.h"
 #include "page/tool/desktop_collage/desktop_collage_page.h"
 #include "page/tool/matting/matting_page.h"
@@ -23,6 +25,8 @@ QVariant toolRouteArguments() {
 // No tool route asks for login: the service checks every upload and tool call itself.
 std::vector<GetPage> ToolPages::pages() {
     return {
+        GetPage{ToolRoutes::collagePage.path, [] { return new CollagePage; },
+                [] { CollageBinding::dependencies(); }},
         GetPage{ToolRoutes::videoExtractPage.path, [] { return new VideoExtractPage; },
                 [] { VideoExtractBinding::dependencies(); }},
         GetPage{ToolRoutes::extractPhotosPreviewPage.path, [] { return new ExtractPhotosPreviewPage; },

@@ -20,8 +20,7 @@ struct ToolRoutes {
                                                       QStringLiteral("/desktopCollagePage")};
 };
 
-// Entries of this family whose pages exist, in table order ("/collagePage" and
-// "/desktopCollagePage" join with their pages).
+// The family's route table, in its order.
 struct ToolPages {
     static std::vector<GetPage> pages();
 };

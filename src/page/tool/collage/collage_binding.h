@@ -1,7 +1,13 @@
 #pragma once
+struct CollageDeps;
+struct CollagePageDeps;
 
 // Registers the phone collage page's controller in the route's scope, under the common base type
-// CollageController, with the route's arguments and the router's back.
+// CollageController, with the route's arguments, the router's back and the window's sheets.
 struct CollageBinding {
     static void dependencies();
+    // The window's sheets, picker, routes and save for the phone page.
+    static CollagePageDeps windowDeps();
+    // The phone colour sheet for the background.
+    static void installColorSheet(CollageDeps& deps);
 };

@@ -7,7 +7,6 @@
 #include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 
-#include <QBuffer>
 #include <QWindow>
 
 ColorSelectOptions DesktopCollageBinding::colorOptions(std::optional<QString> color,
@@ -26,22 +25,8 @@ ColorSelectOptions DesktopCollageBinding::colorOptions(std::optional<QString> co
 DesktopCollageDeps DesktopCollageBinding::windowDeps() {
     DesktopCollageDeps d;
     d.showProgress = [](QString tag) { SaverProgressDialog::show(tag); };
-    d.renderPng = [](QObject* key, double dpr) -> QByteArray {
-        auto* canvas = qobject_cast<CollageCanvas*>(key);
-        if (!canvas)
-            return {};
-        const QImage image = canvas->renderImage(dpr);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "PNG"))
-            return {};
-        return bytes;
-    };
-    d.devicePixelRatio = [](QObject* key) -> double {
-        auto* canvas = qobject_cast<QWidget*>(key);
-        return canvas ? canvas->devicePixelRatioF() : 1.0;
-    };
+    d.renderPng = &CollageCanvas::pngOf;
+    d.devicePixelRatio = &CollageCanvas::pixelRatioOf;
     d.openGallery = [](std::function<void(const AssetsEntity&)> onPicked) {
         SelectSourceDesktopDialog::open(1, false, std::move(onPicked), {});
     };

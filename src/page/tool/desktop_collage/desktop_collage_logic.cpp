@@ -1,59 +1,14 @@
 #include "page/tool/desktop_collage/desktop_collage_logic.h"
 
-#include "common/base/get.h"
 #include "common/base/task_guard.h"
 #include "common/utils/file_picker_util.h"
-#include "common/utils/file_utils.h"
-#include "page/tool/collage/render/collage_renderer.h"
 
-#include <QBuffer>
-#include <QCoroTimer>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
-#include <QUuid>
-#include <chrono>
 #include <cmath>
-
-namespace {
-
-QByteArray desktopCollagePngOfSnapshot(CollageController& controller, double dpr) {
-    const QImage image =
-        CollageRenderer::render(CollageRenderer::snapshot(controller, QColor(0xF1, 0xF2, 0xF4)), dpr);
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
-}
-
-QCoro::Task<void> desktopCollageWait(int ms) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-}
-
-} // namespace
 
 DesktopCollageDeps DesktopCollageDeps::withDefaults() && {
     DesktopCollageDeps d = std::move(*this);
-    if (!d.showProgress)
-        d.showProgress = [](QString) {};
-    if (!d.findProgress)
-        d.findProgress = [](QString tag) { return Get::find<SaverProgressLogic>(tag); };
-    if (!d.newTag)
-        d.newTag = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
-    if (!d.wait)
-        d.wait = &desktopCollageWait;
-    if (!d.checkStoragePermission)
-        d.checkStoragePermission = [] { return PermissionUtil::checkStoragePermission(); };
-    if (!d.devicePixelRatio)
-        d.devicePixelRatio = [](QObject*) { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; };
-    if (!d.saveImage)
-        d.saveImage = [](QByteArray bytes) {
-            return FileUtils::saveImageToLocalWithUint8List(std::move(bytes));
-        };
+    d.fillExportDefaults(true);
     return d;
 }
 
@@ -63,7 +18,7 @@ DesktopCollageLogic::DesktopCollageLogic(CollageDeps deps, DesktopCollageDeps de
     // without a canvas renderer the saved picture is drawn from the same snapshot the canvas uses
     if (!m_desktopDeps.renderPng)
         m_desktopDeps.renderPng = [this](QObject*, double dpr) {
-            return desktopCollagePngOfSnapshot(*this, dpr);
+            return collagePngOfSnapshot(*this, QColor(0xF1, 0xF2, 0xF4), dpr);
         };
 }
 
@@ -299,7 +254,7 @@ void DesktopCollageLogic::startExport() {
 }
 
 QCoro::Task<void> DesktopCollageLogic::exportImage() {
-    if (m_exporting)
+    if (isExporting())
         co_return;
     clearFocus();
     if (cells.empty())
@@ -310,38 +265,5 @@ QCoro::Task<void> DesktopCollageLogic::exportImage() {
             co_return;
         }
     }
-    const DesktopCollageDeps d = m_desktopDeps;
-    if (!d.checkStoragePermission())
-        co_return;
-    m_exporting = true;
-    QPointer<DesktopCollageLogic> self(this);
-    const QString tag = d.newTag();
-    d.showProgress(tag);
-    co_await d.wait(kProgressLookupMs);
-    if (!self)
-        co_return;
-    QPointer<SaverProgressLogic> progress = d.findProgress(tag);
-    state().progressLogic = progress;
-    if (progress) {
-        progress->showPercentage = false;
-        progress->title = kExporting;
-    }
-    QObject* canvas = state().repaintKey.data();
-    const QByteArray bytes = d.renderPng(canvas, d.devicePixelRatio(canvas));
-    bool saved = false;
-    if (!bytes.isEmpty()) {
-        saved = co_await d.saveImage(bytes);
-        if (!self)
-            co_return;
-    }
-    m_exporting = false;
-    if (!progress)
-        co_return;
-    if (saved) {
-        progress->title = kExported;
-        progress->progress = 100.0;
-        progress->subtitle = kExportedHint;
-    } else {
-        progress->failed = true;
-    }
+    co_await runExport(m_desktopDeps, CollageExportTexts{kExporting, kExported, kExportedHint});
 }

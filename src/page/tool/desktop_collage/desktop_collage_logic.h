@@ -7,29 +7,16 @@
 #include "page/tool/desktop_collage/desktop_collage_state.h"
 #include "widget/dialog/vuvorozo/color_result.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <functional>
 #include <optional>
 
 class QWidget;
 
-// What the desktop page needs from outside beyond CollageDeps; the binding installs the window's
-// dialogs and the canvas's renderer, tests install fakes.
-struct DesktopCollageDeps {
-    // The progress dialog opened under tag, and its controller looked up by that tag.
-    std::function<void(QString tag)> showProgress;
-    std::function<SaverProgressLogic*(QString tag)> findProgress;
-    std::function<QString()> newTag;
-    std::function<QCoro::Task<void>(int ms)> wait;
-    std::function<bool()> checkStoragePermission;
-    // The canvas registered as repaintKey as saved: PNG bytes at dpr pixels per template pixel;
-    // empty when nothing shows. Without it the document is drawn from the controller's snapshot.
-    std::function<QByteArray(QObject* repaintKey, double dpr)> renderPng;
-    // The pixel ratio of the window the canvas is in.
-    std::function<double(QObject* repaintKey)> devicePixelRatio;
-    // The save dialog and the write, with its own toasts; false when cancelled or not written.
-    std::function<QCoro::Task<bool>(QByteArray bytes)> saveImage;
+// What the desktop page needs from outside beyond CollageDeps: the save (whose dialog reports
+// its own outcome) and the window's dialogs; the binding installs them, tests install fakes.
+// Without a renderPng the saved picture is drawn from the controller's snapshot.
+struct DesktopCollageDeps : CollageExportDeps {
     // The cloud picker for pictures; every picked, downloaded asset goes to onPicked.
     std::function<void(std::function<void(const AssetsEntity&)> onPicked)> openGallery;
     // The colour chooser as a popover beside anchor; every change goes to onChanged.
@@ -48,7 +35,6 @@ public:
     static inline const QString kExporting = QStringLiteral("正在导出中...");
     static inline const QString kExported = QStringLiteral("导出成功");
     static inline const QString kExportedHint = QStringLiteral("图片已导出，请前往本地查看");
-    static constexpr int kProgressLookupMs = 100;
 
     explicit DesktopCollageLogic(CollageDeps deps = {}, DesktopCollageDeps desktopDeps = {});
 
@@ -99,15 +85,12 @@ public:
     void openCellGallery();
 
     // --- export ---
-    // Renders the collage and saves it as a PNG file behind the progress dialog; a call while an
-    // export runs is ignored.
+    // Every cell must hold a picture; then the collage is saved as a PNG file (runExport).
     QCoro::Task<void> exportImage();
     void startExport();
-    bool isExporting() const { return m_exporting; }
 
 private:
     void init();
 
     DesktopCollageDeps m_desktopDeps;
-    bool m_exporting = false;
 };

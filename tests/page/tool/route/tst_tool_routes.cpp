@@ -4,6 +4,7 @@
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
+#include "page/tool/collage/logic/collage_logic.h"
 #include "page/tool/matting/matting_page.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_logic.h"
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_page.h"
@@ -142,9 +143,9 @@ private Q_SLOTS:
             QVERIFY2(p.middlewares.empty(), qPrintable(p.name));
             QVERIFY(p.binding && p.page);
         }
-        QCOMPARE(names, (QStringList{"/videoExtract", "/extractPhotosPreviewPage", "/extractVideoPreviewPage",
-                                     "/textExtractPage", "/textExtractEditorPage", "/mattingPage",
-                                     "/helperCenter", "/desktopCollagePage"}));
+        QCOMPARE(names, (QStringList{"/collagePage", "/videoExtract", "/extractPhotosPreviewPage",
+                                     "/extractVideoPreviewPage", "/textExtractPage", "/textExtractEditorPage",
+                                     "/mattingPage", "/helperCenter", "/desktopCollagePage"}));
     }
 
     void everyRouteOpensItsPageByName_data() {
@@ -152,6 +153,14 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("arguments");
         QTest::addColumn<QString>("page");
         const QString url = kRoutesAssetHost + QStringLiteral("/x.png");
+        FilesEntity picture;
+        picture.file = QStringLiteral("/nonexistent/a.png");
+        picture.width = 300;
+        picture.height = 400;
+        QTest::newRow("collage") << "/collagePage"
+                                 << QVariant(QVariantMap{
+                                        {"data", QVariant::fromValue(CollagePictureList{picture, picture})}})
+                                 << "CollagePage";
         QTest::newRow("link") << "/videoExtract" << QVariant() << "VideoExtractPage";
         QTest::newRow("photos") << "/extractPhotosPreviewPage"
                                 << QVariant(QVariantMap{{"index", 0}, {"urlList", QVariantList{url}}})

@@ -15,9 +15,12 @@
 #include "model/asset/assets_entity.h"
 #include "page/tool/collage/logic/collage_box_model.h"
 #include "page/tool/collage/logic/collage_deps.h"
+#include "page/tool/collage/logic/collage_export.h"
 #include "page/tool/collage/logic/collage_view_model.h"
 #include "page/tool/collage/model/collage_enums.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QCoroTask>
 #include <QSizeF>
 #include <map>
@@ -86,6 +89,9 @@ public:
     // The desktop drawer (also closed from the phone, where it does nothing visible).
     void closeDrawer();
 
+    // True from the storage check of a save until its outcome is shown.
+    bool isExporting() const { return m_exporting; }
+
     // --- CollageLogicGestureDetectorActions ---
     void onScaleStart();
     void onScaleUpdate(const CollageScaleDetails& details);
@@ -104,6 +110,11 @@ protected:
     // The selected cell's mounted picture state, or null.
     CollageBoxModel* selectedView();
     static CollageImageEntity imageOf(const FilesEntity& file);
+    // Saves the collage as a PNG file behind the progress dialog (the selection already cleared):
+    // storage check, the dialog under a new tag, its controller looked up after a moment, the
+    // canvas rendered at the window's pixel ratio, the save dialog, then the outcome shown in the
+    // dialog (no picture or no file: its failed state). Ignored while a save runs.
+    QCoro::Task<void> runExport(CollageExportDeps d, CollageExportTexts texts);
 
 private:
     // The four trades of a border drag: the selected record and its neighbour across the border.
@@ -116,4 +127,8 @@ private:
 
     std::unique_ptr<CollageViewModel> m_viewModel;
     CollageDeps m_deps;
+    bool m_exporting = false;
 };
+
+// The collage drawn from the controller's snapshot as PNG bytes; empty when nothing shows.
+QByteArray collagePngOfSnapshot(CollageController& controller, const QColor& fallback, double dpr);

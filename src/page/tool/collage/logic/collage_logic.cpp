@@ -6,8 +6,14 @@
 #include <QPointer>
 #include <QVariantMap>
 
-CollageLogic::CollageLogic(CollageDeps deps)
-    : CollageController(std::make_unique<CollageState>(), std::move(deps)) {}
+CollageLogic::CollageLogic(CollageDeps deps, CollagePageDeps pageDeps)
+    : CollageController(std::make_unique<CollageState>(), std::move(deps))
+    , m_pageDeps(std::move(pageDeps).withDefaults()) {
+    if (!m_pageDeps.renderPng)
+        m_pageDeps.renderPng = [this](QObject*, double dpr) {
+            return collagePngOfSnapshot(*this, Qt::white, dpr);
+        };
+}
 
 void CollageLogic::onReady() {
     CollageController::onReady();

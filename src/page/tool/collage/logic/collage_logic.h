@@ -6,7 +6,34 @@
 
 #include <QBrush>
 #include <QColor>
+#include <functional>
 #include <optional>
+
+// The phone page's sheets, its picker, its routes and its save; the binding installs the window's,
+// tests install fakes. Every sheet reports through the callbacks it is given.
+struct CollagePageDeps : CollageExportDeps {
+    // The layout sheet: picture count, applied layout index, the chosen index, the "比例" button and
+    // the current ratio's title. Returns what closes it.
+    std::function<std::function<void()>(int count, int index, std::function<void(int)> onLayout,
+                                        std::function<void()> onRatio, std::optional<QString> ratioTitle)>
+        openTemplateSheet;
+    // The ratio sheet with the current ratio.
+    std::function<void(std::function<void(const ScaleEntity&)> onRatio, std::optional<ScaleEntity> current)>
+        openScaleSheet;
+    // The border sheet with frame, spacing and radius; each change reports (frame, spacing, radius).
+    std::function<void(std::optional<double> padding, std::optional<double> margin,
+                       std::optional<double> radius, std::function<void(double, double, double)> onChanged)>
+        openLayoutSheet;
+    // The transparency sheet: every change, then the result it closes with (or nothing).
+    std::function<void(double opacity, std::function<void(double)> onChanged,
+                       std::function<void(std::optional<double>)> onResult)>
+        openTransparencySheet;
+    // The cloud picker for a background picture (type 0, not replacing).
+    std::function<void(std::function<void(const AssetsEntity&)> onPicked)> openBackgroundPicker;
+    std::function<void(const QString& path, const QVariant& arguments)> toNamed;
+
+    CollagePageDeps withDefaults() &&;
+};
 
 class CollageLogic : public CollageController {
     Q_OBJECT
@@ -14,7 +41,11 @@ public:
     static inline const QString kReadFailed = QStringLiteral("图片读取失败");
     static inline const QString kTooFewPictures = QStringLiteral("至少选择两张图片");
 
-    explicit CollageLogic(CollageDeps deps = {});
+    static inline const QString kExporting = QStringLiteral("正在导出中...");
+    static inline const QString kExported = QStringLiteral("导出成功");
+    static inline const QString kExportedHint = QStringLiteral("图片已导出，请前往相册查看");
+
+    explicit CollageLogic(CollageDeps deps = {}, CollagePageDeps pageDeps = {});
 
     CollageState& state() { return static_cast<CollageState&>(viewModel()); }
     const CollageState& state() const { return static_cast<const CollageState&>(viewModel()); }
@@ -35,9 +66,30 @@ public:
     // {"curColor": {"color"}, "curColors": [{"color"}...]}: colour and gradient set, picture gone.
     void applyBackgroundColorResult(const std::optional<Json>& result);
 
+    // --- CollageLogicMenuActions ---
+    // What a bottom-menu entry does.
+    void onActions(BottomMenu menu);
+    // The back button of the picture and background menus.
+    void onMenuBack() { clearFocus(); }
+    // The border sheet after clearing the selection; its changes go to onLayoutChanged.
+    void setBorderLayoutDialog();
+    // A cloud picture as the background: its address (its local copy without one); the colour
+    // goes, a gradient stays under it.
+    void setBackgroundAsset(const AssetsEntity& asset);
+
+    // "保存": the collage as a PNG file behind the progress dialog.
+    QCoro::Task<void> exportImage();
+    void startExport();
+    // "如何拼图？点击查看": the tutorial page with its four steps.
+    void toHelperCenterPage();
+    const CollagePageDeps& pageDeps() const { return m_pageDeps; }
+
     // The canvas's left-to-right background gradient, evenly spaced; none without colours.
     static std::optional<QGradientStops> gradient(const std::optional<CollageTemplateEntity>& doc,
                                                   const QColor& fallback = Qt::white);
+
+private:
+    CollagePageDeps m_pageDeps;
 };
 
 // The route argument type under "data".

@@ -5,6 +5,7 @@
 #include "model/asset/files_entity.h"
 #include "page/tool/collage/model/collage_item_layout_entity.h"
 #include "page/tool/collage/model/collage_template_entity.h"
+#include "widget/dialog/common/saver_progress_logic.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,4 +29,6 @@ struct CollageViewModel {
     // Border drag: absent outside a drag, true while groups trade length, false while two cells of
     // one group do.
     std::optional<bool> dragMode;
+    // The progress dialog of the latest save.
+    QPointer<SaverProgressLogic> progressLogic;
 };

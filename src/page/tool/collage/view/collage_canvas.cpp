@@ -12,6 +12,7 @@
 #include "widget/ui_load_image.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -367,6 +368,24 @@ CollageRenderer::ImageLoader CollageCanvas::imageLoader() const {
 
 QImage CollageCanvas::renderImage(double dpr) const {
     return CollageRenderer::render(renderInput(), dpr, imageLoader());
+}
+
+QByteArray CollageCanvas::pngOf(QObject* repaintKey, double dpr) {
+    auto* canvas = qobject_cast<CollageCanvas*>(repaintKey);
+    if (!canvas)
+        return {};
+    const QImage image = canvas->renderImage(dpr);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+double CollageCanvas::pixelRatioOf(QObject* repaintKey) {
+    auto* canvas = qobject_cast<QWidget*>(repaintKey);
+    return canvas ? canvas->devicePixelRatioF() : 1.0;
 }
 
 bool CollageCanvas::settled() const {

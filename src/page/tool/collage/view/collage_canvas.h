@@ -43,6 +43,10 @@ public:
     CollageRenderer::ImageLoader imageLoader() const;
     // The collage as saved, at (template size x dpr) pixels.
     QImage renderImage(double dpr) const;
+    // The canvas registered as a page's repaintKey as saved: PNG bytes at dpr pixels per template
+    // pixel, empty when it is no canvas or nothing shows; and the pixel ratio of its window.
+    static QByteArray pngOf(QObject* repaintKey, double dpr);
+    static double pixelRatioOf(QObject* repaintKey);
     // Every picture shown is decoded and no cell moves.
     bool settled() const;
 

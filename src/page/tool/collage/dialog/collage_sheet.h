@@ -1,0 +1,23 @@
+#pragma once
+// How the phone collage sheets rise from the bottom of the window: full width over the usual
+// barrier, which closes them.
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+namespace CollageSheet {
+
+// Shows sheet at the bottom of the window (the host owns it); the overlay's id, 0 without a host.
+int show(QWidget* sheet);
+// Closes the sheet shown under id (or the sheet itself when no host shows it).
+void close(QWidget* sheet, int id);
+// The screen's bottom safe area: the desktop window has none.
+inline int bottomInset() {
+    return 0;
+}
+// An SVG asset drawn at size.
+QWidget* icon(const QString& asset, QSize size, QWidget* parent);
+// A thin light grey line.
+QWidget* divider(Qt::Orientation orientation, QWidget* parent);
+
+} // namespace CollageSheet
