@@ -22,7 +22,7 @@ public:
     explicit TypeSelectDialog(std::function<void(TemplateType)> onChoose, QWidget* parent = nullptr);
 
     QList<QAbstractButton*> kindButtons() const;
-    UiIconButton* closeButton() const { return m_close; }
+    UiIconButton* closeButton() const;
     // Presses the kind at index, as a click does.
     void choose(int index);
 

@@ -67,7 +67,7 @@ private Q_SLOTS:
         QCOMPARE(logic->state().list.value().size(), 12);
         QVERIFY(!logic->state().hasMore);
         QCOMPARE(QString::fromStdString(fake.queries[1].dump()),
-                 QStringLiteral(R"({"offset":2,"limit":10})"));
+                 QStringLiteral("{\"offset\":2,\"limit\":10}"));
         logic->toArticleDetailPage(logic->state().list.value()[11]);
         QCOMPARE(fake.opened.size(), 1);
         QCOMPARE(fake.opened[0].id, 12);
@@ -87,9 +87,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("mainFrame");
         QTest::addColumn<bool>("accepted");
-        const QString locked = R"({"articleUrl":"https://news.example/a","articleUrlRedirect":0})";
-        const QString open = R"({"articleUrl":"https://news.example/a","articleUrlRedirect":1})";
-        const QString noKey = R"({"articleUrl":"https://news.example/a"})";
+        const QString locked = "{\"articleUrl\":\"https://news.example/a\",\"articleUrlRedirect\":0}";
+        const QString open = "{\"articleUrl\":\"https://news.example/a\",\"articleUrlRedirect\":1}";
+        const QString noKey = "{\"articleUrl\":\"https://news.example/a\"}";
         QTest::newRow("locked, own address") << locked << "https://news.example/a" << true << true;
         QTest::newRow("locked, elsewhere") << locked << "https://other.example/b" << true << false;
         QTest::newRow("locked, trailing slash") << locked << "https://news.example/a/" << true << false;
@@ -100,8 +100,9 @@ private Q_SLOTS:
         QTest::newRow("custom scheme") << open << "weixin://dl/chat" << true << false;
         QTest::newRow("frame of a custom scheme") << open << "weixin://dl/chat" << false << false;
         QTest::newRow("empty frame") << locked << "about:blank" << false << true;
-        QTest::newRow("locked bare host") << R"({"articleUrl":"https://News.example","articleUrlRedirect":0})"
-                                          << "https://news.example/" << true << true;
+        QTest::newRow("locked bare host")
+            << "{\"articleUrl\":\"https://News.example\",\"articleUrlRedirect\":0}"
+            << "https://news.example/" << true << true;
     }
     void navigationRules() {
         QFETCH(QString, article);
@@ -116,10 +117,10 @@ private Q_SLOTS:
     void firstRequestOnlyForWebAddresses_data() {
         QTest::addColumn<QString>("article");
         QTest::addColumn<QString>("url");
-        QTest::newRow("web") << articlesJson(R"({"articleUrl":"http://127.0.0.1:1/x.html"})")
+        QTest::newRow("web") << articlesJson("{\"articleUrl\":\"http://127.0.0.1:1/x.html\"}")
                              << "http://127.0.0.1:1/x.html";
-        QTest::newRow("no address") << articlesJson(R"({"articleTitle":"t"})") << QString();
-        QTest::newRow("file") << articlesJson(R"({"articleUrl":"file:///etc/passwd"})") << QString();
+        QTest::newRow("no address") << articlesJson("{\"articleTitle\":\"t\"}") << QString();
+        QTest::newRow("file") << articlesJson("{\"articleUrl\":\"file:///etc/passwd\"}") << QString();
         QTest::newRow("not json") << QStringLiteral("{") << QString();
     }
     void firstRequestOnlyForWebAddresses() {
@@ -133,7 +134,7 @@ private Q_SLOTS:
     void progressBarFollowsTheLoad() {
         for (int opening = 0; opening < 2; ++opening) {
             Get::put<ArticlesDetailLogic>(std::make_unique<ArticlesDetailLogic>(
-                articlesJson(R"({"articleUrl":"https://news.example/a"})")));
+                articlesJson("{\"articleUrl\":\"https://news.example/a\"}")));
             ArticlesDetailPage page;
             page.resize(400, 600);
             page.show();
