@@ -162,7 +162,7 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
     auto* nameRow = new QHBoxLayout(nameLine);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(0);
-    nameRow->addWidget(new MessageListName(MessageListLogic::senderName(n), nameLine), 1);
+    nameRow->addWidget(new MessageListName(MessageListLogic::senderName(n), nameLine));
     if (anonymousSender) {
         nameRow->addSpacing(Wi(4));
         auto* tag = messageListSvg(QStringLiteral("assets/images/svg/community/icon_anonymous_tag.svg"), 16,
@@ -170,6 +170,7 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
         tag->setObjectName(QStringLiteral("anonymousTag"));
         nameRow->addWidget(tag);
     }
+    nameRow->addStretch(1);
     col->addWidget(nameLine);
     col->addSpacing(Wi(4));
     if (MessageListLogic::isLike(n)) {

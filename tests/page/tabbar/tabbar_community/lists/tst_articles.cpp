@@ -27,7 +27,10 @@ struct ArticlesFake {
             for (qint64 i = (offset - 1) * limit + 1; i <= qMin<qint64>(offset * limit, 12); ++i) {
                 MomentArticlesEntity a;
                 a.id = i;
-                a.articleTitle = QStringLiteral("文章 %1").arg(i);
+                a.articleTitle =
+                    QStringLiteral("文章 %1：歌单卡片的配色小技巧，选两种主色再用一种亮色点缀").arg(i);
+                a.authorName = QStringLiteral("米沃拉官方");
+                a.publishTime = QStringLiteral("2026-12-01 10:00:00");
                 p.list->push_back(a);
             }
             p.total = 12;
@@ -68,6 +71,10 @@ private Q_SLOTS:
         QVERIFY(!logic->state().hasMore);
         QCOMPARE(QString::fromStdString(fake.queries[1].dump()),
                  QStringLiteral("{\"offset\":2,\"limit\":10}"));
+        view.resize(400, 600);
+        view.show();
+        QTRY_VERIFY(view.findChildren<QWidget*>(QStringLiteral("article")).size() >= 3);
+        view.grab().save(testkit::outputDir() + QStringLiteral("/articles_list.png"));
         logic->toArticleDetailPage(logic->state().list.value()[11]);
         QCOMPARE(fake.opened.size(), 1);
         QCOMPARE(fake.opened[0].id, 12);

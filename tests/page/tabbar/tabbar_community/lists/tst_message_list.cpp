@@ -26,8 +26,12 @@ struct MessageListFake {
             calls << QStringLiteral("list %1").arg(q["offset"].get<qint64>());
             PagingData<NotifiesEntity> p;
             p.list = std::vector<NotifiesEntity>{};
+            const char* rows[] = {
+                R"({"id":1,"type":"post_like","sendUser":{"nickname":"小林"},"postContent":"周末的歌单"})",
+                R"({"id":2,"type":"post_comment","commentContent":"配色好看","sendUser":{"nickname":"阿青"},"postContent":"新卡片"})",
+                R"({"id":3,"type":"comment_reply","commentContent":"谢谢","sendUserAnonymous":1,"receiveUser":{"nickname":"小白"},"postContent":"海报"})"};
             for (int i = 0; i < 10; ++i)
-                p.list->push_back(messageListNotification(R"({"id":1,"type":"post_like"})"));
+                p.list->push_back(messageListNotification(rows[i % 3]));
             p.total = 20;
             co_return p;
         };
@@ -97,6 +101,18 @@ private Q_SLOTS:
         // without a picture the box shows the post's text
         QVERIFY(row->findChild<ContentSpanText*>(QStringLiteral("postText")));
         QVERIFY(!row->findChild<QWidget*>(QStringLiteral("postPicture")));
+    }
+
+    void pageShowsTheRowsOfItsController() {
+        MessageListFake fake;
+        Get::put<MessageListLogic>(std::make_unique<MessageListLogic>(fake.deps()));
+        MessageListPage page;
+        page.resize(400, 600);
+        page.show();
+        QTRY_COMPARE(page.listLogic()->state().list.value().size(), 10);
+        QTRY_VERIFY(page.findChildren<QWidget*>(QStringLiteral("notification")).size() >= 3);
+        QCOMPARE(fake.calls.first(), QStringLiteral("clear"));
+        page.grab().save(testkit::outputDir() + QStringLiteral("/message_list.png"));
     }
 
     void anonymousSenderShowsTheMaskAndCannotBeOpened() {

@@ -196,6 +196,9 @@ private Q_SLOTS:
                  profileOk ? QStringLiteral("今天也要开心") : QStringLiteral("暂无签名"));
         const QString background = myContentChild(header, "background")->property("source").toString();
         QCOMPARE(background.endsWith(QStringLiteral("icon_mine_top_bg.png")), !profileOk);
+        page->grab().save(testkit::outputDir() + QStringLiteral("/my_content_list_%1.png")
+                                                     .arg(QTest::currentDataTag())
+                                                     .replace(QLatin1Char(' '), QLatin1Char('_')));
     }
 
     void titleBarSwitchesAtTheLineBothWays() {
