@@ -1,29 +1,17 @@
 #include "common/router/router.h"
+#include "page/tabbar/tabbar_community/articles_detail/articles_detail_page.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/content_add/content_add_page.h"
 #include "page/tabbar/tabbar_community/likes_received/likes_received_page.h"
+#include "page/tabbar/tabbar_community/message_list/message_list_page.h"
 #include "page/tabbar/tabbar_community/moment_tag_detail_list/moment_tag_detail_list_page.h"
 #include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_page.h"
+#include "page/tabbar/tabbar_community/my_content_list/my_content_list_page.h"
 #include "page/tabbar/tabbar_community/tabbar_community_page.h"
-#include "widget/ui_scaffold.h"
-
-#include <QVBoxLayout>
 
 namespace {
-// The frame of a page whose content is not here yet: its scaffold and title.
-QWidget* communityTitledFrame(const QString& title) {
-    auto* page = new QWidget;
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
-    UiScaffold::Args a;
-    a.title = title;
-    a.body = new QWidget;
-    l->addWidget(new UiScaffold(a, page));
-    return page;
-}
-
 // Pushes a page that is not in the route table; its result goes to onResult.
 void communityPush(const RoutesInfo& route, std::function<QWidget*()> page, const QVariant& argument,
                    std::function<void(const QVariant&)> onResult) {
@@ -51,6 +39,12 @@ void communityInstallNav() {
             CommunityRoutes::likesReceivedPage, [argument] { return new LikesReceivedPage(argument); },
             argument, std::move(onResult));
     });
+    nav.setFactory(CommunityNav::Target::userPosts, [](const QVariant& argument,
+                                                       std::function<void(const QVariant&)> onResult) {
+        communityPush(
+            CommunityRoutes::myContentListPage, [argument] { return new MyContentListPage(argument); },
+            argument, std::move(onResult));
+    });
     nav.setFactory(CommunityNav::Target::topicPosts, [](const QVariant& argument,
                                                         std::function<void(const QVariant&)> onResult) {
         communityPush(
@@ -67,8 +61,8 @@ std::vector<GetPage> CommunityPages::pages() {
         GetPage{CommunityRoutes::tabBarCommunityPage.path, [] { return new TabbarCommunityPage; },
                 [] { TabbarCommunityBinding::dependencies(); }},
         GetPage{CommunityRoutes::messageListPage.path,
-                [] { return communityTitledFrame(CommunityRoutes::messageListPage.title); },
-                {},
+                [] { return new MessageListPage; },
+                [] { MessageListBinding::dependencies(); },
                 {guard}},
         GetPage{CommunityRoutes::contentAddPage.path,
                 [] { return new ContentAddPage; },
@@ -76,9 +70,8 @@ std::vector<GetPage> CommunityPages::pages() {
                 {guard}},
         GetPage{CommunityRoutes::momentTagListPage.path, [] { return new MomentTagListPage; },
                 [] { MomentTagListBinding::dependencies(); }},
-        GetPage{CommunityRoutes::articlesDetailPage.path,
-                [] { return communityTitledFrame(CommunityRoutes::articlesDetailPage.title); },
-                {}},
+        GetPage{CommunityRoutes::articlesDetailPage.path, [] { return new ArticlesDetailPage; },
+                [] { ArticlesDetailBinding::dependencies(); }},
     };
 }
 

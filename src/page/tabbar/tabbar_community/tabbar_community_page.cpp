@@ -3,6 +3,7 @@
 #include "page/tabbar/tabbar_community/community_assets.h"
 
 #include "common/router/router.h"
+#include "page/tabbar/tabbar_community/articles_manage_list/articles_manage_list_page.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
 #include "page/tabbar/tabbar_community/widget/community_tabs.h"
@@ -143,7 +144,7 @@ void TabbarCommunityPage::showTab(int index) {
         const TabbarCommunityTab& tab = m_logic->state().tabs[index];
         QWidget* view =
             tab.type == TabType::articles
-                ? new QWidget
+                ? new ArticlesManageListPage
                 : CommunityContentListView::build(tab.type, false, std::nullopt, {}, m_logic->listDeps());
         auto* wrapper = new KeepAliveWrapper(view, true);
         wrapper->setObjectName(QStringLiteral("tabView%1").arg(index));
@@ -153,10 +154,13 @@ void TabbarCommunityPage::showTab(int index) {
         delete slot;
         m_tabViews[index] = wrapper;
         // the list loads its first page once it is on screen
-        if (tab.type != TabType::articles)
-            if (auto* list = Get::find<CommunityContentListLogic>(
-                    CommunityContentListLogic::controllerTag(tab.type, false, QString())))
+        if (tab.type == TabType::articles) {
+            if (ArticlesManageListLogic* list = static_cast<ArticlesManageListPage*>(view)->logic())
                 QTimer::singleShot(0, list, [list] { list->markReady(); });
+        } else if (auto* list = Get::find<CommunityContentListLogic>(
+                       CommunityContentListLogic::controllerTag(tab.type, false, QString()))) {
+            QTimer::singleShot(0, list, [list] { list->markReady(); });
+        }
     }
     m_views->setCurrentIndex(index);
     if (m_tabBar)

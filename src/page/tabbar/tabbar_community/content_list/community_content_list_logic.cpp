@@ -54,7 +54,16 @@ CommunityContentListLogic::CommunityContentListLogic(TabType type, std::optional
     : PagingController(parent)
     , m_type(type)
     , m_tagId(tagId)
+    , m_state(std::make_unique<CommunityContentListState>())
     , m_deps(std::move(deps).withDefaults()) {}
+
+CommunityContentListLogic::CommunityContentListLogic(std::unique_ptr<CommunityContentListState> state,
+                                                     CommunityContentListDeps deps, QObject* parent)
+    : PagingController(parent)
+    , m_type(TabType::newest)
+    , m_state(std::move(state))
+    , m_deps(std::move(deps).withDefaults())
+    , m_reloadsOnLogin(false) {}
 
 QString CommunityContentListLogic::controllerTag(TabType type, bool isTag, const QString& pageTag) {
     static constexpr std::array names{"articles", "newest", "hots", "favorites"};
@@ -64,6 +73,8 @@ QString CommunityContentListLogic::controllerTag(TabType type, bool isTag, const
 
 void CommunityContentListLogic::onInit() {
     PagingController::onInit();
+    if (!m_reloadsOnLogin)
+        return;
     m_loginListener = m_deps.loginFlag->listen(this, [this] {
         startDetached(refreshData(), QStringLiteral("community list reload on login change"));
     });
@@ -100,7 +111,7 @@ CommunityContentListLogic::loadData(PagingParams params) {
 }
 
 int CommunityContentListLogic::rowOf(const MomentPostInfo& post, int index) const {
-    const QList<MomentPostInfo>& items = m_state.list.value();
+    const QList<MomentPostInfo>& items = m_state->list.value();
     if (!post.id)
         return index >= 0 && index < items.size() && !items[index].id ? index : -1;
     if (index >= 0 && index < items.size() && items[index].id == post.id)
@@ -115,10 +126,10 @@ void CommunityContentListLogic::removeRow(const MomentPostInfo& post, int index)
     const int row = rowOf(post, index);
     if (row < 0)
         return;
-    QList<MomentPostInfo> items = m_state.list.value();
+    QList<MomentPostInfo> items = m_state->list.value();
     items.removeAt(row);
-    m_state.list = std::move(items);
-    update({m_state.refreshId});
+    m_state->list = std::move(items);
+    update({m_state->refreshId});
 }
 
 QCoro::Task<void> CommunityContentListLogic::updateListItem(MomentPostInfo post, int index) {
@@ -130,11 +141,11 @@ QCoro::Task<void> CommunityContentListLogic::updateListItem(MomentPostInfo post,
     const int row = rowOf(post, index);
     if (row < 0)
         co_return;
-    QList<MomentPostInfo> items = m_state.list.value();
+    QList<MomentPostInfo> items = m_state->list.value();
     fresh->isExpanded = items[row].isExpanded;
     items[row] = std::move(*fresh);
-    m_state.list = std::move(items);
-    update({m_state.refreshId});
+    m_state->list = std::move(items);
+    update({m_state->refreshId});
 }
 
 void CommunityContentListLogic::deleteComment(const MomentPostInfo& post, int index, bool confirm) {
@@ -173,9 +184,9 @@ QCoro::Task<void> CommunityContentListLogic::likeChanged(MomentPostInfo post, in
     QPointer<CommunityContentListLogic> self(this);
     const int row = rowOf(post, index);
     if (row >= 0) {
-        QList<MomentPostInfo> items = m_state.list.value();
+        QList<MomentPostInfo> items = m_state->list.value();
         items[row].isLike = liked ? 1 : 0;
-        m_state.list = std::move(items);
+        m_state->list = std::move(items);
     }
     co_await updateListItem(post, index);
     if (self)
@@ -183,12 +194,12 @@ QCoro::Task<void> CommunityContentListLogic::likeChanged(MomentPostInfo post, in
 }
 
 void CommunityContentListLogic::openOptions(QObject* anchor, const MomentPostInfo& post, int index) {
-    if (m_state.optionsShowing) {
-        m_state.optionsShowing = false;
+    if (m_state->optionsShowing) {
+        m_state->optionsShowing = false;
         m_deps.closeOptions();
         return;
     }
-    m_state.optionsShowing = true;
+    m_state->optionsShowing = true;
     QPointer<CommunityContentListLogic> self(this);
     CommunityOptionsRequest request;
     request.anchor = anchor;
@@ -223,10 +234,10 @@ void CommunityContentListLogic::openOptions(QObject* anchor, const MomentPostInf
         const int row = self->rowOf(post, index);
         if (row < 0)
             return;
-        QList<MomentPostInfo> items = self->m_state.list.value();
+        QList<MomentPostInfo> items = self->m_state->list.value();
         items[row].isFavorite = favoured ? 1 : 0;
-        self->m_state.list = std::move(items);
-        self->update({self->m_state.refreshId});
+        self->m_state->list = std::move(items);
+        self->update({self->m_state->refreshId});
     };
     m_deps.showOptions(request);
 }

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 struct CommunityContentListDeps {
     using PageCall = std::function<QCoro::Task<std::optional<PagingData<MomentPostInfo>>>(Json query)>;
@@ -39,7 +40,7 @@ public:
     // "tag_" + pageTag for a topic's list, then the type's name.
     static QString controllerTag(TabType type, bool isTag, const QString& pageTag);
 
-    CommunityContentListState& state() override { return m_state; }
+    CommunityContentListState& state() override { return *m_state; }
     TabType type() const { return m_type; }
 
     void onInit() override;
@@ -51,19 +52,27 @@ public:
     void deleteComment(const MomentPostInfo& post, int index, bool confirm);
     void openOptions(QObject* anchor, const MomentPostInfo& post, int index);
     // What the detail page returned for this post.
-    void onDetailResult(const MomentPostInfo& post, int index, const QVariant& result);
+    virtual void onDetailResult(const MomentPostInfo& post, int index, const QVariant& result);
 
     QCoro::Task<std::optional<PagingData<MomentPostInfo>>> loadData(PagingParams params) override;
 
-private:
+protected:
+    // A list with a state of a wider kind (a user's posts): it pages by its own loadData, never
+    // reloads on login changes and flags favourites in place.
+    CommunityContentListLogic(std::unique_ptr<CommunityContentListState> state, CommunityContentListDeps deps,
+                              QObject* parent = nullptr);
+
     int rowOf(const MomentPostInfo& post, int index) const;
     void removeRow(const MomentPostInfo& post, int index);
+
+private:
     QCoro::Task<void> deleteConfirmed(MomentPostInfo post, int index);
     QCoro::Task<void> likeChanged(MomentPostInfo post, int index, bool liked);
 
     TabType m_type;
     std::optional<qint64> m_tagId;
-    CommunityContentListState m_state;
+    std::unique_ptr<CommunityContentListState> m_state;
     CommunityContentListDeps m_deps;
+    bool m_reloadsOnLogin = true;
     QMetaObject::Connection m_loginListener;
 };
