@@ -106,10 +106,6 @@ void TypeSelectDialog::build() {
     col->addLayout(row);
 }
 
-UiIconButton* TypeSelectDialog::closeButton() const {
-    return m_close;
-}
-
 QList<QAbstractButton*> TypeSelectDialog::kindButtons() const {
     QList<QAbstractButton*> out;
     for (auto* b : findChildren<QAbstractButton*>())
