@@ -148,8 +148,10 @@ void UiLazyItemsView::setFooter(QWidget* footer) {
         return;
     drop(m_footer);
     m_footer = footer;
-    if (m_footer)
+    if (m_footer) {
         m_footer->setParent(viewport());
+        m_madeSinceRaise = true;
+    }
     relayout();
 }
 
@@ -158,6 +160,25 @@ void UiLazyItemsView::setBackground(const QColor& color) {
     pal.setColor(viewport()->backgroundRole(), color);
     viewport()->setPalette(pal);
     viewport()->setAutoFillBackground(color.isValid() && color.alpha() > 0);
+}
+
+void UiLazyItemsView::keepFloating(QWidget* w) {
+    m_floating.removeIf([this](const QPointer<QWidget>& f) { return !f || f->parentWidget() != viewport(); });
+    if (!w)
+        return;
+    if (w->parentWidget() != viewport())
+        w->setParent(viewport());
+    w->raise();
+    if (!m_floating.contains(w))
+        m_floating.append(w);
+}
+
+void UiLazyItemsView::raiseFloating() {
+    // new children lie on top of what floats over the items (raised after they are placed: a
+    // restack before would repaint the new child's first, default, geometry)
+    for (const QPointer<QWidget>& f : std::as_const(m_floating))
+        if (f && f->parentWidget() == viewport())
+            f->raise();
 }
 
 QList<int> UiLazyItemsView::liveIndexes() const {
@@ -201,6 +222,7 @@ QWidget* UiLazyItemsView::make(const Factory& f, int index) {
     if (!w)
         return nullptr;
     w->setParent(viewport());
+    m_madeSinceRaise = true;
     if (&f == &m_item) {
         w->installEventFilter(this);
         if (m_onClick && m_hand)
@@ -272,6 +294,10 @@ void UiLazyItemsView::place(double off) {
     m_separators = std::move(separators);
     m_measured.clear();
 
+    if (m_madeSinceRaise && !m_floating.isEmpty()) {
+        m_madeSinceRaise = false;
+        raiseFloating();
+    }
     if (m_footer) {
         const double at = m_layout.extent();
         const double fe = footerExtent();
@@ -333,6 +359,10 @@ void UiLazyItemsView::scrollContentsBy(int dx, int dy) {
     // the live widgets move together (one region to repaint, or a blit where the viewport is
     // opaque); placing then only adds and drops the items at the edges
     viewport()->scroll(dx, dy);
+    // the scroll moved every child: floating ones go back to their place
+    for (const QPointer<QWidget>& w : std::as_const(m_floating))
+        if (w && w->parentWidget() == viewport())
+            w->move(w->pos() - QPoint(dx, dy));
     relayout();
 }
 

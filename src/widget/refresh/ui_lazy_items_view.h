@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QMarginsF>
 #include <QPointer>
 #include <functional>
@@ -39,6 +40,11 @@ public:
     // Fills the viewport behind the items. An opaque colour lets a scroll shift what is already
     // drawn and paint only the strip that comes into view; without one the view is transparent.
     void setBackground(const QColor& color);
+    // Makes w a child of the viewport that floats over the items (a badge, a pill) and stays
+    // where it is put while they scroll. A widget over the items from outside the viewport makes
+    // every step repaint the whole viewport; a floating child lets the drawn items shift and
+    // repaints only its own place and where it was. Forgotten once w has another parent.
+    void keepFloating(QWidget* w);
     // Called with the scroll offset and the largest offset after every scroll or relayout.
     void setOnScroll(std::function<void(double offset, double maxExtent)> fn) { m_onScroll = std::move(fn); }
 
@@ -70,6 +76,7 @@ private:
     double viewportCross() const;
     double footerExtent() const;
     QWidget* make(const Factory& f, int index);
+    void raiseFloating();
     double measure(const Factory& f, QWidget* w, double cross) const;
     QRect toWidget(const QRectF& r, double offset) const;
     void relayout();
@@ -88,6 +95,8 @@ private:
     QHash<int, QWidget*> m_separators; // live separators by the index before them
     QHash<int, QWidget*> m_measured;   // created while measuring, not yet placed
     QPointer<QWidget> m_footer;
+    QList<QPointer<QWidget>> m_floating;
+    bool m_madeSinceRaise = false;
     int m_pressIndex = -1;
     QPoint m_pressPos;
     bool m_inRelayout = false;

@@ -304,13 +304,17 @@ private Q_SLOTS:
 
     void scrolledWindowShowsWhatAFreshPaintShows_data() {
         QTest::addColumn<QColor>("background");
-        QTest::newRow("transparent") << QColor();
-        QTest::newRow("opaque") << QColor(Qt::white);
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("transparent") << QColor() << false;
+        QTest::newRow("opaque") << QColor(Qt::white) << false;
+        QTest::newRow("opaque, a badge floating over the items") << QColor(Qt::white) << true;
     }
     void scrolledWindowShowsWhatAFreshPaintShows() {
         // a waterfall of coloured boxes of several heights, scrolled down and back in uneven steps:
-        // the window's backing store (moved parts and repainted strips) equals a fresh paint
+        // the window's backing store (moved parts and repainted strips) equals a fresh paint, and
+        // a floating badge stays where it was put, over the items
         QFETCH(QColor, background);
+        QFETCH(bool, floating);
         QList<int> many = range(0, 299);
         GridViewArgs<int> args;
         args.isWaterfall = true;
@@ -344,6 +348,16 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
+        QPointer<QLabel> badge;
+        if (floating) {
+            badge = new QLabel(QStringLiteral("1.50MB/1024.00MB"));
+            badge->setAutoFillBackground(true);
+            view->keepFloating(badge);
+            badge->adjustSize();
+            badge->move(view->viewport()->width() - badge->width() - 20, view->viewport()->height() - 60);
+            badge->show();
+        }
+        const QPoint badgeAt = badge ? badge->pos() : QPoint();
         settle();
         const QList<int> steps{53, 53, 171, 9, 400, 77, -31, -250, 120, -64, -500};
         QHash<int, QPoint> placed; // each item's place in the content, the first time it is seen
@@ -354,6 +368,11 @@ private Q_SLOTS:
                 const QPoint at = view->itemWidget(i)->pos() + QPoint(0, int(view->offset()));
                 QCOMPARE(placed.value(i, at), at);
                 placed.insert(i, at);
+            }
+            if (badge) {
+                QCOMPARE(badge->pos(), badgeAt);
+                const QWidget* top = view->viewport()->childAt(badgeAt + QPoint(2, 2));
+                QCOMPARE(top, badge.data());
             }
             const QImage shown =
                 window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);

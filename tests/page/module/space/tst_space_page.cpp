@@ -150,6 +150,49 @@ private Q_SLOTS:
         QVERIFY(images->groupBar());
     }
 
+    void quotaPillKeepsItsCornerOverTheLists() {
+        // it floats inside the list on screen (so a scroll shifts the drawn cards instead of
+        // repainting them all), over the page where a kind has no items; always 20 from the
+        // right and 60 from the bottom of the page, on top
+        open(1280);
+        QWidget* pill = m_page->quotaPill();
+        SpaceAssetListDesktopView* all = m_page->tabPage(0)->listView(-1);
+        auto corner = [&] {
+            return QPoint(m_page->width() - 20 - pill->width(), m_page->height() - 60 - pill->height());
+        };
+        auto onTop = [&] {
+            const QPoint centre = pill->mapTo(m_window.get(), pill->rect().center());
+            QWidget* top = m_window->childAt(centre);
+            return top == pill || pill->isAncestorOf(top);
+        };
+        QTRY_VERIFY(all->itemsView() && pill->parentWidget() == all->itemsView()->viewport());
+        QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
+        QVERIFY(onTop());
+
+        m_home->changeEditState(); // the chips go: the list grows upwards
+        QCoreApplication::processEvents();
+        QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
+        m_home->changeEditState();
+        QCoreApplication::processEvents();
+
+        m_fake->assets[-1] = {}; // the fake answers by group only: no videos
+        m_home->setTabIndex(1);
+        QCoreApplication::processEvents();
+        settle();
+        QTRY_VERIFY(m_page->tabPage(1)->listView(-1));
+        QCOMPARE(pill->parentWidget(), m_page);
+        QVERIFY(pill->isVisible());
+        QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
+        QVERIFY(onTop());
+
+        m_home->setTabIndex(0);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(pill->parentWidget(), all->itemsView()->viewport());
+        QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
+        QVERIFY(onTop());
+        QCOMPARE(pillText(), QStringLiteral("1.50MB/1024.00MB"));
+    }
+
     void videoTabShowsTheNoticeWithTheChips() {
         open(640);
         m_fake->assets[-1] = {}; // the fake answers by group only: no videos

@@ -7,7 +7,9 @@
 #include "page/module/space/space_home/space_header.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_cards.h"
+#include "page/module/space/space_list/space_asset_list_desktop_view.h"
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
+#include "page/module/space/space_list/space_asset_tabs.h"
 #include "page/module/space/space_upload/upload_font_dialog.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -15,6 +17,7 @@
 #include "res/ui_text_styles.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/common/text_field_dialog.h"
+#include "widget/refresh/ui_lazy_items_view.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 
@@ -34,6 +37,8 @@ public:
     explicit QuotaPill(QWidget* parent)
         : QWidget(parent) {
         setObjectName(QStringLiteral("quotaPill"));
+        // it floats over a list: presses and the wheel on it stay with it, as over the page
+        setAttribute(Qt::WA_NoMousePropagation);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(Wi(12), Wi(6), Wi(14), Wi(6));
         row->setSpacing(Wi(6));
@@ -196,6 +201,7 @@ void SpaceHomeDesktopPage::build() {
     pill->setText(m_logic->state.spaceText.value());
     m_pill = pill;
     placePill();
+    schedulePill(); // once the new tab's widgets are shown
 }
 
 void SpaceHomeDesktopPage::resizeEvent(QResizeEvent* e) {
@@ -203,12 +209,67 @@ void SpaceHomeDesktopPage::resizeEvent(QResizeEvent* e) {
     placePill();
 }
 
+UiLazyItemsView* SpaceHomeDesktopPage::pillList() const {
+    auto* tab = m_tabs ? qobject_cast<SpaceAssetTabDesktopPage*>(m_tabs->currentWidget()) : nullptr;
+    SpaceAssetListDesktopView* list = tab ? tab->currentListView() : nullptr;
+    UiLazyItemsView* items = list ? list->itemsView() : nullptr;
+    return items && items->isVisibleTo(this) ? items : nullptr;
+}
+
 void SpaceHomeDesktopPage::placePill() {
+    m_pillPending = false;
     if (!m_pill)
         return;
+    // a group's list or a list's items may come later: look again when they change
+    if (auto* tab = m_tabs ? qobject_cast<SpaceAssetTabDesktopPage*>(m_tabs->currentWidget()) : nullptr) {
+        if (Logic* groups = tab->tabLogic())
+            connect(groups, &Logic::updated, this, &SpaceHomeDesktopPage::schedulePill, Qt::UniqueConnection);
+        if (SpaceAssetListDesktopView* list = tab->currentListView(); list && list->listLogic())
+            connect(list->listLogic(), &Logic::updated, this, &SpaceHomeDesktopPage::schedulePill,
+                    Qt::UniqueConnection);
+    }
+    UiLazyItemsView* list = pillList();
+    QWidget* host = list ? list->viewport() : this;
+    if (host != m_pillHost || m_pill->parentWidget() != host) {
+        if (m_pillHost)
+            m_pillHost->removeEventFilter(this);
+        if (list)
+            list->keepFloating(m_pill);
+        else
+            m_pill->setParent(this);
+        m_pillHost = host;
+        if (list)
+            host->installEventFilter(this);
+    }
     m_pill->adjustSize();
-    m_pill->move(width() - Wi(20) - m_pill->width(), height() - Wi(60) - m_pill->height());
+    const QPoint at(width() - Wi(20) - m_pill->width(), height() - Wi(60) - m_pill->height());
+    m_pill->move(host == this ? at : host->mapFrom(this, at));
     m_pill->raise();
+    m_pill->show();
+}
+
+void SpaceHomeDesktopPage::schedulePill() {
+    if (m_pillPending)
+        return;
+    m_pillPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { placePill(); }, Qt::QueuedConnection);
+}
+
+bool SpaceHomeDesktopPage::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_pillHost && m_pillHost != this && m_pill) {
+        if (e->type() == QEvent::Hide) {
+            // back on the page at once: a list on its way out may be deleted before the next turn
+            m_pillHost->removeEventFilter(this);
+            m_pillHost = this;
+            m_pill->setParent(this);
+            placePill();
+            schedulePill();
+        } else if (e->type() == QEvent::Resize) {
+            placePill();
+        }
+    }
+    return Page::eventFilter(watched, e);
 }
 
 void SpaceHomeDesktopPage::buildHeader(QWidget* host) {

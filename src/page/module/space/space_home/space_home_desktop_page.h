@@ -11,6 +11,7 @@ class QAbstractButton;
 class QStackedWidget;
 class SpaceHomeLogic;
 class SpaceAssetTabDesktopPage;
+class UiLazyItemsView;
 
 class SpaceHomeDesktopPage : public Page {
     Q_OBJECT
@@ -34,10 +35,17 @@ private:
     void buildHeader(QWidget* host);
     void buildTabHeader(QWidget* host);
     void buildEditHeader(QWidget* host);
+    // The pill floats over the current list's items where there are any (so a scroll can shift
+    // the drawn cards), else over the page.
     void placePill();
+    void schedulePill();
+    UiLazyItemsView* pillList() const;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     QPointer<SpaceHomeLogic> m_logic;
     QPointer<QStackedWidget> m_tabs;
     QPointer<QWidget> m_pill;
+    QPointer<QWidget> m_pillHost;
+    bool m_pillPending = false;
     QPointer<SpaceAssetTabDesktopPage> m_pages[3];
 };

@@ -104,7 +104,13 @@ QString SpaceMediaCard::overlayKey() const {
     return m_list->isSelected(m_item) ? QStringLiteral("s") : QStringLiteral("u");
 }
 
+void SpaceMediaCard::refreshMarks() {
+    if (overlayKey() != m_drawnMarks)
+        update();
+}
+
 void SpaceMediaCard::paintOver(QPainter& p) {
+    m_drawnMarks = overlayKey();
     if (m_phone) {
         paintPhone(p);
         return;
@@ -244,15 +250,27 @@ void SpaceFontCard::resizeEvent(QResizeEvent* e) {
     m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, room));
 }
 
+int SpaceFontCard::markState() const {
+    if (!editing(m_list))
+        return 0;
+    return m_list->isSelected(m_item) ? 2 : 1;
+}
+
+void SpaceFontCard::refreshMarks() {
+    if (markState() != m_drawnMark)
+        update();
+}
+
 void SpaceFontCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(rect()), W(kRadius), W(kRadius));
-    if (!editing(m_list))
+    m_drawnMark = markState();
+    if (m_drawnMark == 0)
         return;
-    const bool selected = m_list->isSelected(m_item);
+    const bool selected = m_drawnMark == 2;
     const double side = W(18);
     const char* mark =
         m_phone ? (selected ? kPhoneCheck : kPhoneUncheck) : (selected ? kFontCheck : kFontUncheck);

@@ -37,6 +37,8 @@ public:
 
     const AssetsEntity& item() const { return m_item; }
     bool isPhone() const { return m_phone; }
+    // Repaints when the edit mode or the selection changed what lies over the picture.
+    void refreshMarks();
 
 protected:
     void paintOver(QPainter& p) override;
@@ -49,7 +51,8 @@ private:
     QPointer<SpaceAssetListLogic> m_list;
     QString m_badge;
     QString m_title;
-    QString m_duration; // videos on the phone
+    QString m_duration;   // videos on the phone
+    QString m_drawnMarks; // the overlay last drawn
     bool m_video = false;
     bool m_phone = false;
 };
@@ -64,16 +67,21 @@ public:
 
     QString titleText() const;
     QString sizeText() const;
+    // Repaints when the edit mode or the selection changed the mark.
+    void refreshMarks();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    int markState() const;
+
     AssetsEntity m_item;
     QPointer<SpaceAssetListLogic> m_list;
     QLabel* m_title = nullptr;
     QLabel* m_size = nullptr;
     QString m_fullTitle;
     bool m_phone = false;
+    int m_drawnMark = -1; // none, unchecked, checked as last painted; -1 before the first paint
 };

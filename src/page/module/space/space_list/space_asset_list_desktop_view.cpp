@@ -125,7 +125,14 @@ void SpaceAssetListDesktopView::repaintItems() {
     UiLazyItemsView* view = itemsView();
     if (!view)
         return;
-    for (int i : view->liveIndexes())
-        if (QWidget* w = view->itemWidget(i))
+    // only the cards whose mark or veil changed: a new page changes none
+    for (int i : view->liveIndexes()) {
+        QWidget* w = view->itemWidget(i);
+        if (auto* media = qobject_cast<SpaceMediaCard*>(w))
+            media->refreshMarks();
+        else if (auto* font = qobject_cast<SpaceFontCard*>(w))
+            font->refreshMarks();
+        else if (w)
             w->update();
+    }
 }

@@ -43,6 +43,10 @@ SpaceAssetListDesktopView* SpaceAssetTabDesktopPage::listView(qint64 groupId) co
     return m_lists.value(groupId);
 }
 
+SpaceAssetListDesktopView* SpaceAssetTabDesktopPage::currentListView() const {
+    return m_pager ? qobject_cast<SpaceAssetListDesktopView*>(m_pager->currentWidget()) : nullptr;
+}
+
 void SpaceAssetTabDesktopPage::build() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

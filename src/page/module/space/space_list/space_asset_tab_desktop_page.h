@@ -25,6 +25,8 @@ public:
     QWidget* notice() const { return m_notice; }
     // The list of the group, once its page was shown.
     SpaceAssetListDesktopView* listView(qint64 groupId) const;
+    // The list on screen; null while the groups load.
+    SpaceAssetListDesktopView* currentListView() const;
 
 protected:
     void build() override;
