@@ -194,6 +194,7 @@ struct HttpServer::Route {
     ReadingHandler handler;
     size_t bodyLimit = 0;
     bool reads = false;
+    Lane lane = Lane::Quick;
 };
 
 struct HttpServer::Impl {
@@ -224,6 +225,7 @@ struct HttpServer::Impl {
     Limits limits;
     std::vector<Route> routes;
     std::unique_ptr<WorkerPool> pool;
+    std::unique_ptr<WorkerPool> waitingPool;
     MHD_Daemon* daemon = nullptr;
     int listenFd = -1;
 
@@ -435,7 +437,8 @@ struct HttpServer::Impl {
 
     void dispatch(const ExchangePtr& ex) {
         ex->dispatched = true;
-        pool->post([ex] { ex->impl->work(ex); });
+        WorkerPool& lane = ex->route->lane == Lane::Waiting ? *waitingPool : *pool;
+        lane.post([ex] { ex->impl->work(ex); });
     }
 
     // Answers on the event loop, before any body is read.
@@ -619,6 +622,7 @@ HttpServer::~HttpServer() {
     if (m_impl->daemon)
         MHD_stop_daemon(m_impl->daemon);
     m_impl->pool.reset();
+    m_impl->waitingPool.reset();
     if (m_impl->listenFd >= 0)
         ::close(m_impl->listenFd);
 }
@@ -628,29 +632,29 @@ void HttpServer::setLimits(const Limits& limits) {
 }
 
 void HttpServer::add(const char* method, const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
-                     bool reads) {
-    m_impl->routes.push_back(Route{method, std::regex(pattern), std::move(handler), bodyLimit, reads});
+                     bool reads, Lane lane) {
+    m_impl->routes.push_back(Route{method, std::regex(pattern), std::move(handler), bodyLimit, reads, lane});
 }
 
-void HttpServer::Get(const std::string& pattern, Handler handler) {
+void HttpServer::Get(const std::string& pattern, Handler handler, Lane lane) {
     add(
         "GET", pattern,
         [handler = std::move(handler)](const HttpRequest& req, HttpResponse& res, const ContentReader&) {
             handler(req, res);
         },
-        0, false);
+        0, false, lane);
 }
-void HttpServer::Post(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
-    add("POST", pattern, std::move(handler), bodyLimit, true);
+void HttpServer::Post(const std::string& pattern, ReadingHandler handler, size_t bodyLimit, Lane lane) {
+    add("POST", pattern, std::move(handler), bodyLimit, true, lane);
 }
-void HttpServer::Put(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
-    add("PUT", pattern, std::move(handler), bodyLimit, true);
+void HttpServer::Put(const std::string& pattern, ReadingHandler handler, size_t bodyLimit, Lane lane) {
+    add("PUT", pattern, std::move(handler), bodyLimit, true, lane);
 }
-void HttpServer::Patch(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
-    add("PATCH", pattern, std::move(handler), bodyLimit, true);
+void HttpServer::Patch(const std::string& pattern, ReadingHandler handler, size_t bodyLimit, Lane lane) {
+    add("PATCH", pattern, std::move(handler), bodyLimit, true, lane);
 }
-void HttpServer::Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit) {
-    add("DELETE", pattern, std::move(handler), bodyLimit, true);
+void HttpServer::Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit, Lane lane) {
+    add("DELETE", pattern, std::move(handler), bodyLimit, true, lane);
 }
 
 int HttpServer::bind(const std::string& host, int port, std::string& error) {
@@ -692,6 +696,7 @@ int HttpServer::bind(const std::string& host, int port, std::string& error) {
 void HttpServer::listen() {
     Impl& d = *m_impl;
     d.pool = std::make_unique<WorkerPool>(d.limits.workers);
+    d.waitingPool = std::make_unique<WorkerPool>(d.limits.waitingWorkers);
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
     const unsigned maxConnections =
@@ -743,6 +748,7 @@ void HttpServer::listen() {
     if (listening != MHD_INVALID_SOCKET)
         ::close(listening);
     d.pool.reset();
+    d.waitingPool.reset();
 }
 
 void HttpServer::stop() {

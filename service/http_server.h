@@ -61,6 +61,9 @@ public:
     using Hook = std::function<HandlerResponse(const HttpRequest&, HttpResponse&)>;
     using Logger = std::function<void(const HttpRequest&, const HttpResponse&, double ms)>;
     using ExceptionHandler = std::function<void(const HttpRequest&, HttpResponse&, std::exception_ptr)>;
+    // Which workers run a route. Handlers that wait (for the database writer, a disk sync, a tool)
+    // have workers of their own, so a burst of them never leaves quick reads queueing behind.
+    enum class Lane { Quick, Waiting };
 
     struct Limits {
         size_t headerBytes = 16 * 1024; // request line and header block
@@ -68,7 +71,8 @@ public:
         int headSeconds = 10;           // from accept (or the previous answer) to a complete head
         unsigned connectionsPerAddress = 64;
         unsigned idleSeconds = 15; // no byte either way
-        int workers = 16;
+        int workers = 16;          // quick lane
+        int waitingWorkers = 16;   // waiting lane
     };
 
     HttpServer();
@@ -80,11 +84,15 @@ public:
     // Routes match the decoded path as a whole. A reading route with bodyLimit > 0 gets its body
     // gathered first (at most bodyLimit + 1 bytes: past that the reader sees the excess and the
     // rest is never read); bodyLimit 0 streams the body to the handler as it arrives.
-    void Get(const std::string& pattern, Handler handler);
-    void Post(const std::string& pattern, ReadingHandler handler, size_t bodyLimit);
-    void Put(const std::string& pattern, ReadingHandler handler, size_t bodyLimit);
-    void Patch(const std::string& pattern, ReadingHandler handler, size_t bodyLimit);
-    void Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit);
+    // GET routes run in the quick lane unless told, routes with a body in the waiting lane.
+    void Get(const std::string& pattern, Handler handler, Lane lane = Lane::Quick);
+    void Post(const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
+              Lane lane = Lane::Waiting);
+    void Put(const std::string& pattern, ReadingHandler handler, size_t bodyLimit, Lane lane = Lane::Waiting);
+    void Patch(const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
+               Lane lane = Lane::Waiting);
+    void Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
+                Lane lane = Lane::Waiting);
 
     // Runs on the event loop with the head only; Handled answers at once.
     void setPreRouting(Hook hook) { m_preRouting = std::move(hook); }
@@ -106,7 +114,7 @@ public:
 private:
     struct Route;
     void add(const char* method, const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
-             bool reads);
+             bool reads, Lane lane);
 
     std::unique_ptr<Impl> m_impl;
     Hook m_preRouting;

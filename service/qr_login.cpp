@@ -101,8 +101,12 @@ QrLogin::QrLogin(ServiceApp& app)
     : m_app(app)
     , m_perAddress(60, app.config().qrPerMinute) {
     auto& server = app.server();
+    // These pages run on the writer, so they wait in the waiting lane.
+    auto writingPage = [&server](const std::string& pattern, HttpServer::Handler handler) {
+        server.Get(pattern, std::move(handler), HttpServer::Lane::Waiting);
+    };
 
-    server.Get("/connect/qrconnect", [this](const HttpRequest& req, HttpResponse& res) {
+    writingPage("/connect/qrconnect", [this](const HttpRequest& req, HttpResponse& res) {
         const auto query = QueryParams::fromTarget(req.target);
         if (!m_perAddress.take(req.remote_addr, ServiceApp::nowSeconds())) {
             sendEnvelope(res, 400, kCodeTooMany, "二维码请求过于频繁，请稍后再试");
@@ -152,7 +156,7 @@ QrLogin::QrLogin(ServiceApp& app)
         });
     });
 
-    server.Get(R"(/connect/qrcode/([^/]+))", [this](const HttpRequest& req, HttpResponse& res) {
+    writingPage(R"(/connect/qrcode/([^/]+))", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string ticket = req.matches[1].str();
         guarded(m_app, res, [&] {
             auto q = m_app.db().query("SELECT expires_at FROM qr_tickets WHERE ticket = ?");
@@ -165,7 +169,7 @@ QrLogin::QrLogin(ServiceApp& app)
         });
     });
 
-    server.Get("/connect/qrconnect/poll", [this](const HttpRequest& req, HttpResponse& res) {
+    writingPage("/connect/qrconnect/poll", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string ticket = QueryParams::fromTarget(req.target).value("ticket").value_or("");
         guarded(m_app, res, [&] {
             auto q = m_app.db().query("SELECT status, redirect, expires_at FROM qr_tickets WHERE ticket = ?");
@@ -189,7 +193,7 @@ QrLogin::QrLogin(ServiceApp& app)
         });
     });
 
-    server.Get("/connect/confirm", [this](const HttpRequest& req, HttpResponse& res) {
+    writingPage("/connect/confirm", [this](const HttpRequest& req, HttpResponse& res) {
         const auto query = QueryParams::fromTarget(req.target);
         const std::string ticket = query.value("ticket").value_or("");
         guarded(m_app, res, [&] {

@@ -233,7 +233,7 @@ int ServiceApp::workerCount() const {
     if (m_config.threads > 0)
         return m_config.threads;
     // Connections wait on the event loop; workers only run handlers, which wait on the database,
-    // the disk or a tool, so a few per core.
+    // the disk or a tool, so a few per core (in each lane).
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(cores * 4, 16, 256);
 }
@@ -250,6 +250,7 @@ bool ServiceApp::isCountedRoute(const std::string& method, const std::string& pa
 void ServiceApp::installServerHooks() {
     HttpServer::Limits limits;
     limits.workers = workerCount();
+    limits.waitingWorkers = workerCount();
     limits.headerBytes = size_t(m_config.maxHeaderBytes);
     limits.headerLines = size_t(m_config.maxHeaderLines);
     limits.headSeconds = int(m_config.headSeconds);
@@ -483,11 +484,11 @@ void ServiceApp::countRoute(const std::string& method, const std::string& patter
 }
 
 void ServiceApp::get(const std::string& path, Access access, Handler handler, Db db) {
-    m_server.Get("/api" + path, adapt(access, db, std::move(handler)));
+    m_server.Get("/api" + path, adapt(access, db, std::move(handler)), laneOf(db));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit());
+    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler prepare, Handler handler) {
     countRoute("POST", "/api" + path);
@@ -502,11 +503,11 @@ void ServiceApp::post(const std::string& path, Access access, Handler check, Han
 }
 void ServiceApp::patch(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("PATCH", "/api" + path);
-    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit());
+    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
 }
 void ServiceApp::del(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("DELETE", "/api" + path);
-    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit());
+    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
 }
 
 } // namespace mivora::service

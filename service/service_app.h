@@ -102,6 +102,9 @@ private:
     void countRoute(const std::string& method, const std::string& pattern);
     bool isCountedRoute(const std::string& method, const std::string& path) const;
     int workerCount() const;
+    static HttpServer::Lane laneOf(Db db) {
+        return db == Db::Writes ? HttpServer::Lane::Waiting : HttpServer::Lane::Quick;
+    }
     size_t bodyLimit() const { return size_t(m_config.maxBodyBytes); }
     void installServerHooks();
     bool prepareDataDir(std::string& error);

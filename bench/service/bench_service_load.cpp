@@ -470,6 +470,7 @@ int main(int argc, char** argv) {
     mivora::service::HttpServer floorServer;
     mivora::service::HttpServer::Limits limits;
     limits.workers = int(std::clamp(std::thread::hardware_concurrency() * 4, 16u, 256u));
+    limits.waitingWorkers = limits.workers;
     limits.connectionsPerAddress = 100000;
     floorServer.setLimits(limits);
     const std::string envelope = R"({"code":0,"message":"成功","data":null,"errors":null})";

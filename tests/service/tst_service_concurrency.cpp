@@ -1,13 +1,16 @@
 // The real service under parallel requests: writes from many connections all land once
 // acknowledged, limits that are checked before a write hold when the requests race, and what was
 // acknowledged is still there after the process is killed.
+#include "raw_socket.h"
 #include "space_upload.h"
 #include "test_kit.h"
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using testkit::Json;
@@ -100,6 +103,56 @@ private Q_SLOTS:
         });
         QCOMPARE(accepted.load(), 1);
         QCOMPARE(forbidden.load(), 5);
+    }
+
+    void readsDoNotQueueBehindStalledWrites() {
+        // Two workers a lane, both taken by uploads that stop halfway: reads still answer at once,
+        // and the uploads land once their bytes come.
+        std::signal(SIGPIPE, SIG_IGN);
+        ServiceProcess service;
+        QVERIFY(service.start({"--threads", "2"}));
+        const std::string token = service.login("13800000034");
+        const int64_t uid = service.api("GET", "/v1/users/me", nullptr, token).data().value("id", int64_t(0));
+        QVERIFY(uid > 0);
+        QVERIFY(testkit::uploadObject(service, token, testkit::spaceKey(uid, "/r/done", ".bin"), "kept",
+                                      "application/octet-stream"));
+
+        const std::string half(1024, 'h');
+        std::vector<int> stalled;
+        for (int i = 0; i < 2; ++i) {
+            const std::string key = testkit::spaceKey(uid, "/r/" + std::to_string(i), ".bin");
+            const Json sig =
+                service.api("POST", "/v1/access/cos/direct_sign", Json{{"resourcePath", key}}, token).data();
+            const int fd = testkit::connectTo(service.port());
+            QVERIFY(fd >= 0);
+            QVERIFY(testkit::sendAll(
+                fd, "PUT " + key + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
+                        sig.value("authorization", std::string()) +
+                        "\r\nx-cos-security-token: " + sig.value("securityToken", std::string()) +
+                        "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                        std::to_string(half.size() * 2) + "\r\nConnection: close\r\n\r\n" + half));
+            stalled.push_back(fd);
+        }
+        QTest::qWait(300); // both uploads reach their workers
+
+        httplib::Client client("127.0.0.1", service.port());
+        client.set_read_timeout(3);
+        const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+        const auto me = client.Get("/api/v1/users/me", auth);
+        QVERIFY(me && me->status == 200);
+        QCOMPARE(Json::parse(me->body, nullptr, false)["data"].value("id", int64_t(0)), uid);
+        const auto object = client.Get(testkit::spaceKey(uid, "/r/done", ".bin"));
+        QVERIFY(object && object->status == 200);
+        QCOMPARE(object->body, std::string("kept"));
+
+        for (size_t i = 0; i < stalled.size(); ++i) {
+            QVERIFY(testkit::sendAll(stalled[i], half));
+            const std::string answer = testkit::answerOn(stalled[i]);
+            ::close(stalled[i]);
+            QVERIFY2(answer.rfind("HTTP/1.1 200", 0) == 0, answer.c_str());
+            QCOMPARE(service.request("GET", testkit::spaceKey(uid, "/r/" + std::to_string(i), ".bin")).raw,
+                     half + half);
+        }
     }
 
     void parallelWrongCodesStopAtTheTryLimit() {
