@@ -234,7 +234,6 @@ void SelectSourceDesktopDialog::build() {
     scroll->viewport()->setAutoFillBackground(false);
     auto* tabs = new QWidget;
     tabs->setAutoFillBackground(false);
-    tabs->setAttribute(Qt::WA_TranslucentBackground);
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);

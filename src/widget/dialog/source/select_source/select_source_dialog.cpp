@@ -224,7 +224,6 @@ void SelectSourceDialog::build() {
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setFixedHeight(Wi(40));
     auto* tabs = new QWidget;
-    tabs->setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(tabs);
     row->setContentsMargins(Wi(6), 0, Wi(6), 0);
     row->setSpacing(0);

@@ -7,6 +7,8 @@
 #include "widget/dialog/vuvorozo/color_result.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"
 
+#include <memory>
+
 namespace mediatest {
 
 inline Widgets picture(qint64 id, double w, double h, double pw, double ph) {
@@ -37,6 +39,7 @@ struct FakeMedia {
     QSize pictureSize{800, 600}; // every picture decodes to this
     QStringList toasts;
     int maskDialogs = 0;
+    std::unique_ptr<QObject> maskDialog; // the open chooser; reset() closes it
     std::vector<std::function<void()>> later;
 
     MediaPanelDeps deps() {
@@ -46,7 +49,11 @@ struct FakeMedia {
         d.imageSize = [this](const QString&) { return pictureSize; };
         d.openGallery = [](int, std::function<void(const FilesEntity&)>) {};
         d.openColor = [](QWidget*, ColorSelectOptions, std::function<void(const ColorResult&)>) {};
-        d.openMaskDialog = [this](VuvoRozoDesktopLogicMixin&) { ++maskDialogs; };
+        d.openMaskDialog = [this](VuvoRozoDesktopLogicMixin&) -> QObject* {
+            ++maskDialogs;
+            maskDialog = std::make_unique<QObject>();
+            return maskDialog.get();
+        };
         d.toast = [this](const QString& t) { toasts << t; };
         d.later = [this](int, QObject*, std::function<void()> fn) { later.push_back(std::move(fn)); };
         return d;

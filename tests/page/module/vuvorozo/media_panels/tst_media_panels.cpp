@@ -209,6 +209,19 @@ private slots:
         QVERIFY(!panel.findChild<QWidget*>("maskPreview"));
     }
 
+    void maskChosenInTheChooserShowsWhenItCloses() {
+        auto h = mediatest::editor({mediatest::picture(1, 400, 400, 800, 400)});
+        h.tap(0);
+        mediatest::FakeMedia fake;
+        EditOrderImageWidget panel(*h.logic, {}, fake.deps());
+        QVERIFY(!panel.findChild<QWidget*>("maskPreview"));
+        ordertest::child<QPushButton>(&panel, "图片蒙版")->click();
+        QCOMPARE(fake.maskDialogs, 1);
+        h.logic->editSelected([](Widgets& w) { w.clipPath = std::vector<QString>{"M0 0 H10 V10 H0 Z"}; });
+        fake.maskDialog.reset(); // the chooser closes
+        QVERIFY(panel.findChild<QWidget*>("maskPreview"));
+    }
+
     void replaceTellsPicturesFromVideos_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<double>("seconds");

@@ -127,7 +127,9 @@ MediaPanelDeps MediaPanelDeps::withDefaults() const {
                                            std::move(cb));
         };
     if (!d.openMaskDialog)
-        d.openMaskDialog = [](VuvoRozoDesktopLogicMixin& logic) { ImageMaskSettingDialog::open(logic); };
+        d.openMaskDialog = [](VuvoRozoDesktopLogicMixin& logic) -> QObject* {
+            return ImageMaskSettingDialog::open(logic);
+        };
     if (!d.imageShadowPage)
         d.imageShadowPage = [](VuvoRozoDesktopLogicMixin& logic, std::function<void()> onBack) -> QWidget* {
             return new EditOrder2ImageShadowWidget(logic, std::move(onBack));
@@ -314,8 +316,13 @@ void MediaOrderPanel::maskSection(QWidget* body, QVBoxLayout* col, const Widgets
             .arg(Wi(4)));
     QPointer<MediaOrderPanel> self(this);
     connect(maskButton, &QPushButton::clicked, this, [self] {
-        if (self && self->m_desk)
-            self->m_media.openMaskDialog(*self->m_desk);
+        if (!self || !self->m_desk)
+            return;
+        if (QObject* chooser = self->m_media.openMaskDialog(*self->m_desk))
+            connect(chooser, &QObject::destroyed, self, [self] {
+                if (self)
+                    self->rebuild();
+            });
     });
     col->addWidget(maskButton);
 }

@@ -34,8 +34,9 @@ struct MediaPanelDeps {
     // The colour popover attached to anchor (left-centre).
     std::function<void(QWidget* anchor, ColorSelectOptions options, std::function<void(const ColorResult&)>)>
         openColor;
-    // The mask chooser for the selected element.
-    std::function<void(VuvoRozoDesktopLogicMixin& logic)> openMaskDialog;
+    // The mask chooser for the selected element; answers the open chooser (or null), and the panel
+    // redraws when it goes, so the preview shows the mask chosen in it.
+    std::function<QObject*(VuvoRozoDesktopLogicMixin& logic)> openMaskDialog;
     // The image shadow sub-page; onBack closes it.
     std::function<QWidget*(VuvoRozoDesktopLogicMixin& logic, std::function<void()> onBack)> imageShadowPage;
     std::function<void(const QString&)> toast;
