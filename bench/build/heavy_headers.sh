@@ -8,7 +8,7 @@
 #     steps do not have from their precompiled header. Headers pulled in by two of them count for
 #     both, so this ranks what each header costs rather than adding up to the build.
 # Usage: heavy_headers.sh [build folder] [folder the relative paths start from, if it was moved].
-# JOBS sets the parallel preprocessor runs of list 2 (default 3).
+# JOBS sets the parallel preprocessor runs of list 2 (default 3); TOP the length of both lists (10).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-${MIVORA_BUILD_DIR:-$root/build}}"
@@ -79,8 +79,9 @@ for s, headers in parsed.items():
     for h in headers:
         count[h] = count.get(h, 0) + 1
 
-print("Ten heaviest headers (parsed outside a precompiled header):")
-rows = sorted(((n * size(h) // 1024, n, h) for h, n in count.items() if size(h)), reverse=True)[:10]
+print("Heaviest headers (parsed outside a precompiled header):")
+top = int(os.environ.get("TOP", "10"))
+rows = sorted(((n * size(h) // 1024, n, h) for h, n in count.items() if size(h)), reverse=True)[:top]
 for kb, n, h in rows:
     print(f"{kb:8d} KB parsed  {n:4d} steps  {os.path.relpath(h, root) if h.startswith(root) else h}")
 
@@ -138,7 +139,7 @@ for h, steps in readers.items():
     cost.append((total // 1024, len(steps), total // 1024 // max(1, len(steps)), h))
 
 print()
-print("Ten heaviest of our own headers (what each pulls in, outside the precompiled header):")
-for kb, n, per, h in sorted(cost, reverse=True)[:int(os.environ.get("TOP", "10"))]:
+print("Heaviest of our own headers (what each pulls in, outside the precompiled header):")
+for kb, n, per, h in sorted(cost, reverse=True)[:top]:
     print(f"{kb:8d} KB pulled  {n:4d} steps  {per:6d} KB/step  {os.path.relpath(h, root)}")
 EOF
