@@ -48,15 +48,46 @@ bool isStoragePath(const std::string& path) {
 }
 } // namespace
 
+namespace {
+// Set once before the service answers anything; read by every clock reading after that.
+std::string& serviceClockFile() {
+    static std::string path;
+    return path;
+}
+
+// Seconds the tests moved the clock forward: a whole number in the file, 0 when it is missing or bad.
+int64_t serviceClockOffset() {
+    const std::string& path = serviceClockFile();
+    if (path.empty())
+        return 0;
+    char text[32] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    int64_t offset = 0;
+    const char* end = text + std::max<ssize_t>(n, 0);
+    while (end > text && (end[-1] == '\n' || end[-1] == ' '))
+        --end;
+    const auto [p, ec] = std::from_chars(text, end, offset);
+    return ec == std::errc() && p == end && offset >= 0 && offset <= int64_t(10) * 365 * 24 * 3600 ? offset
+                                                                                                   : 0;
+}
+} // namespace
+
 ServiceApp::ServiceApp(ServiceConfig config)
-    : m_config(std::move(config)) {}
+    : m_config(std::move(config)) {
+    serviceClockFile() = m_config.clockFile;
+}
 
 ServiceApp::~ServiceApp() = default;
 
 int64_t ServiceApp::nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
-        .count();
+               .count() +
+           serviceClockOffset();
 }
 
 std::string ServiceApp::hostPort() const {

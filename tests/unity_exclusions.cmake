@@ -6,8 +6,6 @@ mivora_unity_exclude(${d}/common/api/tst_card_tool_api.cpp ${d}/common/api/tst_c
 # tag() helpers of the same name as tst_catalogue_logic.cpp's
 mivora_unity_exclude(${d}/page/tabbar/tabbar_home/tst_catalogue_page.cpp
                      ${d}/page/tabbar/tabbar_home/tst_filter_entity.cpp)
-# entryOf() of the same name as tst_home_desktop_logic.cpp's
-mivora_unity_exclude(${d}/page/tabbar/tabbar_home/desktop/tst_home_desktop_page.cpp)
 # md5() of the same name as tst_service_hardening.cpp's
 mivora_unity_exclude(${d}/service/tst_service_storage.cpp)
 # kFamily of the same name as tst_text_render.cpp's
@@ -16,7 +14,5 @@ mivora_unity_exclude(${d}/widget/dynamic_box/render/tst_vertical_curved_render.c
 # service tests' own uses of nlohmann::json with QString.
 mivora_unity_exclude(${d}/service/tst_service_catalogue.cpp ${d}/service/tst_service_library.cpp)
 
-# Test executables built without unity batches. A batch changes the order in which the classes
-# register, so the order they run in: TstHomeDesktopPage crashes when it runs after the service and
-# start-up classes (state one of them leaves behind), so this folder keeps the file order.
-set(MIVORA_UNITY_OFF_TESTS tst_page_tabbar_tabbar_home_desktop)
+# Test executables built without unity batches (none today; the variable stays for the next one).
+set(MIVORA_UNITY_OFF_TESTS "")

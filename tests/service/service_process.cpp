@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSaveFile>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace testkit {
 
@@ -29,7 +32,12 @@ bool copySeeded(const QString& from, const QString& to) {
             if (!QDir().mkpath(target) || !QFile::setPermissions(target, owner))
                 return false;
         } else if (rel != QLatin1String("secret.key") && !rel.endsWith(QLatin1String("-shm"))) {
-            if (!QFile::copy(path, target))
+            // Stored objects are named by their content and only ever replaced by a rename, never
+            // written in place, so the copies may share them: a link instead of 40 MB copied per start.
+            const bool shared =
+                rel.startsWith(QLatin1String("objects/")) &&
+                ::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+            if (!shared && !QFile::copy(path, target))
                 return false;
         }
     }
@@ -65,6 +73,11 @@ QString seededTemplate() {
     return seeded;
 }
 
+// Beside the data folder: the seeded copy leaves it out and a restart keeps the offset.
+QString clockPath(const QTemporaryDir& dir) {
+    return dir.path() + "/clock";
+}
+
 } // namespace
 
 std::string Reply::header(const std::string& name) const {
@@ -93,8 +106,10 @@ bool ServiceProcess::start(const QStringList& extraArgs) {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_log.clear();
-    QStringList args = {"--data", m_dir->path() + "/data", "--port", "0", "--host", "127.0.0.1", "--threads",
-                        "16"};
+    QStringList args = {"--data", m_dir->path() + "/data", "--port", "0", "--host", "127.0.0.1"};
+    args << "--threads"
+         << "16"
+         << "--clock-file" << clockPath(*m_dir);
     args += extraArgs;
     m_process->start(QStringLiteral(MIVORA_SERVICE_BIN), args);
     if (!m_process->waitForStarted(5000))
@@ -114,6 +129,17 @@ void ServiceProcess::stop() {
             m_process->waitForFinished(2000);
         }
     }
+}
+
+bool ServiceProcess::advanceClock(int64_t seconds) {
+    if (!m_dir)
+        return false;
+    QSaveFile file(clockPath(*m_dir));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    m_clockOffset += seconds;
+    file.write(QByteArray::number(qint64(m_clockOffset)));
+    return file.commit();
 }
 
 void ServiceProcess::kill() {

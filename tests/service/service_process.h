@@ -51,6 +51,9 @@ public:
     void stop();
     // Ends the service at once (SIGKILL): nothing is flushed or closed on the way out.
     void kill();
+    // Moves the service's clock forward (it reads the offset on every reading), so that tests of
+    // lifetimes need not sleep through them.
+    bool advanceClock(int64_t seconds);
 
     int port() const { return m_port; }
     QString dataDir() const { return m_dir ? m_dir->path() : QString(); }
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_log;
     int m_port = 0;
+    int64_t m_clockOffset = 0;
 };
 
 // The JSON payload of a token (second part, base64url).

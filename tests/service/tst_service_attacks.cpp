@@ -7,6 +7,7 @@
 #include "test_kit.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -63,24 +64,33 @@ private Q_SLOTS:
         std::vector<int> extra;
         for (int i = 0; i < 30; ++i)
             extra.push_back(connectTo(m_service.port()));
+        // closed within a second of the connect: one second for all of them, not one each
         int refused = 0;
+        const QDeadlineTimer refusing(1000);
         for (int fd : extra)
-            refused += fd < 0 || closedWithin(fd, 1000);
+            refused += fd < 0 || closedWithin(fd, int(refusing.remainingTime()));
         QVERIFY2(refused >= 10, std::to_string(refused).c_str());
         for (int fd : extra)
             if (fd >= 0)
                 ::close(fd);
-        // A byte now and then does not keep a head alive past its deadline (2 s here).
-        for (int round = 0; round < 6; ++round) {
-            for (int fd : drips)
-                ::send(fd, "a", 1, MSG_NOSIGNAL);
-            QTest::qWait(500);
-        }
+        // A byte now and then does not keep a head alive past its deadline (2 s here): each head
+        // gets a byte every quarter second until it is cut, for at most three deadlines.
+        std::vector<bool> closed(drips.size(), false);
         int cut = 0;
-        for (int fd : drips) {
-            cut += closedWithin(fd, 100);
-            ::close(fd);
+        const QDeadlineTimer limit(6000);
+        while (cut < int(drips.size()) && !limit.hasExpired()) {
+            for (size_t i = 0; i < drips.size(); ++i)
+                if (!closed[i])
+                    ::send(drips[i], "a", 1, MSG_NOSIGNAL);
+            QTest::qWait(250);
+            for (size_t i = 0; i < drips.size(); ++i)
+                if (!closed[i] && closedWithin(drips[i], 0)) {
+                    closed[i] = true;
+                    ++cut;
+                }
         }
+        for (int fd : drips)
+            ::close(fd);
         QCOMPARE(cut, 300);
         QVERIFY(alive());
     }

@@ -90,7 +90,7 @@ private Q_SLOTS:
                                             Json{{"phone", "13900000003"}, {"action", "login_or_register"}});
         QCOMPARE(throttled.code(), 429);
         QVERIFY(throttled.isEnvelope());
-        QThread::msleep(1100);
+        QVERIFY(m_short.advanceClock(2));
         const Reply r =
             m_short.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000003"}, {"code", code}});
         QCOMPARE(r.message(), std::string("验证码已过期，请重新获取"));
@@ -122,7 +122,7 @@ private Q_SLOTS:
             QCOMPARE(r.code(), 1);
         }
 
-        QThread::msleep(1100);
+        QVERIFY(m_short.advanceClock(2));
         const Reply expired = m_short.api("GET", "/v1/users/me", nullptr, token);
         QCOMPARE(expired.code(), 1);
         QVERIFY(expired.isEnvelope());

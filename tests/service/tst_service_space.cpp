@@ -480,7 +480,7 @@ private Q_SLOTS:
                      .code(),
                  400);
 
-        QTest::qWait(2500);
+        QVERIFY(m_service.advanceClock(3)); // past the short code's day
         const int before = api("GET", "/v1/space_templates", nullptr, m_adminToken).data()["total"];
         for (const Reply& r :
              {api("GET", "/v1/space_shares/preview?code=" + shortCode, nullptr, m_adminToken),

@@ -262,7 +262,7 @@ private Q_SLOTS:
         const std::string key = keyFor("space", uid, "/a.png", ".png");
         const Reply s =
             shortLived.api("POST", "/v1/access/cos/direct_sign", Json{{"resourcePath", key}}, token);
-        QThread::msleep(1100);
+        QVERIFY(shortLived.advanceClock(2));
         httplib::Client client("127.0.0.1", shortLived.port());
         auto r = client.Put(key.c_str(),
                             {{"Authorization", s.data()["authorization"].get<std::string>()},

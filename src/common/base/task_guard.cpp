@@ -2,7 +2,10 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 namespace {
 TaskGuard::EscapeSink& sink() {
@@ -38,6 +41,19 @@ void startDetached(QCoro::Task<void>&& task, const QString& what) {
             TaskGuard::logEscaped(name, QStringLiteral("unknown exception"));
         }
     }(std::move(task), what);
+}
+
+struct CancellationToken::State {
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::vector<std::function<void()>> callbacks;
+};
+
+CancellationToken::CancellationToken()
+    : m_state(std::make_shared<State>()) {}
+
+bool CancellationToken::isCancelled() const {
+    return m_state->cancelled.load();
 }
 
 void CancellationToken::cancel() const {

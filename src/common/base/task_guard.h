@@ -8,11 +8,8 @@
 #include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace TaskGuard {
 
@@ -55,19 +52,14 @@ void guardTask(Owner* owner, QCoro::Task<T>&& task, Callback callback, const QSt
 // Shared by the one who may cancel and the work that checks. Copies share one state.
 class CancellationToken {
 public:
-    CancellationToken()
-        : m_state(std::make_shared<State>()) {}
+    CancellationToken();
 
     void cancel() const;
-    bool isCancelled() const { return m_state->cancelled.load(); }
+    bool isCancelled() const;
     // Runs `fn` once when cancelled (at once if already cancelled). Called on the cancelling thread.
     void onCancel(std::function<void()> fn) const;
 
 private:
-    struct State {
-        std::atomic<bool> cancelled{false};
-        std::mutex mutex;
-        std::vector<std::function<void()>> callbacks;
-    };
+    struct State; // in the .cpp: its lock and atomic stay out of the many files that name a token
     std::shared_ptr<State> m_state;
 };

@@ -51,6 +51,8 @@ struct NetEnv {
         UiHooks::showLoading = nullptr;
         UiHooks::dismissLoading = nullptr;
         UiHooks::offNamedUntil = nullptr;
+        // the hook names this environment's DioUtil, which goes with it
+        GlobalBloc::deleteTokenInterceptors = nullptr;
         Get::removeAll();
     }
 };

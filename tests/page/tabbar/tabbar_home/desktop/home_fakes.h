@@ -9,6 +9,14 @@
 #include <QLabel>
 #include <map>
 
+// A menu entry of that value (its name the same).
+inline TagEntity entryOf(const char* value) {
+    TagEntity t;
+    t.value = QString::fromLatin1(value);
+    t.name = QString::fromLatin1(value);
+    return t;
+}
+
 struct FakeBodyController : HomeDesktopBodyController {
     int searches = 0;
     int refreshes = 0;

@@ -19,12 +19,6 @@ QStringList tabs(const HomeDesktopLogic& logic) {
         out << g.tab;
     return out;
 }
-TagEntity entryOf(const char* value) {
-    TagEntity t;
-    t.value = QString::fromLatin1(value);
-    t.name = QString::fromLatin1(value);
-    return t;
-}
 const QStringList kOut{QStringLiteral("模板中心"), QStringLiteral("工具箱")};
 const QStringList kIn = kOut + QStringList{QStringLiteral("个人中心")};
 const QStringList kAdmin = kIn + QStringList{QStringLiteral("管理中心")};

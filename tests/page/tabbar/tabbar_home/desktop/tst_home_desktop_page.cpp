@@ -19,11 +19,6 @@
 #include <QTemporaryDir>
 
 namespace {
-TagEntity entryOf(const char* value) {
-    TagEntity t;
-    t.value = QString::fromLatin1(value);
-    return t;
-}
 HomeMenuButton* selected(const HomeDesktopPage& page) {
     for (HomeMenuButton* b : page.menuButtons())
         if (b->isSelected())
