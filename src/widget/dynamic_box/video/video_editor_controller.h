@@ -62,6 +62,7 @@ public:
     void setSelectedCover(QByteArray png) {
         m_cover = std::move(png);
         Q_EMIT stateChanged();
+        Q_EMIT coverChanged();
     }
 
     // The frame strip of the trim slider (encoded pictures), made once per controller.
@@ -73,6 +74,8 @@ public:
 Q_SIGNALS:
     void frameChanged();
     void stateChanged();
+    // The cover arrives after the player opened: views drawn without it draw again.
+    void coverChanged();
 
 protected:
     virtual void applyVolume(double) {}

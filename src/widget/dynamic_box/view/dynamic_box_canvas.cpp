@@ -555,6 +555,25 @@ void DynamicBoxCanvas::setVideoInfo(const Widgets& e) {
                 update(slotViewRect(i));
             }
         });
+        connect(c.get(), &VideoEditorController::coverChanged, this, [this, id] {
+            const int i = m_s.indexOfId(id);
+            if (i >= 0 && std::size_t(i) < m_slots.size()) {
+                m_slots[std::size_t(i)].dirty = true;
+                ensureLayer(i);
+                update(slotViewRect(i));
+            }
+        });
+        // A video selected while its player still opens starts once the player is ready; later
+        // state changes (a pause by the trim popover) are left alone.
+        auto opened = std::make_shared<bool>(c->isInitialized());
+        QPointer<VideoEditorController> weak(c.get());
+        connect(c.get(), &VideoEditorController::stateChanged, this, [this, id, opened, weak] {
+            if (*opened || !weak || !weak->isInitialized())
+                return;
+            *opened = true;
+            if (isFocus(m_s.indexOfId(id)) && !weak->isPlaying())
+                weak->play();
+        });
     }
     const int i = m_s.indexOfId(id);
     if (isFocus(i))

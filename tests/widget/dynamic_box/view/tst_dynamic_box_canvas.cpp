@@ -6,6 +6,7 @@
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -610,6 +611,29 @@ private slots:
         c.click({150, 150});
         QVERIFY(video->isPlaying());
         c.h.logic->refreshData();
+        QVERIFY(!video->isPlaying());
+    }
+
+    // Selected while its player still opens: it plays once the player is ready, and the cover made
+    // after that is drawn without another edit. A later pause (the trim popover) is left alone.
+    void videoSelectedWhileOpeningPlaysAndDrawsItsCover() {
+        Canvas c({element(1, WidgetType::video, 100, 100, 160, 90)});
+        auto video = c.h.videos.front();
+        c.click({150, 150});
+        QVERIFY(!video->isPlaying());
+        testkit::waitFor(c.h.logic->initVideosController());
+        QVERIFY(video->isPlaying());
+        video->pause();
+        c.view.grab();
+        QImage cover(16, 9, QImage::Format_RGB32);
+        cover.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        cover.save(&buffer, "PNG");
+        video->setSelectedCover(png);
+        const QColor mid = c.view.grab().toImage().pixelColor(180, 145);
+        QVERIFY2(mid.red() > 200 && mid.green() < 80 && mid.blue() < 80, qPrintable(mid.name()));
         QVERIFY(!video->isPlaying());
     }
 

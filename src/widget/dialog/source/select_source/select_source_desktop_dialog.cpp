@@ -233,7 +233,6 @@ void SelectSourceDesktopDialog::build() {
     scroll->setFixedHeight(Wi(46));
     scroll->viewport()->setAutoFillBackground(false);
     auto* tabs = new QWidget;
-    tabs->setAutoFillBackground(false);
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
@@ -248,6 +247,8 @@ void SelectSourceDesktopDialog::build() {
     }
     tabRow->addStretch(1);
     scroll->setWidget(tabs);
+    // setWidget turns the fill on: the row would show the window grey over the white dialog
+    tabs->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 
     auto* upload = new SourceUploadButton(header);

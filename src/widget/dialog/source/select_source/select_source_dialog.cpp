@@ -238,6 +238,8 @@ void SelectSourceDialog::build() {
     }
     row->addStretch(1);
     scroll->setWidget(tabs);
+    // setWidget turns the fill on: the row would show the window grey over the white dialog
+    tabs->setAutoFillBackground(false);
     col->addWidget(scroll);
 
     m_box = keep(QStringLiteral("box"), this, [](QWidget* parent) { return new QWidget(parent); });

@@ -422,6 +422,13 @@ private slots:
         cover.save(&buffer, "JPG");
         h.logic->getVideoEditorController(1)->setSelectedCover(jpeg);
         QCOMPARE(panel.coverImage().size(), QSize(64, 36));
+        // the replace box, built before the cover was made, shows it once it arrives
+        QCoreApplication::processEvents();
+        auto* preview = panel.findChild<QWidget*>(QStringLiteral("replacePreview"));
+        QVERIFY(preview);
+        const QImage shot = preview->grab().toImage();
+        const QColor mid = shot.pixelColor(shot.width() / 2, shot.height() / 3);
+        QVERIFY2(mid.red() > 200 && mid.green() < 80, qPrintable(mid.name()));
     }
 
     // The panels of a card with a shape, a picture and a video, saved for review.

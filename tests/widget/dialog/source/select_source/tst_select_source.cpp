@@ -273,6 +273,11 @@ private Q_SLOTS:
         QCOMPARE(normal->tabTitles(), QStringList{QStringLiteral("我的素材")});
         QTRY_VERIFY(normal->tabPage(0));
         QCOMPARE(normal->tabPage(0)->tabLogic()->spaceEnum(), SpaceEnum::space_asset_video);
+        // the tab row shows the dialog's white, not a grey band of its own
+        auto* header = normal->findChild<QWidget*>(QStringLiteral("sourceHeader"));
+        QVERIFY(header);
+        const QPoint empty = header->mapTo(normal, QPoint(header->width() * 2 / 5, header->height() / 2));
+        QCOMPARE(normal->grab().toImage().pixelColor(empty * normal->devicePixelRatioF()), QColor(Qt::white));
         normal->closeButton()->click();
         QTRY_VERIFY(!OverlayHost::instance()->hasOverlay());
     }

@@ -110,6 +110,16 @@ void EditOrderVideoWidget::build() {
         return;
     }
     const Widgets element = *e;
+    const std::shared_ptr<VideoEditorController> player = controller();
+    if (player && player->selectedCoverBytes().isEmpty())
+        // the cover is made after the player opened; queued, as the rebuild deletes the body
+        connect(
+            player.get(), &VideoEditorController::coverChanged, body,
+            [self] {
+                if (self)
+                    self->rebuild();
+            },
+            Qt::QueuedConnection);
     col->addWidget(sectionLabel(QStringLiteral("替换素材"), body));
     col->addWidget(replaceBox(
         body, coverImage(),
