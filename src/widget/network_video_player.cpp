@@ -1,6 +1,7 @@
 #include "widget/network_video_player.h"
 
 #include "res/screen_util.h"
+#include "widget/dynamic_box/video/media_player_kit.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -12,7 +13,10 @@
 namespace {
 class QtVideoBackend : public NetworkVideoBackend {
 public:
-    QtVideoBackend() { m_player.setAudioOutput(&m_audio); }
+    QtVideoBackend() {
+        m_player.setAudioOutput(&m_audio);
+        mediakit::loopAtEnd(&m_player);
+    }
     void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
     void load(const QUrl& url, QWidget* videoOutput, std::function<void()> onReady) override {
         if (auto* vw = qobject_cast<QVideoWidget*>(videoOutput))

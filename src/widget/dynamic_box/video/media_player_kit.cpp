@@ -17,6 +17,16 @@ PlayerParts makePlayer(QObject* owner, std::function<void(QImage)> onFrame) {
     return parts;
 }
 
+void loopAtEnd(QMediaPlayer* player, std::function<qint64()> startMs) {
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
+                     [player, startMs = std::move(startMs)](QMediaPlayer::MediaStatus status) {
+                         if (status != QMediaPlayer::EndOfMedia || player->loops() == 1)
+                             return;
+                         player->setPosition(startMs ? startMs() : 0);
+                         player->play();
+                     });
+}
+
 QCoro::Task<bool> waitUntilLoaded(QPointer<QMediaPlayer> player, std::chrono::milliseconds wait,
                                   bool endOfMediaLoaded) {
     for (;;) {

@@ -25,6 +25,10 @@ struct PlayerParts {
 // owner's context.
 PlayerParts makePlayer(QObject* owner, std::function<void(QImage)> onFrame);
 
+// Plays the source again from startMs() when it ends while the player is set to loop: the FFmpeg
+// backend of this Qt stops at the end whatever its loop count.
+void loopAtEnd(QMediaPlayer* player, std::function<qint64()> startMs = {});
+
 // Waits until the player's source is loaded (end of media counts when asked). False when the
 // source is invalid, playing fails, the player is gone, or no status change comes within the wait.
 QCoro::Task<bool> waitUntilLoaded(QPointer<QMediaPlayer> player, std::chrono::milliseconds wait,

@@ -21,6 +21,7 @@ QtVideoEditorController::QtVideoEditorController(QString file, QObject* parent)
     m_audio = parts.audio;
     m_sink = parts.sink;
     connect(m_player, &QMediaPlayer::positionChanged, this, &QtVideoEditorController::keepInsideTrim);
+    mediakit::loopAtEnd(m_player, [this] { return qint64(minTrim() * m_player->duration()); });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { Q_EMIT stateChanged(); });
 }
 

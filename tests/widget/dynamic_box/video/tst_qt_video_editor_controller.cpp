@@ -53,6 +53,16 @@ private slots:
         QCOMPARE(c.minTrim(), 0.2);
         c.setVolume(0.5);
         QCOMPARE(c.volume(), 0.5);
+        // Playing delivers frames cut to the crop window, without a sound device too, and starts
+        // again from the trim start at the end of the clip.
+        c.updateTrim(0.2, 1.0);
+        c.play();
+        QVERIFY(c.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.currentFrame().isNull(), 10000);
+        QCOMPARE(c.currentFrame().size(), QSize(90, 90));
+        QTRY_VERIFY_WITH_TIMEOUT(c.positionMs() > 700, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.positionMs() < 500 && c.isPlaying(), 10000);
+        QVERIFY(c.positionMs() >= 150);
         c.dispose();
         QVERIFY(!c.isInitialized());
     }
