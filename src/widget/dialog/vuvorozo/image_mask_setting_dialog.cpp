@@ -5,7 +5,11 @@
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
+#include "res/ui_decorations.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
+#include "widget/ui_assets.h"
+#include "widget/ui_icon_button.h"
+#include "widget/ui_load_image.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -134,7 +138,6 @@ ImageMaskSettingDialog::ImageMaskSettingDialog(SelectMaskDialogLogic* logic, Sel
     , m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("ImageMaskSettingDialog"));
     setFixedSize(Wi(kWidth), Wi(kHeight));
-    setAutoFillBackground(true);
     setLogic(logic); // its updates rebuild the dialog
 }
 
@@ -214,9 +217,13 @@ void ImageMaskSettingDialog::build() {
         }
     }
     h->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("✕"), header);
+    UiLoadImage::Args icon;
+    icon.url = QString::fromLatin1(UiAssets::kIconClose);
+    icon.loadType = LoadType::svg;
+    icon.width = W(12);
+    icon.height = W(12);
+    auto* close = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
     close->setObjectName(QStringLiteral("maskClose"));
-    close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QPushButton::clicked, this, [self] {
         if (!self)
@@ -239,10 +246,13 @@ void ImageMaskSettingDialog::build() {
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* gridHost = new QWidget(scroll);
     auto* grid = new QGridLayout(gridHost);
     grid->setContentsMargins(0, Wi(12), 0, 0);
-    grid->setSpacing(Wi(8));
+    // seven columns fit beside a vertical scroll bar
+    grid->setHorizontalSpacing(Wi(6));
+    grid->setVerticalSpacing(Wi(8));
     const Widgets* e = m_logic->element();
     const bool custom = s.tagId == SelectMaskDialogLogic::kCustomTagId;
     const bool hasCustomMask = e && e->clipPath && !e->clipPath->empty() && !e->clipPathId;
@@ -266,10 +276,19 @@ void ImageMaskSettingDialog::build() {
     grid->setRowStretch(grid->rowCount(), 1);
     grid->setColumnStretch(kColumns, 1);
     scroll->setWidget(gridHost);
+    // setWidget turns the fill on: the grid would show the window grey over the white dialog
+    gridHost->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self, scroll](int v) {
         if (self && self->m_logic)
             self->m_logic->maskState().scrollController =
                 ScrollMetrics{double(v), double(scroll->verticalScrollBar()->maximum())};
     });
     col->addWidget(scroll, 1);
+}
+
+void ImageMaskSettingDialog::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    UiDecorations::whiteRoundedDesktop().paint(p, QRectF(rect()));
+    Page::paintEvent(e);
 }

@@ -30,6 +30,7 @@ public:
 
 protected:
     void build() override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     ImageMaskSettingDialog(SelectMaskDialogLogic* logic, SelectMaskDeps deps, QWidget* parent);

@@ -5,6 +5,7 @@
 #include "widget/dialog/vuvorozo/select_mask_dialog_logic.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
 
 namespace {
 AssetsEntity maskAsset(qint64 id) {
@@ -287,7 +288,15 @@ private slots:
         QTRY_COMPARE(dialog->cells().size(), 10);
         dialog->show();
         QCoreApplication::processEvents();
-        QVERIFY(dialog->grab().toImage().save(testkit::outputDir() + "/mask_chooser.png"));
+        const QImage shot = dialog->grab().toImage();
+        QVERIFY(shot.save(testkit::outputDir() + "/mask_chooser.png"));
+        // a white dialog, the grid's empty space included; seven columns fit without scroll bars
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        QVERIFY(scroll && scroll->widget()->minimumSizeHint().width() <= scroll->viewport()->width());
+        const double dpr = dialog->devicePixelRatioF();
+        QCOMPARE(shot.pixelColor(QPoint(dialog->width() / 2, dialog->height() - Wi(30)) * dpr),
+                 QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(QPoint(dialog->width() * 3 / 4, Wi(23)) * dpr), QColor(Qt::white));
     }
 };
 
