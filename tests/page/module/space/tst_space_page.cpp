@@ -149,9 +149,9 @@ private Q_SLOTS:
             a.duration = 12340;
             return a;
         };
-        SpaceMediaCard worker(item(QStringLiteral("w")), video, nullptr, nullptr, phone);
-        ScreenDrawnMediaCard screen(item(QStringLiteral("s")), video, nullptr, nullptr, phone);
-        const AssetsEntity plainItem = item(QStringLiteral("p"));
+        SpaceMediaCard worker(item(QStringLiteral("/w")), video, nullptr, nullptr, phone);
+        ScreenDrawnMediaCard screen(item(QStringLiteral("/s")), video, nullptr, nullptr, phone);
+        const AssetsEntity plainItem = item(QStringLiteral("/p"));
         UiThumbnailItem plain(phone   ? SpaceMediaCard::phoneThumbnail(plainItem, video)
                               : video ? SpaceMediaCard::videoThumbnail(plainItem)
                                       : SpaceMediaCard::imageThumbnail(plainItem),
