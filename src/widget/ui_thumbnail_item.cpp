@@ -18,10 +18,20 @@
 #include <algorithm>
 
 namespace {
+// A picture cut for an item, and with the overlay the worker drew into it when it had one.
+struct ThumbCut {
+    QImage plain;
+    QImage composed;
+    QString overlay; // the overlay key composed was drawn for
+    qsizetype costKiB() const {
+        return qMax<qsizetype>(1, (plain.sizeInBytes() + composed.sizeInBytes()) / 1024);
+    }
+};
+
 // Pictures cut for items, by address and size, so scrolling back shows them at once. Filled and
 // read on the user-interface thread only.
-QCache<QString, QImage>& pictureCache() {
-    static QCache<QString, QImage> cache(48 * 1024); // KiB
+QCache<QString, ThumbCut>& pictureCache() {
+    static QCache<QString, ThumbCut> cache(48 * 1024); // KiB
     return cache;
 }
 
@@ -186,16 +196,35 @@ void UiThumbnailItem::resizeEvent(QResizeEvent* e) {
         prepare();
 }
 
+void UiThumbnailItem::paintOver(QPainter& p) {
+    if (const OverlayDraw draw = overlayDraw())
+        draw(p);
+}
+
+QString UiThumbnailItem::composedKey(const QString& overlay, const QImage& base) const {
+    return overlay + QLatin1Char('#') + QString::number(base.cacheKey()) + QLatin1Char('@') +
+           QString::number(width()) + QLatin1Char('x') + QString::number(height());
+}
+
+void UiThumbnailItem::adopt(const QImage& plain, const QImage& composed, const QString& overlay) {
+    m_picture = plain;
+    m_phase = Phase::loaded;
+    // the worker's overlay is taken only while it still is the one to show
+    if (!composed.isNull() && !overlay.isEmpty() && overlay == overlayKey()) {
+        m_composed = composed;
+        m_composedKey = composedKey(overlay, plain);
+    }
+    update();
+}
+
 void UiThumbnailItem::request() {
     if (m_url.isEmpty()) {
         m_phase = Phase::placeholder;
         update();
         return;
     }
-    if (const QImage* hit = pictureCache().object(cacheKey())) {
-        m_picture = *hit;
-        m_phase = Phase::loaded;
-        update();
+    if (const ThumbCut* hit = pictureCache().object(cacheKey())) {
+        adopt(hit->plain, hit->composed, hit->overlay);
         return;
     }
     m_phase = Phase::loading;
@@ -219,36 +248,46 @@ void UiThumbnailItem::prepare() {
     const int job = ++m_job;
     m_wanted->store(job);
     const QString key = cacheKey();
-    if (const QImage* hit = pictureCache().object(key)) {
-        m_picture = *hit;
-        m_phase = Phase::loaded;
-        update();
+    if (const ThumbCut* hit = pictureCache().object(key)) {
+        adopt(hit->plain, hit->composed, hit->overlay);
         return;
     }
     const Frame frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()};
+    QString overlay = overlayKey();
+    OverlayDraw draw = overlay.isEmpty() ? OverlayDraw() : overlayDraw();
+    if (!draw)
+        overlay.clear();
     QPointer<UiThumbnailItem> self(this);
     QObject* inbox = thumbnailInbox();
-    // decoded on the cpu pool, apart from Qt's global pool, which the painter waits on
-    WorkPools::cpu()->start([bytes = m_bytes, frame, key, job, wanted = m_wanted, self, inbox] {
+    // decoded, and the overlay drawn in, on the cpu pool, apart from Qt's global pool, which the
+    // painter waits on
+    WorkPools::cpu()->start([bytes = m_bytes, frame, key, job, wanted = m_wanted, self, inbox,
+                             draw = std::move(draw), overlay = std::move(overlay)] {
         if (wanted->load() != job)
             return; // the item is gone or wants another size by now
-        QImage img = cutPicture(bytes, frame);
+        ThumbCut cut{cutPicture(bytes, frame), {}, {}};
+        if (!cut.plain.isNull() && draw) {
+            cut.composed = cut.plain.copy();
+            QPainter cp(&cut.composed);
+            draw(cp);
+            cp.end();
+            cut.overlay = overlay;
+        }
         QMetaObject::invokeMethod(
             inbox,
-            [img = std::move(img), key, job, self] {
-                if (!img.isNull())
-                    pictureCache().insert(key, new QImage(img), qMax<qsizetype>(1, img.sizeInBytes() / 1024));
+            [cut = std::move(cut), key, job, self] {
+                if (!cut.plain.isNull())
+                    pictureCache().insert(key, new ThumbCut(cut), cut.costKiB());
                 if (!self || job != self->m_job)
                     return; // a newer size is on its way
-                if (img.isNull()) {
+                if (cut.plain.isNull()) {
                     self->m_phase = Phase::placeholder;
-                } else {
-                    self->m_picture = img;
-                    self->m_phase = Phase::loaded;
-                    if (img.deviceIndependentSize().toSize() != self->size())
-                        self->prepare(); // resized while it was cut
+                    self->update();
+                    return;
                 }
-                self->update();
+                self->adopt(cut.plain, cut.composed, cut.overlay);
+                if (cut.plain.deviceIndependentSize().toSize() != self->size())
+                    self->prepare(); // resized while it was cut
             },
             Qt::QueuedConnection);
     });
@@ -266,9 +305,18 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
             p.drawImage(QPointF(0, 0), base);
         return;
     }
+    if (!loaded && m_phase != Phase::placeholder) {
+        // a picture is on its way with the overlay drawn in: meanwhile the overlay goes straight
+        // over the shared placeholder rather than into a copy made for a few frames
+        if (const OverlayDraw draw = overlayDraw()) {
+            if (!base.isNull())
+                p.drawImage(QPointF(0, 0), base);
+            draw(p);
+            return;
+        }
+    }
     // texts and shades are drawn once into a copy, so a scroll only copies pixels
-    const QString key = overlay + QLatin1Char('#') + QString::number(base.cacheKey()) + QLatin1Char('@') +
-                        QString::number(width()) + QLatin1Char('x') + QString::number(height());
+    const QString key = composedKey(overlay, base);
     if (key != m_composedKey || m_composed.isNull()) {
         m_composed = base.isNull()
                          ? blankFrame(Frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()})

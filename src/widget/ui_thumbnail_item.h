@@ -3,11 +3,13 @@
 // The picture is requested when the item first shows (items made only to be measured cost
 // nothing), decoded and cut to the item's size off the user-interface thread (outline and corners
 // included, so a frame only copies it), and kept by address and size for the next time it shows.
-// Subclasses draw what lies over the picture in paintOver().
+// Subclasses draw what lies over the picture in paintOver(), or hand overlayDraw() a drawing that
+// the worker puts into the picture as it cuts it.
 #include <QImage>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class UiThumbnailItem : public QWidget {
@@ -33,15 +35,24 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    virtual void paintOver(QPainter& p) { (void)p; }
+    // Draws the overlay on this thread; by default what overlayDraw() hands out.
+    virtual void paintOver(QPainter& p);
     // Names what paintOver draws now; while it stays the same the item draws one image with the
     // overlay already in it. Empty: nothing drawn over the picture.
     virtual QString overlayKey() const { return {}; }
+    // The overlay of overlayKey() as a drawing that holds copies of all it reads (no widget, no
+    // scale lookups), so a worker can draw it into the picture it cuts; it draws into an image of
+    // the item's size. Empty: the overlay is drawn by paintOver on this thread only.
+    using OverlayDraw = std::function<void(QPainter&)>;
+    virtual OverlayDraw overlayDraw() const { return {}; }
 
 private:
     void request();
     void prepare(); // decodes m_bytes for the current size
     QString cacheKey() const;
+    QString composedKey(const QString& overlay, const QImage& base) const;
+    // Shows a cut picture, with the overlay the worker drew into it if that still is the one to show.
+    void adopt(const QImage& plain, const QImage& composed, const QString& overlay);
 
     double m_ratio = 1;
     double m_columnWidth = 187;
@@ -50,7 +61,7 @@ private:
     Phase m_phase = Phase::idle;
     QByteArray m_bytes;
     QImage m_picture;  // at the item's device size, corners rounded and outline drawn
-    QImage m_composed; // the picture (or placeholder) with paintOver's drawing in it
+    QImage m_composed; // the picture (or the final placeholder) with the overlay drawn in it
     QString m_composedKey;
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before

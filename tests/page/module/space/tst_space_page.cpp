@@ -1,7 +1,9 @@
 #include "space_fakes.h"
 #include "test_kit.h"
+#include "test_server.h"
 
 #include "common/base/overlay_host.h"
+#include "common/utils/string_util.h"
 #include "page/module/space/space_group/space_group_bar.h"
 #include "page/module/space/space_home/space_home_desktop_page.h"
 #include "page/module/space/space_list/space_asset_cards.h"
@@ -11,8 +13,21 @@
 #include "widget/refresh/ui_lazy_items_view.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+
+// A media card whose overlay is drawn on the screen's thread over the picture, never by the worker
+// that cuts it: what the user saw before the worker drew it.
+class ScreenDrawnMediaCard : public SpaceMediaCard {
+public:
+    using SpaceMediaCard::SpaceMediaCard;
+
+protected:
+    OverlayDraw overlayDraw() const override { return {}; }
+    void paintOver(QPainter& p) override { SpaceMediaCard::overlayDraw()(p); }
+};
 
 // The desktop asset space over a fake service: header, chips, grids and the edit mode, with grabs
 // at two window widths.
@@ -83,6 +98,80 @@ private Q_SLOTS:
         m_window.reset();
         Get::removeAll();
         m_fake.reset();
+    }
+
+    // The worker that cuts a card's picture draws its shade, badge and title into it: the card
+    // must look exactly as when they were drawn over the picture on screen.
+    void mediaCardOverlayFromTheWorkerLooksTheSame_data() {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("image, badge and title") << false << false << "p1.png"
+                                                << "夏日歌单 Summer";
+        QTest::newRow("no extension, untitled") << false << false << "clip"
+                                                << "";
+        QTest::newRow("long title elided") << false << false << "a.jpeg" << QString(60, QChar(0x58F0));
+        QTest::newRow("phone video with duration") << true << true << "v.mov"
+                                                   << "视频";
+    }
+    void mediaCardOverlayFromTheWorkerLooksTheSame() {
+        QFETCH(bool, video);
+        QFETCH(bool, phone);
+        QFETCH(QString, fileName);
+        QFETCH(QString, title);
+        QImage source(300, 200, QImage::Format_RGB32);
+        {
+            QPainter p(&source);
+            QLinearGradient g(0, 0, 300, 200);
+            g.setColorAt(0, QColor(250, 240, 200));
+            g.setColorAt(1, QColor(40, 90, 160));
+            p.fillRect(source.rect(), g);
+        }
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(source.save(&buf, "PNG"));
+        const std::string body = png.toStdString();
+        TestServer server(
+            [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "image/png"); });
+        const QString origin = server.url();
+        StringUtil::setCdnDomainSource([origin] { return origin; });
+        StringUtil::setPixelRatioSource([] { return 1.0; });
+        ScreenUtil::instance().setLogicalSize({1280, 812});
+
+        // each card its own address, so none finds another's picture cut already
+        auto item = [&](const QString& folder) {
+            AssetsEntity a = asset(1, fileName);
+            a.title = title;
+            a.fileUrl = folder + QLatin1Char('/') + fileName;
+            a.coverUrl = folder + QStringLiteral("/cover.png");
+            a.duration = 12340;
+            return a;
+        };
+        SpaceMediaCard worker(item(QStringLiteral("/w")), video, nullptr, nullptr, phone);
+        ScreenDrawnMediaCard screen(item(QStringLiteral("/s")), video, nullptr, nullptr, phone);
+        const AssetsEntity plainItem = item(QStringLiteral("/p"));
+        UiThumbnailItem plain(phone   ? SpaceMediaCard::phoneThumbnail(plainItem, video)
+                              : video ? SpaceMediaCard::videoThumbnail(plainItem)
+                                      : SpaceMediaCard::imageThumbnail(plainItem),
+                              worker.ratio(),
+                              phone ? SpaceMediaCard::kPhoneColumnWidth : SpaceMediaCard::kColumnWidth,
+                              phone ? 6 : 8);
+        for (QWidget* w : {static_cast<QWidget*>(&worker), static_cast<QWidget*>(&screen),
+                           static_cast<QWidget*>(&plain)}) {
+            w->resize(worker.sizeHint());
+            w->show();
+        }
+        QTRY_COMPARE(worker.phase(), UiThumbnailItem::Phase::loaded);
+        QTRY_COMPARE(screen.phase(), UiThumbnailItem::Phase::loaded);
+        QTRY_COMPARE(plain.phase(), UiThumbnailItem::Phase::loaded);
+        const QImage drawnByWorker = worker.grab().toImage();
+        QCOMPARE(drawnByWorker, screen.grab().toImage());
+        QVERIFY(drawnByWorker != plain.grab().toImage()); // the overlay is there
+
+        StringUtil::setCdnDomainSource(nullptr);
+        StringUtil::setPixelRatioSource(nullptr);
     }
 
     void showsTheQuotaTheKindsAndTheGroups() {

@@ -109,91 +109,115 @@ void SpaceMediaCard::refreshMarks() {
         update();
 }
 
-void SpaceMediaCard::paintOver(QPainter& p) {
+// Everything the drawing reads is taken here, on this thread: the worker that cuts the picture
+// runs it with no access to the card.
+UiThumbnailItem::OverlayDraw SpaceMediaCard::overlayDraw() const {
     m_drawnMarks = overlayKey();
-    if (m_phone) {
-        paintPhone(p);
-        return;
-    }
-    const QRectF box = QRectF(rect());
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(box, W(kRadius), W(kRadius));
+    const QRectF box(QPointF(0, 0), QSizeF(size()));
+    if (m_phone)
+        return phoneDraw(box);
+    const double radius = W(kRadius);
     if (editing(m_list)) {
-        p.fillPath(clip, QColor(0, 0, 0, 51));
         const bool selected = m_list->isSelected(m_item);
         const double side = W(18);
-        p.drawPixmap(QPointF(W(12), W(12)),
-                     SpaceIcons::pixmap(QString::fromLatin1(selected ? kCheck : kUncheck), QSizeF(side, side),
-                                        devicePixelRatioF()));
-        return;
+        const QPointF at(W(12), W(12));
+        const QImage mark = SpaceIcons::pixmap(QString::fromLatin1(selected ? kCheck : kUncheck),
+                                               QSizeF(side, side), devicePixelRatioF())
+                                .toImage();
+        return [box, radius, at, mark](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath clip;
+            clip.addRoundedRect(box, radius, radius);
+            p.fillPath(clip, QColor(0, 0, 0, 51));
+            p.drawImage(at, mark);
+        };
     }
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 64));
-    p.fillPath(clip, shade);
-    if (!m_badge.isEmpty()) {
-        QFont f = UiTextStyles::textWhite12Style().toFont(font());
-        p.setFont(f);
-        const QFontMetricsF fm(f);
-        const double w = fm.horizontalAdvance(m_badge) + W(10);
-        const QRectF badge(box.right() - W(10) - w, box.top() + W(10), w, W(19));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 64));
-        p.drawRoundedRect(badge, W(4), W(4));
+    const QFont badgeFont = UiTextStyles::textWhite12Style().toFont(font());
+    const QFont titleFont = UiTextStyles::textWhite14Style().toFont(font());
+    const double inset = W(10), badgeHeight = W(19), badgeRadius = W(4), titleInset = W(20);
+    return [box, radius, badge = m_badge, title = m_title, badgeFont, titleFont, inset, badgeHeight,
+            badgeRadius, titleInset](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(box, radius, radius);
+        QLinearGradient shade(box.topLeft(), box.bottomLeft());
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, 64));
+        p.fillPath(clip, shade);
+        if (!badge.isEmpty()) {
+            p.setFont(badgeFont);
+            const QFontMetricsF fm(badgeFont);
+            const double w = fm.horizontalAdvance(badge) + inset;
+            const QRectF badgeBox(box.right() - inset - w, box.top() + inset, w, badgeHeight);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 64));
+            p.drawRoundedRect(badgeBox, badgeRadius, badgeRadius);
+            p.setPen(Qt::white);
+            p.drawText(badgeBox, Qt::AlignCenter, badge);
+        }
+        p.setFont(titleFont);
+        const QFontMetricsF fm(titleFont);
+        const QRectF line(box.left() + inset, box.bottom() - inset - fm.height(), box.width() - titleInset,
+                          fm.height());
         p.setPen(Qt::white);
-        p.drawText(badge, Qt::AlignCenter, m_badge);
-    }
-    QFont f = UiTextStyles::textWhite14Style().toFont(font());
-    p.setFont(f);
-    const QFontMetricsF fm(f);
-    const QRectF line(box.left() + W(10), box.bottom() - W(10) - fm.height(), box.width() - W(20),
-                      fm.height());
-    p.setPen(Qt::white);
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_title, Qt::ElideRight, line.width()));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(title, Qt::ElideRight, line.width()));
+    };
 }
 
-void SpaceMediaCard::paintPhone(QPainter& p) {
-    const QRectF box = QRectF(rect());
-    p.setRenderHint(QPainter::Antialiasing);
+UiThumbnailItem::OverlayDraw SpaceMediaCard::phoneDraw(const QRectF& box) const {
+    const double side = W(18);
     if (editing(m_list)) {
         // no veil on the phone: only the mark at the bottom right
         const bool selected = m_list->isSelected(m_item);
-        const double side = W(18);
-        p.drawPixmap(QPointF(box.right() - W(6) - side, box.bottom() - W(6) - side),
-                     SpaceIcons::pixmap(QString::fromLatin1(selected ? kPhoneCheck : kPhoneUncheck),
-                                        QSizeF(side, side), devicePixelRatioF()));
-        return;
+        const QPointF at(box.right() - W(6) - side, box.bottom() - W(6) - side);
+        const QImage mark = SpaceIcons::pixmap(QString::fromLatin1(selected ? kPhoneCheck : kPhoneUncheck),
+                                               QSizeF(side, side), devicePixelRatioF())
+                                .toImage();
+        return [at, mark](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawImage(at, mark);
+        };
     }
-    QPainterPath clip;
-    clip.addRoundedRect(box, W(kPhoneRadius), W(kPhoneRadius));
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 64));
-    p.fillPath(clip, shade);
-    if (!m_badge.isEmpty()) {
-        QFont f = UiTextStyles::textWhite12Style().copyWith(std::nullopt, sp(10)).toFont(font());
-        p.setFont(f);
-        const QFontMetricsF fm(f);
-        const double w = fm.horizontalAdvance(m_badge) + W(8);
-        const QRectF badge(box.right() - W(6) - w, box.top() + W(6), w, W(16));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 64));
-        p.drawRoundedRect(badge, W(3), W(3));
+    const double radius = W(kPhoneRadius);
+    const QFont badgeFont = UiTextStyles::textWhite12Style().copyWith(std::nullopt, sp(10)).toFont(font());
+    const QFont textFont = UiTextStyles::textWhite12Style().toFont(font());
+    const double inset = W(6), badgePad = W(8), badgeHeight = W(16), badgeRadius = W(3), textInset = W(12),
+                 durationRise = W(25);
+    return [box, radius, badge = m_badge, title = m_title, duration = m_video ? m_duration : QString(),
+            video = m_video, badgeFont, textFont, inset, badgePad, badgeHeight, badgeRadius, textInset,
+            durationRise](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(box, radius, radius);
+        QLinearGradient shade(box.topLeft(), box.bottomLeft());
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, 64));
+        p.fillPath(clip, shade);
+        if (!badge.isEmpty()) {
+            p.setFont(badgeFont);
+            const QFontMetricsF fm(badgeFont);
+            const double w = fm.horizontalAdvance(badge) + badgePad;
+            const QRectF badgeBox(box.right() - inset - w, box.top() + inset, w, badgeHeight);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 64));
+            p.drawRoundedRect(badgeBox, badgeRadius, badgeRadius);
+            p.setPen(Qt::white);
+            p.drawText(badgeBox, Qt::AlignCenter, badge);
+        }
+        p.setFont(textFont);
+        const QFontMetricsF fm(textFont);
         p.setPen(Qt::white);
-        p.drawText(badge, Qt::AlignCenter, m_badge);
-    }
-    QFont f = UiTextStyles::textWhite12Style().toFont(font());
-    p.setFont(f);
-    const QFontMetricsF fm(f);
-    p.setPen(Qt::white);
-    if (m_video) {
-        const QRectF line(box.left() + W(6), box.bottom() - W(25) - fm.height(), box.width() - W(12),
+        if (video) {
+            const QRectF line(box.left() + inset, box.bottom() - durationRise - fm.height(),
+                              box.width() - textInset, fm.height());
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, duration);
+        }
+        const QRectF line(box.left() + inset, box.bottom() - inset - fm.height(), box.width() - textInset,
                           fm.height());
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_duration);
-    }
-    const QRectF line(box.left() + W(6), box.bottom() - W(6) - fm.height(), box.width() - W(12), fm.height());
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_title, Qt::ElideRight, line.width()));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(title, Qt::ElideRight, line.width()));
+    };
 }
 
 // ---- fonts

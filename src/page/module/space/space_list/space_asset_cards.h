@@ -41,18 +41,18 @@ public:
     void refreshMarks();
 
 protected:
-    void paintOver(QPainter& p) override;
     QString overlayKey() const override;
+    OverlayDraw overlayDraw() const override;
 
 private:
-    void paintPhone(QPainter& p);
+    OverlayDraw phoneDraw(const QRectF& box) const;
 
     AssetsEntity m_item;
     QPointer<SpaceAssetListLogic> m_list;
     QString m_badge;
     QString m_title;
-    QString m_duration;   // videos on the phone
-    QString m_drawnMarks; // the overlay last drawn
+    QString m_duration;           // videos on the phone
+    mutable QString m_drawnMarks; // the overlay last handed out to be drawn
     bool m_video = false;
     bool m_phone = false;
 };
