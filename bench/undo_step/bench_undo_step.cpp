@@ -7,6 +7,7 @@
 #include "../common/generated_card.h"
 
 #include "common/service/sp_service.h"
+#include "widget/dynamic_box/draft_writer.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QCoreApplication>

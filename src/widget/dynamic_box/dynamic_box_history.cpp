@@ -5,6 +5,7 @@
 #include "common/base/task_guard.h"
 #include "common/service/sp_service.h"
 #include "common/utils/clock.h"
+#include "widget/dynamic_box/draft_writer.h"
 
 #include <QDir>
 #include <QHash>

@@ -9,6 +9,7 @@
 #include "common/utils/color_util.h"
 #include "common/utils/file_utils.h"
 #include "res/theme_config.h"
+#include "widget/dynamic_box/draft_writer.h"
 #include "widget/dynamic_box/dynamic_box_media.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
 

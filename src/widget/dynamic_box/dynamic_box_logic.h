@@ -18,7 +18,6 @@
 #include "page/module/vuvorozo/model/card_edit_draft.h"
 #include "widget/dynamic_box/commands/card_commands.h"
 #include "widget/dynamic_box/crash_reporter.h"
-#include "widget/dynamic_box/draft_writer.h"
 #include "widget/dynamic_box/dynamic_box_state.h"
 #include "widget/dynamic_box/step_timer.h"
 
@@ -28,6 +27,8 @@
 #include <QSizeF>
 #include <functional>
 #include <memory>
+
+class DraftWriter; // its thread pool and locks stay out of the many files that include this one
 
 // What the controller needs from outside; every empty member gets the app's default.
 struct DynamicBoxDeps {

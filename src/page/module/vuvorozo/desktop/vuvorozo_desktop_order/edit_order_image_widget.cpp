@@ -3,6 +3,7 @@
 #include "common/base/task_guard.h"
 #include "common/utils/regex_util.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
+#include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_crop_widget.h"
