@@ -1,5 +1,6 @@
 #include "widget/ui_load_image.h"
 
+#include "res/screen_util.h"
 #include "widget/dialog_route.h"
 #include "widget/network_image_cache.h"
 #include "widget/photo_view_gallery_page.h"
@@ -51,6 +52,20 @@ void UiLoadImage::setPhase(Phase p) {
         m_indicator->setVisible(p == Phase::loading);
     update();
     Q_EMIT phaseChanged(p);
+}
+
+UiLoadImage* UiLoadImage::svgIcon(const QString& path, double side, QWidget* parent,
+                                  std::optional<QColor> tint) {
+    Args a;
+    a.url = path;
+    a.loadType = LoadType::svg;
+    a.width = W(side);
+    a.height = W(side);
+    a.color = tint;
+    auto* img = new UiLoadImage(std::move(a), parent);
+    img->setFixedSize(Wi(side), Wi(side));
+    img->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return img;
 }
 
 QImage UiLoadImage::renderSvg(const QByteArray& svg, QSize size, std::optional<QColor> color) {

@@ -52,6 +52,9 @@ public:
     // Decodes a source of a kind into a picture (null when it cannot); network kinds answer later.
     static void resolve(LoadType type, const ImageSource& src, QObject* receiver,
                         std::function<void(const QImage&)> done, QSize svgSize = {});
+    // A packaged SVG icon, side × side design units, optionally tinted; taps go to the parent.
+    static UiLoadImage* svgIcon(const QString& path, double side, QWidget* parent,
+                                std::optional<QColor> tint = std::nullopt);
     // An SVG drawn at size, optionally recoloured source-in.
     static QImage renderSvg(const QByteArray& svg, QSize size, std::optional<QColor> color = std::nullopt);
 

@@ -7,6 +7,8 @@
 #include "widget/photo_view_gallery_page.h"
 #include "widget/ui_load_image.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -139,6 +141,34 @@ private Q_SLOTS:
         a.color = QColor(0x33, 0x33, 0x33);
         UiLoadImage w(a);
         QCOMPARE(w.grab().toImage().pixel(20, 40), 0xFFFF0000u);
+    }
+
+    void svgIconIsSizedTintedAndLetsTapsThrough_data() {
+        QTest::addColumn<QColor>("tint"); // invalid: none
+        QTest::addColumn<QRgb>("centre");
+        QTest::newRow("own colour") << QColor() << QRgb(0xFFFF0000);
+        QTest::newRow("tinted") << QColor(0x57, 0x6B, 0x95) << QRgb(0xFF576B95);
+    }
+    void svgIconIsSizedTintedAndLetsTapsThrough() {
+        QFETCH(QColor, tint);
+        QFETCH(QRgb, centre);
+        // a loose file beside the working folder stands in for a packaged icon
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const auto restore = qScopeGuard([before] { QDir::setCurrent(before); });
+        QFile f(m_dir.filePath(QStringLiteral("red_square.svg")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#ff0000"/></svg>)");
+        f.close();
+        QWidget parent;
+        UiLoadImage* icon = UiLoadImage::svgIcon(QStringLiteral("red_square.svg"), 20, &parent,
+                                                 tint.isValid() ? std::optional<QColor>(tint) : std::nullopt);
+        QCOMPARE(icon->parentWidget(), &parent);
+        QCOMPARE(icon->size(), QSize(Wi(20), Wi(20)));
+        QVERIFY(icon->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(icon->phase(), Phase::loaded);
+        QCOMPARE(icon->grab().toImage().pixel(Wi(10), Wi(10)), centre);
     }
 
     void tapsPassThroughUnlessPreview() {

@@ -6,6 +6,7 @@
 #include "page/tabbar/tabbar_community/articles_manage_list/articles_manage_list_page.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/community_tabs.h"
 #include "res/screen_util.h"
 #include "widget/keep_alive_wrapper.h"
@@ -13,43 +14,12 @@
 #include "widget/ui_scaffold.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-// A title bar icon that takes the tap on its whole area.
-class TabbarCommunityIcon : public QWidget {
-public:
-    TabbarCommunityIcon(const QString& svg, double side, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
-        setFixedSize(Wi(side), Wi(side));
-        UiLoadImage::Args a;
-        a.url = svg;
-        a.loadType = LoadType::svg;
-        a.width = W(side);
-        a.height = W(side);
-        a.placeholder = QStringLiteral("assets/images/img/common/icon_image_placeholder.png");
-        auto* img = new UiLoadImage(std::move(a), this);
-        img->setFixedSize(size());
-        img->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // The red dot over the messages button while there are unread notifications.
 class TabbarCommunityDot : public QWidget {
@@ -183,7 +153,7 @@ void TabbarCommunityPage::build() {
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(Wi(14), Wi(4), Wi(14), Wi(4));
     row->setSpacing(0);
-    auto* heading = new TabbarCommunityIcon(
+    QWidget* heading = CommunityParts::iconTap(
         QStringLiteral("assets/images/svg/community/icon_community_title.svg"), 36, {}, title);
     heading->setFixedSize(Wi(86), Wi(36));
     heading->findChild<UiLoadImage*>()->setFixedSize(Wi(86), Wi(36));
@@ -200,7 +170,7 @@ void TabbarCommunityPage::build() {
                    {"add", "assets/images/svg/community/icon_community_add.svg", 10}};
     for (const auto& b : buttons) {
         const QString name = QLatin1String(b.name);
-        auto* icon = new TabbarCommunityIcon(
+        QWidget* icon = CommunityParts::iconTap(
             QLatin1String(b.svg), 26,
             [self, name] {
                 if (self)

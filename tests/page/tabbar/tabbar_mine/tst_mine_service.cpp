@@ -1,4 +1,5 @@
 // The personal pages against the real stand-in service, through the real providers.
+#include "app_session.h"
 #include "common/api/api_service.h"
 #include "net_fixture.h"
 #include "page/login/logic/user_info_logic.h"
@@ -11,22 +12,6 @@
 class TstMineService : public QObject {
     Q_OBJECT
     testkit::ServiceProcess m_service;
-
-    // Logs the phone in as the session's user, as a login page would.
-    static bool sessionFor(testkit::ServiceProcess& service, const std::string& phone) {
-        const std::string token = service.login(phone);
-        if (token.empty())
-            return false;
-        GlobalState& state = GlobalBloc::to().state();
-        state.accessToken = QString::fromStdString(token);
-        DioUtil::to().setTokenInterceptors();
-        const auto user = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
-        if (!user)
-            return false;
-        state.userInfo.set(UserModelEntity::fromJson(*user));
-        state.isLogin.set(true);
-        return true;
-    }
     static void useService(const testkit::ServiceProcess& service) {
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
@@ -40,7 +25,7 @@ private slots:
     void aNicknameChangeShowsInTheAccountMenu() {
         NetEnv env;
         useService(m_service);
-        QVERIFY(sessionFor(m_service, "13700000011"));
+        QVERIFY(testkit::appSession(m_service, "13700000011"));
         UserInfoTextEditLogic logic(QVariant::fromValue(TextEditType::nickname));
         logic.onInit();
         logic.setText(QStringLiteral("  新的昵称"));
@@ -55,7 +40,7 @@ private slots:
     void logoutEndsTheSessionWhateverTheServiceAnswers() {
         NetEnv env;
         useService(m_service);
-        QVERIFY(sessionFor(m_service, "13700000012"));
+        QVERIFY(testkit::appSession(m_service, "13700000012"));
         QElapsedTimer t;
         t.start();
         testkit::waitFor(MineAccount::logout());
@@ -75,7 +60,7 @@ private slots:
         {
             NetEnv env;
             useService(service);
-            QVERIFY(sessionFor(service, "13700000013"));
+            QVERIFY(testkit::appSession(service, "13700000013"));
             before = GlobalBloc::to().state().userInfo().id;
             CloseAccountLogic logic;
             testkit::waitFor(logic.exit());
@@ -87,7 +72,7 @@ private slots:
         QVERIFY(service.start(closeArgs));
         NetEnv env;
         useService(service);
-        QVERIFY2(sessionFor(service, "13700000013"), qPrintable(env.toasts.join(" | ")));
+        QVERIFY2(testkit::appSession(service, "13700000013"), qPrintable(env.toasts.join(" | ")));
         QVERIFY(GlobalBloc::to().state().userInfo().id != before);
         service.stop();
     }

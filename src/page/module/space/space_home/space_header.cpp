@@ -5,11 +5,26 @@
 #include "res/ui_button_style.h"
 #include "res/ui_text_styles.h"
 #include "widget/ui_button.h"
+#include "widget/ui_chevron.h"
 #include "widget/ui_label.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+class SpaceHeaderBareButton : public QAbstractButton {
+public:
+    explicit SpaceHeaderBareButton(QWidget* parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+} // namespace
 
 QLabel* SpaceHeader::iconLabel(const QString& path, double side, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -38,6 +53,37 @@ UiButton* SpaceHeader::button(const QString& icon, const QString& text, bool fil
     row->addWidget(label);
     row->addStretch(1);
     return b;
+}
+
+QAbstractButton* SpaceHeader::bareButton(QWidget* parent) {
+    return new SpaceHeaderBareButton(parent);
+}
+
+QAbstractButton* SpaceHeader::chevronBack(QWidget* parent) {
+    QAbstractButton* back = bareButton(parent);
+    back->setFixedSize(Wi(30), Wi(30));
+    auto* l = new QHBoxLayout(back);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* chevron = new UiChevron(QColor(0x19, 0x19, 0x19), W(22), back);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(chevron, 0, Qt::AlignCenter);
+    return back;
+}
+
+QAbstractButton* SpaceHeader::shareButton(double width, const TextStyle& textStyle, QWidget* parent) {
+    QAbstractButton* share = bareButton(parent);
+    share->setObjectName(QStringLiteral("分享"));
+    share->setText(QStringLiteral("分享"));
+    share->setFixedSize(Wi(width), Wi(48));
+    auto* col = new QVBoxLayout(share);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Wi(2));
+    col->addWidget(iconLabel(QStringLiteral("assets/images/svg/common/icon_share.svg"), 20, share), 0,
+                   Qt::AlignHCenter);
+    auto* text = new UiLabel(QStringLiteral("分享"), textStyle, share);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(text, 0, Qt::AlignHCenter);
+    return share;
 }
 
 void SpaceHeader::styleHost(QWidget* host) {

@@ -1,14 +1,17 @@
 #pragma once
 // Parts of the 67-high header over the cloud space's homes: icon buttons and the batch-edit row
-// ("退出管理", "全选", "移动到", "删除选中"). Each control is named after its text.
+// ("退出管理", "全选", "移动到", "删除选中"); and the bare, back and share buttons of the space's
+// phone bars. Each control is named after its text.
 #include <QtGlobal>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QObject;
 class QString;
 class QWidget;
 class UiButton;
+struct TextStyle;
 
 namespace SpaceHeader {
 constexpr double kHeight = 67;
@@ -17,6 +20,12 @@ constexpr double kHeight = 67;
 QLabel* iconLabel(const QString& path, double side, QWidget* parent);
 // An icon and a text centred in a width × 31 button, outlined or in the theme colour.
 UiButton* button(const QString& icon, const QString& text, bool filled, double width, QWidget* parent);
+// A button that draws nothing itself: its children are its face.
+QAbstractButton* bareButton(QWidget* parent);
+// A 30 × 30 bare button holding the dark back chevron.
+QAbstractButton* chevronBack(QWidget* parent);
+// "分享" of the detail pages' bottom bars: the share icon over its label, width × 48.
+QAbstractButton* shareButton(double width, const TextStyle& textStyle, QWidget* parent);
 // The white ground and height of a header host.
 void styleHost(QWidget* host);
 

@@ -6,7 +6,6 @@
 #include "res/ui_button_style.h"
 #include "res/ui_text_styles.h"
 #include "widget/ui_button.h"
-#include "widget/ui_chevron.h"
 #include "widget/ui_label.h"
 
 #include <QAbstractButton>
@@ -20,22 +19,8 @@
 #include <QVariantAnimation>
 #include <QtMath>
 
-namespace {
-// A button that draws nothing itself: its children are its face.
-class SpacePhoneBareButton : public QAbstractButton {
-public:
-    explicit SpacePhoneBareButton(QWidget* parent)
-        : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-} // namespace
-
 QAbstractButton* SpacePhone::iconButton(const QString& icon, double side, double box, QWidget* parent) {
-    auto* b = new SpacePhoneBareButton(parent);
+    auto* b = SpaceHeader::bareButton(parent);
     b->setFixedSize(Wi(box), Wi(box));
     auto* l = new QHBoxLayout(b);
     l->setContentsMargins(0, 0, 0, 0);
@@ -55,13 +40,7 @@ QWidget* SpacePhone::appBar(const AppBarArgs& args, QWidget* parent) {
     if (args.isEdit) {
         leading = iconButton(QStringLiteral("assets/images/svg/common/icon_close.svg"), 18, 30, bar);
     } else {
-        leading = new SpacePhoneBareButton(bar);
-        leading->setFixedSize(Wi(30), Wi(30));
-        auto* l = new QHBoxLayout(leading);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto* chevron = new UiChevron(QColor(0x19, 0x19, 0x19), W(22), leading);
-        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->addWidget(chevron, 0, Qt::AlignCenter);
+        leading = SpaceHeader::chevronBack(bar);
     }
     leading->setObjectName(QStringLiteral("leading"));
     QObject::connect(leading, &QAbstractButton::clicked, bar, [f = args.onLeading] {
@@ -91,7 +70,7 @@ QWidget* SpacePhone::appBar(const AppBarArgs& args, QWidget* parent) {
     al->setSpacing(0);
     if (args.isEdit) {
         const QString text = args.isAllSelect ? QStringLiteral("取消全选") : QStringLiteral("全选");
-        auto* select = new SpacePhoneBareButton(actions);
+        auto* select = SpaceHeader::bareButton(actions);
         select->setObjectName(QStringLiteral("selectAll"));
         select->setText(text);
         auto* sl = new QHBoxLayout(select);
@@ -203,7 +182,7 @@ void WidgetBottomOrder::build() {
         auto* cell = new QWidget(this);
         auto* cl = new QHBoxLayout(cell);
         cl->setContentsMargins(0, 0, 0, 0);
-        auto* b = new SpacePhoneBareButton(cell);
+        auto* b = SpaceHeader::bareButton(cell);
         b->setObjectName(item.label);
         b->setText(item.label);
         b->setFixedSize(Wi(66), Wi(52));

@@ -11,7 +11,6 @@
 #include "res/ui_text_styles.h"
 #include "widget/page_back.h"
 #include "widget/ui_button.h"
-#include "widget/ui_chevron.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_spinner.h"
@@ -20,20 +19,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <limits>
-
-namespace {
-// A button whose children are its face.
-class DetailPhoneButton : public QAbstractButton {
-public:
-    explicit DetailPhoneButton(QWidget* parent)
-        : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-} // namespace
 
 SpaceAssetsDetailPage::SpaceAssetsDetailPage(QWidget* parent)
     : Page(parent) {
@@ -84,20 +69,14 @@ QWidget* SpaceAssetsDetailPage::buildAppBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(Wi(8), 0, Wi(8), 0);
     row->setSpacing(0);
-    auto* back = new DetailPhoneButton(bar);
+    QAbstractButton* back = SpaceHeader::chevronBack(bar);
     back->setObjectName(QStringLiteral("back"));
-    back->setFixedSize(Wi(30), Wi(30));
-    auto* bl = new QHBoxLayout(back);
-    bl->setContentsMargins(0, 0, 0, 0);
-    auto* chevron = new UiChevron(QColor(0x19, 0x19, 0x19), W(22), back);
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    bl->addWidget(chevron, 0, Qt::AlignCenter);
     // the shared page-back step: a showing loading overlay goes first, then the page
     connect(back, &QAbstractButton::clicked, this, [] { PageBack::debounced(); });
     row->addWidget(back);
     row->addStretch(1);
     if (m_logic && m_logic->hasArguments()) {
-        auto* title = new DetailPhoneButton(bar);
+        QAbstractButton* title = SpaceHeader::bareButton(bar);
         title->setObjectName(QStringLiteral("title"));
         auto* tl = new QHBoxLayout(title);
         tl->setContentsMargins(0, 0, 0, 0);
@@ -188,19 +167,7 @@ QWidget* SpaceAssetsDetailPage::buildBottomBar() {
     row->setSpacing(Wi(14));
     QPointer<SpaceAssetsDetailLogic> logic(m_logic);
 
-    auto* share = new DetailPhoneButton(bar);
-    share->setObjectName(QStringLiteral("分享"));
-    share->setText(QStringLiteral("分享"));
-    share->setFixedSize(Wi(44), Wi(48));
-    auto* sl = new QVBoxLayout(share);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(Wi(2));
-    sl->addWidget(
-        SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/common/icon_share.svg"), 20, share), 0,
-        Qt::AlignHCenter);
-    auto* shareText = new UiLabel(QStringLiteral("分享"), UiTextStyles::textBlack12Style(), share);
-    shareText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    sl->addWidget(shareText, 0, Qt::AlignHCenter);
+    QAbstractButton* share = SpaceHeader::shareButton(44, UiTextStyles::textBlack12Style(), bar);
     connect(share, &QAbstractButton::clicked, this, [logic] {
         if (logic)
             logic->toAssetsSharePage();

@@ -10,26 +10,11 @@
 #include "res/ui_text_styles.h"
 #include "widget/page_back.h"
 #include "widget/ui_button.h"
-#include "widget/ui_chevron.h"
 #include "widget/ui_label.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-// A button whose children are its face.
-class WorkDetailButton : public QAbstractButton {
-public:
-    explicit WorkDetailButton(QWidget* parent)
-        : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-} // namespace
 
 SpaceTemplateDetailPage::SpaceTemplateDetailPage(QWidget* parent)
     : Page(parent) {
@@ -93,14 +78,8 @@ QWidget* SpaceTemplateDetailPage::buildAppBar(QWidget* parent) {
     lead->setFixedWidth(Wi(38));
     auto* ll = new QHBoxLayout(lead);
     ll->setContentsMargins(0, 0, 0, 0);
-    auto* back = new WorkDetailButton(lead);
+    QAbstractButton* back = SpaceHeader::chevronBack(lead);
     back->setObjectName(QStringLiteral("back"));
-    back->setFixedSize(Wi(30), Wi(30));
-    auto* bl = new QHBoxLayout(back);
-    bl->setContentsMargins(0, 0, 0, 0);
-    auto* chevron = new UiChevron(QColor(0x19, 0x19, 0x19), W(22), back);
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    bl->addWidget(chevron, 0, Qt::AlignCenter);
     // a running preload is stopped first and the page stays; otherwise the page is left
     connect(back, &QAbstractButton::clicked, this, PageBack::guard([logic] {
                 if (logic && logic->stopPreload())
@@ -111,7 +90,7 @@ QWidget* SpaceTemplateDetailPage::buildAppBar(QWidget* parent) {
     row->addWidget(lead);
     row->addStretch(1);
 
-    auto* title = new WorkDetailButton(bar);
+    QAbstractButton* title = SpaceHeader::bareButton(bar);
     title->setObjectName(QStringLiteral("title"));
     auto* tl = new QHBoxLayout(title);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +112,7 @@ QWidget* SpaceTemplateDetailPage::buildAppBar(QWidget* parent) {
     row->addWidget(title);
     row->addStretch(1);
 
-    auto* copy = new WorkDetailButton(bar);
+    QAbstractButton* copy = SpaceHeader::bareButton(bar);
     copy->setObjectName(QStringLiteral("复制"));
     copy->setText(QStringLiteral("复制"));
     auto* cl = new QHBoxLayout(copy);
@@ -163,19 +142,7 @@ QWidget* SpaceTemplateDetailPage::buildBottomBar(QWidget* parent) {
     row->setSpacing(0);
     QPointer<SpaceTemplateDetailLogic> logic(m_logic);
 
-    auto* share = new WorkDetailButton(bar);
-    share->setObjectName(QStringLiteral("分享"));
-    share->setText(QStringLiteral("分享"));
-    share->setFixedSize(Wi(48), Wi(48));
-    auto* sl = new QVBoxLayout(share);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(Wi(2));
-    sl->addWidget(
-        SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/common/icon_share.svg"), 20, share), 0,
-        Qt::AlignHCenter);
-    auto* shareText = new UiLabel(QStringLiteral("分享"), UiTextStyles::textColor50505aAnd12Style(), share);
-    shareText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    sl->addWidget(shareText, 0, Qt::AlignHCenter);
+    QAbstractButton* share = SpaceHeader::shareButton(48, UiTextStyles::textColor50505aAnd12Style(), bar);
     connect(share, &QAbstractButton::clicked, this, [logic] {
         if (logic)
             logic->toTemplateSharePage();

@@ -5,6 +5,7 @@
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "res/screen_util.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_load_image.h"
@@ -15,13 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont articlesListFont(double size, int weight = QFont::Normal) {
-    QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
-    f.setPixelSize(qMax(1, qRound(sp(size))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QLabel* articlesListLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -41,7 +35,7 @@ public:
     ArticlesListTitle(QString text, QWidget* parent)
         : QWidget(parent)
         , m_text(std::move(text))
-        , m_font(articlesListFont(14, QFont::Medium)) {
+        , m_font(communityFont(14, QFont::Medium)) {
         setObjectName(QStringLiteral("title"));
         setProperty("text", m_text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -181,13 +175,13 @@ QWidget* ArticlesManageListPage::buildCard(const MomentArticlesEntity& article) 
     avatar->setObjectName(QStringLiteral("authorAvatar"));
     bottom->addWidget(avatar);
     bottom->addSpacing(Wi(6));
-    auto* author = articlesListLabel(article.authorName.value_or(QString()), articlesListFont(11),
+    auto* author = articlesListLabel(article.authorName.value_or(QString()), communityFont(11),
                                      QColor(0x99, 0x99, 0x9A), card);
     author->setObjectName(QStringLiteral("authorName"));
     bottom->addWidget(author);
     bottom->addStretch(1);
     auto* time = articlesListLabel(StringUtil::timeToMdhm(article.publishTime.value_or(QString())),
-                                   articlesListFont(11), QColor(0x99, 0x99, 0x9A), card);
+                                   communityFont(11), QColor(0x99, 0x99, 0x9A), card);
     time->setObjectName(QStringLiteral("publishTime"));
     bottom->addWidget(time);
     col->addLayout(bottom);

@@ -10,6 +10,7 @@
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/widget/community_options_popover.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_item_model.h"
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
@@ -42,13 +43,6 @@ const QString kDetailAnonAvatar = QStringLiteral("assets/images/svg/community/ic
 const QString kDetailAnonTag = QStringLiteral("assets/images/svg/community/icon_anonymous_tag.svg");
 const QString kDetailAvatarPlaceholder =
     QStringLiteral("assets/images/img/common/icon_avatar_placeholder2.png");
-
-QFont commentDetailFont(double size, int weight = QFont::Normal) {
-    QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
-    f.setPixelSize(qMax(1, qRound(sp(size))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // A label (or an empty area) whose whole rectangle takes the tap.
 class CommentDetailTap : public QLabel {
@@ -172,7 +166,7 @@ protected:
         p.setBrush(m_active ? ThemeConfig::primaryColor() : QColor(0xEE, 0xEE, 0xF0));
         p.drawRoundedRect(QRectF(rect()), W(6), W(6));
         p.setPen(m_active ? QColor(Qt::white) : QColor(0xBB, 0xBB, 0xC0));
-        p.setFont(commentDetailFont(14, QFont::Medium));
+        p.setFont(communityFont(14, QFont::Medium));
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("发送"));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -184,20 +178,6 @@ private:
     bool m_active;
     std::function<void()> m_onTap;
 };
-
-UiLoadImage* commentDetailSvg(const QString& path, double side, QWidget* parent,
-                              std::optional<QColor> tint = {}) {
-    UiLoadImage::Args a;
-    a.url = path;
-    a.loadType = LoadType::svg;
-    a.width = W(side);
-    a.height = W(side);
-    a.color = tint;
-    auto* img = new UiLoadImage(std::move(a), parent);
-    img->setFixedSize(Wi(side), Wi(side));
-    img->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return img;
-}
 
 UiLoadImage* commentDetailAvatar(bool anonymous, const std::optional<User>& user, double side, bool cropped,
                                  QWidget* parent) {
@@ -306,8 +286,8 @@ public:
     CommentDetailRow(Content content, QWidget* parent)
         : QWidget(parent)
         , m_content(std::move(content))
-        , m_nameFont(commentDetailFont(13, QFont::Medium))
-        , m_timeFont(commentDetailFont(11)) {
+        , m_nameFont(communityFont(13, QFont::Medium))
+        , m_timeFont(communityFont(11)) {
         setProperty("name", m_content.name);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -653,7 +633,7 @@ void CommentDetailPage::buildInput(QWidget* hostWidget) {
         f->setFrameShape(QFrame::NoFrame);
         f->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        f->setFont(commentDetailFont(14));
+        f->setFont(communityFont(14));
         f->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;color:#333333;}"));
         QObject::connect(f, &QPlainTextEdit::textChanged, f, [f, logic] {
             QString text = f->toPlainText();
@@ -696,11 +676,11 @@ void CommentDetailPage::buildInput(QWidget* hostWidget) {
     auto* anonRow = new QHBoxLayout(anon);
     anonRow->setContentsMargins(0, 0, 0, 0);
     anonRow->setSpacing(Wi(2));
-    anonRow->addWidget(commentDetailSvg(
+    anonRow->addWidget(UiLoadImage::svgIcon(
         s.isAnonymous ? QStringLiteral("assets/images/svg/community/icon_anonymity_select.svg")
                       : QStringLiteral("assets/images/svg/community/icon_anonymity_unselect.svg"),
         16, anon, anonColour));
-    anonRow->addWidget(commentDetailText(QStringLiteral("匿名"), commentDetailFont(12), anonColour, anon));
+    anonRow->addWidget(commentDetailText(QStringLiteral("匿名"), communityFont(12), anonColour, anon));
     anon->setFixedHeight(Wi(30));
     row->addWidget(anon, 0, Qt::AlignBottom);
     host->boxFrom = m_field;
@@ -712,7 +692,7 @@ void CommentDetailPage::buildInput(QWidget* hostWidget) {
     auto* emojiRow = new QHBoxLayout(emoji);
     emojiRow->setContentsMargins(0, 0, 0, 0);
     emojiRow->addWidget(
-        commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_emoji_add.svg"), 26, emoji));
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_emoji_add.svg"), 26, emoji));
     row->addSpacing(Wi(6));
     row->addWidget(emoji, 0, Qt::AlignBottom);
     row->addWidget(new CommentDetailSendButton(
@@ -775,11 +755,11 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
     h->setSpacing(Wi(4));
     const QString name = post.user ? post.user->nickname.value_or(QString()) : QString();
     auto* nameW =
-        new CommentDetailName(name, commentDetailFont(15, QFont::Medium), QColor(0x57, 0x6B, 0x95), header);
+        new CommentDetailName(name, communityFont(15, QFont::Medium), QColor(0x57, 0x6B, 0x95), header);
     nameW->setObjectName(QStringLiteral("name"));
     h->addWidget(nameW);
     if (anonymousMark(post)) {
-        auto* tag = commentDetailSvg(kDetailAnonTag, 16, header);
+        auto* tag = UiLoadImage::svgIcon(kDetailAnonTag, 16, header);
         tag->setFixedSize(Wi(30), Wi(16));
         h->addWidget(tag);
     }
@@ -798,7 +778,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
 
     const QString content = post.content.value_or(QString());
     if (!content.isEmpty()) {
-        auto* text = new ContentSpanText(content, ContentSpanBuilder(), commentDetailFont(16),
+        auto* text = new ContentSpanText(content, ContentSpanBuilder(), communityFont(16),
                                          QColor(0x19, 0x19, 0x19), {}, w);
         text->setObjectName(QStringLiteral("text"));
         col->addWidget(text);
@@ -820,10 +800,10 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
             auto* ch = new QHBoxLayout(chip);
             ch->setContentsMargins(Wi(8), Wi(3), Wi(8), Wi(3));
             ch->setSpacing(Wi(2));
-            ch->addWidget(
-                commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_topic_tag.svg"), 14, chip));
+            ch->addWidget(UiLoadImage::svgIcon(
+                QStringLiteral("assets/images/svg/community/icon_topic_tag.svg"), 14, chip));
             ch->addWidget(commentDetailText(t.name && !t.name->isEmpty() ? *t.name : kTopicFallback,
-                                            commentDetailFont(12), QColor(0x57, 0x6B, 0x95), chip));
+                                            communityFont(12), QColor(0x57, 0x6B, 0x95), chip));
             chip->setAttribute(Qt::WA_StyledBackground);
             chip->setStyleSheet(QStringLiteral("background:#F2F4F8;border-radius:%1px").arg(Wi(10)));
             wrap->addWidget(chip);
@@ -834,7 +814,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
     auto* footer = new QHBoxLayout;
     footer->setSpacing(Wi(12));
     footer->addWidget(commentDetailText(StringUtil::timeToMdhm(post.createdAt.value_or(QString())),
-                                        commentDetailFont(12), QColor(0x99, 0x99, 0x9E), w));
+                                        communityFont(12), QColor(0x99, 0x99, 0x9E), w));
     const std::optional<qint64> me = m_logic->isLogin() ? m_logic->currentUserId() : std::nullopt;
     if (showsDelete(post, me)) {
         auto* del = new CommentDetailTapArea(
@@ -845,7 +825,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
             w);
         del->setObjectName(QStringLiteral("deletePost"));
         del->setFixedSize(Wi(20), Wi(20));
-        commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 16, del)
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 16, del)
             ->move(Wi(2), Wi(2));
         footer->addWidget(del);
     }
@@ -853,7 +833,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
     auto* more = new CommentDetailTapArea([this] { tapMore(); }, w);
     more->setObjectName(QStringLiteral("more"));
     more->setFixedSize(Wi(32), Wi(20));
-    commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_comment_more.svg"), 20, more)
+    UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_comment_more.svg"), 20, more)
         ->move(Wi(6), 0);
     m_moreButton = more;
     footer->addWidget(more);
@@ -925,8 +905,8 @@ QWidget* CommentDetailPage::buildBox(QWidget* parent) {
         auto* h = new QHBoxLayout(likes);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(Wi(8));
-        h->addWidget(commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"),
-                                      18, likes),
+        h->addWidget(UiLoadImage::svgIcon(
+                         QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"), 18, likes),
                      0, Qt::AlignTop);
         auto* grid = new QGridLayout;
         grid->setContentsMargins(0, 0, 0, 0);
@@ -975,8 +955,8 @@ QWidget* CommentDetailPage::buildBox(QWidget* parent) {
         auto* h = new QHBoxLayout;
         h->setSpacing(Wi(8));
         h->addWidget(
-            commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_comment_add.svg"), 18, box), 0,
-            Qt::AlignTop);
+            UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_comment_add.svg"), 18, box),
+            0, Qt::AlignTop);
         auto* rows = new QVBoxLayout;
         rows->setSpacing(Wi(8));
         for (int i = 0; i < comments.size(); ++i)
@@ -1008,7 +988,7 @@ QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWid
     row->setAvatar(commentDetailAvatar(anonymous, c.user, 30, true, row));
 
     auto* text = new ContentSpanText(
-        CommentDetailModel::commentText(c), ContentSpanBuilder(ContentSpanItem(c)), commentDetailFont(14),
+        CommentDetailModel::commentText(c), ContentSpanBuilder(ContentSpanItem(c)), communityFont(14),
         QColor(0x33, 0x33, 0x33),
         [self](const ContentSpanTap& tap) {
             if (!self || tap.type != QStringLiteral("receive"))
@@ -1042,7 +1022,7 @@ QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWid
             row);
         del->setObjectName(QStringLiteral("deleteComment"));
         del->setFixedSize(Wi(18), Wi(18));
-        commentDetailSvg(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 14, del)
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 14, del)
             ->move(Wi(2), Wi(2));
         row->setDelete(del);
     }
@@ -1055,7 +1035,7 @@ QWidget* CommentDetailPage::buildComment(const CommentEntity& c, int index, QWid
             },
             row);
         toggle->setObjectName(QStringLiteral("fold"));
-        toggle->setFont(commentDetailFont(13));
+        toggle->setFont(communityFont(13));
         UiLabel::setTextColour(toggle, QColor(0x57, 0x6B, 0x95));
         toggle->adjustSize();
         row->setFold(toggle);

@@ -9,6 +9,7 @@
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/select_topic/select_topic_page.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/topic_chip.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -39,23 +40,9 @@ QLabel* contentAddLabel(const QString& text, double size, const QColor& colour, 
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
-    l->setFont(communityTopicFont(size, weight));
+    l->setFont(communityFont(size, weight));
     UiLabel::setTextColour(l, colour);
     return l;
-}
-
-UiLoadImage* contentAddSvg(const QString& path, double side, QWidget* parent,
-                           std::optional<QColor> tint = {}) {
-    UiLoadImage::Args a;
-    a.url = path;
-    a.loadType = LoadType::svg;
-    a.width = W(side);
-    a.height = W(side);
-    a.color = tint;
-    auto* img = new UiLoadImage(std::move(a), parent);
-    img->setFixedSize(Wi(side), Wi(side));
-    img->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return img;
 }
 
 QImage contentAddSvgImage(const QString& path, double side, std::optional<QColor> tint = {}) {
@@ -126,7 +113,7 @@ protected:
         p.setBrush(active ? ThemeConfig::primaryColor() : QColor(0xF2, 0xF2, 0xF6));
         p.drawRoundedRect(QRectF(rect()), W(5), W(5));
         p.setPen(active ? QColor(Qt::white) : QColor(0xD5, 0xD5, 0xDA));
-        p.setFont(communityTopicFont(12, QFont::Medium));
+        p.setFont(communityFont(12, QFont::Medium));
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("发布"));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -196,7 +183,7 @@ protected:
             p.fillRect(box, QColor(0, 0, 0, qRound(255 * 0.3)));
             if (m_args.status == ReviewStatus::reviewing) {
                 p.setPen(Qt::white);
-                p.setFont(communityTopicFont(14));
+                p.setFont(communityFont(14));
                 p.drawText(rect(), Qt::AlignCenter, QStringLiteral("审核中..."));
             } else {
                 const double side = W(27);
@@ -445,7 +432,7 @@ void ContentAddPage::buildContent(QWidget* host) {
         f->setFrameShape(QFrame::NoFrame);
         f->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QFont font = communityTopicFont(14);
+        QFont font = communityFont(14);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         f->setFont(font);
         f->setPlaceholderText(QStringLiteral("这一刻的想法..."));
@@ -490,7 +477,7 @@ void ContentAddPage::buildContent(QWidget* host) {
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        row->addWidget(contentAddSvg(kContentAddRejectedIcon, 14, line, QColor(0xFF, 0, 0)));
+        row->addWidget(UiLoadImage::svgIcon(kContentAddRejectedIcon, 14, line, QColor(0xFF, 0, 0)));
         row->addSpacing(Wi(4));
         const QColor grey(0x50, 0x50, 0x5A);
         row->addWidget(contentAddLabel(QStringLiteral("有"), 13, grey, line));
@@ -518,12 +505,7 @@ void ContentAddPage::buildContent(QWidget* host) {
     }
 
     col->addSpacing(Wi(14));
-    auto* hair = new QWidget(host);
-    hair->setFixedHeight(qMax(1, Wi(0.5)));
-    hair->setAutoFillBackground(true);
-    QPalette hp = hair->palette();
-    hp.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF6));
-    hair->setPalette(hp);
+    QWidget* hair = CommunityParts::thinLine(host);
     col->addWidget(hair);
     col->addSpacing(Wi(14));
 
@@ -538,13 +520,13 @@ void ContentAddPage::buildContent(QWidget* host) {
     tr->setContentsMargins(0, 0, 0, 0);
     tr->setSpacing(Wi(6));
     const QColor primary = ThemeConfig::primaryColor();
-    tr->addWidget(contentAddSvg(QStringLiteral("assets/images/svg/community/icon_topic_tag.svg"), 18,
-                                topicRow, primary));
+    tr->addWidget(UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_topic_tag.svg"), 18,
+                                       topicRow, primary));
     tr->addWidget(contentAddLabel(QStringLiteral("添加话题"), 14, QColor(0x33, 0x33, 0x33), topicRow));
     tr->addStretch(1);
     tr->addWidget(contentAddLabel(QStringLiteral("更多"), 13, primary, topicRow));
     tr->addWidget(
-        contentAddSvg(QStringLiteral("assets/images/svg/community/icon_text_more.svg"), 8, topicRow));
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_text_more.svg"), 8, topicRow));
     col->addWidget(topicRow);
 
     col->addSpacing(Wi(14));
@@ -647,12 +629,7 @@ void ContentAddPage::buildBar(QWidget* host) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* line = new QWidget(host);
-    line->setFixedHeight(qMax(1, Wi(0.5)));
-    line->setAutoFillBackground(true);
-    QPalette lp = line->palette();
-    lp.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF6));
-    line->setPalette(lp);
+    QWidget* line = CommunityParts::thinLine(host);
     outer->addWidget(line);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(Wi(20), 0, Wi(20), 0);
@@ -664,7 +641,8 @@ void ContentAddPage::buildBar(QWidget* host) {
     emoji->setFixedSize(Wi(24), Wi(24));
     auto* er = new QHBoxLayout(emoji);
     er->setContentsMargins(0, 0, 0, 0);
-    er->addWidget(contentAddSvg(QStringLiteral("assets/images/svg/community/icon_emoji_add.svg"), 24, emoji));
+    er->addWidget(
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_emoji_add.svg"), 24, emoji));
     row->addWidget(emoji);
     row->addSpacing(Wi(14));
 
@@ -682,7 +660,7 @@ void ContentAddPage::buildBar(QWidget* host) {
     pr->setContentsMargins(0, 0, 0, 0);
     pr->setSpacing(Wi(4));
     pr->addStretch(1);
-    pr->addWidget(contentAddSvg(
+    pr->addWidget(UiLoadImage::svgIcon(
         s.isAnonymous ? QStringLiteral("assets/images/svg/community/icon_anonymity_select.svg")
                       : QStringLiteral("assets/images/svg/community/icon_anonymity_unselect.svg"),
         14, pill));

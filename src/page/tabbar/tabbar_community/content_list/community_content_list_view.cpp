@@ -3,6 +3,7 @@
 #include "common/base/get.h"
 #include "common/base/task_guard.h"
 #include "page/tabbar/tabbar_community/widget/community_options_popover.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_item_widget.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
@@ -26,6 +27,39 @@ CommunityContentListDeps CommunityContentListView::appDeps(CommunityContentListD
     return deps;
 }
 
+QWidget* CommunityContentListView::postRow(CommunityContentListLogic* logic, const MomentPostInfo& post,
+                                           int index, bool popBeforeOpen, std::function<void()> onRefresh) {
+    QPointer<CommunityContentListLogic> list(logic);
+    ContentItemCallbacks cb;
+    cb.popBeforeOpen = popBeforeOpen;
+    cb.onOptions = [list, post, index](QWidget* button) {
+        if (list)
+            list->openOptions(button, post, index);
+    };
+    cb.onDelete = [list, post, index](bool confirm) {
+        if (list)
+            list->deleteComment(post, index, confirm);
+    };
+    cb.onUpdate = [list, post, index] {
+        if (list)
+            startDetached(list->updateListItem(post, index), QStringLiteral("post re-read"));
+    };
+    cb.onRefresh = std::move(onRefresh);
+    cb.onChanged = [list](const MomentPostInfo& changed) {
+        if (!list)
+            return;
+        QList<MomentPostInfo> items = list->state().list.value();
+        for (auto& p : items)
+            if (p.id == changed.id) {
+                p = changed;
+                list->state().list = std::move(items);
+                list->update({list->state().refreshId});
+                return;
+            }
+    };
+    return new ContentItemWidget(post, std::move(cb), ContentItemEnv::current());
+}
+
 QWidget* CommunityContentListView::build(TabType type, bool isTag, std::optional<qint64> tagId,
                                          const QString& pageTag, CommunityContentListDeps deps) {
     const QString tag = CommunityContentListLogic::controllerTag(type, isTag, pageTag);
@@ -41,45 +75,12 @@ QWidget* CommunityContentListView::build(TabType type, bool isTag, std::optional
     args.padding = QMarginsF(W(0.5), W(0.5), W(0.5), W(0.5));
     args.cacheExtent = 2000;
     args.onItemClick = [](const MomentPostInfo&, int) {};
-    args.separatorBuilder = [](const MomentPostInfo&, int) {
-        auto* line = new QWidget;
-        line->setFixedHeight(qMax(1, qRound(W(0.5))));
-        line->setAttribute(Qt::WA_StyledBackground);
-        line->setStyleSheet(QStringLiteral("background:#F2F2F6"));
-        return line;
-    };
+    args.separatorBuilder = [](const MomentPostInfo&, int) { return CommunityParts::thinLine(); };
     auto item = [logic, isTag](const MomentPostInfo& post, int index) -> QWidget* {
-        ContentItemCallbacks cb;
-        cb.popBeforeOpen = isTag;
-        cb.onOptions = [logic, post, index](QWidget* button) {
-            if (logic)
-                logic->openOptions(button, post, index);
-        };
-        cb.onDelete = [logic, post, index](bool confirm) {
-            if (logic)
-                logic->deleteComment(post, index, confirm);
-        };
-        cb.onUpdate = [logic, post, index] {
-            if (logic)
-                startDetached(logic->updateListItem(post, index), QStringLiteral("post re-read"));
-        };
-        cb.onRefresh = [logic] {
+        return postRow(logic.data(), post, index, isTag, [logic] {
             if (logic)
                 startDetached(logic->refreshData(), QStringLiteral("community list reload"));
-        };
-        cb.onChanged = [logic](const MomentPostInfo& changed) {
-            if (!logic)
-                return;
-            QList<MomentPostInfo> items = logic->state().list.value();
-            for (auto& p : items)
-                if (p.id == changed.id) {
-                    p = changed;
-                    logic->state().list = std::move(items);
-                    logic->update({logic->state().refreshId});
-                    return;
-                }
-        };
-        return new ContentItemWidget(post, std::move(cb), ContentItemEnv::current());
+        });
     };
     return buildRefreshListWidget<MomentPostInfo, CommunityContentListLogic>(std::move(item),
                                                                              std::move(args));

@@ -5,11 +5,11 @@
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "res/screen_util.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
-#include "widget/ui_scaffold.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -18,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont likesReceivedFont(double size, int weight = QFont::Normal) {
-    QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
-    f.setPixelSize(qMax(1, qRound(sp(size))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QLabel* likesReceivedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -85,10 +78,10 @@ QWidget* likesReceivedRow(const CommentLike& like) {
     avatar->setFixedSize(40, 40);
     row->addWidget(avatar);
     const QString name = like.user && like.user->nickname ? *like.user->nickname : QStringLiteral("匿名用户");
-    auto* nameLabel = new LikesReceivedName(name, likesReceivedFont(14, QFont::Medium), w);
+    auto* nameLabel = new LikesReceivedName(name, communityFont(14, QFont::Medium), w);
     row->addWidget(nameLabel, 1);
     row->addWidget(likesReceivedLabel(StringUtil::timeToMdhm(like.createdAt.value_or(QString())),
-                                      likesReceivedFont(12), QColor(0x99, 0x99, 0x9E), w));
+                                      communityFont(12), QColor(0x99, 0x99, 0x9E), w));
     return w;
 }
 
@@ -111,20 +104,6 @@ LikesReceivedPage::LikesReceivedPage(QVariant argument, LikesReceivedDeps deps, 
 void LikesReceivedPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    auto* line = new QWidget(body);
-    line->setFixedHeight(qMax(1, Wi(0.5)));
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF6));
-    line->setPalette(pal);
-    col->addWidget(line);
-
     RefreshListItemArgs<CommentLike> args;
     args.tag = m_tag;
     args.padding = QMarginsF(W(14), W(14), W(14), W(14));
@@ -136,12 +115,8 @@ void LikesReceivedPage::build() {
         gap->setFixedHeight(Wi(24));
         return gap;
     };
-    col->addWidget(buildRefreshListWidget<CommentLike, LikesReceivedLogic>(
-                       [](const CommentLike& like, int) { return likesReceivedRow(like); }, std::move(args)),
-                   1);
-
-    UiScaffold::Args a;
-    a.title = CommunityRoutes::likesReceivedPage.title;
-    a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    CommunityParts::titledListPage(
+        this, CommunityRoutes::likesReceivedPage.title,
+        buildRefreshListWidget<CommentLike, LikesReceivedLogic>(
+            [](const CommentLike& like, int) { return likesReceivedRow(like); }, std::move(args)));
 }

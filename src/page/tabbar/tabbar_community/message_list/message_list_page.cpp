@@ -4,45 +4,18 @@
 
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_load_image.h"
-#include "widget/ui_scaffold.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-QFont messageListFont(double size, int weight = QFont::Normal) {
-    QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
-    f.setPixelSize(qMax(1, qRound(sp(size))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-// A container that takes the tap on its whole area (children stay transparent to the mouse).
-class MessageListTap : public QWidget {
-public:
-    MessageListTap(std::function<void()> onTap, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // The grey box behind the post's picture or text.
 class MessageListThumbBox : public QWidget {
@@ -59,7 +32,7 @@ public:
     MessageListName(QString text, QWidget* parent)
         : QWidget(parent)
         , m_text(std::move(text))
-        , m_font(messageListFont(14, QFont::Medium)) {
+        , m_font(communityFont(14, QFont::Medium)) {
         setObjectName(QStringLiteral("senderName"));
         setProperty("text", m_text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -82,20 +55,6 @@ private:
     QString m_text;
     QFont m_font;
 };
-
-UiLoadImage* messageListSvg(const QString& path, double side, QWidget* parent,
-                            std::optional<QColor> tint = {}) {
-    UiLoadImage::Args a;
-    a.url = path;
-    a.loadType = LoadType::svg;
-    a.width = W(side);
-    a.height = W(side);
-    a.color = tint;
-    auto* img = new UiLoadImage(std::move(a), parent);
-    img->setFixedSize(Wi(side), Wi(side));
-    img->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return img;
-}
 
 } // namespace
 
@@ -126,12 +85,12 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
     const bool anonymousSender = n.sendUserAnonymous.value_or(0) == 1;
 
     // the sender's avatar
-    auto* avatarTap = new MessageListTap(sender, w);
+    auto* avatarTap = new CommunityTapArea(sender, w);
     avatarTap->setObjectName(QStringLiteral("senderAvatar"));
     avatarTap->setFixedSize(Wi(40), Wi(40));
     if (anonymousSender) {
-        auto* icon = messageListSvg(QStringLiteral("assets/images/svg/community/icon_anonymous_avatar.svg"),
-                                    40, avatarTap);
+        auto* icon = UiLoadImage::svgIcon(
+            QStringLiteral("assets/images/svg/community/icon_anonymous_avatar.svg"), 40, avatarTap);
         icon->setObjectName(QStringLiteral("anonymousAvatar"));
     } else {
         UiLoadImage::Args a;
@@ -157,7 +116,7 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
     auto* col = new QVBoxLayout;
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* nameLine = new MessageListTap(sender, w);
+    auto* nameLine = new CommunityTapArea(sender, w);
     nameLine->setObjectName(QStringLiteral("nameLine"));
     auto* nameRow = new QHBoxLayout(nameLine);
     nameRow->setContentsMargins(0, 0, 0, 0);
@@ -165,8 +124,8 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
     nameRow->addWidget(new MessageListName(MessageListLogic::senderName(n), nameLine));
     if (anonymousSender) {
         nameRow->addSpacing(Wi(4));
-        auto* tag = messageListSvg(QStringLiteral("assets/images/svg/community/icon_anonymous_tag.svg"), 16,
-                                   nameLine);
+        auto* tag = UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_anonymous_tag.svg"),
+                                         16, nameLine);
         tag->setObjectName(QStringLiteral("anonymousTag"));
         nameRow->addWidget(tag);
     }
@@ -174,8 +133,9 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
     col->addWidget(nameLine);
     col->addSpacing(Wi(4));
     if (MessageListLogic::isLike(n)) {
-        auto* like = messageListSvg(QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"),
-                                    14, w, ContentSpanText::kHighlight);
+        auto* like =
+            UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"), 14,
+                                 w, ContentSpanText::kHighlight);
         like->setObjectName(QStringLiteral("likeIcon"));
         col->addWidget(like, 0, Qt::AlignLeft);
     } else {
@@ -187,7 +147,7 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
             };
         auto* text =
             new ContentSpanText(MessageListLogic::eventText(n), ContentSpanBuilder(ContentSpanItem(n)),
-                                messageListFont(14), QColor(0x33, 0x33, 0x33), std::move(onTap), w);
+                                communityFont(14), QColor(0x33, 0x33, 0x33), std::move(onTap), w);
         text->setObjectName(QStringLiteral("event"));
         text->setMaxLines(2);
         col->addWidget(text);
@@ -197,7 +157,7 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
     time->setObjectName(QStringLiteral("time"));
     time->setTextFormat(Qt::PlainText);
     time->setText(StringUtil::timeToMdhm(n.createdAt.value_or(QString())));
-    time->setFont(messageListFont(11));
+    time->setFont(communityFont(11));
     QPalette pal = time->palette();
     pal.setColor(QPalette::WindowText, QColor(0x99, 0x99, 0x9A));
     time->setPalette(pal);
@@ -226,7 +186,7 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
         img->setFixedSize(Wi(60), Wi(60));
         boxLayout->addWidget(img, 0, Qt::AlignCenter);
     } else {
-        QFont f = messageListFont(11);
+        QFont f = communityFont(11);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
         auto* text = new ContentSpanText(n.postContent.value_or(QString()), ContentSpanBuilder(), f,
                                          QColor(0x33, 0x33, 0x33), {}, box);
@@ -242,20 +202,6 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
 void MessageListPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    auto* line = new QWidget(body);
-    line->setFixedHeight(qMax(1, Wi(0.5)));
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF6));
-    line->setPalette(pal);
-    col->addWidget(line);
-
     QPointer<MessageListLogic> logic = m_logic;
     RefreshListItemArgs<NotifiesEntity> args;
     args.padding = QMarginsF(0, W(2), 0, W(2));
@@ -264,17 +210,11 @@ void MessageListPage::build() {
         if (logic)
             logic->toCommentDetail(n);
     };
+    QWidget* list = nullptr;
     {
         Get::Enter in(scope());
-        col->addWidget(
-            buildRefreshListWidget<NotifiesEntity, MessageListLogic>(
-                [logic](const NotifiesEntity& n, int) { return buildRow(n, logic); }, std::move(args)),
-            1);
+        list = buildRefreshListWidget<NotifiesEntity, MessageListLogic>(
+            [logic](const NotifiesEntity& n, int) { return buildRow(n, logic); }, std::move(args));
     }
-
-    UiScaffold::Args a;
-    a.title = CommunityRoutes::messageListPage.title;
-    a.body = body;
-    a.backgroundColor = Qt::white;
-    outer->addWidget(new UiScaffold(a, this));
+    CommunityParts::titledListPage(this, CommunityRoutes::messageListPage.title, list);
 }

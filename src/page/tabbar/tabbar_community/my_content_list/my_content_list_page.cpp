@@ -7,7 +7,7 @@
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
-#include "page/tabbar/tabbar_community/widget/content_item_widget.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "res/screen_util.h"
 #include "res/ui_colors.h"
 #include "widget/dialog/common/report_dialogs.h"
@@ -24,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont myContentFont(double size, int weight = QFont::Normal) {
-    QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
-    f.setPixelSize(qMax(1, qRound(sp(size))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // One line of text cut with an ellipsis to its width; the whole area may take a tap.
 class MyContentText : public QWidget {
@@ -343,7 +336,7 @@ void MyContentListPage::buildHeader() {
     const int side = Wi(68);
     const QString nickname = user.nickname.value_or(QStringLiteral("匿名用户"));
     auto* name =
-        new MyContentText(nickname, myContentFont(20, QFont::Medium), Qt::white, Qt::AlignRight, m_header);
+        new MyContentText(nickname, communityFont(20, QFont::Medium), Qt::white, Qt::AlignRight, m_header);
     name->setObjectName(QStringLiteral("nickname"));
 
     UiLoadImage::Args av;
@@ -366,7 +359,7 @@ void MyContentListPage::buildHeader() {
     const QString signature =
         user.signature.value_or(QString()).isEmpty() ? QStringLiteral("暂无签名") : *user.signature;
     auto* sign =
-        new MyContentText(signature, myContentFont(13), QColor(0x66, 0x66, 0x6A), Qt::AlignRight, m_header);
+        new MyContentText(signature, communityFont(13), QColor(0x66, 0x66, 0x6A), Qt::AlignRight, m_header);
     sign->setObjectName(QStringLiteral("signature"));
     layoutHeader();
     for (QWidget* c : m_header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -400,46 +393,13 @@ bool MyContentListPage::eventFilter(QObject* watched, QEvent* e) {
 void MyContentListPage::fillList() {
     QPointer<MyContentListLogic> logic = m_logic;
     ItemBuilder<MomentPostInfo> item = [logic](const MomentPostInfo& post, int index) -> QWidget* {
-        ContentItemCallbacks cb;
-        cb.popBeforeOpen = true;
-        cb.onOptions = [logic, post, index](QWidget* button) {
-            if (logic)
-                logic->openOptions(button, post, index);
-        };
-        cb.onDelete = [logic, post, index](bool confirm) {
-            if (logic)
-                logic->deleteComment(post, index, confirm);
-        };
-        cb.onUpdate = [logic, post, index] {
-            if (logic)
-                startDetached(logic->updateListItem(post, index), QStringLiteral("post re-read"));
-        };
-        cb.onRefresh = [logic] {
+        return CommunityContentListView::postRow(logic.data(), post, index, true, [logic] {
             if (logic)
                 logic->closePage();
-        };
-        cb.onChanged = [logic](const MomentPostInfo& changed) {
-            if (!logic)
-                return;
-            QList<MomentPostInfo> items = logic->state().list.value();
-            for (auto& p : items)
-                if (p.id == changed.id) {
-                    p = changed;
-                    logic->state().list = std::move(items);
-                    logic->update({logic->state().refreshId});
-                    return;
-                }
-        };
-        return new ContentItemWidget(post, std::move(cb), ContentItemEnv::current());
+        });
     };
     SeparatorBuilder<MomentPostInfo> separator = [](const MomentPostInfo&, int) {
-        auto* line = new QWidget;
-        line->setFixedHeight(qMax(1, Wi(0.5)));
-        line->setAutoFillBackground(true);
-        QPalette pal = line->palette();
-        pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF6));
-        line->setPalette(pal);
-        return line;
+        return CommunityParts::thinLine();
     };
     list_builders::fillView<MomentPostInfo>(m_items, m_logic->state().list.value(), std::move(item), {},
                                             std::move(separator), false, false);
@@ -481,7 +441,7 @@ void MyContentListPage::buildBar() {
     const bool own = m_logic->isMyselfHomePage();
     const QString title = own ? QStringLiteral("我的动态")
                               : (s.userInfo ? s.userInfo->nickname.value_or(QString()) : QString());
-    auto* titleText = new MyContentText(title, myContentFont(17, QFont::Medium),
+    auto* titleText = new MyContentText(title, communityFont(17, QFont::Medium),
                                         expanded ? QColor(Qt::transparent) : QColor(0x33, 0x33, 0x33),
                                         Qt::AlignHCenter, bar);
     titleText->setObjectName(QStringLiteral("title"));
@@ -499,7 +459,7 @@ void MyContentListPage::buildBar() {
         change->fill = QColor(255, 255, 255, alphaOf(0.1));
         change->radius = W(14);
         change->setFixedSize(Wi(68), Wi(26));
-        auto* label = new MyContentText(QStringLiteral("更换背景"), myContentFont(10, QFont::Medium),
+        auto* label = new MyContentText(QStringLiteral("更换背景"), communityFont(10, QFont::Medium),
                                         Qt::white, Qt::AlignHCenter, change);
         label->setGeometry(change->rect());
         row->addWidget(change, 0, Qt::AlignVCenter);

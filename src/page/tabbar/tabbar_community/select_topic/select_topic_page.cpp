@@ -5,6 +5,7 @@
 #include "common/base/overlay_host.h"
 #include "common/http/ui_hooks.h"
 #include "page/tabbar/tabbar_community/content_add/content_add_logic.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/topic_chip.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -32,16 +33,9 @@ public:
         setObjectName(QStringLiteral("close"));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(Wi(13 + 40), Wi(13 + 40));
-        UiLoadImage::Args a;
-        a.url = QStringLiteral("assets/images/svg/common/icon_close.svg");
-        a.loadType = LoadType::svg;
-        a.width = W(13);
-        a.height = W(13);
-        a.color = QColor(0x33, 0x33, 0x33);
-        auto* icon = new UiLoadImage(std::move(a), this);
-        icon->setFixedSize(Wi(13), Wi(13));
-        icon->move(Wi(20), Wi(20));
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/common/icon_close.svg"), 13, this,
+                             QColor(0x33, 0x33, 0x33))
+            ->move(Wi(20), Wi(20));
     }
 
 protected:
@@ -62,7 +56,7 @@ public:
         setFixedHeight(Wi(53));
         auto* title = new QLabel(QStringLiteral("选择话题"), this);
         title->setObjectName(QStringLiteral("title"));
-        title->setFont(communityTopicFont(15, QFont::Medium));
+        title->setFont(communityFont(15, QFont::Medium));
         title->setAlignment(Qt::AlignCenter);
         QPalette pal = title->palette();
         pal.setColor(QPalette::WindowText, Qt::black);
@@ -195,12 +189,7 @@ void SelectTopicPage::build() {
     col->addLayout(searchRow);
 
     col->addSpacing(Wi(14));
-    auto* hair = new QWidget(this);
-    hair->setFixedHeight(qMax(1, Wi(0.5)));
-    hair->setAutoFillBackground(true);
-    QPalette hp = hair->palette();
-    hp.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF6));
-    hair->setPalette(hp);
+    QWidget* hair = CommunityParts::thinLine(this);
     col->addWidget(hair);
     col->addSpacing(Wi(14));
 

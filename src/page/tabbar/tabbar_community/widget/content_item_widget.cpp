@@ -76,19 +76,6 @@ void contentItemTextColour(QWidget* w, const QColor& c) {
     UiLabel::setTextColour(w, c);
 }
 
-UiLoadImage* contentItemSvg(const QString& path, double side, QWidget* parent,
-                            std::optional<QColor> tint = {}) {
-    UiLoadImage::Args a;
-    a.url = path;
-    a.loadType = LoadType::svg;
-    a.width = W(side);
-    a.height = W(side);
-    a.color = tint;
-    auto* img = new UiLoadImage(std::move(a), parent);
-    img->setFixedSize(qRound(W(side)), qRound(W(side)));
-    return img;
-}
-
 } // namespace
 
 ContentItemEnv ContentItemEnv::current() {
@@ -180,8 +167,8 @@ void ContentItemWidget::build() {
     nameRow->addWidget(name);
     if (anonymousMark(m_post)) {
         nameRow->addSpacing(qRound(W(4)));
-        UiLoadImage* tag =
-            contentItemSvg(QStringLiteral("assets/images/svg/community/icon_anonymous_tag.svg"), 16, this);
+        UiLoadImage* tag = UiLoadImage::svgIcon(
+            QStringLiteral("assets/images/svg/community/icon_anonymous_tag.svg"), 16, this);
         tag->setObjectName(QStringLiteral("anonymousTag"));
         nameRow->addWidget(tag);
     }
@@ -275,7 +262,7 @@ void ContentItemWidget::build() {
             this);
         del->setObjectName(QStringLiteral("delete"));
         del->setFixedSize(qRound(W(12)), qRound(W(12)));
-        contentItemSvg(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 12, del);
+        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_delete.svg"), 12, del);
         footer->addWidget(del);
     }
     footer->addStretch(1);
@@ -383,8 +370,9 @@ QWidget* ContentItemWidget::buildBox() {
         auto* h = new QHBoxLayout(likes);
         h->setContentsMargins(qRound(W(10)), qRound(W(6)), qRound(W(10)), qRound(W(6)));
         h->setSpacing(0);
-        h->addWidget(contentItemSvg(QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"),
-                                    16, likes, QColor(0x57, 0x6B, 0x95)));
+        h->addWidget(
+            UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"), 16,
+                                 likes, QColor(0x57, 0x6B, 0x95)));
         h->addSpacing(qRound(W(10)));
         for (int i = 0; i < line.names.size(); ++i) {
             const QString text =

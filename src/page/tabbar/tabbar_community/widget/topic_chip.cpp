@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_community/widget/topic_chip.h"
 
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/extend_wrap/custom_wrap.h"
@@ -29,13 +30,6 @@ QImage topicChipSvg(const QString& path, double side, const QColor& tint) {
 }
 } // namespace
 
-QFont communityTopicFont(double size, int weight) {
-    QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
-    f.setPixelSize(qMax(1, qRound(sp(size))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QString TopicChip::displayName(const MomentTags& topic) {
     const QString name = topic.name.value_or(QString());
     return name.isEmpty() ? QStringLiteral("话题名称") : name;
@@ -48,7 +42,7 @@ TopicChip::TopicChip(const MomentTags& topic, Look look, bool chosen, std::funct
     , m_look(look)
     , m_chosen(chosen)
     , m_name(displayName(topic))
-    , m_font(communityTopicFont(look == Look::square ? 14 : 12))
+    , m_font(communityFont(look == Look::square ? 14 : 12))
     , m_onTap(std::move(onTap))
     , m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("topicChip"));
@@ -190,7 +184,7 @@ QWidget* topicHotHeading(const QString& text, double fontSize, double gap, QWidg
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Wi(gap));
     auto* label = new QLabel(text, w);
-    label->setFont(communityTopicFont(fontSize, QFont::Medium));
+    label->setFont(communityFont(fontSize, QFont::Medium));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(pal);
@@ -219,7 +213,7 @@ QLineEdit* makeTopicSearchField(bool focusBorder, const QString& keyword,
     f->setMaxLength(20);
     f->setPlaceholderText(QStringLiteral("输入话题关键字"));
     f->setFixedHeight(Wi(36));
-    f->setFont(communityTopicFont(13));
+    f->setFont(communityFont(13));
     const QString primary = ThemeConfig::primaryColor().name();
     QString css = QStringLiteral("QLineEdit{background:#F8F8FA;border:none;border-radius:%1px;color:#66666A;"
                                  "padding-left:%2px;padding-right:%3px;}")

@@ -9,8 +9,6 @@ class QLineEdit;
 #include <QWidget>
 #include <functional>
 
-QFont communityTopicFont(double size, int weight = QFont::Normal);
-
 class TopicChip : public QWidget {
     Q_OBJECT
 public:

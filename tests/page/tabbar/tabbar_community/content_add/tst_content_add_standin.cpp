@@ -1,5 +1,6 @@
 // A post with pictures, emoji and topics published through the editor's controller against the
 // stand-in service, then read back from the newest feed and from its topic.
+#include "app_session.h"
 #include "common/api/api_service.h"
 #include "common/utils/picked_files.h"
 #include "net_fixture.h"
@@ -15,21 +16,6 @@ class TstContentAddStandIn : public QObject {
     Q_OBJECT
     testkit::ServiceProcess m_service;
     QTemporaryDir m_dir;
-
-    bool editorSession(const std::string& phone) {
-        const std::string token = m_service.login(phone);
-        if (token.empty())
-            return false;
-        GlobalState& state = GlobalBloc::to().state();
-        state.accessToken = QString::fromStdString(token);
-        DioUtil::to().setTokenInterceptors();
-        const auto user = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
-        if (!user)
-            return false;
-        state.userInfo.set(UserModelEntity::fromJson(*user));
-        state.isLogin.set(true);
-        return true;
-    }
 
     QString editorPicture(const QString& name, QColor colour) {
         QImage img(64, 48, QImage::Format_RGB32);
@@ -53,7 +39,7 @@ private Q_SLOTS:
         NetEnv env;
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(editorSession("13700000601"));
+        QVERIFY(testkit::appSession(m_service, "13700000601"));
 
         const QString red = editorPicture(QStringLiteral("red.png"), Qt::red);
         const QString blue = editorPicture(QStringLiteral("blue.png"), Qt::blue);

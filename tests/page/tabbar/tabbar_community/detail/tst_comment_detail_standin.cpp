@@ -1,4 +1,5 @@
 // The post detail against the stand-in service and its seed feed, through the real providers.
+#include "app_session.h"
 #include "common/api/api_service.h"
 #include "net_fixture.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
@@ -9,21 +10,6 @@
 class TstCommentDetailStandIn : public QObject {
     Q_OBJECT
     testkit::ServiceProcess m_service;
-
-    static bool detailSession(testkit::ServiceProcess& service, const std::string& phone) {
-        const std::string token = service.login(phone);
-        if (token.empty())
-            return false;
-        GlobalState& state = GlobalBloc::to().state();
-        state.accessToken = QString::fromStdString(token);
-        DioUtil::to().setTokenInterceptors();
-        const auto user = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
-        if (!user)
-            return false;
-        state.userInfo.set(UserModelEntity::fromJson(*user));
-        state.isLogin.set(true);
-        return true;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -37,7 +23,7 @@ private Q_SLOTS:
         NetEnv env;
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(detailSession(m_service, "13700000591"));
+        QVERIFY(testkit::appSession(m_service, "13700000591"));
         const qint64 me = GlobalBloc::to().state().userInfo.value().id.value_or(0);
         ApiCommunityProvider& api = ApiService::to().communityProvider();
 

@@ -1,4 +1,5 @@
 // The user page and the notifications against the stand-in service, through the real providers.
+#include "app_session.h"
 #include "common/api/api_service.h"
 #include "common/service/sp_service.h"
 #include "common/utils/file_utils.h"
@@ -15,21 +16,6 @@ class TstListsStandIn : public QObject {
     Q_OBJECT
     testkit::ServiceProcess m_service;
 
-    static bool listsSession(testkit::ServiceProcess& service, const std::string& phone) {
-        const std::string token = service.login(phone);
-        if (token.empty())
-            return false;
-        GlobalState& state = GlobalBloc::to().state();
-        state.accessToken = QString::fromStdString(token);
-        DioUtil::to().setTokenInterceptors();
-        const auto user = testkit::waitFor(ApiService::to().userProvider().getUserInfo());
-        if (!user)
-            return false;
-        state.userInfo.set(UserModelEntity::fromJson(*user));
-        state.isLogin.set(true);
-        return true;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         if (!m_service.start({QStringLiteral("--demo-community")}))
@@ -45,7 +31,7 @@ private Q_SLOTS:
         NetEnv env;
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(listsSession(m_service, "13700000611"));
+        QVERIFY(testkit::appSession(m_service, "13700000611"));
         const qint64 me = GlobalBloc::to().state().userInfo.value().id.value_or(0);
         QVERIFY(testkit::waitFor(ApiService::to().communityProvider().uploadMomentPosts(
             QStringLiteral("我的第一条动态"), {}, {}, false)));
@@ -83,7 +69,7 @@ private Q_SLOTS:
         NetEnv env;
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(listsSession(m_service, "13700000612"));
+        QVERIFY(testkit::appSession(m_service, "13700000612"));
         QVERIFY(testkit::waitFor(ApiService::to().communityProvider().uploadMomentPosts(
             QStringLiteral("第一条，等大家来看"), {}, {}, false)));
         MessageListLogic logic;
