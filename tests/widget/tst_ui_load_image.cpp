@@ -152,14 +152,15 @@ private Q_SLOTS:
     void svgIconIsSizedTintedAndLetsTapsThrough() {
         QFETCH(QColor, tint);
         QFETCH(QRgb, centre);
-        // a loose file beside the working folder stands in for a packaged icon
+        // a loose file beside the working folder stands in for a packaged icon (no raw string
+        // literal here: moc misreads it and leaves the class without its meta-object)
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
         const auto restore = qScopeGuard([before] { QDir::setCurrent(before); });
         QFile f(m_dir.filePath(QStringLiteral("red_square.svg")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(
-            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><rect width="4" height="4" fill="#ff0000"/></svg>)");
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'>"
+                "<rect width='4' height='4' fill='#ff0000'/></svg>");
         f.close();
         QWidget parent;
         UiLoadImage* icon = UiLoadImage::svgIcon(QStringLiteral("red_square.svg"), 20, &parent,
