@@ -146,6 +146,48 @@ private Q_SLOTS:
         QCOMPARE(fake.log.first(), QStringLiteral("likes 10"));
     }
 
+    // Many likers and topics wrap onto further lines at a phone's width, none over another.
+    void longRowsWrapInsteadOfOverlapping() {
+        ContentItemFakeEnv fake;
+        MomentPostInfo p = contentItemPost();
+        p.likeCount = 12;
+        p.likes = std::vector<CommentLike>(12);
+        for (int i = 0; i < 12; ++i) {
+            (*p.likes)[std::size_t(i)].user = User{};
+            (*p.likes)[std::size_t(i)].user->nickname = QStringLiteral("听众小鹿%1号").arg(i);
+        }
+        p.tags = std::vector<MomentTags>(6);
+        for (int i = 0; i < 6; ++i)
+            (*p.tags)[std::size_t(i)].name = QStringLiteral("很长的话题名称%1").arg(i);
+        ContentItemWidget card(p, {}, fake.env(std::nullopt));
+        card.setFixedWidth(Wi(375));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const auto noOverlap = [&card](const QList<QWidget*>& items) {
+            for (int i = 0; i < items.size(); ++i) {
+                const QRect a(items[i]->mapTo(&card, QPoint(0, 0)), items[i]->size());
+                if (a.right() >= card.width())
+                    return false;
+                for (int j = i + 1; j < items.size(); ++j)
+                    if (a.intersects(QRect(items[j]->mapTo(&card, QPoint(0, 0)), items[j]->size())))
+                        return false;
+            }
+            return true;
+        };
+        QList<QWidget*> likers;
+        for (QLabel* l : card.findChildren<QLabel*>(QStringLiteral("liker")))
+            likers << l;
+        QCOMPARE(likers.size(), 12);
+        QVERIFY(noOverlap(likers));
+        QVERIFY(likers.last()->y() > likers.first()->y()); // wrapped
+        for (QWidget* l : likers)
+            QVERIFY(l->width() >= l->sizeHint().width());
+        const auto chips = card.findChildren<QWidget*>(QStringLiteral("topic"));
+        QCOMPARE(chips.size(), 6);
+        QVERIFY(noOverlap(chips));
+        QVERIFY(chips.last()->mapTo(&card, QPoint(0, 0)).y() > chips.first()->mapTo(&card, QPoint(0, 0)).y());
+    }
+
     void namesKeepTheirColourInAScrollView() {
         // a label in a scroll view draws with the Text role: the colour must hold there too
         ContentItemFakeEnv fake;

@@ -10,10 +10,12 @@
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_item_model.h"
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/report_dialogs.h"
+#include "widget/ui_flow_layout.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 
@@ -217,8 +219,7 @@ void ContentItemWidget::build() {
     // Topics
     if (m_post.tags && !m_post.tags->empty()) {
         col->addSpacing(qRound(W(m_post.medias && !m_post.medias->empty() ? 8 : 4)));
-        auto* topics = new QHBoxLayout;
-        topics->setSpacing(qRound(W(10)));
+        auto* topics = new UiFlowLayout(nullptr, qRound(W(10)), qRound(W(10)));
         for (const MomentTags& t : *m_post.tags) {
             const MomentTags topic = t;
             auto* chip = new ContentItemTapLabel(
@@ -239,7 +240,6 @@ void ContentItemWidget::build() {
                                     .arg(qRound(W(8))));
             topics->addWidget(chip);
         }
-        topics->addStretch(1);
         col->addLayout(topics);
     }
 
@@ -364,16 +364,15 @@ QWidget* ContentItemWidget::buildBox() {
     const QFont medium = contentItemFont(14, QFont::Medium);
     if (m_post.likeCount.value_or(0) > 0) {
         const ContentLikesLine line = likesLine(m_post);
-        auto* likes = new ContentItemTapLabel(
-            QString(), [this] { tapLikesLine(); }, box);
+        auto* likes = new CommunityTapArea([this] { tapLikesLine(); }, box);
         likes->setObjectName(QStringLiteral("likes"));
-        auto* h = new QHBoxLayout(likes);
+        // many names wrap onto further lines rather than squeeze over each other
+        auto* h = new UiFlowLayout(likes);
         h->setContentsMargins(qRound(W(10)), qRound(W(6)), qRound(W(10)), qRound(W(6)));
-        h->setSpacing(0);
         h->addWidget(
             UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/community/icon_comment_like_tag.svg"), 16,
                                  likes, QColor(0x57, 0x6B, 0x95)));
-        h->addSpacing(qRound(W(10)));
+        h->addItem(new QSpacerItem(qRound(W(10)), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
         for (int i = 0; i < line.names.size(); ++i) {
             const QString text =
                 line.names[i] + (i + 1 < line.names.size() ? QStringLiteral("，") : QString());
@@ -396,9 +395,6 @@ QWidget* ContentItemWidget::buildBox() {
             s->setAttribute(Qt::WA_TransparentForMouseEvents);
             h->addWidget(s);
         }
-        h->addStretch(1);
-        // a label's own size hint knows nothing of the row inside it
-        likes->setMinimumHeight(h->minimumSize().height());
         v->addWidget(likes);
     }
     if (m_post.commentCount.value_or(0) > 0) {
