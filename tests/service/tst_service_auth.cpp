@@ -13,7 +13,8 @@ class ServiceAuthTest : public QObject {
     Q_OBJECT
 
     ServiceProcess m_service;
-    ServiceProcess m_short; // short token and code lifetimes, the usual SMS interval
+    ServiceProcess
+        m_short; // token and code lifetimes of a minute, passed with its clock; the usual SMS interval
 
     int64_t userId(const std::string& token) {
         return m_service.api("GET", "/v1/users/me", nullptr, token).data().value("id", int64_t(0));
@@ -22,7 +23,7 @@ class ServiceAuthTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_service.start({"--admin-phone", "13900000009", "--sms-interval", "0"}));
-        QVERIFY(m_short.start({"--token-lifetime", "1", "--code-lifetime", "1"}));
+        QVERIFY(m_short.start({"--token-lifetime", "60", "--code-lifetime", "60"}));
     }
 
     void smsLoginRegistersOnceAndGivesAFutureExp() {
@@ -90,7 +91,7 @@ private Q_SLOTS:
                                             Json{{"phone", "13900000003"}, {"action", "login_or_register"}});
         QCOMPARE(throttled.code(), 429);
         QVERIFY(throttled.isEnvelope());
-        QVERIFY(m_short.advanceClock(2));
+        QVERIFY(m_short.advanceClock(61));
         const Reply r =
             m_short.api("POST", "/v1/auth/phone/login", Json{{"phone", "13900000003"}, {"code", code}});
         QCOMPARE(r.message(), std::string("验证码已过期，请重新获取"));
@@ -122,7 +123,7 @@ private Q_SLOTS:
             QCOMPARE(r.code(), 1);
         }
 
-        QVERIFY(m_short.advanceClock(2));
+        QVERIFY(m_short.advanceClock(61));
         const Reply expired = m_short.api("GET", "/v1/users/me", nullptr, token);
         QCOMPARE(expired.code(), 1);
         QVERIFY(expired.isEnvelope());

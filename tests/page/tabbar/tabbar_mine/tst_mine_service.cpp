@@ -47,7 +47,7 @@ private slots:
         QVERIFY(!GlobalBloc::to().isLogin());
         QVERIFY(GlobalBloc::to().state().accessToken.isEmpty());
         QVERIFY(t.elapsed() < 5000);
-        QVERIFY(env.toasts.isEmpty());
+        QVERIFY2(env.toasts.isEmpty(), qPrintable(env.toasts.join(QStringLiteral(" | "))));
     }
 
     void closingEndsWithTheNumberRegisteringAnew() {
