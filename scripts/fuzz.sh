@@ -26,19 +26,44 @@ fi
 [ "$step" != "build" ] || exit 0
 
 mkdir -p "$build/findings"
-run() {
+# Each fuzzer is one process on one core, so they run side by side, as many at once as there are
+# cores: the phase takes one or a few time boxes instead of five. Each writes its summary and exit
+# status to files of its own, printed in order once all are done.
+jobs="${MIVORA_FUZZ_JOBS:-$(nproc)}"
+names=()
+run() { # name seeds dict max_len
   local name="$1" seeds="$2" dict="$3" max_len="$4"
-  local corpus="$build/corpus/$name"
+  local corpus="$build/corpus/$name" rc=0
   mkdir -p "$corpus"
-  echo "fuzz: $name for ${seconds}s"
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$max_len" -dict="$dict" -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$name-" "$corpus" "$seeds" 2>"$build/fuzz_$name.log" \
-    || { tail -n 40 "$build/fuzz_$name.log"; echo "fuzz: $name found a fault"; return 1; }
-  grep -E "stat::number_of_executed_units|Done" "$build/fuzz_$name.log" | tail -n 2 || true
+  {
+    echo "fuzz: $name for ${seconds}s"
+    "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$max_len" -dict="$dict" -print_final_stats=1 \
+      -artifact_prefix="$build/findings/$name-" "$corpus" "$seeds" 2>"$build/fuzz_$name.log" || rc=$?
+    if [ "$rc" -ne 0 ]; then
+      tail -n 40 "$build/fuzz_$name.log"
+      echo "fuzz: $name found a fault"
+    else
+      grep -E "stat::number_of_executed_units|Done" "$build/fuzz_$name.log" | tail -n 2 || true
+    fi
+  } >"$build/fuzz_$name.out" 2>&1
+  echo "$rc" >"$build/fuzz_$name.rc"
 }
-run card_document "$root/tests/data/card" "$root/fuzz/card_document.dict" 16384
-run svg_path "$root/fuzz/seeds/svg_path" "$root/fuzz/svg_path.dict" 4096
-run envelope "$root/fuzz/seeds/envelope" "$root/fuzz/card_document.dict" 8192
-run api_records "$root/fuzz/seeds/api_records" "$root/fuzz/card_document.dict" 8192
-run zip_unpacker "$root/fuzz/seeds/zip" "$root/fuzz/zip.dict" 65536
+start() { # name seeds dict max_len
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  rm -f "$build/fuzz_$1.rc"
+  names+=("$1")
+  run "$@" &
+}
+start card_document "$root/tests/data/card" "$root/fuzz/card_document.dict" 16384
+start svg_path "$root/fuzz/seeds/svg_path" "$root/fuzz/svg_path.dict" 4096
+start envelope "$root/fuzz/seeds/envelope" "$root/fuzz/card_document.dict" 8192
+start api_records "$root/fuzz/seeds/api_records" "$root/fuzz/card_document.dict" 8192
+start zip_unpacker "$root/fuzz/seeds/zip" "$root/fuzz/zip.dict" 65536
+wait
+failed=0
+for name in "${names[@]}"; do
+  cat "$build/fuzz_$name.out"
+  [ "$(cat "$build/fuzz_$name.rc" 2>/dev/null || echo 1)" = "0" ] || failed=1
+done
+exit "$failed"
