@@ -109,9 +109,10 @@ QImage cutPicture(const QByteArray& bytes, const Frame& f) {
     return out;
 }
 
-// What an item shows while its picture loads or when there is none, by size (few sizes recur).
+// What an item shows while its picture loads or when there is none, by size. A grid's columns
+// round to two widths, so each ratio comes in a few sizes: the cache holds a waterfall's worth.
 const QImage& placeholderPicture(const Frame& f) {
-    static QCache<QString, QImage> cache(4 * 1024); // KiB
+    static QCache<QString, QImage> cache(16 * 1024); // KiB
     static const QImage icon =
         QImage::fromData(UiAssets::bytes(QString::fromLatin1(UiAssets::kImagePlaceholder)));
     const QString key = QStringLiteral("%1x%2@%3/%4/%5")
@@ -293,6 +294,39 @@ void UiThumbnailItem::prepare() {
     });
 }
 
+bool UiThumbnailItem::composeAway(const QImage& base, const QString& key) {
+    if (m_composingKey == key)
+        return true;
+    if (base.isNull())
+        return false;
+    OverlayDraw draw = overlayDraw();
+    if (!draw)
+        return false;
+    m_composingKey = key;
+    QPointer<UiThumbnailItem> self(this);
+    QObject* inbox = thumbnailInbox();
+    WorkPools::cpu()->start([base, key, self, inbox, draw = std::move(draw)] {
+        QImage composed = base.copy();
+        QPainter cp(&composed);
+        draw(cp);
+        cp.end();
+        QMetaObject::invokeMethod(
+            inbox,
+            [composed = std::move(composed), key, self] {
+                if (!self || self->m_composingKey != key)
+                    return; // the overlay changed meanwhile: a newer drawing is on its way
+                self->m_composingKey.clear();
+                if (self->m_phase == Phase::loaded)
+                    return; // the picture came first, with its own overlay
+                self->m_composed = composed;
+                self->m_composedKey = key;
+                self->update();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
 void UiThumbnailItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool loaded = m_phase == Phase::loaded && !m_picture.isNull();
@@ -305,18 +339,15 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
             p.drawImage(QPointF(0, 0), base);
         return;
     }
-    if (!loaded && m_phase != Phase::placeholder) {
-        // a picture is on its way with the overlay drawn in: meanwhile the overlay goes straight
-        // over the shared placeholder rather than into a copy made for a few frames
-        if (const OverlayDraw draw = overlayDraw()) {
-            if (!base.isNull())
-                p.drawImage(QPointF(0, 0), base);
-            draw(p);
-            return;
-        }
+    const QString key = composedKey(overlay, base);
+    if (!loaded && m_phase != Phase::placeholder && key != m_composedKey && composeAway(base, key)) {
+        // the picture is on its way with the overlay drawn in; until a worker has drawn the overlay
+        // over the placeholder too, the placeholder shows bare (texts stay off this thread)
+        if (!base.isNull())
+            p.drawImage(QPointF(0, 0), base);
+        return;
     }
     // texts and shades are drawn once into a copy, so a scroll only copies pixels
-    const QString key = composedKey(overlay, base);
     if (key != m_composedKey || m_composed.isNull()) {
         m_composed = base.isNull()
                          ? blankFrame(Frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()})

@@ -53,6 +53,9 @@ private:
     QString composedKey(const QString& overlay, const QImage& base) const;
     // Shows a cut picture, with the overlay the worker drew into it if that still is the one to show.
     void adopt(const QImage& plain, const QImage& composed, const QString& overlay);
+    // Has a worker draw the overlay over the placeholder while the picture loads; false when the
+    // overlay is only drawn on this thread.
+    bool composeAway(const QImage& base, const QString& key);
 
     double m_ratio = 1;
     double m_columnWidth = 187;
@@ -63,6 +66,7 @@ private:
     QImage m_picture;  // at the item's device size, corners rounded and outline drawn
     QImage m_composed; // the picture (or the final placeholder) with the overlay drawn in it
     QString m_composedKey;
+    QString m_composingKey; // the placeholder overlay a worker is drawing
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
     // it started is skipped.

@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 // A media card whose overlay is drawn on the screen's thread over the picture, never by the worker
 // that cuts it: what the user saw before the worker drew it.
@@ -88,9 +91,7 @@ class TstSpacePage : public QObject {
             out << b->text();
         return out;
     }
-    QString pillText() {
-        return m_page->quotaPill()->findChild<QLabel*>(QStringLiteral("quotaText"))->text();
-    }
+    QString pillText() { return m_page->quotaText(); }
 
 private Q_SLOTS:
     void init() { QStandardPaths::setTestModeEnabled(true); }
@@ -170,6 +171,46 @@ private Q_SLOTS:
         QCOMPARE(drawnByWorker, screen.grab().toImage());
         QVERIFY(drawnByWorker != plain.grab().toImage()); // the overlay is there
 
+        StringUtil::setCdnDomainSource(nullptr);
+        StringUtil::setPixelRatioSource(nullptr);
+    }
+
+    // While the picture loads, a worker draws the overlay over the placeholder: the first frame
+    // shows the bare placeholder, then the card looks as if drawn on screen.
+    void loadingCardGetsItsOverlayFromTheWorker() {
+        std::atomic<bool> release{false};
+        TestServer server([&release](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 1000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.status = 404;
+        });
+        const QString origin = server.url();
+        StringUtil::setCdnDomainSource([origin] { return origin; });
+        StringUtil::setPixelRatioSource([] { return 1.0; });
+        ScreenUtil::instance().setLogicalSize({1280, 812});
+        auto item = [](const QString& folder) {
+            AssetsEntity a = asset(1, QStringLiteral("p1.png"));
+            a.title = QStringLiteral("夏日歌单");
+            a.fileUrl = folder + QStringLiteral("/p1.png");
+            return a;
+        };
+        SpaceMediaCard worker(item(QStringLiteral("/lw")), false, nullptr);
+        ScreenDrawnMediaCard screen(item(QStringLiteral("/ls")), false, nullptr);
+        UiThumbnailItem plain(SpaceMediaCard::imageThumbnail(item(QStringLiteral("/lp"))), worker.ratio(),
+                              SpaceMediaCard::kColumnWidth, 8);
+        for (QWidget* w : {static_cast<QWidget*>(&worker), static_cast<QWidget*>(&screen),
+                           static_cast<QWidget*>(&plain)}) {
+            w->resize(worker.sizeHint());
+            w->show();
+        }
+        QCOMPARE(worker.phase(), UiThumbnailItem::Phase::loading);
+        const QImage bare = plain.grab().toImage();
+        QCOMPARE(worker.grab().toImage(), bare);
+        QTRY_COMPARE(worker.grab().toImage(), screen.grab().toImage());
+        QVERIFY(worker.grab().toImage() != bare);
+        QCOMPARE(worker.phase(), UiThumbnailItem::Phase::loading);
+
+        release = true;
         StringUtil::setCdnDomainSource(nullptr);
         StringUtil::setPixelRatioSource(nullptr);
     }
