@@ -31,41 +31,70 @@
 #include <QtMath>
 
 namespace {
-// The quota: a white pill with the storage icon and the used and allowed sizes.
+// The quota: a white pill with the storage icon and the used and allowed sizes. It floats over the
+// list and is put back after every scroll step, so it draws itself from one cached picture rather
+// than laying out its text again each frame.
 class QuotaPill : public QWidget {
 public:
     explicit QuotaPill(QWidget* parent)
-        : QWidget(parent) {
+        : QWidget(parent)
+        , m_style(UiTextStyles::textBlack13MediumStyle())
+        , m_font(m_style.toFont(font())) {
         setObjectName(QStringLiteral("quotaPill"));
         // it floats over a list: presses and the wheel on it stay with it, as over the page
         setAttribute(Qt::WA_NoMousePropagation);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(Wi(12), Wi(6), Wi(14), Wi(6));
-        row->setSpacing(Wi(6));
-        row->addWidget(
-            SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/mine/title_source.svg"), 18, this));
-        m_text = new UiLabel(QString(), UiTextStyles::textBlack13MediumStyle(), this);
-        m_text->setObjectName(QStringLiteral("quotaText"));
-        row->addWidget(m_text);
     }
     void setText(const QString& t) {
-        m_text->setText(t);
+        m_text = t;
+        setAccessibleName(t);
+        m_cache = QPixmap();
         adjustSize();
+        update();
     }
-    QString text() const { return m_text->text(); }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(m_font);
+        return QSize(Wi(12) + Wi(kIcon) + Wi(6) + fm.horizontalAdvance(m_text) + Wi(14),
+                     qMax(Wi(kIcon), fm.height()) + 2 * Wi(6));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
+        const qreal dpr = devicePixelRatioF();
+        if (m_cache.isNull() || m_cache.deviceIndependentSize().toSize() != size() ||
+            m_cache.devicePixelRatio() != dpr)
+            m_cache = draw(dpr);
+        QPainter(this).drawPixmap(0, 0, m_cache);
+    }
+
+private:
+    static constexpr double kIcon = 18;
+
+    QPixmap draw(qreal dpr) const {
+        QPixmap out(size() * dpr);
+        out.setDevicePixelRatio(dpr);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0xE6, 0xE7, 0xEB), 1));
         p.setBrush(Qt::white);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        const int icon = Wi(kIcon);
+        p.drawPixmap(Wi(12), (height() - icon) / 2,
+                     SpaceIcons::pixmap(QStringLiteral("assets/images/svg/mine/title_source.svg"),
+                                        QSizeF(W(kIcon), W(kIcon)), dpr));
+        p.setFont(m_font);
+        p.setPen(m_style.color);
+        const int x = Wi(12) + icon + Wi(6);
+        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        return out;
     }
 
-private:
-    UiLabel* m_text;
+    TextStyle m_style;
+    QFont m_font;
+    QString m_text;
+    QPixmap m_cache;
 };
 
 // One kind tab of the header: the title over a theme-coloured line when selected.
@@ -119,6 +148,10 @@ SpaceHomeDesktopPage::SpaceHomeDesktopPage(SpaceHomeLogic* logic, QWidget* paren
             placePill();
         }
     });
+}
+
+QString SpaceHomeDesktopPage::quotaText() const {
+    return m_pill ? static_cast<QuotaPill*>(m_pill.data())->text() : QString();
 }
 
 SpaceDeps SpaceHomeDesktopPage::desktopDeps() {

@@ -22,6 +22,7 @@ public:
     // The header's controls by their text ("分享导入", "全选", …); null when not shown.
     QAbstractButton* headerButton(const QString& text) const;
     QWidget* quotaPill() const { return m_pill; }
+    QString quotaText() const; // what the quota pill shows
     SpaceAssetTabDesktopPage* tabPage(int index) const;
 
     // The window's dialogs for the asset space's controllers.
