@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+#include <iterator>
 #include <optional>
 
 // The state of a list; selects its loading, item, empty, failure or no-permission view.
@@ -161,7 +162,8 @@ protected:
 
         std::optional<QList<T>> items;
         if (result && result->ok() && result->list)
-            items = QList<T>(result->list->begin(), result->list->end());
+            items = QList<T>(std::make_move_iterator(result->list->begin()),
+                             std::make_move_iterator(result->list->end()));
         else if (m_missingFirstPageIsEmpty && request.offset == 1)
             items = QList<T>{};
 
@@ -170,7 +172,9 @@ protected:
             if (request.offset == 1) {
                 s.list = *items;
             } else {
-                QList<T> all = s.list.value();
+                QList<T> all;
+                all.reserve(s.list.value().size() + items->size());
+                all.append(s.list.value());
                 all.append(*items);
                 s.list = std::move(all);
             }

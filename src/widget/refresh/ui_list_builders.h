@@ -326,8 +326,10 @@ public:
             view = makeView();
             m_frame->setChild(view);
         } else if constexpr (std::equality_comparable<T>) {
-            // an appended page keeps the items above it
-            keep = list.size() >= m_shown.size() && std::equal(m_shown.begin(), m_shown.end(), list.begin());
+            // an appended page keeps the items above it; read through const iterators, as the views
+            // share the shown list's items and a detach would copy them all
+            keep =
+                list.size() >= m_shown.size() && std::equal(m_shown.cbegin(), m_shown.cend(), list.cbegin());
         }
         m_shown = list;
         list_builders::fillView<T>(view, list, m_config.itemBuilder, m_config.onItemClick,
