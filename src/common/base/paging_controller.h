@@ -172,11 +172,8 @@ protected:
             if (request.offset == 1) {
                 s.list = *items;
             } else {
-                QList<T> all;
-                all.reserve(s.list.value().size() + items->size());
-                all.append(s.list.value());
-                all.append(*items);
-                s.list = std::move(all);
+                // in place: the views keep lists of their own, so the items are not copied
+                s.list.modify([&items](QList<T>& all) { all.append(*items); });
             }
             s.pageIndex += 1;
             s.status = EmptyPageType::normal;

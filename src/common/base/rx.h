@@ -37,6 +37,11 @@ public:
     }
     // Notifies observers after an in-place change.
     void refresh() { Q_EMIT m_notifier.changed(); }
+    // Changes the value in place (a value no one else shares is not copied) and notifies.
+    template <class F> void modify(F fn) {
+        fn(m_value);
+        Q_EMIT m_notifier.changed();
+    }
 
     // Calls fn on every change while receiver lives.
     template <class F> QMetaObject::Connection listen(QObject* receiver, F fn) {

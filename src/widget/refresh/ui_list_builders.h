@@ -17,6 +17,7 @@
 #include <QStackedLayout>
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <optional>
 
 enum class ScrollPhysics { platform, bouncing, never };
@@ -112,12 +113,12 @@ inline void bindScroll(UiLazyItemsView* view, Rx<ScrollMetrics>* controller, QPo
     });
 }
 
-// The list's items into an existing view (so a rebuild keeps the scroll position).
+// The items of a list the caller shares with the view (the view reads it as it is when an item is
+// made or tapped) into an existing view, so a rebuild keeps the scroll position.
 template <class T>
-void fillView(UiLazyItemsView* view, const QList<T>& list, ItemBuilder<T> itemBuilder,
-              ItemClick<T> onItemClick, SeparatorBuilder<T> separatorBuilder, bool keepMeasured,
-              bool handCursor) {
-    auto items = std::make_shared<QList<T>>(list);
+void fillViewShared(UiLazyItemsView* view, std::shared_ptr<const QList<T>> items, ItemBuilder<T> itemBuilder,
+                    ItemClick<T> onItemClick, SeparatorBuilder<T> separatorBuilder, bool keepMeasured,
+                    bool handCursor) {
     UiLazyItemsView::Factory sep;
     if (separatorBuilder)
         sep = [items, separatorBuilder](int i) -> QWidget* { return separatorBuilder(items->at(i), i); };
@@ -128,6 +129,15 @@ void fillView(UiLazyItemsView* view, const QList<T>& list, ItemBuilder<T> itemBu
         view->setOnItemClick([items, onItemClick](int i) { onItemClick(items->at(i), i); }, handCursor);
     else
         view->setOnItemClick({}, false);
+}
+
+// The list's items into an existing view (so a rebuild keeps the scroll position).
+template <class T>
+void fillView(UiLazyItemsView* view, const QList<T>& list, ItemBuilder<T> itemBuilder,
+              ItemClick<T> onItemClick, SeparatorBuilder<T> separatorBuilder, bool keepMeasured,
+              bool handCursor) {
+    fillViewShared<T>(view, std::make_shared<const QList<T>>(list), std::move(itemBuilder),
+                      std::move(onItemClick), std::move(separatorBuilder), keepMeasured, handCursor);
 }
 
 inline UiLazyItemsView* makeListView(const std::optional<double>& cacheExtent, const QMarginsF& padding,
@@ -301,7 +311,7 @@ public:
         auto& s = m_controller->pagingState();
         const QList<T> list = s.list.value();
         if (list.isEmpty() && m_config.showEmpty) {
-            m_shown.clear();
+            m_shown->clear();
             auto* empty = emptyView();
             if (!empty || empty->type() != s.status) {
                 QPointer<C> c(m_controller);
@@ -317,7 +327,7 @@ public:
             m_frame->setChild(list_builders::makeWrap<T>(
                 list, m_config.itemBuilder, m_config.crossAxisSpacing, m_config.mainAxisSpacing,
                 m_config.padding, m_config.physics, &s.scrollController));
-            m_shown = list;
+            *m_shown = list;
             return;
         }
         UiLazyItemsView* view = itemsView();
@@ -326,16 +336,20 @@ public:
             view = makeView();
             m_frame->setChild(view);
         } else if constexpr (std::equality_comparable<T>) {
-            // an appended page keeps the items above it; read through const iterators, as the views
-            // share the shown list's items and a detach would copy them all
-            keep =
-                list.size() >= m_shown.size() && std::equal(m_shown.cbegin(), m_shown.cend(), list.cbegin());
+            // an appended page keeps the items above it
+            keep = list.size() >= m_shown->size() &&
+                   std::equal(m_shown->cbegin(), m_shown->cend(), list.cbegin());
         }
-        m_shown = list;
-        list_builders::fillView<T>(view, list, m_config.itemBuilder, m_config.onItemClick,
-                                   m_config.kind == Kind::list ? m_config.separatorBuilder
-                                                               : SeparatorBuilder<T>{},
-                                   keep, m_config.kind == Kind::grid);
+        // The view keeps a list of its own and copies only an appended page into it: a list shared
+        // with the controller would make the controller copy every item to append the next page.
+        if (!keep)
+            *m_shown = list;
+        else if (list.size() > m_shown->size())
+            m_shown->append(list.sliced(m_shown->size()));
+        list_builders::fillViewShared<T>(view, m_shown, m_config.itemBuilder, m_config.onItemClick,
+                                         m_config.kind == Kind::list ? m_config.separatorBuilder
+                                                                     : SeparatorBuilder<T>{},
+                                         keep, m_config.kind == Kind::grid);
         updateFooter();
     }
 
@@ -385,7 +399,8 @@ private:
     QPointer<C> m_controller;
     Config m_config;
     UiRefreshFrame* m_frame = nullptr;
-    QList<T> m_shown;
+    // what the items view shows; its factories read it, so it lives as long as they do
+    std::shared_ptr<QList<T>> m_shown = std::make_shared<QList<T>>();
     int m_refreshes = 0;
 };
 
