@@ -29,7 +29,7 @@ mkdir -p "$build/findings"
 # Each fuzzer is one process on one core, so they run side by side, as many at once as there are
 # cores: the phase takes one or a few time boxes instead of five. Each writes its summary and exit
 # status to files of its own, printed in order once all are done.
-jobs="${MIVORA_FUZZ_JOBS:-$(nproc)}"
+at_once="${MIVORA_FUZZ_JOBS:-$(nproc)}"
 names=()
 run() { # name seeds dict max_len
   local name="$1" seeds="$2" dict="$3" max_len="$4"
@@ -50,7 +50,7 @@ run() { # name seeds dict max_len
   echo "$rc" >"$build/fuzz_$name.rc"
 }
 start() { # name seeds dict max_len
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
   rm -f "$build/fuzz_$1.rc"
   names+=("$1")
   run "$@" &

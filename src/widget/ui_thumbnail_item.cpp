@@ -146,6 +146,15 @@ const QImage& placeholderPicture(const Frame& f) {
     return none; // larger than the whole cache: not kept (never for a grid item)
 }
 
+// A copy of base with an overlay drawn over it; runs on a worker thread.
+QImage withOverlay(const QImage& base, const std::function<void(QPainter&)>& draw) {
+    QImage out = base.copy();
+    QPainter p(&out);
+    draw(p);
+    p.end();
+    return out;
+}
+
 QColor outlineColor() {
     const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
     return d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA);
@@ -268,10 +277,7 @@ void UiThumbnailItem::prepare() {
             return; // the item is gone or wants another size by now
         ThumbCut cut{cutPicture(bytes, frame), {}, {}};
         if (!cut.plain.isNull() && draw) {
-            cut.composed = cut.plain.copy();
-            QPainter cp(&cut.composed);
-            draw(cp);
-            cp.end();
+            cut.composed = withOverlay(cut.plain, draw);
             cut.overlay = overlay;
         }
         QMetaObject::invokeMethod(
@@ -306,10 +312,7 @@ bool UiThumbnailItem::composeAway(const QImage& base, const QString& key) {
     QPointer<UiThumbnailItem> self(this);
     QObject* inbox = thumbnailInbox();
     WorkPools::cpu()->start([base, key, self, inbox, draw = std::move(draw)] {
-        QImage composed = base.copy();
-        QPainter cp(&composed);
-        draw(cp);
-        cp.end();
+        QImage composed = withOverlay(base, draw);
         QMetaObject::invokeMethod(
             inbox,
             [composed = std::move(composed), key, self] {
@@ -343,8 +346,7 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
     if (!loaded && m_phase != Phase::placeholder && key != m_composedKey && composeAway(base, key)) {
         // the picture is on its way with the overlay drawn in; until a worker has drawn the overlay
         // over the placeholder too, the placeholder shows bare (texts stay off this thread)
-        if (!base.isNull())
-            p.drawImage(QPointF(0, 0), base);
+        p.drawImage(QPointF(0, 0), base);
         return;
     }
     // texts and shades are drawn once into a copy, so a scroll only copies pixels
