@@ -2,8 +2,9 @@
 # Installs what is missing, builds and runs every test (the fuzzers first, for a bounded time,
 # when clang is present; then the CTest suites). Exits non-zero on any failure.
 # The tests build in a folder of their own (build-test/, or MIVORA_BUILD_DIR) with lighter flags
-# (-O1 -g1), so they and run.sh's build/ never rebuild each other's objects. Each phase prints
-# its time, and a summary of all of them closes the log.
+# (-O1 -g1; the test code itself -O0 -g1 in every build), so they and run.sh's build/ never
+# rebuild each other's objects. Each phase prints its time, and a summary of all of them closes
+# the log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export MIVORA_BUILD_DIR="${MIVORA_BUILD_DIR:-$root/build-test}"

@@ -61,12 +61,12 @@ awk -F'\t' 'NR > 1 && !seen[$5]++ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' "$wo
 echo "steps' time by part (min):"
 # The same log, summed by folder and kind of step.
 awk -F'\t' 'NR > 1 && !seen[$5]++ {
-    o = $4; part = o; sub(/\/.*/, "", part); kind = "compile"
+    o = $4; sub("^" build "/", "", o); part = o; sub(/\/.*/, "", part); kind = "compile"
     if (o ~ /autogen\/timestamp$/) kind = "moc"
     else if (o ~ /\.gch$/) kind = "pch"
     else if (o !~ /\.o$/) kind = "link/other"
     t[part "  " kind] += ($2 - $1) / 60000
-  } END { for (k in t) printf "%8.1f  %s\n", t[k], k }' "$work/build/.ninja_log" | sort -rn
+  } END { for (k in t) printf "%8.1f  %s\n", t[k], k }' build="$work/build" "$work/build/.ninja_log" | sort -rn
 
 if [ "${TWO_CORES:-0}" = "1" ]; then
   copy_tree "$work/two"
