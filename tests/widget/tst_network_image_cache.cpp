@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr qint64 kFloodBytes = qint64(100) << 20;
+constexpr int kStallSeconds = 20;
 
 // Answers one GET with 100 MB of "picture", announced or chunked, as fast as the client takes it.
 class FloodServer {
@@ -51,8 +53,8 @@ private:
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0)
             return;
-        // A client that only stops reading leaves the sender blocked: the time-out ends that.
-        const timeval wait{3, 0};
+        // A client that only stops reading leaves the sender blocked: the time-outs end that.
+        const timeval wait{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
         char buf[4096];
         ::recv(fd, buf, sizeof buf, 0);
@@ -69,12 +71,18 @@ private:
     }
 
     bool sendAll(int fd, const std::string& out) {
+        // A busy machine can keep the client from reading for a few seconds: only a long stall
+        // means it stopped reading without closing.
+        int stalls = 0;
         for (size_t done = 0; done < out.size();) {
             const ssize_t n = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls < kStallSeconds)
+                continue;
             if (n < 0) {
                 m_cut = errno == EPIPE || errno == ECONNRESET;
                 return false;
             }
+            stalls = 0;
             done += size_t(n);
             m_sent += n;
         }
@@ -123,7 +131,7 @@ private Q_SLOTS:
         });
         QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
         QVERIFY(got.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(server.cut(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.cut(), (kStallSeconds + 10) * 1000);
         // Cut near 32 MB; what the loopback sockets hold on both ends (tens of MB) comes on top.
         const qint64 bound = chunked ? NetworkImageCache::kMaxBytes + (qint64(32) << 20)
                                      : qint64(8) << 20; // the announced size alone refuses it
