@@ -47,6 +47,17 @@ public:
     // The client closed the connection: a send failed (a client that only stopped reading
     // would leave it blocked until its time-out).
     bool cut() const { return m_cut; }
+    // How the sending ended, for a failure's message.
+    QByteArray outcome() const {
+        const int end = m_end;
+        if (end == 0)
+            return "still sending";
+        if (end == -2)
+            return "sent it all";
+        if (end == -1)
+            return QByteArray("the client stopped reading for ") + QByteArray::number(kStallSeconds) + " s";
+        return QByteArray("send failed with errno ") + QByteArray::number(end);
+    }
 
 private:
     void serve(bool chunked) {
@@ -67,6 +78,8 @@ private:
         bool ok = sendAll(fd, head);
         for (qint64 n = 0; ok && n < kFloodBytes; n += qint64(piece.size()))
             ok = sendAll(fd, out);
+        if (ok)
+            m_end = -2;
         ::close(fd);
     }
 
@@ -80,6 +93,7 @@ private:
                 continue;
             if (n < 0) {
                 m_cut = errno == EPIPE || errno == ECONNRESET;
+                m_end = errno == EAGAIN || errno == EWOULDBLOCK ? -1 : errno;
                 return false;
             }
             stalls = 0;
@@ -93,6 +107,7 @@ private:
     int m_port = 0;
     std::atomic<qint64> m_sent{0};
     std::atomic<bool> m_cut{false};
+    std::atomic<int> m_end{0};
     std::thread m_thread;
 };
 
@@ -131,7 +146,10 @@ private Q_SLOTS:
         });
         QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
         QVERIFY(got.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(server.cut(), (kStallSeconds + 10) * 1000);
+        const auto why = [&server] {
+            return QByteArray(server.outcome() + ", " + QByteArray::number(server.sent()) + " bytes sent");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(server.cut(), why().constData(), (kStallSeconds + 10) * 1000);
         // Cut near 32 MB; what the loopback sockets hold on both ends (tens of MB) comes on top.
         const qint64 bound = chunked ? NetworkImageCache::kMaxBytes + (qint64(32) << 20)
                                      : qint64(8) << 20; // the announced size alone refuses it
