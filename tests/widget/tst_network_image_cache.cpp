@@ -46,7 +46,10 @@ public:
     qint64 sent() const { return m_sent; }
     // The client closed the connection: a send failed (a client that only stopped reading
     // would leave it blocked until its time-out).
-    bool cut() const { return m_cut; }
+    bool cut() const {
+        const int end = m_end;
+        return end == EPIPE || end == ECONNRESET;
+    }
     // How the sending ended, for a failure's message.
     QByteArray outcome() const {
         const int end = m_end;
@@ -92,7 +95,6 @@ private:
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls < kStallSeconds)
                 continue;
             if (n < 0) {
-                m_cut = errno == EPIPE || errno == ECONNRESET;
                 m_end = errno == EAGAIN || errno == EWOULDBLOCK ? -1 : errno;
                 return false;
             }
@@ -106,7 +108,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::atomic<qint64> m_sent{0};
-    std::atomic<bool> m_cut{false};
+    // How the sending ended: 0 still sending, -1 the client stalled, -2 all sent, else errno.
     std::atomic<int> m_end{0};
     std::thread m_thread;
 };
