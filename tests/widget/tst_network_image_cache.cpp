@@ -7,11 +7,13 @@
 #include "widget/network_image_cache.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,7 +24,10 @@ namespace {
 constexpr qint64 kFloodBytes = qint64(100) << 20;
 constexpr int kStallSeconds = 20;
 
-// Answers one GET with 100 MB of "picture", announced or chunked, as fast as the client takes it.
+// Answers one GET with 100 MB of "picture", announced or chunked, at about 100 MB/s (a fast link).
+// Qt's chunked reader reads for as long as the socket holds anything, and the abort waits behind
+// that read: a loopback sender on two loaded cores can outpace it for the whole 100 MB, which no
+// real link does.
 class FloodServer {
 public:
     explicit FloodServer(bool chunked) {
@@ -79,8 +84,10 @@ private:
         const std::string chunk = "100000\r\n" + piece + "\r\n";
         const std::string& out = chunked ? chunk : piece;
         bool ok = sendAll(fd, head);
-        for (qint64 n = 0; ok && n < kFloodBytes; n += qint64(piece.size()))
+        for (qint64 n = 0; ok && n < kFloodBytes; n += qint64(piece.size())) {
             ok = sendAll(fd, out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (ok)
             m_end = -2;
         ::close(fd);
@@ -112,6 +119,19 @@ private:
     std::atomic<int> m_end{0};
     std::thread m_thread;
 };
+
+// The most a TCP connection's receive and send buffers may grow to on this machine (their third
+// figure); machines differ by tens of megabytes.
+qint64 socketBuffersMax() {
+    qint64 total = 0;
+    for (const char* path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> figures =
+            file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
+        total += figures.size() == 3 ? figures[2].toLongLong() : qint64(16) << 20;
+    }
+    return total;
+}
 
 QImage loadNow(const QUrl& url) {
     QObject receiver;
@@ -152,8 +172,9 @@ private Q_SLOTS:
             return QByteArray(server.outcome() + ", " + QByteArray::number(server.sent()) + " bytes sent");
         };
         QTRY_VERIFY2_WITH_TIMEOUT(server.cut(), why().constData(), (kStallSeconds + 10) * 1000);
-        // Cut near 32 MB; what the loopback sockets hold on both ends (tens of MB) comes on top.
-        const qint64 bound = chunked ? NetworkImageCache::kMaxBytes + (qint64(32) << 20)
+        // Cut near 32 MB; what the loopback socket's two buffers may hold, the reader's read-ahead
+        // and the piece being sent come on top.
+        const qint64 bound = chunked ? NetworkImageCache::kMaxBytes + socketBuffersMax() + (qint64(4) << 20)
                                      : qint64(8) << 20; // the announced size alone refuses it
         QVERIFY2(server.sent() < bound, QByteArray::number(server.sent()).constData());
     }
