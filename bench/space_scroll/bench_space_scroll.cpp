@@ -57,6 +57,7 @@ QByteArray picture(int kind) {
 
 struct Run {
     std::vector<double> frames;
+    std::vector<bool> arrival; // a page of the list arrived during the frame or just before it
     double lastOffset = 0;
     qsizetype listed = 0;
 };
@@ -67,19 +68,25 @@ Run scroll(UiLazyItemsView* view, QWidget* window, const std::function<qsizetype
     Run run;
     const double step = 90; // pixels a frame, a brisk wheel scroll
     double carried = 0;
+    bool arrivedBetween = false;
     for (int frame = 0; frame < 8000; ++frame) {
         QElapsedTimer slot;
         slot.start();
+        const qsizetype before = listed();
         view->scrollTo(view->offset() + step);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         run.frames.push_back(carried + slot.nsecsElapsed() / 1e6);
+        run.arrival.push_back(listed() != before || arrivedBetween);
+        arrivedBetween = false;
         carried = 0;
         while (slot.nsecsElapsed() < 16'666'667) {
             QElapsedTimer busy;
             busy.start();
+            const qsizetype was = listed();
             QCoreApplication::processEvents();
+            arrivedBetween = arrivedBetween || listed() != was;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const double ms = busy.nsecsElapsed() / 1e6;
             if (ms > 0.05)
@@ -226,6 +233,22 @@ int main(int argc, char** argv) {
     std::printf("catalogue: %zu frames, %lld of %d templates listed, last offset %.0f px, p95 %.2f ms\n",
                 peer.frames.size(), static_cast<long long>(peer.listed), pictures, peer.lastOffset,
                 catalogueP95);
+    // Page arrivals are the slowest frames of both grids, and the space's pages are smaller (30
+    // against 40), so more of them fall among the slowest 5 %: the split shows how much.
+    auto split = [](const char* name, const Run& r) {
+        std::vector<double> others;
+        int arrivals = 0;
+        for (size_t i = 0; i < r.frames.size(); ++i) {
+            if (r.arrival[i])
+                ++arrivals;
+            else
+                others.push_back(r.frames[i]);
+        }
+        std::printf("%s: %d frames with a page arrival; p95 of the others %.2f ms\n", name, arrivals,
+                    p95(others));
+    };
+    split("space", ours);
+    split("catalogue", peer);
     std::printf("ratio space/catalogue: %.2f (target <= 1.2)\n",
                 catalogueP95 > 0 ? spaceP95 / catalogueP95 : 0.0);
     return 0;

@@ -92,3 +92,6 @@ struct AssetsEntity {
         return a;
     }
 };
+// Every member moves as plain bytes (Qt's strings, the library's vector and JSON hold no pointers
+// into themselves), so a growing list of assets is moved with realloc rather than item by item.
+Q_DECLARE_TYPEINFO(AssetsEntity, Q_RELOCATABLE_TYPE);
