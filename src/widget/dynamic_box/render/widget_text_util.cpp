@@ -1,5 +1,6 @@
 #include "widget/dynamic_box/render/widget_text_util.h"
 
+#include "widget/dynamic_box/render/glyph_outline_cache.h"
 #include "widget/dynamic_box/render/render_paint.h"
 
 #include <QFontMetricsF>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -43,20 +46,58 @@ QFont makeFont(const TextWidget& t, const RenderContext& ctx) {
     return QFont(font, &layoutDevice());
 }
 
-QPainterPath runOutlines(const QGlyphRun& run, const QPointF& offset = {}) {
-    QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
+// Path elements per piece of a text's outlines: small enough that the rasteriser's work stays
+// linear in the elements, large enough that the calls per piece do not count.
+constexpr int kPieceElements = 256;
+
+// Collects glyph outlines into pieces of at most kPieceElements elements (a glyph larger than
+// that is a piece of its own); a glyph never straddles two pieces and a line ends its piece.
+class GlyphPieces {
+public:
+    explicit GlyphPieces(TextGeometry& g)
+        : m_g(g) {}
+
+    void add(QPainterPath glyph, const QPointF& at) {
+        if (glyph.isEmpty())
+            return;
+        glyph.translate(at);
+        append(glyph);
+    }
+    void add(const QPainterPath& glyph, const QTransform& t) {
+        if (!glyph.isEmpty())
+            append(t.map(glyph));
+    }
+    // Closes the piece under way; call it before the geometry is used.
+    void endLine() {
+        if (m_piece.isEmpty())
+            return;
+        m_g.ink |= m_piece.boundingRect();
+        m_g.pieces.push_back(std::move(m_piece));
+        m_piece = QPainterPath();
+    }
+
+private:
+    void append(const QPainterPath& glyph) {
+        if (!m_piece.isEmpty() && m_piece.elementCount() + glyph.elementCount() > kPieceElements)
+            endLine();
+        if (m_piece.isEmpty())
+            m_piece.setFillRule(Qt::WindingFill);
+        m_piece.addPath(glyph);
+    }
+
+    TextGeometry& m_g;
+    QPainterPath m_piece;
+};
+
+// The glyphs of a run at their positions (plus offset), outlines from the shared cache.
+void addRunOutlines(GlyphPieces& out, const QGlyphRun& run, const QPointF& offset = {}) {
+    GlyphOutlineCache& cache = GlyphOutlineCache::instance();
     const QRawFont raw = run.rawFont();
+    const quint64 face = cache.faceId(raw);
     const auto indexes = run.glyphIndexes();
     const auto positions = run.positions();
-    for (int i = 0; i < indexes.size(); ++i) {
-        QPainterPath g = raw.pathForGlyph(indexes[i]);
-        if (g.isEmpty())
-            continue;
-        g.translate(positions[i] + offset);
-        out.addPath(g);
-    }
-    return out;
+    for (int i = 0; i < indexes.size(); ++i)
+        out.add(cache.outline(raw, face, indexes[i]), positions[i] + offset);
 }
 
 Qt::Alignment alignmentOf(TextAlignEnum a) {
@@ -88,9 +129,10 @@ QRectF decorationBar(Decoration d, const QFontMetricsF& fm, double x0, double x1
     return QRectF(x0, y - lw / 2, std::max(0.0, x1 - x0), lw);
 }
 
-TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const RenderContext& ctx) {
+// outlines false lays the text out for its size alone.
+TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const RenderContext& ctx,
+                                bool outlines = true) {
     TextGeometry g;
-    g.glyphs.setFillRule(Qt::WindingFill);
     QString text = t.content.value_or(QString());
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QFont font = makeFont(t, ctx);
@@ -143,13 +185,16 @@ TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const Rend
     double height = 0;
     double widest = 0;
     const Decoration deco = decorationOf(t);
+    GlyphPieces pieces(g);
     for (const QTextLine& line : lines) {
         const double base = line.y() + line.ascent();
         height = base + line.descent();
         widest = std::max(widest, line.naturalTextWidth());
+        if (!outlines)
+            continue;
         double x0 = 1e18, x1 = -1e18;
         for (const QGlyphRun& run : line.glyphRuns()) {
-            g.glyphs.addPath(runOutlines(run));
+            addRunOutlines(pieces, run);
             const auto positions = run.positions();
             const auto advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
             for (int i = 0; i < positions.size(); ++i) {
@@ -157,9 +202,11 @@ TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const Rend
                 x1 = std::max(x1, positions[i].x() + (i < advances.size() ? advances[i].x() : 0.0));
             }
         }
+        pieces.endLine();
         if (deco != Decoration::None && x1 > x0)
             g.decoration.addRect(decorationBar(deco, fm, x0, x1, base));
     }
+    pieces.endLine();
     g.size = QSizeF(wrap ? boxWidth : widest, height);
     return g;
 }
@@ -174,9 +221,11 @@ struct Cluster {
 
 class ClusterShaper {
 public:
-    ClusterShaper(const TextWidget& t, const RenderContext& ctx)
+    // outlines false shapes for the advances alone.
+    ClusterShaper(const TextWidget& t, const RenderContext& ctx, bool outlines = true)
         : m_font(makeFont(t, ctx))
-        , m_fm(m_font, &layoutDevice()) {}
+        , m_fm(m_font, &layoutDevice())
+        , m_outlines(outlines) {}
 
     const QFontMetricsF& metrics() const { return m_fm; }
 
@@ -199,9 +248,23 @@ public:
         }
         layout.endLayout();
         if (line.isValid()) {
-            c.path.setFillRule(Qt::WindingFill);
-            for (const QGlyphRun& run : line.glyphRuns())
-                c.path.addPath(runOutlines(run));
+            if (m_outlines) {
+                c.path.setFillRule(Qt::WindingFill);
+                GlyphOutlineCache& cache = GlyphOutlineCache::instance();
+                for (const QGlyphRun& run : line.glyphRuns()) {
+                    const QRawFont raw = run.rawFont();
+                    const quint64 face = cache.faceId(raw);
+                    const auto indexes = run.glyphIndexes();
+                    const auto positions = run.positions();
+                    for (int i = 0; i < indexes.size(); ++i) {
+                        QPainterPath g = cache.outline(raw, face, indexes[i]);
+                        if (g.isEmpty())
+                            continue;
+                        g.translate(positions[i]);
+                        c.path.addPath(g);
+                    }
+                }
+            }
             c.advance = line.naturalTextWidth();
         }
         c.upright = !s.isEmpty() && WidgetTextUtil::isUprightInVertical(s.toUcs4().value(0));
@@ -230,13 +293,14 @@ public:
 private:
     QFont m_font;
     QFontMetricsF m_fm;
+    bool m_outlines;
     QHash<QString, Cluster> m_cache;
 };
 
-TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const RenderContext& ctx) {
+TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const RenderContext& ctx,
+                              bool outlines = true) {
     TextGeometry g;
-    g.glyphs.setFillRule(Qt::WindingFill);
-    ClusterShaper shaper(t, ctx);
+    ClusterShaper shaper(t, ctx, outlines);
     const QFontMetricsF& fm = shaper.metrics();
     const double em = t.fontSize;
     const double a = fm.ascent();
@@ -273,7 +337,8 @@ TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const Rende
             span = std::max(span, c.length);
     }
     const Decoration deco = decorationOf(t);
-    for (size_t i = 0; i < columns.size(); ++i) {
+    GlyphPieces pieces(g);
+    for (size_t i = 0; i < columns.size() && outlines; ++i) {
         const Column& col = columns[i];
         const double cx = i * pitch + pitch / 2;
         const double free = std::max(0.0, span - col.length);
@@ -305,9 +370,10 @@ TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const Rende
                 tr.rotate(90);
                 tr.translate(0, (a - d) / 2);
             }
-            g.glyphs.addPath(tr.map(c.path));
+            pieces.add(c.path, tr);
             y += adv + gap;
         }
+        pieces.endLine();
         if (deco != Decoration::None && y > y0) {
             const double lw = std::max(fm.lineWidth(), 0.5);
             // The turned line's underline falls on the left of the column, a line-through on its axis.
@@ -316,6 +382,7 @@ TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const Rende
             g.decoration.addRect(QRectF(x - lw / 2, y0, lw, y - gap - y0));
         }
     }
+    pieces.endLine();
     g.size = QSizeF(columns.size() * pitch, span);
     return g;
 }
@@ -323,7 +390,6 @@ TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const Rende
 TextGeometry curvedGeometry(const TextWidget& t, const CurvedText& curve, const QSizeF& box,
                             const RenderContext& ctx) {
     TextGeometry g;
-    g.glyphs.setFillRule(Qt::WindingFill);
     ClusterShaper shaper(t, ctx);
     const QFontMetricsF& fm = shaper.metrics();
     const double a = fm.ascent();
@@ -347,6 +413,7 @@ TextGeometry curvedGeometry(const TextWidget& t, const CurvedText& curve, const 
     const QPointF centre = QPointF(box.width() / 2, box.height() / 2) + curve.canvasShift();
     const double baselineInLine = -h / 2 + h * a / std::max(a + d, 1e-6);
     double run = 0;
+    GlyphPieces pieces(g);
     for (size_t i = 0; i < clusters.size(); ++i) {
         const double mid = run + angles[i] / 2;
         run += angles[i];
@@ -355,8 +422,9 @@ TextGeometry curvedGeometry(const TextWidget& t, const CurvedText& curve, const 
         tr.translate(centre.x() + r * std::sin(phi), centre.y() - r * std::cos(phi));
         tr.rotateRadians(cw ? phi : phi - M_PI);
         tr.translate(-clusters[i].advance / 2, baselineInLine);
-        g.glyphs.addPath(tr.map(clusters[i].path));
+        pieces.add(clusters[i].path, tr);
     }
+    pieces.endLine();
     g.size = box;
     return g;
 }
@@ -395,6 +463,106 @@ bool drawsStroke(const TextWidget& t, const QImage& strokeTex) {
 double shadowSigma(double radius) {
     return radius > 0 ? radius * 0.57735 + 0.5 : 0;
 }
+
+// The coverage of a text's pieces in the target's device pixels, rasterised once: the shadows
+// blur it, the fill and the texture are laid through it. Pieces that overlap add up as one
+// outline would, so a see-through fill shows no seams between them.
+class GlyphCoverage {
+public:
+    // local: what the pieces may touch, in painter units; reach: how far (device pixels) a
+    // shadow may carry ink from outside the target into it.
+    GlyphCoverage(const QPainter& target, const QRectF& local, int reach) {
+        m_device = target.deviceTransform();
+        m_dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+        QRect r = m_device.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (target.device() && target.device()->devType() == QInternal::Image) {
+            // Nothing beyond the image's edge is seen, except what a shadow carries in.
+            const auto* img = static_cast<const QImage*>(target.device());
+            r &= img->rect().adjusted(-reach, -reach, reach, reach);
+        }
+        constexpr qint64 kMaxPixels = 64ll * 1000 * 1000;
+        if (r.isEmpty() || qint64(r.width()) * r.height() > kMaxPixels)
+            return;
+        m_topLeft = r.topLeft();
+        m_toMask = m_device * QTransform::fromTranslate(-r.left(), -r.top());
+        m_mask = QImage(r.size(), QImage::Format_Alpha8);
+        m_mask.fill(0);
+    }
+    bool isNull() const { return m_mask.isNull(); }
+
+    void fill(const std::vector<QPainterPath>& pieces) {
+        QPainter mp(&m_mask);
+        mp.setRenderHint(QPainter::Antialiasing);
+        mp.setTransform(m_toMask);
+        for (const QPainterPath& piece : pieces)
+            mp.fillPath(piece, Qt::black);
+    }
+
+    void stroke(const std::vector<QPainterPath>& pieces, double width) {
+        QPainter mp(&m_mask);
+        mp.setRenderHint(QPainter::Antialiasing);
+        mp.setTransform(m_toMask);
+        QPen pen(Qt::black, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(4);
+        for (const QPainterPath& piece : pieces)
+            mp.strokePath(piece, pen);
+    }
+
+    // brush (painter units) through the coverage.
+    void paint(QPainter& target, const QBrush& brush) const {
+        drawThrough(target, m_mask, brush, m_toMask, m_topLeft);
+    }
+
+    // The coverage blurred by sigma and moved by offset (both in painter units), in colour.
+    void paintShadow(QPainter& target, const QColor& colour, double sigma, const QPointF& offset) const {
+        const double s = RenderPaint::deviceScale(target);
+        const double sigmaPx = sigma * s;
+        const int pad = sigmaPx > 0 ? int(std::ceil(3 * sigmaPx)) + 1 : 0;
+        QImage blurred = m_mask;
+        if (pad > 0) {
+            blurred = QImage(m_mask.width() + 2 * pad, m_mask.height() + 2 * pad, QImage::Format_Alpha8);
+            blurred.fill(0);
+            for (int y = 0; y < m_mask.height(); ++y)
+                std::memcpy(blurred.scanLine(y + pad) + pad, m_mask.constScanLine(y), size_t(m_mask.width()));
+            RenderPaint::gaussianBlur(blurred, sigmaPx, sigmaPx, RenderPaint::BlurEdge::Decal);
+        }
+        // The offset turns and scales with the element; a blurred shadow lands on whole pixels.
+        const QPointF d = m_device.map(offset) - m_device.map(QPointF(0, 0));
+        const QPoint at = m_topLeft - QPoint(pad, pad) + QPoint(qRound(d.x()), qRound(d.y()));
+        drawThrough(target, blurred, colour, QTransform(), at);
+    }
+
+private:
+    // brush, in painter units mapped by toLayer, laid through mask and drawn at device pixel at.
+    void drawThrough(QPainter& target, const QImage& mask, const QBrush& brush, const QTransform& toLayer,
+                     const QPoint& at) const {
+        QImage layer(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        if (brush.style() == Qt::SolidPattern) {
+            layer.fill(brush.color());
+        } else {
+            layer.fill(0);
+            QPainter lp(&layer);
+            lp.setCompositionMode(QPainter::CompositionMode_Source);
+            lp.setTransform(toLayer);
+            lp.fillRect(toLayer.inverted().mapRect(QRectF(layer.rect())), brush);
+        }
+        {
+            QPainter lp(&layer);
+            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            lp.drawImage(0, 0, mask);
+        }
+        target.save();
+        target.setTransform(QTransform::fromScale(1 / m_dpr, 1 / m_dpr));
+        target.drawImage(at, layer);
+        target.restore();
+    }
+
+    QImage m_mask;
+    QPoint m_topLeft;
+    QTransform m_device;
+    QTransform m_toMask; // painter units -> mask pixels
+    double m_dpr = 1;
+};
 
 } // namespace
 
@@ -450,8 +618,35 @@ bool WidgetTextUtil::isUprightInVertical(char32_t u) {
 }
 
 QSizeF WidgetTextUtil::measure(const TextWidget& text, const QSizeF& box, const RenderContext& ctx) {
-    return text.textAxis == TextAxis::vertical ? verticalGeometry(text, box.height(), ctx).size
-                                               : horizontalGeometry(text, box.width(), ctx).size;
+    return text.textAxis == TextAxis::vertical ? verticalGeometry(text, box.height(), ctx, false).size
+                                               : horizontalGeometry(text, box.width(), ctx, false).size;
+}
+
+QByteArray WidgetTextUtil::measureKey(const TextWidget& t, const QSizeF& box, const RenderContext& ctx) {
+    QByteArray key;
+    auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const QString content = t.content.value_or(QString());
+    put(qint32(content.size()));
+    key.append(reinterpret_cast<const char*>(content.constData()), content.size() * 2);
+    key += ctx.resolveFamily(t.fontFamily.value_or(QString())).toUtf8();
+    key += '\0';
+    const bool vertical = t.textAxis == TextAxis::vertical;
+    put(vertical);
+    put(vertical ? box.height() : box.width());
+    put(t.fontSize);
+    put(t.fontBold);
+    put(t.fontItalic);
+    put(t.letterSpacing);
+    put(t.lineHeight);
+    return key;
+}
+
+QPainterPath TextGeometry::glyphs() const {
+    QPainterPath all;
+    all.setFillRule(Qt::WindingFill);
+    for (const QPainterPath& piece : pieces)
+        all.addPath(piece);
+    return all;
 }
 
 WidgetTextUtil::Prepared WidgetTextUtil::prepare(const TextWidget& text, const QSizeF& box,
@@ -479,7 +674,7 @@ WidgetTextUtil::Prepared WidgetTextUtil::prepare(const TextWidget& text, const Q
     }
 
     const TextGeometry& shown = p.m_isCurved ? p.m_curved : p.m_flat;
-    QRectF ink = shown.glyphs.boundingRect() | shown.decoration.boundingRect();
+    QRectF ink = shown.ink | shown.decoration.boundingRect();
     const double pad = std::max(0.0, text.fontStrokeWidth) * 2 + 1;
     QRectF bounds = QRectF(QPointF(0, 0), box) | ink.adjusted(-pad, -pad, pad, pad);
     if (text.fontShadow) {
@@ -503,18 +698,55 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
 
-    // 1. Shadows: the glyphs alone, blurred; no decoration.
+    std::vector<std::pair<QColor, const FontShadow*>> shadows;
     if (t.fontShadow) {
         for (const FontShadow& s : *t.fontShadow) {
             const QColor c = RenderPaint::withOpacity(RenderPaint::parseColor(s.color, ctx), s.opacity);
-            RenderPaint::fillBlurredPath(p, g.glyphs.translated(s.offsetX, s.offsetY), c,
-                                         shadowSigma(s.blurRadius * m_zoom));
+            if (c.alpha() > 0)
+                shadows.emplace_back(c, &s);
+        }
+    }
+    const QImage strokeTex = strokeTexture(t, ctx);
+    const QImage fillTex = fillTexture(t, ctx);
+    const bool fillShown = !transparentFill && !(!g.hasGlyphs() && g.decoration.isEmpty());
+
+    // The glyphs' coverage, made once for the shadows, the fill and the texture.
+    int reach = 0;
+    const double scale = RenderPaint::deviceScale(p);
+    for (const auto& [c, s] : shadows)
+        reach = std::max(reach, int(std::ceil((std::hypot(s->offsetX, s->offsetY) +
+                                               3 * shadowSigma(s->blurRadius * m_zoom)) *
+                                              scale)) +
+                                    2);
+    std::optional<GlyphCoverage> coverage;
+    if (g.hasGlyphs() && (!shadows.empty() || fillShown || !fillTex.isNull())) {
+        coverage.emplace(p, g.ink, reach);
+        if (coverage->isNull())
+            coverage.reset();
+        else
+            coverage->fill(g.pieces);
+    }
+    auto fillGlyphs = [&](const QBrush& brush) {
+        if (coverage)
+            coverage->paint(p, brush);
+        else
+            for (const QPainterPath& piece : g.pieces)
+                p.fillPath(piece, brush);
+    };
+
+    // 1. Shadows: the glyphs alone, blurred; no decoration.
+    for (const auto& [c, s] : shadows) {
+        const double sigma = shadowSigma(s->blurRadius * m_zoom);
+        if (coverage) {
+            coverage->paintShadow(p, c, sigma, QPointF(s->offsetX, s->offsetY));
+        } else {
+            for (const QPainterPath& piece : g.pieces)
+                RenderPaint::fillBlurredPath(p, piece.translated(s->offsetX, s->offsetY), c, sigma);
         }
     }
 
     // 2. Stroke, centred on the outline: texture, else gradient, else colour.
-    const QImage strokeTex = strokeTexture(t, ctx);
-    if (drawsStroke(t, strokeTex)) {
+    if (drawsStroke(t, strokeTex) && g.hasGlyphs()) {
         QBrush brush;
         if (!strokeTex.isNull())
             brush = textureBrush(strokeTex, m_box);
@@ -524,13 +756,21 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
             brush = RenderPaint::withOpacity(
                 RenderPaint::parseColor(t.fontStrokeColor, ctx, QStringLiteral("#000000")),
                 t.fontStrokeOpacity);
-        QPen pen(brush, t.fontStrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(4);
-        p.strokePath(g.glyphs, pen);
+        // A miter reaches at most its limit times half the width beyond the outline.
+        const double pad = 2 * t.fontStrokeWidth + 1;
+        GlyphCoverage stroke(p, g.ink.adjusted(-pad, -pad, pad, pad), 0);
+        if (!stroke.isNull()) {
+            stroke.stroke(g.pieces, t.fontStrokeWidth);
+            stroke.paint(p, brush);
+        } else {
+            QPen pen(brush, t.fontStrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(4);
+            for (const QPainterPath& piece : g.pieces)
+                p.strokePath(piece, pen);
+        }
     }
 
     // 3. Fill with its decoration; hidden for a transparent fill and, flat, under a curve.
-    const bool fillShown = !transparentFill && !(g.glyphs.isEmpty() && g.decoration.isEmpty());
     if (fillShown) {
         QBrush fill, deco;
         if (gradientFill) {
@@ -542,15 +782,16 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
                 RenderPaint::parseColor(t.fontColor, ctx, QStringLiteral("#000000")), t.fontOpacity);
             deco = RenderPaint::parseColor(t.fontColor, ctx, QStringLiteral("#000000"));
         }
-        p.fillPath(g.glyphs, fill);
+        if (g.hasGlyphs())
+            fillGlyphs(fill);
         p.fillPath(g.decoration, deco);
     }
 
     // 4. Texture over the fill, ignoring fontOpacity.
-    const QImage fillTex = fillTexture(t, ctx);
     if (!fillTex.isNull()) {
         const QBrush tex = textureBrush(fillTex, m_box);
-        p.fillPath(g.glyphs, tex);
+        if (g.hasGlyphs())
+            fillGlyphs(tex);
         p.fillPath(g.decoration, tex);
     }
     p.restore();

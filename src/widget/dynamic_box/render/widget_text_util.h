@@ -9,11 +9,21 @@
 #include <QPainterPath>
 #include <QSizeF>
 
-// The glyph outlines of one text in box coordinates, and the size of its flat layout.
+#include <vector>
+
+// The glyph outlines of one text in box coordinates, and the size of its flat layout. The outlines
+// come in pieces of a bounded number of path elements, cut between glyphs and at line ends: the
+// rasteriser's cost grows faster than the length of one path, so a long text is filled, stroked
+// and shadowed piece by piece.
 struct TextGeometry {
-    QPainterPath glyphs;
+    std::vector<QPainterPath> pieces;
+    QRectF ink;              // the bounding box of the pieces
     QPainterPath decoration; // underline or line-through bars
     QSizeF size;
+
+    // Every piece in one path (for tests and hit areas, not for drawing).
+    QPainterPath glyphs() const;
+    bool hasGlyphs() const { return !pieces.empty(); }
 };
 
 // A text bent along a circle: the box it takes and where its circle lies.
@@ -63,6 +73,9 @@ public:
 
     // The flat layout size, which the element view measures.
     static QSizeF measure(const TextWidget& text, const QSizeF& box, const RenderContext& ctx);
+    // What measure() reads: equal keys give equal sizes, so a change of colour, gradient, shadow
+    // or opacity measures nothing again.
+    static QByteArray measureKey(const TextWidget& text, const QSizeF& box, const RenderContext& ctx);
     // Characters that stand upright in vertical text; the others turn with the column.
     static bool isUprightInVertical(char32_t firstCodePoint);
     // Drawn line pitch factor: horizontal 1 + lineHeight / 10, vertical lineHeight itself.

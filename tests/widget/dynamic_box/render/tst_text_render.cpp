@@ -179,6 +179,59 @@ private slots:
         QVERIFY(z2.width() > z1.width());
     }
 
+    // A long text is drawn in pieces and looks as its one outline drawn whole: no seams where
+    // see-through glyphs of two pieces overlap, no counter filled by a cut inside a glyph, and
+    // the shadow made from the fill's coverage lies where a blurred fill of the outline lies, on
+    // a turned element too.
+    void piecesDrawLikeOneOutline_data() {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("shadow");
+        QTest::newRow("see-through, overlapping") << 0.0 << false;
+        QTest::newRow("shadow") << 0.0 << true;
+        QTest::newRow("turned, shadow") << 0.5 << true;
+    }
+    void piecesDrawLikeOneOutline() {
+        QFETCH(double, angle);
+        QFETCH(bool, shadow);
+        Widgets e = textElement(QStringLiteral("回田口目日").repeated(24), 500, 300, 40);
+        e.x = 60;
+        e.y = 80;
+        e.rotationAngle = angle;
+        TextWidget& t = *e.textWidget;
+        t.letterSpacing = -12; // neighbours overlap
+        t.fontColor = QStringLiteral("#2040c0");
+        t.fontOpacity = 0.6;
+        t.fontStrokeWidth = 3;
+        t.fontStrokeColor = QStringLiteral("#ff8000");
+        t.fontStrokeOpacity = 0.5;
+        if (shadow)
+            t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.7, 6, 4, 5}};
+        const auto prepared = WidgetTextUtil::prepare(t, QSizeF(500, 300), RenderContext{});
+        QVERIFY(prepared.flat().pieces.size() > 4);
+        for (const QPainterPath& piece : prepared.flat().pieces)
+            QVERIFY(piece.elementCount() <= 256);
+        const QImage ours = renderCard(single(e, 640, 560), RenderContext{.scale = 2});
+
+        // The same layers from the one outline, in the painter's order.
+        QImage whole(ours.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(0);
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        p.setTransform(ElementRenderer::boxTransform(e), true);
+        const QPainterPath glyphs = prepared.flat().glyphs();
+        if (shadow)
+            RenderPaint::fillBlurredPath(p, glyphs.translated(6, 4), QColor(0, 0, 0, 179), 5 * 0.57735 + 0.5);
+        QPen pen(QColor(0xff, 0x80, 0x00, 128), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(4);
+        p.strokePath(glyphs, pen);
+        p.fillPath(glyphs, QColor(0x20, 0x40, 0xc0, 153));
+        p.end();
+        const Difference d = compare(ours, whole);
+        QVERIFY2(d.mean < 0.5 && d.badShare < 0.001,
+                 qPrintable(QStringLiteral("mean %1, share %2").arg(d.mean).arg(d.badShare)));
+    }
+
     void alignment_data() {
         QTest::addColumn<QString>("align");
         QTest::newRow("left") << "left";
@@ -193,7 +246,8 @@ private slots:
                                                      : TextAlignEnum::center;
         const QRectF ink = WidgetTextUtil::prepare(*e.textWidget, QSizeF(200, 50), RenderContext{})
                                .flat()
-                               .glyphs.boundingRect();
+                               .glyphs()
+                               .boundingRect();
         const double expected = align == "left" ? 20 : align == "right" ? 180 : 100;
         QVERIFY2(std::abs(ink.center().x() - expected) < 4, qPrintable(QString::number(ink.center().x())));
     }

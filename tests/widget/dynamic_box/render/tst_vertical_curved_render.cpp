@@ -30,14 +30,14 @@ private slots:
         const RenderContext ctx;
         // One character per paragraph: "一" is short, "三" tall; their columns keep text order.
         const auto a = WidgetTextUtil::prepare(verticalText("一\n丨"), QSizeF(100, 100), ctx);
-        const QRectF ink = a.flat().glyphs.boundingRect();
+        const QRectF ink = a.flat().glyphs().boundingRect();
         QVERIFY(ink.width() > 30); // two columns, 1.5 x 20 apart
         // Split the glyph outlines by column: the left one is the flat stroke "一".
         QPainterPath left, right;
         left.addRect(QRectF(0, 0, 30, 100));
         right.addRect(QRectF(30, 0, 30, 100));
-        const QRectF l = a.flat().glyphs.intersected(left).boundingRect();
-        const QRectF r = a.flat().glyphs.intersected(right).boundingRect();
+        const QRectF l = a.flat().glyphs().intersected(left).boundingRect();
+        const QRectF r = a.flat().glyphs().intersected(right).boundingRect();
         QVERIFY2(l.height() < 5 && r.height() > 12,
                  qPrintable(QStringLiteral("%1 %2").arg(l.height()).arg(r.height())));
 
@@ -45,12 +45,12 @@ private slots:
         const auto b = WidgetTextUtil::prepare(verticalText("一丨"), QSizeF(100, 100), ctx);
         QPainterPath top;
         top.addRect(QRectF(0, 0, 100, 20));
-        QVERIFY(b.flat().glyphs.intersected(top).boundingRect().height() < 5);
+        QVERIFY(b.flat().glyphs().intersected(top).boundingRect().height() < 5);
 
         // A column 45 units long holds two characters: the third wraps to the right.
         const auto c = WidgetTextUtil::prepare(verticalText("一一丨"), QSizeF(100, 45), ctx);
         QCOMPARE(c.flatSize(), QSizeF(60, 45));
-        const QRectF third = c.flat().glyphs.intersected(right).boundingRect();
+        const QRectF third = c.flat().glyphs().intersected(right).boundingRect();
         QVERIFY(third.height() > 12);
     }
 
@@ -61,7 +61,8 @@ private slots:
         auto ink = [&](const QString& s) {
             return WidgetTextUtil::prepare(verticalText(s), QSizeF(100, 200), ctx)
                 .flat()
-                .glyphs.boundingRect();
+                .glyphs()
+                .boundingRect();
         };
         const QRectF hyphen = ink("-");
         QVERIFY(hyphen.height() > 2 * hyphen.width());
@@ -83,17 +84,18 @@ private slots:
         first.addRect(QRectF(0, 0, 30, 200));
         const double plain = WidgetTextUtil::prepare(t, QSizeF(100, 70), ctx)
                                  .flat()
-                                 .glyphs.intersected(first)
+                                 .glyphs()
+                                 .intersected(first)
                                  .boundingRect()
                                  .bottom();
         t.textAlign = TextAlignEnum::justify;
         const auto p = WidgetTextUtil::prepare(t, QSizeF(100, 70), ctx);
-        const double spread = p.flat().glyphs.intersected(first).boundingRect().bottom();
+        const double spread = p.flat().glyphs().intersected(first).boundingRect().bottom();
         QVERIFY2(std::abs(spread - plain - 10) < 0.5,
                  qPrintable(QStringLiteral("%1 %2").arg(plain).arg(spread)));
         QPainterPath second;
         second.addRect(QRectF(30, 0, 30, 200));
-        QVERIFY(p.flat().glyphs.intersected(second).boundingRect().bottom() < 20);
+        QVERIFY(p.flat().glyphs().intersected(second).boundingRect().bottom() < 20);
     }
 
     void curvedBoxSize_data() {
@@ -141,10 +143,10 @@ private slots:
             return p.intersected(mid).boundingRect().center().y() -
                    p.intersected(end).boundingRect().center().y();
         };
-        QVERIFY(midVsEnds(up.curved().glyphs) < -3);  // middle higher than the ends
-        QVERIFY(midVsEnds(down.curved().glyphs) > 3); // middle lower
+        QVERIFY(midVsEnds(up.curved().glyphs()) < -3);  // middle higher than the ends
+        QVERIFY(midVsEnds(down.curved().glyphs()) > 3); // middle lower
         // The flat layout is kept (for measuring) but the curve is what is drawn.
-        QVERIFY(!up.flat().glyphs.isEmpty());
+        QVERIFY(!up.flat().glyphs().isEmpty());
     }
 };
 MIVORA_TEST(TstVerticalCurvedText)
