@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -223,6 +224,9 @@ void DynamicBoxLogic::initData() {
     }
     s.templateInfo.widgets = std::move(list);
 
+    QStringList pictures;
+    if (s.templateInfo.imgLocalFile && !s.templateInfo.imgLocalFile->isEmpty())
+        pictures << *s.templateInfo.imgLocalFile;
     for (const WidgetRef& w : s.widgetList()) {
         if (w->type == WidgetType::video && w->videoWidget) {
             s.videoControllers.push_back(
@@ -231,8 +235,21 @@ void DynamicBoxLogic::initData() {
             const QString file = w->imageWidget->imgLocalFile.value_or(QString());
             if (!file.isEmpty() && s.imageCache->find(file).isNull())
                 s.imageCache->insert(file, QImage()); // decoded on first use
+            pictures << file;
+        } else if (w->type == WidgetType::shape && w->shapeWidget) {
+            pictures << w->shapeWidget->imgLocalFile.value_or(QString());
+        } else if (w->type == WidgetType::text && w->textWidget) {
+            pictures << w->textWidget->imgLocalFile.value_or(QString())
+                     << w->textWidget->strokeImgLocalFile.value_or(QString());
         }
     }
+    // Decoded ahead on the pool while the editor builds, so its first frame finds them; a frame
+    // that asks first decodes a picture itself and the job then finds it done.
+    pictures.removeAll(QString());
+    pictures.removeDuplicates();
+    const RenderContext ctx = renderContext();
+    for (const QString& file : pictures)
+        WorkPools::cpu()->start([ctx, file] { ctx.picture(file); });
     elementsChangedSinceStep(); // the loaded card is where the first step starts from
     updateDocumentScale();
 }

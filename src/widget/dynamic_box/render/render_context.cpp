@@ -1,6 +1,8 @@
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QImageReader>
+#include <QMutex>
+#include <QWaitCondition>
 
 QImage RenderImageCache::find(const QString& key) const {
     QReadLocker lock(&m_lock);
@@ -27,21 +29,68 @@ int RenderImageCache::count() const {
     return int(m_images.size());
 }
 
-QImage RenderContext::picture(const QString& path) const {
-    if (path.isEmpty())
-        return {};
-    if (images) {
-        const QImage hit = images->find(path);
-        if (!hit.isNull())
-            return hit;
+struct RenderImageCache::Making {
+    QMutex mutex;
+    QWaitCondition ready;
+    bool done = false;
+    QImage image;
+};
+
+QImage RenderImageCache::findOrMake(const QString& key, const std::function<QImage()>& make) {
+    const QImage hit = find(key);
+    if (!hit.isNull())
+        return hit;
+    std::shared_ptr<Making> making;
+    bool mine = false;
+    {
+        QWriteLocker lock(&m_lock);
+        const QImage again = m_images.value(key);
+        if (!again.isNull())
+            return again;
+        making = m_making.value(key);
+        if (!making) {
+            // Taken by the thread that makes it, never before: a job still queued behind the
+            // waiting ones could not finish.
+            making = std::make_shared<Making>();
+            m_making.insert(key, making);
+            mine = true;
+        }
     }
+    if (!mine) {
+        QMutexLocker lock(&making->mutex);
+        while (!making->done)
+            making->ready.wait(&making->mutex);
+        return making->image;
+    }
+    const QImage image = make();
+    {
+        QWriteLocker lock(&m_lock);
+        if (!image.isNull())
+            m_images.insert(key, image);
+        m_making.remove(key);
+    }
+    QMutexLocker lock(&making->mutex);
+    making->image = image;
+    making->done = true;
+    making->ready.wakeAll();
+    return image;
+}
+
+namespace {
+QImage decodePicture(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    if (images)
-        images->insert(path, image);
+    if (!image.isNull())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
+}
+} // namespace
+
+QImage RenderContext::picture(const QString& path) const {
+    if (path.isEmpty())
+        return {};
+    if (!images)
+        return decodePicture(path);
+    return images->findOrMake(path, [&path] { return decodePicture(path); });
 }

@@ -12,6 +12,7 @@
 
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,10 +40,15 @@ public:
     void remove(const QString& key);
     void clear();
     int count() const;
+    // The image under key, made by make() when there is none: once however many threads ask at
+    // the same time (the others wait for it). A null image is not kept.
+    QImage findOrMake(const QString& key, const std::function<QImage()>& make);
 
 private:
+    struct Making;
     mutable QReadWriteLock m_lock;
     QHash<QString, QImage> m_images;
+    QHash<QString, std::shared_ptr<Making>> m_making;
 };
 
 struct RenderContext {
