@@ -28,16 +28,29 @@ template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
 // Appends every drawn field of a record in binary form: a cheap, exact identity of its look.
-// Where an element stands (id, position, corner points) is left out, so a move keeps its key.
+// Where an element stands (id, position, corner points) is left out, so a move keeps its key, and
+// so are the opacities composed with the layer (the element's and its picture's), so a change of
+// opacity draws the same raster again.
 class KeyWriter {
 public:
-    explicit KeyWriter(QByteArray& out)
-        : m_out(out) {}
+    // withoutBox also leaves out the box's size and angle.
+    explicit KeyWriter(QByteArray& out, bool withoutBox = false)
+        : m_out(out)
+        , m_withoutBox(withoutBox) {}
     template <class T> void operator()(const char* name, const T& v) {
-        if (std::strcmp(name, "id") == 0 || std::strcmp(name, "x") == 0 || std::strcmp(name, "y") == 0 ||
-            std::strcmp(name, "cornerPoint") == 0)
+        auto is = [name](const char* n) { return std::strcmp(name, n) == 0; };
+        if (m_depth == 1 && (is("id") || is("x") || is("y") || is("cornerPoint") || is("opacity")))
             return;
+        if (m_withoutBox && m_depth == 1 && (is("width") || is("height") || is("rotationAngle")))
+            return;
+        if (m_depth == 2 && m_inImage && is("opacity"))
+            return;
+        const bool image = m_depth == 1 && is("imageWidget");
+        if (image)
+            m_inImage = true;
         put(v);
+        if (image)
+            m_inImage = false;
     }
     template <class T> void required(const char* name, const T& v) { (*this)(name, v); }
 
@@ -63,12 +76,17 @@ public:
             for (const auto& item : v)
                 put(item);
         } else {
+            ++m_depth;
             const_cast<T&>(v).visit(*this);
+            --m_depth;
         }
     }
 
 private:
     QByteArray& m_out;
+    bool m_withoutBox;
+    int m_depth = 0;
+    bool m_inImage = false;
 };
 
 // What decides an element's pixels apart from where it stands.
@@ -102,11 +120,27 @@ QByteArray layerKey(const Widgets& e, const QTransform& m, const RenderContext& 
     return key;
 }
 
+// A text's bounds in its box, mirrored as it is drawn.
+QRectF mirroredBounds(const Widgets& e, const QSizeF& box, const QRectF& b) {
+    if (!e.flipX && !e.flipY)
+        return b;
+    QTransform m;
+    m.translate(e.flipX ? box.width() : 0, e.flipY ? box.height() : 0);
+    m.scale(e.flipX ? -1 : 1, e.flipY ? -1 : 1);
+    return m.mapRect(b);
+}
+
 ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderContext& ctx,
                        const ElementPaintOptions& opts) {
     ElementLayer out;
     out.opacity = ElementRenderer::opacity(e);
-    const QRectF bounds = ElementRenderer::contentBounds(e, ctx, opts);
+    // A text is laid out once for its bounds and its paint.
+    std::optional<WidgetTextUtil::Prepared> text;
+    const QSizeF box = ElementRenderer::boxSize(e);
+    if (e.type == WidgetType::text && e.textWidget)
+        text = WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom);
+    const QRectF bounds =
+        text ? mirroredBounds(e, box, text->bounds()) : ElementRenderer::contentBounds(e, ctx, opts);
     QRect dev = local.mapRect(bounds).toAlignedRect();
     constexpr qint64 kMaxPixels = 80ll * 1000 * 1000;
     if (dev.isEmpty() || qint64(dev.width()) * dev.height() > kMaxPixels)
@@ -117,7 +151,12 @@ ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderCo
     QPainter p(&out.image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.setTransform(local * QTransform::fromTranslate(-dev.left(), -dev.top()));
-    ElementRenderer::paintContent(p, e, ctx, opts);
+    if (text) {
+        mirror(p, e, box);
+        text->paint(p);
+    } else {
+        ElementRenderer::paintContent(p, e, ctx, opts);
+    }
     return out;
 }
 } // namespace
@@ -170,6 +209,14 @@ qint64 RenderLayerCache::bytes() const {
     return m_bytes;
 }
 
+QByteArray ElementRenderer::contentKey(const Widgets& e) {
+    QByteArray key;
+    key.reserve(512);
+    KeyWriter writer(key, true);
+    writer.put(e);
+    return key;
+}
+
 QSizeF ElementRenderer::boxSize(const Widgets& e) {
     auto side = [](double v) { return std::isfinite(v) ? std::max(v, kMinBox) : kMinBox; };
     return {side(e.width), side(e.height)};
@@ -204,13 +251,7 @@ QRectF ElementRenderer::contentBounds(const Widgets& e, const RenderContext& ctx
     case WidgetType::text: {
         if (!e.textWidget)
             return {};
-        const QRectF b = WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom).bounds();
-        if (!e.flipX && !e.flipY)
-            return b;
-        QTransform m;
-        m.translate(e.flipX ? box.width() : 0, e.flipY ? box.height() : 0);
-        m.scale(e.flipX ? -1 : 1, e.flipY ? -1 : 1);
-        return m.mapRect(b);
+        return mirroredBounds(e, box, WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom).bounds());
     }
     case WidgetType::image:
         return WidgetImageUtil::paintBounds(e, box);
@@ -263,6 +304,7 @@ ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& document
     const QPoint origin(int(std::floor(local.dx())), int(std::floor(local.dy())));
     if (auto hit = ctx.layers->find(key)) {
         hit->topLeft += origin;
+        hit->opacity = opacity(e);
         return *hit;
     }
     ElementLayer made = rasterise(e, local, ctx, opts);

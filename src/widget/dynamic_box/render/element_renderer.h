@@ -72,6 +72,9 @@ public:
                              const ElementPaintOptions& opts = {});
     // The element's opacity as composed (an image multiplies in its picture opacity).
     static double opacity(const Widgets& e);
+    // What the element draws apart from where it stands, its box size, angle and opacity: two
+    // versions with the same key differ only in those.
+    static QByteArray contentKey(const Widgets& e);
 
     // The element rasterised for a device whose transform maps document units to pixels; taken
     // from the context's layer cache when it holds the same content.
