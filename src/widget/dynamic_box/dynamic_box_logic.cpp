@@ -101,8 +101,11 @@ bool DynamicBoxLogic::editElementAt(int index, const ElementEdit& fn, EditFlags 
         fn(s.widgetList()[std::size_t(index)].edit());
     }
     syncSelectBox(index);
-    if (!(flags & Edit::quiet))
+    if (!(flags & Edit::quiet)) {
+        s.liveRefresh = bool(flags & Edit::live);
+        const auto done = qScopeGuard([&s] { s.liveRefresh = false; });
         s.refreshWidgetRefreshId(s.widgetList()[std::size_t(index)]->id);
+    }
     // Steps that fell due while fn held the element are taken now, with the edit complete.
     while (m_editDepth == 0 && m_heldSteps > 0) {
         --m_heldSteps;

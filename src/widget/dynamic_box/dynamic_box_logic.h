@@ -68,8 +68,10 @@ public:
     enum class Refresh { selection = 1, document = 2, history = 4 };
     Q_DECLARE_FLAGS(RefreshParts, Refresh)
     // How an element edit ends: step asks for an undo step; quiet leaves the element's views
-    // alone (the caller refreshes them itself, or nothing drawn changed).
-    enum class Edit { step = 1, quiet = 2 };
+    // alone (the caller refreshes them itself, or nothing drawn changed); live marks one step of a
+    // slider drag, which the views may show by placing what they drew before on the new box until
+    // the drag's last edit (without live) or a pause of kStepDelayMs.
+    enum class Edit { step = 1, quiet = 2, live = 4 };
     Q_DECLARE_FLAGS(EditFlags, Edit)
     using ElementEdit = std::function<void(Widgets&)>;
 

@@ -69,6 +69,8 @@ public:
     // set them through refreshWidgetRefreshId / refreshBoxRefreshId, which notify even unchanged.
     Rx<qint64> widgetRefreshId{0};
     Rx<qint64> boxRefreshId{0};
+    // While widgetRefreshId notifies: the edit is one step of a slider drag (Edit::live).
+    bool liveRefresh = false;
 
     // The live element list, drawing order (index 0 at the bottom). It is the document's own list,
     // so the document always holds the live elements in the live order. Write an element through

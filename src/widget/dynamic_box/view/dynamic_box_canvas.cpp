@@ -2,6 +2,7 @@
 
 #include "res/theme_config.h"
 
+#include "common/base/work_pools.h"
 #include "common/utils/clock.h"
 #include "widget/dynamic_box/geometry/box_geometry.h"
 #include "widget/dynamic_box/render/render_paint.h"
@@ -15,6 +16,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentMap>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -276,18 +278,19 @@ bool DynamicBoxCanvas::syncSlots() {
     return moved;
 }
 
-void DynamicBoxCanvas::ensureLayer(int index) {
+std::optional<DynamicBoxCanvas::LayerJob> DynamicBoxCanvas::layerJob(int index) {
     Slot& slot = m_slots[std::size_t(index)];
     const bool stepOnly = std::exchange(slot.dragStep, false);
     if (!slot.dirty)
-        return;
+        return std::nullopt;
     const Widgets& e = *m_s.widgetList()[std::size_t(index)];
     slot.revision = m_s.widgetList()[std::size_t(index)].revision();
     slot.dirty = false;
+    slot.live.reset();
     if (slot.hideVideo) {
         slot.layer = {};
         slot.dragPlaced.reset();
-        return;
+        return std::nullopt;
     }
     const double dpr = devicePixelRatioF();
     QTransform device = documentToView() * QTransform::fromScale(dpr, dpr);
@@ -306,19 +309,101 @@ void DynamicBoxCanvas::ensureLayer(int index) {
         // A drag step moved the element and changed nothing else: the raster it had is placed
         // again, as the cache would, without working out what it draws.
         slot.layer.topLeft = *slot.dragPlaced + origin;
-        return;
+        slot.rasterLocal = local;
+        return std::nullopt;
     }
+    return LayerJob{index, &e, device, optionsFor(e), dragged, origin};
+}
+
+void DynamicBoxCanvas::finishLayer(const LayerJob& job, ElementLayer layer) {
+    Slot& slot = m_slots[std::size_t(job.index)];
+    slot.layer = std::move(layer);
+    slot.dragPlaced = job.dragged ? std::optional<QPoint>(slot.layer.topLeft - job.origin) : std::nullopt;
+    slot.rasterLocal = ElementRenderer::boxTransform(*job.element) * job.device;
+    slot.rasterBox = ElementRenderer::boxSize(*job.element);
+    // Only the selected element takes slider steps: only its raster may be shown on a new box.
+    slot.rasterContent = isFocus(job.index) ? ElementRenderer::contentKey(*job.element) : QByteArray();
+}
+
+bool DynamicBoxCanvas::showLive(int index) {
+    Slot& slot = m_slots[std::size_t(index)];
+    const WidgetRef& ref = m_s.widgetList()[std::size_t(index)];
+    const Widgets& e = *ref;
+    if (slot.layer.image.isNull() || slot.hideVideo || slot.rasterContent.isEmpty() ||
+        slot.rasterBox.isEmpty() || e.type == WidgetType::video || slot.id != e.id)
+        return false;
+    if (ElementRenderer::contentKey(e) != slot.rasterContent)
+        return false;
+    const double dpr = devicePixelRatioF();
+    const QTransform now =
+        ElementRenderer::boxTransform(e) * documentToView() * QTransform::fromScale(dpr, dpr);
+    const QSizeF box = ElementRenderer::boxSize(e);
+    bool invertible = false;
+    const QTransform back = slot.rasterLocal.inverted(&invertible);
+    if (!invertible)
+        return false;
+    // Raster pixels -> the device as drawn -> the box then -> the box now -> the device now.
+    slot.live =
+        QTransform::fromTranslate(slot.layer.topLeft.x(), slot.layer.topLeft.y()) * back *
+        QTransform::fromScale(box.width() / slot.rasterBox.width(), box.height() / slot.rasterBox.height()) *
+        now;
+    slot.layer.opacity = ElementRenderer::opacity(e);
+    slot.revision = ref.revision();
+    slot.dirty = false;
+    slot.dragPlaced.reset();
+    return true;
+}
+
+void DynamicBoxCanvas::ensureLayer(int index) {
+    if (auto job = layerJob(index)) {
+        const int before = m_ctx.layers->count();
+        finishLayer(*job, ElementRenderer::layer(*job->element, job->device, m_ctx, job->options));
+        m_rastersMade += std::max(0, m_ctx.layers->count() - before);
+    }
+}
+
+void DynamicBoxCanvas::ensureLayers(const std::vector<int>& indexes) {
+    std::vector<LayerJob> jobs;
+    for (int i : indexes) {
+        if (i < 0 || std::size_t(i) >= m_slots.size())
+            continue;
+        // A video's frames come from its controller, which lives on this thread.
+        if (m_s.widgetList()[std::size_t(i)]->type == WidgetType::video)
+            ensureLayer(i);
+        else if (auto job = layerJob(i))
+            jobs.push_back(*job);
+    }
+    if (jobs.empty())
+        return;
     const int before = m_ctx.layers->count();
-    slot.layer = ElementRenderer::layer(e, device, m_ctx, optionsFor(e));
-    slot.dragPlaced = dragged ? std::optional<QPoint>(slot.layer.topLeft - origin) : std::nullopt;
+    if (jobs.size() == 1) {
+        finishLayer(jobs[0],
+                    ElementRenderer::layer(*jobs[0].element, jobs[0].device, m_ctx, jobs[0].options));
+    } else {
+        // The elements stay put meanwhile: this thread waits for them.
+        const RenderContext& ctx = m_ctx;
+        const QList<ElementLayer> made = QtConcurrent::blockingMapped<QList<ElementLayer>>(
+            WorkPools::cpu(), jobs, [&ctx](const LayerJob& job) {
+                return ElementRenderer::layer(*job.element, job.device, ctx, job.options);
+            });
+        for (std::size_t k = 0; k < jobs.size(); ++k)
+            finishLayer(jobs[k], made[qsizetype(k)]);
+    }
     m_rastersMade += std::max(0, m_ctx.layers->count() - before);
 }
 
 QRect DynamicBoxCanvas::slotViewRect(int index) const {
     if (index < 0 || index >= int(m_slots.size()))
         return {};
-    const ElementLayer& l = m_slots[std::size_t(index)].layer;
+    const Slot& slot = m_slots[std::size_t(index)];
+    const ElementLayer& l = slot.layer;
     const double dpr = devicePixelRatioF();
+    if (slot.live) {
+        const QRectF device = slot.live->mapRect(QRectF(QPointF(0, 0), QSizeF(l.image.size())));
+        return QRectF(device.topLeft() / dpr, device.size() / dpr).toAlignedRect().adjusted(-3, -3, 3, 3);
+    }
+    if (dpr == 1)
+        return QRect(l.topLeft, l.image.size()).adjusted(-3, -3, 3, 3);
     return QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr)
         .toAlignedRect()
         .adjusted(-3, -3, 3, 3);
@@ -355,6 +440,25 @@ void DynamicBoxCanvas::onWidgetRefresh() {
             c->play();
     const QRect before = slotViewRect(i);
     Slot& slot = m_slots[std::size_t(i)];
+    if (m_s.liveRefresh && !moved && wasClean && showLive(i)) {
+        // A slider step: the raster follows the box; the exact one comes with the drag's last
+        // edit, or once the slider rests.
+        update(before | slotViewRect(i));
+        const int token = ++m_liveToken;
+        const qint64 id = e.id;
+        QTimer::singleShot(DynamicBoxLogic::kStepDelayMs, this, [this, token, id] {
+            const int k = m_s.indexOfId(id);
+            if (token != m_liveToken || k < 0 || std::size_t(k) >= m_slots.size() ||
+                !m_slots[std::size_t(k)].live)
+                return;
+            const QRect was = slotViewRect(k);
+            m_slots[std::size_t(k)].dirty = true;
+            ensureLayer(k);
+            update(was | slotViewRect(k));
+            scheduleMeasure(k);
+        });
+        return;
+    }
     // Only a drag step that finds the raster up to date may just place it again.
     slot.dragStep = m_dragStep && wasClean && !moved;
     slot.dirty = true;
@@ -378,8 +482,82 @@ void DynamicBoxCanvas::flushMeasurements() {
     m_measureQueued = false;
     std::vector<int> pending = std::move(m_pendingMeasure);
     m_pendingMeasure.clear();
+    // The texts whose inputs changed are laid out at once on the pool.
+    struct Measure {
+        int index;
+        TextWidget text;
+        QSizeF box;
+        QByteArray key;
+    };
+    std::vector<Measure> texts;
+    for (int i : pending) {
+        if (i < 0 || i >= int(m_s.widgetList().size()) || std::size_t(i) >= m_slots.size())
+            continue;
+        const Widgets& e = *m_s.widgetList()[std::size_t(i)];
+        if (e.type != WidgetType::text || !e.textWidget)
+            continue;
+        const QSizeF box = measureBoxOf(e);
+        QByteArray key = WidgetTextUtil::measureKey(*e.textWidget, box, m_ctx);
+        if (key != m_slots[std::size_t(i)].measuredKey)
+            texts.push_back({i, *e.textWidget, box, std::move(key)});
+    }
+    if (texts.size() > 1) {
+        const RenderContext& ctx = m_ctx;
+        const QList<QSizeF> sizes =
+            QtConcurrent::blockingMapped<QList<QSizeF>>(WorkPools::cpu(), texts, [&ctx](const Measure& m) {
+                return WidgetTextUtil::measure(m.text, m.box, ctx);
+            });
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            Slot& slot = m_slots[std::size_t(texts[k].index)];
+            slot.measuredKey = std::move(texts[k].key);
+            slot.measuredSize = sizes[qsizetype(k)];
+        }
+    }
+    // The boxes are written one element after another; the rasters of those that changed are
+    // made together.
+    std::vector<std::pair<int, QRect>> changed;
+    m_boxesChanged = &changed;
     for (int i : pending)
         measureElement(i);
+    m_boxesChanged = nullptr;
+    std::vector<int> indexes;
+    for (const auto& [i, before] : changed)
+        indexes.push_back(i);
+    ensureLayers(indexes);
+    if (changed.size() > 16) {
+        update();
+        return;
+    }
+    for (const auto& [i, before] : changed)
+        update(before | slotViewRect(i));
+}
+
+QSizeF DynamicBoxCanvas::measureBoxOf(const Widgets& e) {
+    // The fixed sides; 0 lets a side follow the text.
+    const TextWidget& t = *e.textWidget;
+    const bool curved = t.curvature != 0 && std::isfinite(t.curvature);
+    const bool vertical = t.textAxis == TextAxis::vertical;
+    QSizeF box(0, 0);
+    if (e.fixedSize) {
+        if (curved || !vertical)
+            box.setWidth(e.width);
+        if (curved || vertical)
+            box.setHeight(e.height);
+    }
+    return box;
+}
+
+QSizeF DynamicBoxCanvas::measureText(int index, const TextWidget& t, const QSizeF& box) {
+    Slot* slot = std::size_t(index) < m_slots.size() ? &m_slots[std::size_t(index)] : nullptr;
+    QByteArray key = WidgetTextUtil::measureKey(t, box, m_ctx);
+    if (slot && slot->measuredKey == key)
+        return slot->measuredSize;
+    const QSizeF size = WidgetTextUtil::measure(t, box, m_ctx);
+    if (slot) {
+        slot->measuredKey = std::move(key);
+        slot->measuredSize = size;
+    }
+    return size;
 }
 
 QSizeF DynamicBoxCanvas::curvedTextSize(const TextWidget& t, const QSizeF& flat) {
@@ -405,6 +583,7 @@ void DynamicBoxCanvas::measureElement(int index) {
     const TextWidget& t = *e.textWidget;
     const bool curved = t.curvature != 0 && std::isfinite(t.curvature);
     const bool vertical = t.textAxis == TextAxis::vertical;
+    const QSizeF box = measureBoxOf(e);
     std::optional<double> bw, bh;
     if (e.fixedSize) {
         if (curved || !vertical)
@@ -412,7 +591,7 @@ void DynamicBoxCanvas::measureElement(int index) {
         if (curved || vertical)
             bh = e.height;
     }
-    const QSizeF flat = WidgetTextUtil::measure(t, QSizeF(bw.value_or(0), bh.value_or(0)), m_ctx);
+    const QSizeF flat = measureText(index, t, box);
     double w = curved ? flat.width() : bw.value_or(flat.width());
     double h = curved ? flat.height() : bh.value_or(flat.height());
     if (curved) {
@@ -478,9 +657,15 @@ void DynamicBoxCanvas::saveElementInfo(int index, const QPointF& position, doubl
         const QRect before = slotViewRect(index);
         if (std::size_t(index) < m_slots.size()) {
             m_slots[std::size_t(index)].dirty = true;
-            ensureLayer(index);
+            if (m_boxesChanged) {
+                m_boxesChanged->emplace_back(index, before); // rasterised with the batch
+            } else {
+                ensureLayer(index);
+                update(before | slotViewRect(index));
+            }
+        } else {
+            update(before);
         }
-        update(before | slotViewRect(index));
     }
     if (index == m_s.selectIndex && updateBoxData && m_s.selectBox) {
         Widgets& b = *m_s.selectBox;
@@ -852,14 +1037,13 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     // Scratch buffers kept between repaints: a drag step allocates nothing here.
     std::vector<QRect>& placed = m_paintPlaced;
     placed.resize(m_slots.size());
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        ensureLayer(int(i));
-        const ElementLayer& l = m_slots[i].layer;
-        placed[i] = dpr == 1 ? QRect(l.topLeft, l.image.size()).adjusted(-3, -3, 3, 3)
-                             : QRectF(QPointF(l.topLeft) / dpr, QSizeF(l.image.size()) / dpr)
-                                   .toAlignedRect()
-                                   .adjusted(-3, -3, 3, 3);
-    }
+    std::vector<int> dirtySlots;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].dirty)
+            dirtySlots.push_back(int(i));
+    ensureLayers(dirtySlots);
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        placed[i] = slotViewRect(int(i));
     const bool plainCard =
         !(m_s.templateInfo.gradient && !m_s.templateInfo.gradient->empty()) &&
         !(m_s.templateInfo.backgroundColor && !m_s.templateInfo.backgroundColor->isEmpty()) &&
@@ -978,7 +1162,15 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
                     if (l.image.isNull() || l.opacity <= 0)
                         continue;
                     p.setOpacity(l.opacity);
-                    if (dpr == 1) {
+                    if (const auto& live = m_slots[i].live) {
+                        // A slider step: the last raster on the element's new box.
+                        clipTo(inCard);
+                        p.setRenderHint(QPainter::SmoothPixmapTransform);
+                        p.setTransform(*live * QTransform::fromScale(1 / dpr, 1 / dpr));
+                        p.drawImage(0, 0, l.image);
+                        p.resetTransform();
+                        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                    } else if (dpr == 1) {
                         blit(l.topLeft, l.image, inCard);
                     } else {
                         clipTo(inCard);

@@ -92,6 +92,25 @@ private:
         // The raster made for the running drag, as offset from the cache's origin.
         std::optional<QPoint> dragPlaced;
         bool dragStep = false; // the pending refresh only moved the dragged element
+        // What the raster was made from: its box -> device transform, box size and content.
+        QTransform rasterLocal;
+        QSizeF rasterBox;
+        QByteArray rasterContent;
+        // During a slider drag: the raster shown moved, turned or scaled onto the element's
+        // present box (image pixels -> device pixels) until it is made again.
+        std::optional<QTransform> live;
+        // The last text measurement: its inputs and the flat size they gave.
+        QByteArray measuredKey;
+        QSizeF measuredSize;
+    };
+    // A raster to make for a slot: worked out on the UI thread, made on any.
+    struct LayerJob {
+        int index = -1;
+        const Widgets* element = nullptr;
+        QTransform device;
+        ElementPaintOptions options;
+        bool dragged = false;
+        QPoint origin;
     };
     enum class Gesture { none, pending, move, handle, knob, crop, marquee, pan, area };
 
@@ -101,6 +120,13 @@ private:
     void syncRenderContext();
     bool syncSlots(); // true when the view transform changed
     void ensureLayer(int index);
+    // The dirty slots among indexes rasterised at once, in parallel.
+    void ensureLayers(const std::vector<int>& indexes);
+    std::optional<LayerJob> layerJob(int index);
+    void finishLayer(const LayerJob& job, ElementLayer layer);
+    // A slider step that changed only where the element stands, its size, angle or opacity:
+    // its raster is shown on the new box; false when it has none to show.
+    bool showLive(int index);
     ElementPaintOptions optionsFor(const Widgets& e) const;
     int elementAt(const QPointF& doc) const;
     bool isFocus(int index) const;
@@ -110,6 +136,10 @@ private:
     void loadFontShaderImage(int index);
     void syncCropEditors();
     void scheduleMeasure(int index);
+    // The box a text is measured in (its fixed sides), and its flat size, measured again only
+    // when what sizes it changed.
+    static QSizeF measureBoxOf(const Widgets& e);
+    QSizeF measureText(int index, const TextWidget& t, const QSizeF& box);
     QRegion frameViewRegion(bool guides) const;
     std::vector<QRect> guideViewRects() const;
     void refreshFrameArea();
@@ -129,6 +159,9 @@ private:
     QTransform m_slotTransform;
     std::vector<int> m_pendingMeasure;
     bool m_measureQueued = false;
+    // While measuring a batch: the slots whose box changed, with where they were on the view.
+    std::vector<std::pair<int, QRect>>* m_boxesChanged = nullptr;
+    int m_liveToken = 0;
     int m_hover = -1;
     int m_rastersMade = 0;
 

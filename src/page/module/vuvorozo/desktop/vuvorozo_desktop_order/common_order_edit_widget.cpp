@@ -253,10 +253,13 @@ void CommonOrderEditWidget::angleChanged(double degrees) {
         return;
     const double whole = std::fmod(std::ceil(degrees), 360.0);
     const double radians = NumberUtil::radiansOf(whole < 0 ? whole + 360 : whole);
-    m_logic->editSelected([radians](Widgets& w) {
-        w.rotationAngle = radians;
-        geometryCorners(w);
-    });
+    // A step of the drag: the canvas turns the raster it has; saveData() at the end draws it anew.
+    m_logic->editSelected(
+        [radians](Widgets& w) {
+            w.rotationAngle = radians;
+            geometryCorners(w);
+        },
+        DynamicBoxLogic::Edit::live);
     rebuild();
 }
 
