@@ -1,7 +1,8 @@
 // Writes a 1080 x 1920 card with 200 text layers (stroke, shadow, gradient) and 30 masked images,
 // the same card as SVG for the peer, and times drawing it at 2x with the editor's painters:
 // cold (nothing cached), an export after the canvas has drawn it (layers cached), the PNG
-// encoding alone, and the repaint after one element moved.
+// encoding alone, and the repaint after one element moved. Also writes the landscape card of the
+// render_card tool comparison (wide.json) and the same card empty (wide_empty.json).
 #include "../common/frame_stats.h"
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
@@ -110,6 +111,50 @@ CardTemplateEntity makeCard(QString* svg) {
     return doc;
 }
 
+// The landscape card of the tool comparison: 1280 x 812 units (2560 x 1624 pixels at scale 2)
+// with 30 pictures clipped to a heart and 200 texts with gradient, stroke and shadow over them;
+// empty, the same card without its elements.
+CardTemplateEntity wideCard(bool empty) {
+    CardTemplateEntity doc;
+    doc.width = 1280;
+    doc.height = 812;
+    doc.backgroundColor = QStringLiteral("#faf6ee");
+    if (empty)
+        return doc;
+    for (int i = 0; i < 30; ++i) {
+        Widgets e(1000 + i, WidgetType::image);
+        e.x = 10 + (i % 6) * 212;
+        e.y = 10 + (i / 6) * 160;
+        e.width = 200;
+        e.height = 150;
+        ImageWidget img;
+        img.width = 200;
+        img.height = 150;
+        img.imgLocalFile = QStringLiteral("picture.png");
+        e.clipPath = std::vector<QString>{kHeart};
+        e.imageWidget = img;
+        doc.widgets.push_back(e);
+    }
+    for (int i = 0; i < 200; ++i) {
+        Widgets e(2000 + i, WidgetType::text);
+        e.x = 8 + (i % 5) * 254;
+        e.y = 4 + (i / 5) * 20;
+        e.width = 250;
+        e.height = 28;
+        TextWidget t(QStringLiteral("第%1行 歌词 Lyric %1").arg(i), TextAxis::horizontal, 20);
+        t.fontFamily = kFamily;
+        t.fontBold = i % 2 == 0;
+        t.gradient = std::vector<QString>{kColors[i % 5], kColors[(i + 2) % 5]};
+        t.gradientDegree = (i * 37) % 180;
+        t.fontStrokeWidth = 2;
+        t.fontStrokeColor = QStringLiteral("#ffffff");
+        t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.5, 2, 2, 3}};
+        e.textWidget = t;
+        doc.widgets.push_back(e);
+    }
+    return doc;
+}
+
 void writePicture(const QString& path) {
     QImage img(800, 640, QImage::Format_RGB32);
     QPainter p(&img);
@@ -143,10 +188,13 @@ int main(int argc, char** argv) {
     f.open(QIODevice::WriteOnly);
     f.write(svg.toUtf8());
     f.close();
-    QFile j(outDir + "/card.json");
-    j.open(QIODevice::WriteOnly);
-    j.write(CardDocumentReader::write(doc));
-    j.close();
+    for (const auto& [name, card] : {std::pair{QStringLiteral("card.json"), doc},
+                                     std::pair{QStringLiteral("wide.json"), wideCard(false)},
+                                     std::pair{QStringLiteral("wide_empty.json"), wideCard(true)}}) {
+        QFile j(outDir + "/" + name);
+        j.open(QIODevice::WriteOnly);
+        j.write(CardDocumentReader::write(card));
+    }
 
     QElapsedTimer t;
     std::vector<double> cold, warm, encode, move;
