@@ -462,6 +462,12 @@ void DynamicBoxCanvas::onWidgetRefresh() {
     // Only a drag step that finds the raster up to date may just place it again.
     slot.dragStep = m_dragStep && wasClean && !moved;
     slot.dirty = true;
+    if (e.type == WidgetType::text && m_gesture != Gesture::move) {
+        // Drawn once its measurement has written its box, so an edit that sizes it draws it once.
+        m_awaitingMeasure.emplace_back(i, before);
+        scheduleMeasure(i);
+        return;
+    }
     ensureLayer(i);
     update(before | slotViewRect(i));
     // A moving picture, shape or video measures to exactly what the frame wrote: nothing to do.
@@ -507,22 +513,24 @@ void DynamicBoxCanvas::flushMeasurements() {
             QtConcurrent::blockingMapped<QList<QSizeF>>(WorkPools::cpu(), texts, [&ctx](const Measure& m) {
                 return WidgetTextUtil::measure(m.text, m.box, ctx);
             });
+        m_measuresMade += int(texts.size());
         for (std::size_t k = 0; k < texts.size(); ++k) {
             Slot& slot = m_slots[std::size_t(texts[k].index)];
             slot.measuredKey = std::move(texts[k].key);
             slot.measuredSize = sizes[qsizetype(k)];
         }
     }
-    // The boxes are written one element after another; the rasters of those that changed are
-    // made together.
-    std::vector<std::pair<int, QRect>> changed;
+    // The boxes are written one element after another; the rasters of those that changed, and of
+    // the texts whose edit waited for this, are made together.
+    std::vector<std::pair<int, QRect>> changed = std::exchange(m_awaitingMeasure, {});
     m_boxesChanged = &changed;
     for (int i : pending)
         measureElement(i);
     m_boxesChanged = nullptr;
     std::vector<int> indexes;
     for (const auto& [i, before] : changed)
-        indexes.push_back(i);
+        if (std::find(indexes.begin(), indexes.end(), i) == indexes.end())
+            indexes.push_back(i);
     ensureLayers(indexes);
     if (changed.size() > 16) {
         update();
@@ -553,6 +561,7 @@ QSizeF DynamicBoxCanvas::measureText(int index, const TextWidget& t, const QSize
     if (slot && slot->measuredKey == key)
         return slot->measuredSize;
     const QSizeF size = WidgetTextUtil::measure(t, box, m_ctx);
+    ++m_measuresMade;
     if (slot) {
         slot->measuredKey = std::move(key);
         slot->measuredSize = size;
@@ -1039,7 +1048,8 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     placed.resize(m_slots.size());
     std::vector<int> dirtySlots;
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (m_slots[i].dirty)
+        if (m_slots[i].dirty && std::none_of(m_awaitingMeasure.begin(), m_awaitingMeasure.end(),
+                                             [i](const auto& a) { return std::size_t(a.first) == i; }))
             dirtySlots.push_back(int(i));
     ensureLayers(dirtySlots);
     for (std::size_t i = 0; i < m_slots.size(); ++i)

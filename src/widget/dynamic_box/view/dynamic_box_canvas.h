@@ -63,6 +63,8 @@ public:
     void flushMeasurements();
     // Element rasters made since the canvas was created (a move makes none).
     int rastersMade() const { return m_rastersMade; }
+    // Texts laid out for their size since the canvas was created (a change of colour lays out none).
+    int measuresMade() const { return m_measuresMade; }
     int hoverIndex() const { return m_hover; }
     // The controller's context for this card, with the canvas's layer cache and video frames.
     RenderContext renderContext() const { return m_ctx; }
@@ -161,9 +163,12 @@ private:
     bool m_measureQueued = false;
     // While measuring a batch: the slots whose box changed, with where they were on the view.
     std::vector<std::pair<int, QRect>>* m_boxesChanged = nullptr;
+    // Edited texts drawn once measured, with where they were on the view.
+    std::vector<std::pair<int, QRect>> m_awaitingMeasure;
     int m_liveToken = 0;
     int m_hover = -1;
     int m_rastersMade = 0;
+    int m_measuresMade = 0;
 
     Gesture m_gesture = Gesture::none;
     bool m_dragStep = false; // inside the frame's handling of one drag step

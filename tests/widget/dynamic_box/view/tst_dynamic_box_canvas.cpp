@@ -685,6 +685,96 @@ private slots:
         QVERIFY2(QRect(90, 390, 220, 70).contains(changed), qPrintable(QDebug::toString(changed)));
     }
 
+    // What does not size a text measures nothing again, and an opacity makes no new raster.
+    void editsRedoOnlyWhatTheyChange_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("measures");
+        QTest::addColumn<int>("rasters");
+        QTest::newRow("colour") << "colour" << 0 << 1;
+        QTest::newRow("shadow") << "shadow" << 0 << 1;
+        QTest::newRow("opacity") << "opacity" << 0 << 0;
+        QTest::newRow("content") << "content" << 1 << 1;
+        QTest::newRow("font size") << "size" << 1 << 1;
+    }
+    void editsRedoOnlyWhatTheyChange() {
+        QFETCH(QString, edit);
+        QFETCH(int, measures);
+        QFETCH(int, rasters);
+        Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),
+                  element(2, WidgetType::text, 100, 400, 200, 50)});
+        c.view.grab();
+        const int measured = c.view.measuresMade();
+        const int made = c.view.rastersMade();
+        c.h.logic->editElement(2, [&](Widgets& e) {
+            TextWidget& t = *e.textWidget;
+            if (edit == "colour")
+                t.fontColor = QStringLiteral("#FF0000");
+            else if (edit == "shadow")
+                t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.5, 2, 2, 3}};
+            else if (edit == "opacity")
+                e.opacity = 0.4;
+            else if (edit == "content")
+                t.content = QStringLiteral("文字文字文字");
+            else
+                t.fontSize = 40;
+        });
+        c.view.flushMeasurements();
+        const QImage shot = c.view.grab().toImage();
+        QCOMPARE(c.view.measuresMade() - measured, measures);
+        QCOMPARE(c.view.rastersMade() - made, rasters);
+        // What a canvas opened on the edited card shows.
+        Canvas fresh({c.h.at(0), c.h.at(1)});
+        QCOMPARE(shot, fresh.view.grab().toImage());
+    }
+
+    // A slider step shows the raster the element has, turned onto its new box; the drag's last
+    // edit, or a rest of the step delay, draws it exactly.
+    void sliderStepsTurnTheRasterTheyHave() {
+        Canvas c({element(1, WidgetType::text, 300, 300, 200, 50),
+                  element(2, WidgetType::shape, 100, 100, 80, 80)});
+        c.select(0);
+        c.view.grab();
+        // The first step after the selection draws the element once; the rest reuse that raster.
+        auto turn = [&](double angle) {
+            c.h.logic->editSelected(
+                [angle](Widgets& e) {
+                    e.rotationAngle = angle;
+                    e.cornerPoint.reset();
+                    e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+                },
+                DynamicBoxLogic::Edit::live);
+            return c.view.grab().toImage();
+        };
+        turn(0.05);
+        const int made = c.view.rastersMade();
+        QImage live;
+        for (double a : {0.2, 0.4, 0.6})
+            live = turn(a);
+        QCOMPARE(c.view.rastersMade(), made);
+        c.h.logic->editSelected([](Widgets&) {}, DynamicBoxLogic::Edit::step);
+        c.view.flushMeasurements();
+        const QImage exact = c.view.grab().toImage();
+        QCOMPARE(c.view.rastersMade(), made + 1);
+        // The turned raster lies where the exact one does, within resampling.
+        qint64 sum = 0;
+        int off = 0;
+        for (int y = 0; y < exact.height(); ++y)
+            for (int x = 0; x < exact.width(); ++x) {
+                const int d = std::abs(qGray(exact.pixel(x, y)) - qGray(live.pixel(x, y)));
+                sum += d;
+                off += d > 96;
+            }
+        QVERIFY2(off < 60, qPrintable(QString::number(off)));
+        QVERIFY(sum > 0);
+        Canvas fresh({c.h.at(0), c.h.at(1)});
+        fresh.select(0);
+        QCOMPARE(exact, fresh.view.grab().toImage());
+
+        turn(0.8);
+        QCOMPARE(c.view.rastersMade(), made + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(c.view.rastersMade(), made + 2, 2000);
+    }
+
     // An element edited in place keeps its address; the canvas still sees that it changed.
     void anElementEditedInPlaceIsDrawnAgain() {
         Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),
