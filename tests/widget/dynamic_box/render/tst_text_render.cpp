@@ -28,6 +28,20 @@ int leftmostInk(const QImage& img, int y) {
     return -1;
 }
 
+// Pixels where some channel differs by more than limit.
+int pixelsOffBy(const QImage& a0, const QImage& b0, int limit) {
+    const QImage a = a0.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = b0.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) > limit;
+        }
+    return n;
+}
+
 int inkIn(const QImage& img, const QRect& r) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -207,9 +221,7 @@ private slots:
         if (shadow)
             t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.7, 6, 4, 5}};
         const auto prepared = WidgetTextUtil::prepare(t, QSizeF(500, 300), RenderContext{});
-        QVERIFY(prepared.flat().pieces.size() > 4);
-        for (const QPainterPath& piece : prepared.flat().pieces)
-            QVERIFY(piece.elementCount() <= 256);
+        QVERIFY(prepared.flat().pieces.size() >= 40); // 120 glyphs, about one a piece
         const QImage ours = renderCard(single(e, 640, 560), RenderContext{.scale = 2});
 
         // The same layers from the one outline, in the painter's order.
@@ -227,9 +239,12 @@ private slots:
         p.strokePath(glyphs, pen);
         p.fillPath(glyphs, QColor(0x20, 0x40, 0xc0, 153));
         p.end();
+        // A seam or a filled counter is off by far more than antialiasing rounds; the outline
+        // drawn piece by piece, the old way, puts over a thousand pixels here.
         const Difference d = compare(ours, whole);
-        QVERIFY2(d.mean < 0.5 && d.badShare < 0.001,
-                 qPrintable(QStringLiteral("mean %1, share %2").arg(d.mean).arg(d.badShare)));
+        const int off = pixelsOffBy(ours, whole, 24);
+        QVERIFY2(d.mean < 0.5 && off < 250,
+                 qPrintable(QStringLiteral("mean %1, off %2").arg(d.mean).arg(off)));
     }
 
     void alignment_data() {
