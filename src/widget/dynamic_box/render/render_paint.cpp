@@ -26,7 +26,8 @@ std::array<int, 3> boxRadii(double sigma) {
     return r;
 }
 
-// One box pass over n pixels of C interleaved byte channels.
+// One box pass over n pixels of C interleaved byte channels. The samples beyond the ends are
+// the end pixels (clamp) or 0; the middle, where the window lies inside, runs without checks.
 void boxLine(const uchar* src, uchar* dst, int n, int C, int r, bool clamp) {
     if (r <= 0) {
         std::copy(src, src + n * C, dst);
@@ -42,14 +43,69 @@ void boxLine(const uchar* src, uchar* dst, int n, int C, int r, bool clamp) {
                 return clamp ? src[(n - 1) * C + c] : 0;
             return src[k * C + c];
         };
+        auto out = [&](quint32 sum) { return uchar((quint64(sum) * inv + (1u << 23)) >> 24); };
         quint32 sum = 0;
         for (int k = -r; k <= r; ++k)
             sum += at(k);
-        for (int i = 0; i < n; ++i) {
-            dst[i * C + c] = uchar((quint64(sum) * inv + (1u << 23)) >> 24);
+        // Inside for i in [r, n - r - 1): both i + r + 1 and i - r lie within the line.
+        const int lo = std::min(r, n);
+        const int hi = std::max(lo, n - r - 1);
+        int i = 0;
+        for (; i < lo; ++i) {
+            dst[i * C + c] = out(sum);
             sum += at(i + r + 1);
             sum -= at(i - r);
         }
+        const uchar* add = src + (lo + r + 1) * C + c;
+        const uchar* sub = src + (lo - r) * C + c;
+        for (; i < hi; ++i, add += C, sub += C) {
+            dst[i * C + c] = out(sum);
+            sum += *add;
+            sum -= *sub;
+        }
+        for (; i < n; ++i) {
+            dst[i * C + c] = out(sum);
+            sum += at(i + r + 1);
+            sum -= at(i - r);
+        }
+    }
+}
+
+// One box pass down every column at once: rows of `bytes` bytes, running sums per byte.
+void boxColumns(const uchar* src, uchar* dst, int rows, qsizetype bytes, qsizetype bpl, int r, bool clamp,
+                std::vector<quint32>& sum) {
+    if (r <= 0) {
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(src + y * bpl, bytes, dst + y * bpl);
+        return;
+    }
+    const quint32 inv = quint32((1u << 24) / (2 * r + 1));
+    const uchar* first = src;
+    const uchar* last = src + (rows - 1) * bpl;
+    auto row = [&](int k) -> const uchar* {
+        if (k < 0)
+            return clamp ? first : nullptr;
+        if (k >= rows)
+            return clamp ? last : nullptr;
+        return src + k * bpl;
+    };
+    sum.assign(size_t(bytes), 0);
+    for (int k = -r; k <= r; ++k)
+        if (const uchar* p = row(k))
+            for (qsizetype x = 0; x < bytes; ++x)
+                sum[size_t(x)] += p[x];
+    for (int y = 0; y < rows; ++y) {
+        uchar* out = dst + y * bpl;
+        for (qsizetype x = 0; x < bytes; ++x)
+            out[x] = uchar((quint64(sum[size_t(x)]) * inv + (1u << 23)) >> 24);
+        const uchar* add = row(y + r + 1);
+        const uchar* sub = row(y - r);
+        if (add)
+            for (qsizetype x = 0; x < bytes; ++x)
+                sum[size_t(x)] += add[x];
+        if (sub)
+            for (qsizetype x = 0; x < bytes; ++x)
+                sum[size_t(x)] -= sub[x];
     }
 }
 
@@ -60,28 +116,26 @@ void blurAxis(QImage& image, double sigma, bool horizontal, bool clamp) {
     const int C = image.format() == QImage::Format_Alpha8 ? 1 : 4;
     const int w = image.width();
     const int h = image.height();
-    const int n = horizontal ? w : h;
-    const int lines = horizontal ? h : w;
-    std::vector<uchar> a(size_t(n) * C), b(size_t(n) * C);
     const qsizetype bpl = image.bytesPerLine();
     uchar* bits = image.bits();
-    for (int line = 0; line < lines; ++line) {
-        if (horizontal) {
-            const uchar* row = bits + line * bpl;
-            std::copy(row, row + n * C, a.data());
-        } else {
-            for (int i = 0; i < n; ++i)
-                std::copy_n(bits + i * bpl + line * C, C, a.data() + i * C);
-        }
-        boxLine(a.data(), b.data(), n, C, radii[0], clamp);
-        boxLine(b.data(), a.data(), n, C, radii[1], clamp);
-        boxLine(a.data(), b.data(), n, C, radii[2], clamp);
-        if (horizontal) {
-            std::copy(b.begin(), b.end(), bits + line * bpl);
-        } else {
-            for (int i = 0; i < n; ++i)
-                std::copy_n(b.data() + i * C, C, bits + i * bpl + line * C);
-        }
+    if (!horizontal) {
+        // Down the columns, row after row, so every pass reads and writes whole rows.
+        std::vector<uchar> scratch(size_t(bpl) * size_t(h));
+        std::vector<quint32> sum;
+        const qsizetype bytes = qsizetype(w) * C;
+        boxColumns(bits, scratch.data(), h, bytes, bpl, radii[0], clamp, sum);
+        boxColumns(scratch.data(), bits, h, bytes, bpl, radii[1], clamp, sum);
+        boxColumns(bits, scratch.data(), h, bytes, bpl, radii[2], clamp, sum);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(scratch.data() + y * bpl, bytes, bits + y * bpl);
+        return;
+    }
+    std::vector<uchar> a(size_t(w) * C), b(size_t(w) * C);
+    for (int line = 0; line < h; ++line) {
+        uchar* row = bits + line * bpl;
+        boxLine(row, b.data(), w, C, radii[0], clamp);
+        boxLine(b.data(), a.data(), w, C, radii[1], clamp);
+        boxLine(a.data(), row, w, C, radii[2], clamp);
     }
 }
 } // namespace
