@@ -42,4 +42,13 @@ QThreadPool* cpu() {
     return pool;
 }
 
+QThreadPool* frame() {
+    return QThreadPool::globalInstance();
+}
+
+bool inFrame() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    return pool && pool->contains(QThread::currentThread());
+}
+
 } // namespace WorkPools

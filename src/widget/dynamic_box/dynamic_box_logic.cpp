@@ -246,13 +246,14 @@ void DynamicBoxLogic::initData() {
                      << w->textWidget->strokeImgLocalFile.value_or(QString());
         }
     }
-    // Decoded ahead on the pool while the editor builds, so its first frame finds them; a frame
-    // that asks first decodes a picture itself and the job then finds it done.
+    // Decoded ahead while the editor builds, on the pool its first frame draws in, so the frame
+    // waits for them rather than decoding them again; one that asks first decodes a picture itself
+    // and the job then finds it done.
     pictures.removeAll(QString());
     pictures.removeDuplicates();
     const RenderContext ctx = renderContext();
     for (const QString& file : pictures)
-        WorkPools::cpu()->start([ctx, file] { ctx.picture(file); });
+        WorkPools::frame()->start([ctx, file] { ctx.picture(file); });
     elementsChangedSinceStep(); // the loaded card is where the first step starts from
     updateDocumentScale();
 }

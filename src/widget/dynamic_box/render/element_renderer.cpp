@@ -314,6 +314,18 @@ ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& document
     return made;
 }
 
+QList<ElementLayer> ElementRenderer::layers(const std::vector<LayerRequest>& requests,
+                                            const RenderContext& ctx) {
+    auto draw = [&ctx](const LayerRequest& r) {
+        return layer(*r.element, r.documentToDevice, ctx, r.options);
+    };
+    if (requests.size() <= 1)
+        return requests.empty() ? QList<ElementLayer>() : QList<ElementLayer>{draw(requests.front())};
+    if (WorkPools::inFrame())
+        return QtConcurrent::blockingMapped<QList<ElementLayer>>(WorkPools::frame(), requests, draw);
+    return QtConcurrent::mapped(WorkPools::frame(), requests, draw).results();
+}
+
 void ElementRenderer::paint(QPainter& p, const Widgets& e, const RenderContext& ctx,
                             const ElementPaintOptions& opts) {
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -360,16 +372,13 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
 void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
                          const ElementPaintOptions& opts) {
     paintBackground(p, doc, ctx);
-    std::vector<const Widgets*> elements;
+    const QTransform device = p.deviceTransform();
+    std::vector<LayerRequest> requests;
     forEachCardElement(doc, [&](const Widgets& w) {
         if (w.isVisible)
-            elements.push_back(&w);
+            requests.push_back({&w, device, opts});
     });
-    const QTransform device = p.deviceTransform();
-    const QList<ElementLayer> layers =
-        QtConcurrent::blockingMapped<QList<ElementLayer>>(WorkPools::cpu(), elements, [&](const Widgets* w) {
-            return ElementRenderer::layer(*w, device, ctx, opts);
-        });
+    const QList<ElementLayer> layers = ElementRenderer::layers(requests, ctx);
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // A repaint of a dirty region composes only the layers that reach into it.
     const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();

@@ -33,6 +33,13 @@ struct ElementLayer {
     double opacity = 1;
 };
 
+// One of the layers ElementRenderer::layers() draws at once.
+struct LayerRequest {
+    const Widgets* element = nullptr;
+    QTransform documentToDevice;
+    ElementPaintOptions options;
+};
+
 // Rasterised elements by what they draw, so a repaint that changes nothing re-strokes nothing
 // and a moved element is only placed again. Thread-safe; evicts the least recently used layers
 // beyond its byte budget.
@@ -80,6 +87,9 @@ public:
     // from the context's layer cache when it holds the same content.
     static ElementLayer layer(const Widgets& e, const QTransform& documentToDevice, const RenderContext& ctx,
                               const ElementPaintOptions& opts = {});
+    // Several layers at once on WorkPools::frame(), in the order asked. A calling thread from
+    // outside that pool only waits: what it drew itself it would split over the pool it waits on.
+    static QList<ElementLayer> layers(const std::vector<LayerRequest>& requests, const RenderContext& ctx);
     // Draws one element; the painter is in document units.
     static void paint(QPainter& p, const Widgets& e, const RenderContext& ctx,
                       const ElementPaintOptions& opts = {});

@@ -1,5 +1,7 @@
 #include "widget/dynamic_box/render/render_context.h"
 
+#include "common/base/work_pools.h"
+
 #include <QImageReader>
 #include <QMutex>
 #include <QWaitCondition>
@@ -34,6 +36,7 @@ struct RenderImageCache::Making {
     QWaitCondition ready;
     bool done = false;
     QImage image;
+    bool inFrame = false; // the making thread is one of WorkPools::frame()'s
 };
 
 QImage RenderImageCache::findOrMake(const QString& key, const std::function<QImage()>& make) {
@@ -42,6 +45,7 @@ QImage RenderImageCache::findOrMake(const QString& key, const std::function<QIma
         return hit;
     std::shared_ptr<Making> making;
     bool mine = false;
+    const bool inFrame = WorkPools::inFrame();
     {
         QWriteLocker lock(&m_lock);
         const QImage again = m_images.value(key);
@@ -52,9 +56,15 @@ QImage RenderImageCache::findOrMake(const QString& key, const std::function<QIma
             // Taken by the thread that makes it, never before: a job still queued behind the
             // waiting ones could not finish.
             making = std::make_shared<Making>();
+            making->inFrame = inFrame;
             m_making.insert(key, making);
             mine = true;
         }
+    }
+    if (!mine && inFrame && !making->inFrame) {
+        // A maker from outside the frame pool hands its conversions to that pool: with all its
+        // threads waiting here, it would never finish. Make a copy instead.
+        return make();
     }
     if (!mine) {
         QMutexLocker lock(&making->mutex);

@@ -376,19 +376,14 @@ void DynamicBoxCanvas::ensureLayers(const std::vector<int>& indexes) {
     if (jobs.empty())
         return;
     const int before = m_ctx.layers->count();
-    if (jobs.size() == 1) {
-        finishLayer(jobs[0],
-                    ElementRenderer::layer(*jobs[0].element, jobs[0].device, m_ctx, jobs[0].options));
-    } else {
-        // The elements stay put meanwhile: this thread waits for them.
-        const RenderContext& ctx = m_ctx;
-        const QList<ElementLayer> made = QtConcurrent::blockingMapped<QList<ElementLayer>>(
-            WorkPools::cpu(), jobs, [&ctx](const LayerJob& job) {
-                return ElementRenderer::layer(*job.element, job.device, ctx, job.options);
-            });
-        for (std::size_t k = 0; k < jobs.size(); ++k)
-            finishLayer(jobs[k], made[qsizetype(k)]);
-    }
+    // The elements stay put meanwhile: this thread waits for them.
+    std::vector<LayerRequest> requests;
+    requests.reserve(jobs.size());
+    for (const LayerJob& job : jobs)
+        requests.push_back({job.element, job.device, job.options});
+    const QList<ElementLayer> made = ElementRenderer::layers(requests, m_ctx);
+    for (std::size_t k = 0; k < jobs.size(); ++k)
+        finishLayer(jobs[k], made[qsizetype(k)]);
     m_rastersMade += std::max(0, m_ctx.layers->count() - before);
 }
 
