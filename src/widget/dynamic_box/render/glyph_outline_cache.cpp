@@ -1,44 +1,18 @@
 #include "widget/dynamic_box/render/glyph_outline_cache.h"
 
+#include "widget/dynamic_box/render/sharded_lru.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
 
-#include <cstring>
-#include <list>
-#include <unordered_map>
-
-namespace {
-qint64 outlineBytes(const QPainterPath& path) {
-    // The elements and the path's own record, roughly.
-    return qint64(path.elementCount()) * qint64(sizeof(QPainterPath::Element)) + 96;
-}
-
-// Mixes the bits so that neighbouring glyph indexes of one face spread over the shards.
-quint64 spread(quint64 x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    return x;
-}
-} // namespace
-
-struct GlyphOutlineCache::Shard {
-    struct Entry {
-        quint64 key;
-        QPainterPath path;
-        qint64 bytes;
-    };
-    mutable QMutex mutex;
-    std::list<Entry> order; // most recently used first
-    std::unordered_map<quint64, std::list<Entry>::iterator> index;
-    qint64 bytes = 0;
-};
-
-struct GlyphOutlineCache::Faces {
-    QMutex mutex;
-    QHash<QByteArray, quint64> ids;
+struct GlyphOutlineCache::Data {
+    explicit Data(qint64 budget)
+        : outlines(budget) {}
+    ShardedLru<quint64, QPainterPath> outlines; // (face << 32) | glyph
+    QMutex facesMutex;
+    QHash<QByteArray, quint64> faces;
 };
 
 GlyphOutlineCache& GlyphOutlineCache::instance() {
@@ -49,18 +23,9 @@ GlyphOutlineCache& GlyphOutlineCache::instance() {
 }
 
 GlyphOutlineCache::GlyphOutlineCache(qint64 budgetBytes)
-    : m_shards(new Shard[kShards])
-    , m_shardBudget(std::max<qint64>(budgetBytes / kShards, 1))
-    , m_faces(new Faces) {}
+    : d(std::make_unique<Data>(budgetBytes)) {}
 
-GlyphOutlineCache::~GlyphOutlineCache() {
-    delete[] m_shards;
-    delete m_faces;
-}
-
-GlyphOutlineCache::Shard* GlyphOutlineCache::shardOf(quint64 key) const {
-    return &m_shards[spread(key) % kShards];
-}
+GlyphOutlineCache::~GlyphOutlineCache() = default;
 
 quint64 GlyphOutlineCache::faceId(const QRawFont& font) {
     // Names the file by its header table (checksum, creation and change dates) besides the names
@@ -75,67 +40,45 @@ quint64 GlyphOutlineCache::faceId(const QRawFont& font) {
     key.append(reinterpret_cast<const char*>(&size), sizeof size);
     const qint32 extra[] = {qint32(font.weight()), qint32(font.style()), qint32(font.hintingPreference())};
     key.append(reinterpret_cast<const char*>(extra), sizeof extra);
-    QMutexLocker lock(&m_faces->mutex);
-    auto it = m_faces->ids.constFind(key);
-    if (it != m_faces->ids.constEnd())
+    QMutexLocker lock(&d->facesMutex);
+    auto it = d->faces.constFind(key);
+    if (it != d->faces.constEnd())
         return *it;
-    const quint64 id = quint64(m_faces->ids.size()) + 1;
-    m_faces->ids.insert(key, id);
+    const quint64 id = quint64(d->faces.size()) + 1;
+    d->faces.insert(key, id);
     return id;
 }
 
 QPainterPath GlyphOutlineCache::outline(const QRawFont& font, quint64 face, quint32 glyph) {
-    const quint64 key = (face << 32) ^ glyph;
-    Shard* shard = shardOf(key);
-    {
-        QMutexLocker lock(&shard->mutex);
-        auto it = shard->index.find(key);
-        if (it != shard->index.end()) {
-            shard->order.splice(shard->order.begin(), shard->order, it->second);
-            return it->second->path;
-        }
-    }
-    // Outside the lock: another thread may make the same outline meanwhile, which costs only time.
-    const QPainterPath made = font.pathForGlyph(glyph);
-    const qint64 size = outlineBytes(made);
-    QMutexLocker lock(&shard->mutex);
-    if (shard->index.find(key) != shard->index.end() || size > m_shardBudget)
-        return made;
-    shard->order.push_front({key, made, size});
-    shard->index.emplace(key, shard->order.begin());
-    shard->bytes += size;
-    while (shard->bytes > m_shardBudget && !shard->order.empty()) {
-        const Shard::Entry& last = shard->order.back();
-        shard->bytes -= last.bytes;
-        shard->index.erase(last.key);
-        shard->order.pop_back();
-    }
+    const quint64 key = (face << 32) | glyph;
+    if (auto hit = d->outlines.find(key))
+        return *hit;
+    // Another thread may make the same outline meanwhile, which costs only time.
+    QPainterPath made = font.pathForGlyph(glyph);
+    // Worked out now, while no other thread sees the path: reading them later writes nothing.
+    made.boundingRect();
+    made.controlPointRect();
+    // The elements and the path's own record, roughly.
+    const qint64 bytes = qint64(made.elementCount()) * qint64(sizeof(QPainterPath::Element)) + 96;
+    d->outlines.insert(key, made, bytes);
     return made;
 }
 
+QPainterPath GlyphOutlineCache::ownCopy(const QPainterPath& shared) {
+    QPainterPath own;
+    own.setFillRule(shared.fillRule());
+    own.addPath(shared);
+    return own;
+}
+
 int GlyphOutlineCache::count() const {
-    int n = 0;
-    for (int i = 0; i < kShards; ++i) {
-        QMutexLocker lock(&m_shards[i].mutex);
-        n += int(m_shards[i].index.size());
-    }
-    return n;
+    return d->outlines.count();
 }
 
 qint64 GlyphOutlineCache::bytes() const {
-    qint64 n = 0;
-    for (int i = 0; i < kShards; ++i) {
-        QMutexLocker lock(&m_shards[i].mutex);
-        n += m_shards[i].bytes;
-    }
-    return n;
+    return d->outlines.bytes();
 }
 
 void GlyphOutlineCache::clear() {
-    for (int i = 0; i < kShards; ++i) {
-        QMutexLocker lock(&m_shards[i].mutex);
-        m_shards[i].order.clear();
-        m_shards[i].index.clear();
-        m_shards[i].bytes = 0;
-    }
+    d->outlines.clear();
 }

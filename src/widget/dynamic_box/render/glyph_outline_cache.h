@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QtGlobal>
 
+#include <memory>
+
 class QRawFont;
 
 class GlyphOutlineCache {
@@ -22,20 +24,18 @@ public:
     // that font in any thread; asked once per glyph run.
     quint64 faceId(const QRawFont& font);
     // The outline of glyph in font (faceId from faceId(font)), at the font's pixel size with its
-    // origin on the baseline.
+    // origin on the baseline. Shared between threads: its bounds are worked out before it is
+    // handed out, and a painter is given a copy of its own (see ownCopy()).
     QPainterPath outline(const QRawFont& font, quint64 faceId, quint32 glyph);
+    // A copy with elements of its own: a painter caches its form of a path inside the path's
+    // shared data, which threads drawing one shared outline would write at once.
+    static QPainterPath ownCopy(const QPainterPath& shared);
 
     int count() const;
     qint64 bytes() const;
     void clear();
 
 private:
-    struct Shard;
-    static constexpr int kShards = 16;
-    Shard* shardOf(quint64 key) const;
-
-    Shard* m_shards;
-    qint64 m_shardBudget;
-    struct Faces;
-    Faces* m_faces;
+    struct Data;
+    std::unique_ptr<Data> d;
 };

@@ -120,8 +120,14 @@ void blurAxis(QImage& image, double sigma, bool horizontal, bool clamp) {
     uchar* bits = image.bits();
     if (!horizontal) {
         // Down the columns, row after row, so every pass reads and writes whole rows.
-        std::vector<uchar> scratch(size_t(bpl) * size_t(h));
-        std::vector<quint32> sum;
+        // Kept by the thread between blurs of up to 4 MB: a fresh buffer each time would be
+        // faulted in page by page.
+        thread_local std::vector<uchar> kept;
+        thread_local std::vector<quint32> sum;
+        std::vector<uchar> own;
+        const std::size_t need = size_t(bpl) * size_t(h);
+        std::vector<uchar>& scratch = need <= 4u * 1024 * 1024 ? kept : own;
+        scratch.resize(need);
         const qsizetype bytes = qsizetype(w) * C;
         boxColumns(bits, scratch.data(), h, bytes, bpl, radii[0], clamp, sum);
         boxColumns(scratch.data(), bits, h, bytes, bpl, radii[1], clamp, sum);

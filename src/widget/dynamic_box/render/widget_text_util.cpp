@@ -1,6 +1,7 @@
 #include "widget/dynamic_box/render/widget_text_util.h"
 
 #include "widget/dynamic_box/render/glyph_outline_cache.h"
+#include "widget/dynamic_box/render/glyph_sprite_cache.h"
 #include "widget/dynamic_box/render/render_paint.h"
 
 #include <QFontMetricsF>
@@ -12,8 +13,10 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -46,61 +49,33 @@ QFont makeFont(const TextWidget& t, const RenderContext& ctx) {
     return QFont(font, &layoutDevice());
 }
 
-// Path elements per piece of a text's outlines. Qt's rasteriser keeps its cells in a small fixed
-// pool and goes over the whole outline again for each band of rows that fills it, so its work
-// grows with the square of a piece; at about one glyph a piece (a CJK glyph takes 40 to 100
-// elements, a Latin letter 10 to 30) a text strokes in half the time of 256-element pieces.
-constexpr int kPieceElements = 32;
-
-// Collects glyph outlines into pieces of at most kPieceElements elements (a glyph larger than
-// that is a piece of its own); a glyph never straddles two pieces and a line ends its piece.
+// Collects a text's glyphs and the box their ink takes.
 class GlyphPieces {
 public:
     explicit GlyphPieces(TextGeometry& g)
         : m_g(g) {}
 
-    void add(QPainterPath glyph, const QPointF& at) {
-        if (glyph.isEmpty())
+    void add(const TextGlyph& glyph) {
+        if (glyph.outline.isEmpty())
             return;
-        glyph.translate(at);
-        append(glyph);
+        m_g.ink |= glyph.place.mapRect(glyph.outline.boundingRect());
+        m_g.pieces.push_back(glyph);
     }
-    void add(const QPainterPath& glyph, const QTransform& t) {
-        if (!glyph.isEmpty())
-            append(t.map(glyph));
-    }
-    // Closes the piece under way; call it before the geometry is used.
-    void endLine() {
-        if (m_piece.isEmpty())
-            return;
-        m_g.ink |= m_piece.boundingRect();
-        m_g.pieces.push_back(std::move(m_piece));
-        m_piece = QPainterPath();
+    // The glyphs of a run at their positions (plus offset), outlines from the shared cache.
+    void addRun(const QGlyphRun& run, const QPointF& offset = {}) {
+        GlyphOutlineCache& cache = GlyphOutlineCache::instance();
+        const QRawFont raw = run.rawFont();
+        const quint64 face = cache.faceId(raw);
+        const auto indexes = run.glyphIndexes();
+        const auto positions = run.positions();
+        for (int i = 0; i < indexes.size(); ++i)
+            add({face, indexes[i], cache.outline(raw, face, indexes[i]),
+                 QTransform::fromTranslate(positions[i].x() + offset.x(), positions[i].y() + offset.y())});
     }
 
 private:
-    void append(const QPainterPath& glyph) {
-        if (!m_piece.isEmpty() && m_piece.elementCount() + glyph.elementCount() > kPieceElements)
-            endLine();
-        if (m_piece.isEmpty())
-            m_piece.setFillRule(Qt::WindingFill);
-        m_piece.addPath(glyph);
-    }
-
     TextGeometry& m_g;
-    QPainterPath m_piece;
 };
-
-// The glyphs of a run at their positions (plus offset), outlines from the shared cache.
-void addRunOutlines(GlyphPieces& out, const QGlyphRun& run, const QPointF& offset = {}) {
-    GlyphOutlineCache& cache = GlyphOutlineCache::instance();
-    const QRawFont raw = run.rawFont();
-    const quint64 face = cache.faceId(raw);
-    const auto indexes = run.glyphIndexes();
-    const auto positions = run.positions();
-    for (int i = 0; i < indexes.size(); ++i)
-        out.add(cache.outline(raw, face, indexes[i]), positions[i] + offset);
-}
 
 Qt::Alignment alignmentOf(TextAlignEnum a) {
     switch (a) {
@@ -196,7 +171,7 @@ TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const Rend
             continue;
         double x0 = 1e18, x1 = -1e18;
         for (const QGlyphRun& run : line.glyphRuns()) {
-            addRunOutlines(pieces, run);
+            pieces.addRun(run);
             const auto positions = run.positions();
             const auto advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
             for (int i = 0; i < positions.size(); ++i) {
@@ -204,19 +179,18 @@ TextGeometry horizontalGeometry(const TextWidget& t, double boxWidth, const Rend
                 x1 = std::max(x1, positions[i].x() + (i < advances.size() ? advances[i].x() : 0.0));
             }
         }
-        pieces.endLine();
         if (deco != Decoration::None && x1 > x0)
             g.decoration.addRect(decorationBar(deco, fm, x0, x1, base));
     }
-    pieces.endLine();
     g.size = QSizeF(wrap ? boxWidth : widest, height);
     return g;
 }
 
-// One grapheme shaped on its own: outline with its baseline at y 0 from x 0, and its advance.
+// One grapheme shaped on its own: its glyphs placed with the baseline at y 0 from x 0, and its
+// advance.
 struct Cluster {
     QString text;
-    QPainterPath path;
+    TextGeometry glyphs;
     double advance = 0;
     bool upright = false;
 };
@@ -251,21 +225,9 @@ public:
         layout.endLayout();
         if (line.isValid()) {
             if (m_outlines) {
-                c.path.setFillRule(Qt::WindingFill);
-                GlyphOutlineCache& cache = GlyphOutlineCache::instance();
-                for (const QGlyphRun& run : line.glyphRuns()) {
-                    const QRawFont raw = run.rawFont();
-                    const quint64 face = cache.faceId(raw);
-                    const auto indexes = run.glyphIndexes();
-                    const auto positions = run.positions();
-                    for (int i = 0; i < indexes.size(); ++i) {
-                        QPainterPath g = cache.outline(raw, face, indexes[i]);
-                        if (g.isEmpty())
-                            continue;
-                        g.translate(positions[i]);
-                        c.path.addPath(g);
-                    }
-                }
+                GlyphPieces pieces(c.glyphs);
+                for (const QGlyphRun& run : line.glyphRuns())
+                    pieces.addRun(run);
             }
             c.advance = line.naturalTextWidth();
         }
@@ -372,10 +334,10 @@ TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const Rende
                 tr.rotate(90);
                 tr.translate(0, (a - d) / 2);
             }
-            pieces.add(c.path, tr);
+            for (const TextGlyph& glyph : c.glyphs.pieces)
+                pieces.add({glyph.face, glyph.index, glyph.outline, glyph.place * tr});
             y += adv + gap;
         }
-        pieces.endLine();
         if (deco != Decoration::None && y > y0) {
             const double lw = std::max(fm.lineWidth(), 0.5);
             // The turned line's underline falls on the left of the column, a line-through on its axis.
@@ -384,7 +346,6 @@ TextGeometry verticalGeometry(const TextWidget& t, double boxHeight, const Rende
             g.decoration.addRect(QRectF(x - lw / 2, y0, lw, y - gap - y0));
         }
     }
-    pieces.endLine();
     g.size = QSizeF(columns.size() * pitch, span);
     return g;
 }
@@ -424,9 +385,9 @@ TextGeometry curvedGeometry(const TextWidget& t, const CurvedText& curve, const 
         tr.translate(centre.x() + r * std::sin(phi), centre.y() - r * std::cos(phi));
         tr.rotateRadians(cw ? phi : phi - M_PI);
         tr.translate(-clusters[i].advance / 2, baselineInLine);
-        pieces.add(clusters[i].path, tr);
+        for (const TextGlyph& glyph : clusters[i].glyphs.pieces)
+            pieces.add({glyph.face, glyph.index, glyph.outline, glyph.place * tr});
     }
-    pieces.endLine();
     g.size = box;
     return g;
 }
@@ -466,6 +427,22 @@ double shadowSigma(double radius) {
     return radius > 0 ? radius * 0.57735 + 0.5 : 0;
 }
 
+// The working images of one text's paint, kept by each thread from one text to the next: fresh
+// ones every time would each be faulted in by the system page by page and handed back. An image
+// asked for is valid until the same role is asked for again on this thread.
+enum class Scratch { fill, stroke, blurred, layer, count };
+QImage scratch(Scratch role, const QSize& size, QImage::Format format) {
+    // Beyond this a text's working image is its own, so no thread keeps much memory.
+    constexpr qint64 kKeptBytes = 4ll * 1024 * 1024;
+    if (qint64(size.width()) * size.height() * 4 > kKeptBytes)
+        return QImage(size, format);
+    thread_local std::array<QImage, std::size_t(Scratch::count)> kept;
+    QImage& k = kept[std::size_t(role)];
+    if (k.isNull() || k.format() != format || k.width() < size.width() || k.height() < size.height())
+        k = QImage(size.expandedTo(k.isNull() || k.format() != format ? QSize() : k.size()), format);
+    return QImage(k.bits(), size.width(), size.height(), k.bytesPerLine(), format);
+}
+
 // The coverage of a text's pieces in the target's device pixels, rasterised once: the shadows
 // blur it, the fill and the texture are laid through it. Pieces that overlap add up as one
 // outline would, so a see-through fill shows no seams between them.
@@ -473,7 +450,7 @@ class GlyphCoverage {
 public:
     // local: what the pieces may touch, in painter units; reach: how far (device pixels) a
     // shadow may carry ink from outside the target into it.
-    GlyphCoverage(const QPainter& target, const QRectF& local, int reach) {
+    GlyphCoverage(const QPainter& target, const QRectF& local, int reach, Scratch role) {
         m_device = target.deviceTransform();
         m_dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
         QRect r = m_device.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -487,76 +464,147 @@ public:
             return;
         m_topLeft = r.topLeft();
         m_toMask = m_device * QTransform::fromTranslate(-r.left(), -r.top());
-        m_mask = QImage(r.size(), QImage::Format_Alpha8);
+        m_mask = scratch(role, r.size(), QImage::Format_Alpha8);
         m_mask.fill(0);
     }
     bool isNull() const { return m_mask.isNull(); }
 
-    void fill(const std::vector<QPainterPath>& pieces) {
-        QPainter mp(&m_mask);
-        mp.setRenderHint(QPainter::Antialiasing);
-        mp.setTransform(m_toMask);
-        for (const QPainterPath& piece : pieces)
-            mp.fillPath(piece, Qt::black);
-    }
-
-    void stroke(const std::vector<QPainterPath>& pieces, double width) {
-        QPainter mp(&m_mask);
-        mp.setRenderHint(QPainter::Antialiasing);
-        mp.setTransform(m_toMask);
-        QPen pen(Qt::black, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(4);
-        for (const QPainterPath& piece : pieces)
-            mp.strokePath(piece, pen);
+    // The glyphs filled (strokeWidth 0) or stroked, from the glyph-sprite cache; overlapping
+    // glyphs add up as the coverage of one outline would.
+    void add(const std::vector<TextGlyph>& glyphs, double strokeWidth) {
+        GlyphSpriteCache& sprites = GlyphSpriteCache::instance();
+        std::optional<QPainter> direct;
+        for (const TextGlyph& g : glyphs) {
+            const QTransform toMask = g.place * m_toMask;
+            const GlyphSpriteCache::Placed s = sprites.place(g.face, g.index, g.outline, toMask, strokeWidth);
+            if (!s.coverage.isNull()) {
+                over(s.coverage, s.topLeft);
+                continue;
+            }
+            // Too large to keep: drawn here.
+            if (!direct) {
+                direct.emplace(&m_mask);
+                direct->setRenderHint(QPainter::Antialiasing);
+            }
+            direct->setTransform(toMask);
+            const QPainterPath own = GlyphOutlineCache::ownCopy(g.outline);
+            if (strokeWidth > 0) {
+                QPen pen(Qt::black, strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                pen.setMiterLimit(4);
+                direct->strokePath(own, pen);
+            } else {
+                direct->fillPath(own, Qt::black);
+            }
+        }
     }
 
     // brush (painter units) through the coverage.
     void paint(QPainter& target, const QBrush& brush) const {
-        drawThrough(target, m_mask, brush, m_toMask, m_topLeft);
+        draw(target, through(m_mask, brush, m_toMask), QRectF(m_topLeft, QSizeF(m_mask.size())));
     }
 
     // The coverage blurred by sigma and moved by offset (both in painter units), in colour.
     void paintShadow(QPainter& target, const QColor& colour, double sigma, const QPointF& offset) const {
-        const double s = RenderPaint::deviceScale(target);
-        const double sigmaPx = sigma * s;
-        const int pad = sigmaPx > 0 ? int(std::ceil(3 * sigmaPx)) + 1 : 0;
+        const double sigmaPx = sigma * RenderPaint::deviceScale(target);
+        // A wide blur is made at half the resolution and drawn back smoothly: a quarter of the
+        // pixels to blur and tint, and nothing a blur that wide would show.
+        const int k = sigmaPx >= 2 ? 2 : 1;
+        const double sigmaK = sigmaPx / k;
+        const int pad = sigmaK > 0 ? int(std::ceil(3 * sigmaK)) + 1 : 0;
         QImage blurred = m_mask;
-        if (pad > 0) {
-            blurred = QImage(m_mask.width() + 2 * pad, m_mask.height() + 2 * pad, QImage::Format_Alpha8);
+        if (k > 1 || pad > 0) {
+            const int w = (m_mask.width() + k - 1) / k, h = (m_mask.height() + k - 1) / k;
+            blurred = scratch(Scratch::blurred, QSize(w + 2 * pad, h + 2 * pad), QImage::Format_Alpha8);
             blurred.fill(0);
-            for (int y = 0; y < m_mask.height(); ++y)
-                std::memcpy(blurred.scanLine(y + pad) + pad, m_mask.constScanLine(y), size_t(m_mask.width()));
-            RenderPaint::gaussianBlur(blurred, sigmaPx, sigmaPx, RenderPaint::BlurEdge::Decal);
+            for (int y = 0; y < h; ++y) {
+                uchar* out = blurred.scanLine(y + pad) + pad;
+                if (k == 1) {
+                    std::memcpy(out, m_mask.constScanLine(y), size_t(w));
+                    continue;
+                }
+                const uchar* a = m_mask.constScanLine(2 * y);
+                const uchar* b = 2 * y + 1 < m_mask.height() ? m_mask.constScanLine(2 * y + 1) : nullptr;
+                for (int x = 0; x < w; ++x) {
+                    const bool right = 2 * x + 1 < m_mask.width();
+                    const uint sum = a[2 * x] + (right ? a[2 * x + 1] : 0) +
+                                     (b ? b[2 * x] + (right ? b[2 * x + 1] : 0) : 0);
+                    out[x] = uchar((sum + 2) / 4);
+                }
+            }
+            if (pad > 0)
+                RenderPaint::gaussianBlur(blurred, sigmaK, sigmaK, RenderPaint::BlurEdge::Decal);
         }
         // The offset turns and scales with the element; a blurred shadow lands on whole pixels.
         const QPointF d = m_device.map(offset) - m_device.map(QPointF(0, 0));
-        const QPoint at = m_topLeft - QPoint(pad, pad) + QPoint(qRound(d.x()), qRound(d.y()));
-        drawThrough(target, blurred, colour, QTransform(), at);
+        const QPointF at =
+            QPointF(m_topLeft - QPoint(pad * k, pad * k) + QPoint(qRound(d.x()), qRound(d.y())));
+        draw(target, through(blurred, colour, QTransform()), QRectF(at, QSizeF(blurred.size()) * k));
     }
 
 private:
-    // brush, in painter units mapped by toLayer, laid through mask and drawn at device pixel at.
-    void drawThrough(QPainter& target, const QImage& mask, const QBrush& brush, const QTransform& toLayer,
-                     const QPoint& at) const {
-        QImage layer(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        if (brush.style() == Qt::SolidPattern) {
-            layer.fill(brush.color());
-        } else {
+    // Coverage c laid over the mask at (x, y) as a painter lays alpha over alpha.
+    void over(const QImage& c, const QPoint& at) {
+        const QRect r = QRect(at, c.size()) & m_mask.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* src = c.constScanLine(y - at.y()) + (r.left() - at.x());
+            uchar* dst = m_mask.scanLine(y) + r.left();
+            for (int x = 0; x < r.width(); ++x) {
+                const uint a = src[x];
+                const uint t = dst[x] * (255 - a) + 128;
+                dst[x] = uchar(a + ((t + (t >> 8)) >> 8));
+            }
+        }
+    }
+
+    // brush, in painter units mapped by toLayer, laid through mask: a layer of the mask's size.
+    static QImage through(const QImage& mask, const QBrush& brush, const QTransform& toLayer) {
+        QImage layer = scratch(Scratch::layer, mask.size(), QImage::Format_ARGB32_Premultiplied);
+        const bool solid = brush.style() == Qt::SolidPattern;
+        if (!solid) {
             layer.fill(0);
             QPainter lp(&layer);
             lp.setCompositionMode(QPainter::CompositionMode_Source);
             lp.setTransform(toLayer);
             lp.fillRect(toLayer.inverted().mapRect(QRectF(layer.rect())), brush);
         }
-        {
-            QPainter lp(&layer);
-            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            lp.drawImage(0, 0, mask);
+        // What DestinationIn with the mask makes, in one pass over the layer.
+        const QRgb colour = qPremultiply(brush.color().rgba());
+        for (int y = 0; y < layer.height(); ++y) {
+            const uchar* m = mask.constScanLine(y);
+            auto* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
+            const int w = layer.width();
+            if (solid)
+                for (int x = 0; x < w; ++x)
+                    out[x] = byteMul(colour, m[x]);
+            else
+                for (int x = 0; x < w; ++x)
+                    out[x] = byteMul(out[x], m[x]);
         }
+        return layer;
+    }
+
+    // A layer over device pixels `where`, smoothly scaled when it is smaller.
+    void draw(QPainter& target, const QImage& layer, const QRectF& where) const {
         target.save();
         target.setTransform(QTransform::fromScale(1 / m_dpr, 1 / m_dpr));
-        target.drawImage(at, layer);
+        if (where.size() == QSizeF(layer.size())) {
+            target.drawImage(where.topLeft(), layer);
+        } else {
+            target.setRenderHint(QPainter::SmoothPixmapTransform);
+            target.drawImage(where, layer);
+        }
         target.restore();
+    }
+
+    // x times a / 255 in each byte, rounded as Qt's composition rounds.
+    static QRgb byteMul(QRgb x, uint a) {
+        quint32 t = (x & 0xff00ff) * a;
+        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+        t &= 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+        x &= 0xff00ff00;
+        return x | t;
     }
 
     QImage m_mask;
@@ -646,8 +694,8 @@ QByteArray WidgetTextUtil::measureKey(const TextWidget& t, const QSizeF& box, co
 QPainterPath TextGeometry::glyphs() const {
     QPainterPath all;
     all.setFillRule(Qt::WindingFill);
-    for (const QPainterPath& piece : pieces)
-        all.addPath(piece);
+    for (const TextGlyph& piece : pieces)
+        all.addPath(piece.place.map(GlyphOutlineCache::ownCopy(piece.outline)));
     return all;
 }
 
@@ -722,18 +770,22 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
                                     2);
     std::optional<GlyphCoverage> coverage;
     if (g.hasGlyphs() && (!shadows.empty() || fillShown || !fillTex.isNull())) {
-        coverage.emplace(p, g.ink, reach);
+        coverage.emplace(p, g.ink, reach, Scratch::fill);
         if (coverage->isNull())
             coverage.reset();
         else
-            coverage->fill(g.pieces);
+            coverage->add(g.pieces, 0);
     }
+    // Without a coverage (a text of more than 64 M device pixels) the glyphs are drawn one by one.
+    const auto each = [&g](const std::function<void(const QPainterPath&)>& draw) {
+        for (const TextGlyph& piece : g.pieces)
+            draw(piece.place.map(GlyphOutlineCache::ownCopy(piece.outline)));
+    };
     auto fillGlyphs = [&](const QBrush& brush) {
         if (coverage)
             coverage->paint(p, brush);
         else
-            for (const QPainterPath& piece : g.pieces)
-                p.fillPath(piece, brush);
+            each([&](const QPainterPath& glyph) { p.fillPath(glyph, brush); });
     };
 
     // 1. Shadows: the glyphs alone, blurred; no decoration.
@@ -742,8 +794,9 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
         if (coverage) {
             coverage->paintShadow(p, c, sigma, QPointF(s->offsetX, s->offsetY));
         } else {
-            for (const QPainterPath& piece : g.pieces)
-                RenderPaint::fillBlurredPath(p, piece.translated(s->offsetX, s->offsetY), c, sigma);
+            each([&, c = c, s = s](const QPainterPath& glyph) {
+                RenderPaint::fillBlurredPath(p, glyph.translated(s->offsetX, s->offsetY), c, sigma);
+            });
         }
     }
 
@@ -760,15 +813,14 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
                 t.fontStrokeOpacity);
         // A miter reaches at most its limit times half the width beyond the outline.
         const double pad = 2 * t.fontStrokeWidth + 1;
-        GlyphCoverage stroke(p, g.ink.adjusted(-pad, -pad, pad, pad), 0);
+        GlyphCoverage stroke(p, g.ink.adjusted(-pad, -pad, pad, pad), 0, Scratch::stroke);
         if (!stroke.isNull()) {
-            stroke.stroke(g.pieces, t.fontStrokeWidth);
+            stroke.add(g.pieces, t.fontStrokeWidth);
             stroke.paint(p, brush);
         } else {
             QPen pen(brush, t.fontStrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(4);
-            for (const QPainterPath& piece : g.pieces)
-                p.strokePath(piece, pen);
+            each([&](const QPainterPath& glyph) { p.strokePath(glyph, pen); });
         }
     }
 

@@ -8,15 +8,25 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSizeF>
+#include <QTransform>
 
 #include <vector>
 
-// The glyph outlines of one text in box coordinates, and the size of its flat layout. The outlines
-// come in pieces of a bounded number of path elements, cut between glyphs and at line ends: the
-// rasteriser's cost grows faster than the length of one path, so a long text is filled, stroked
-// and shadowed piece by piece.
+// One glyph of a text: its outline in glyph units (shared with the glyph-outline cache, never
+// drawn directly: see GlyphOutlineCache::ownCopy) and where it goes in the box.
+struct TextGlyph {
+    quint64 face = 0; // GlyphOutlineCache::faceId
+    quint32 index = 0;
+    QPainterPath outline;
+    QTransform place; // glyph units -> box units
+};
+
+// The glyphs of one text in box coordinates, and the size of its flat layout. A text is filled,
+// stroked and shadowed glyph by glyph: Qt's rasteriser goes over a whole path again for each band
+// of rows its small cell pool holds, so its work grows with the square of a path's length, and one
+// glyph at a time it also comes from the glyph-sprite cache.
 struct TextGeometry {
-    std::vector<QPainterPath> pieces;
+    std::vector<TextGlyph> pieces;
     QRectF ink;              // the bounding box of the pieces
     QPainterPath decoration; // underline or line-through bars
     QSizeF size;

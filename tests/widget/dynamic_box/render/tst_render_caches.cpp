@@ -1,7 +1,9 @@
 #include "test_kit.h"
 #include "widget/dynamic_box/render/glyph_outline_cache.h"
+#include "widget/dynamic_box/render/glyph_sprite_cache.h"
 #include "widget/dynamic_box/render/render_context.h"
 
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QThreadPool>
@@ -85,6 +87,62 @@ private slots:
             return true;
         });
         QVERIFY(!same.contains(false));
+    }
+
+    // A glyph's sprite is what a painter draws of that glyph at that place, filled or stroked;
+    // the same glyph at the same sixty-fourth of a pixel is drawn once.
+    void spritesAreTheGlyphAsDrawnThere_data() {
+        QTest::addColumn<double>("stroke");
+        QTest::addColumn<QTransform>("toDevice");
+        QTest::newRow("filled, whole pixels") << 0.0 << QTransform(2, 0, 0, 2, 30, 50);
+        QTest::newRow("filled, between pixels") << 0.0 << QTransform(2, 0, 0, 2, 30.25, 50.5);
+        QTest::newRow("stroked, turned") << 3.0 << QTransform(1.6, 1.2, -1.2, 1.6, 40.75, 60.125);
+    }
+    void spritesAreTheGlyphAsDrawnThere() {
+        QFETCH(double, stroke);
+        QFETCH(QTransform, toDevice);
+        GlyphSpriteCache sprites(8 * 1024 * 1024);
+        GlyphOutlineCache outlines(8 * 1024 * 1024);
+        const QRawFont font = shapedFont(40, true);
+        const quint64 face = outlines.faceId(font);
+        const quint32 glyph = font.glyphIndexesForString(QStringLiteral("回")).value(0);
+        const QPainterPath outline = outlines.outline(font, face, glyph);
+        const GlyphSpriteCache::Placed placed = sprites.place(face, glyph, outline, toDevice, stroke);
+        QVERIFY(!placed.coverage.isNull());
+
+        QImage direct(200, 200, QImage::Format_Alpha8);
+        direct.fill(0);
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(toDevice);
+        if (stroke > 0) {
+            QPen pen(Qt::black, stroke, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(4);
+            p.strokePath(outline, pen);
+        } else {
+            p.fillPath(outline, Qt::black);
+        }
+        p.end();
+        QImage laid(200, 200, QImage::Format_Alpha8);
+        laid.fill(0);
+        QPainter(&laid).drawImage(placed.topLeft, placed.coverage);
+        int inked = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                QVERIFY2(std::abs(qAlpha(laid.pixel(x, y)) - qAlpha(direct.pixel(x, y))) <= 2,
+                         qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+                inked += qAlpha(direct.pixel(x, y)) > 128;
+            }
+        QVERIFY(inked > 100);
+
+        const int kept = sprites.count();
+        const GlyphSpriteCache::Placed again =
+            sprites.place(face, glyph, outline, toDevice * QTransform::fromTranslate(7, -3), stroke);
+        QCOMPARE(sprites.count(), kept);
+        QCOMPARE(again.coverage.cacheKey(), placed.coverage.cacheKey());
+        QCOMPARE(again.topLeft, placed.topLeft + QPoint(7, -3));
+        sprites.place(face, glyph, outline, toDevice * QTransform::fromTranslate(0.5, 0), stroke);
+        QCOMPARE(sprites.count(), kept + 1);
     }
 
     // Threads asking for one picture at once wait for a single decode; a failed one is not kept.

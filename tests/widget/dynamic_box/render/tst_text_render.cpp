@@ -221,7 +221,7 @@ private slots:
         if (shadow)
             t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.7, 6, 4, 5}};
         const auto prepared = WidgetTextUtil::prepare(t, QSizeF(500, 300), RenderContext{});
-        QVERIFY(prepared.flat().pieces.size() >= 40); // 120 glyphs, about one a piece
+        QCOMPARE(int(prepared.flat().pieces.size()), 120); // a piece a glyph
         const QImage ours = renderCard(single(e, 640, 560), RenderContext{.scale = 2});
 
         // The same layers from the one outline, in the painter's order.
