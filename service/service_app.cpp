@@ -235,6 +235,7 @@ bool ServiceApp::start(std::string& error) {
         m_seed->ensure();
         m_communitySeed->ensure();
         m_toolsApi->ensureSeed();
+        m_store->nameExisting(m_db, nowSeconds());
         if (m_config.demoSpace) {
             m_demoSpace = std::make_unique<DemoSpace>(*this);
             m_demoSpace->prepare();
@@ -450,16 +451,26 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         auto writing = [&](const Handler& step) {
             Json data;
             std::optional<ApiError> refusedKeepingWrites;
-            m_db.write([&] {
-                authorize();
-                try {
-                    data = step(ctx);
-                } catch (const ApiError& e) {
-                    if (!e.keepWrites)
-                        throw;
-                    refusedKeepingWrites = e;
-                }
-            });
+            try {
+                m_db.write([&] {
+                    authorize();
+                    try {
+                        data = step(ctx);
+                    } catch (const ApiError& e) {
+                        if (!e.keepWrites)
+                            throw;
+                        refusedKeepingWrites = e;
+                    }
+                });
+            } catch (...) {
+                ctx.droppedObjects.clear(); // undone with the rows
+                throw;
+            }
+            try {
+                m_store->removeDropped(m_db, ctx.droppedObjects);
+            } catch (const std::exception& e) {
+                m_log.line(std::string("[错误] 删除存储文件失败: ") + e.what()); // the write stands
+            }
             if (refusedKeepingWrites)
                 throw *refusedKeepingWrites;
             return data;

@@ -58,9 +58,19 @@ UserApi::UserApi(ServiceApp& app)
                  !m_app.store().exists(m_app.db(), value)))
                 throw ApiError::badRequest(std::string(field.label) + "只能使用自己上传的图片",
                                            Json{{field.key, "应为自己上传的图片"}});
+            std::string before;
+            if (field.picture) {
+                auto old = m_app.db().query("SELECT avatar_url, background_url FROM users WHERE id = ?");
+                old.bind(1, ctx.userId);
+                if (old.next())
+                    before = old.text(std::string(field.path) == "avatar" ? 0 : 1);
+            }
             auto q = m_app.db().query(field.updateSql);
             q.bind(1, value).bind(2, ctx.now).bind(3, ctx.userId);
             q.run();
+            // A replaced picture no longer takes room in the user's space.
+            if (!before.empty() && before != value)
+                m_app.store().release(m_app.db(), {before}, ctx.droppedObjects);
             return m_app.accounts().userJson(ctx.userId, true);
         });
     }
