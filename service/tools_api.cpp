@@ -126,7 +126,11 @@ ToolsApi::ToolsApi(ServiceApp& app)
         "/v1/tools/matting", Access::User,
         [this, requireWorker](ApiContext& ctx) {
             requireWorker();
-            return checkPicture(ctx);
+            Json picture = checkPicture(ctx);
+            // A full space takes no result: refused before the tool runs for nothing.
+            if (m_app.store().usedBytes(m_app.db(), ctx.userId) >= m_app.config().assetQuotaBytes)
+                throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
+            return picture;
         },
         runTool("matting"),
         [this](ApiContext& ctx) {
@@ -137,6 +141,11 @@ ToolsApi::ToolsApi(ServiceApp& app)
             if (size <= 0 || toolsPictureFormat(temp) != "png" || !toolsSyncFile(temp)) {
                 ::unlink(temp.c_str());
                 throw ApiError(400, kCodeFailed, ToolWorker::kFailed);
+            }
+            // The result is stored in the user's space like an upload, so it counts the same way.
+            if (m_app.store().usedBytes(m_app.db(), ctx.userId) + size > m_app.config().assetQuotaBytes) {
+                ::unlink(temp.c_str());
+                throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
             }
             m_app.store().commit(m_app.db(), temp, key, "image/png", size, ctx.userId, ctx.now);
             if (!m_app.store().syncFolderOf(key))
