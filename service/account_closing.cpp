@@ -39,7 +39,10 @@ const char* const kClosingDeletes[] = {
     "DELETE FROM space_templates WHERE user_id = ?1",
     "DELETE FROM space_assets WHERE user_id = ?1",
     "DELETE FROM space_collections WHERE user_id = ?1",
-    "DELETE FROM objects WHERE user_id = ?1",
+    "DELETE FROM feedback WHERE user_id = ?1",
+    "DELETE FROM tool_jobs WHERE user_id = ?1",
+    // Either side of an invitation: the inviter's count no longer counts the closed account.
+    "DELETE FROM invites WHERE inviter_id = ?1 OR invitee_id = ?1",
     "DELETE FROM account_closings WHERE user_id = ?1",
     "UPDATE users SET nickname = '已注销用户', phone = NULL, avatar_url = '', background_url = '', "
     "signature = '', intro = '', wechat = '', status = 'closed', token_version = token_version + 1, "
