@@ -5,6 +5,7 @@
 #include "service/app_images.h"
 #include "service/crypto_util.h"
 #include "service/database.h"
+#include "service/image_view.h"
 #include "service/object_store.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
@@ -270,8 +271,9 @@ Json ToolsApi::checkPicture(ApiContext& ctx) {
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         throw ApiError::badRequest("无法识别该图片，请上传 PNG、JPG、WEBP 或 BMP 图片");
-    if (int64_t(size.width()) * int64_t(size.height()) > kMaxPixels)
-        throw ApiError::badRequest("图片过大，请上传不超过 4000 万像素的图片");
+    // The thumbnails' budget: the worker decodes nothing larger.
+    if (int64_t(size.width()) * int64_t(size.height()) > ImageView::kMaxSourcePixels)
+        throw ApiError::badRequest("图片过大，请上传不超过 1600 万像素的图片");
     return Json{{"key", key}, {"path", meta->path}};
 }
 

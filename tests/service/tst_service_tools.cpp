@@ -191,10 +191,12 @@ private slots:
             QSKIP("tool worker not installed: every tool call answers 503 instead");
         const std::string notPicture = upload(m_token, m_uid, "notes.txt", "hello, not a picture");
         const std::string huge = upload(m_token, m_uid, "huge.png", pngHeaderOnly(20000, 20000));
+        // Just past the thumbnails' 16 MP budget, as a 6000 x 6000 picture of a few KB is.
+        const std::string past = upload(m_token, m_uid, "past.png", pngHeaderOnly(4001, 4000));
         const std::string others =
             upload(m_otherToken, m_otherUid, "b.png", testkit::pngOf(QImage(8, 8, QImage::Format_RGB32)));
         const std::string neverUploaded = testkit::spaceKey(m_uid, "never.png", ".png");
-        QVERIFY(!notPicture.empty() && !huge.empty() && !others.empty());
+        QVERIFY(!notPicture.empty() && !huge.empty() && !past.empty() && !others.empty());
 
         struct Case {
             const char* path;
@@ -211,7 +213,9 @@ private slots:
             {"/v1/tools/matting", Json{{"fileUrl", neverUploaded}}, true, 400, "图片不存在，请重新上传"},
             {"/v1/tools/matting", Json{{"fileUrl", notPicture}}, true, 400,
              "无法识别该图片，请上传 PNG、JPG、WEBP 或 BMP 图片"},
-            {"/v1/tools/ocr", Json{{"fileUrl", huge}}, true, 400, "图片过大，请上传不超过 4000 万像素的图片"},
+            {"/v1/tools/ocr", Json{{"fileUrl", huge}}, true, 400, "图片过大，请上传不超过 1600 万像素的图片"},
+            {"/v1/tools/matting", Json{{"fileUrl", past}}, true, 400,
+             "图片过大，请上传不超过 1600 万像素的图片"},
             {"/v1/tools/ocr", Json::object(), true, 400, "缺少图片地址"},
             {"/v1/tools/matting", Json{{"fileUrl", 42}}, true, 400, ""},
             {"/v1/tools/extract", Json{{"resource", "extract_video"}, {"content", "看看这个视频吧"}}, true,
