@@ -93,6 +93,8 @@ ToolsApi::ToolsApi(ServiceApp& app)
     ToolWorker::Settings settings =
         ToolWorker::find(toolsDir, app.dataDir(), app.dataDir() + "/tool-worker.log");
     settings.log = [&app](const std::string& line) { app.log().line(line); };
+    settings.maxRssBytes = app.config().toolMemoryBytes;
+    settings.logMaxBytes = app.config().toolLogMaxBytes;
     m_worker = std::make_unique<ToolWorker>(std::move(settings));
     if (!m_worker->available())
         app.log().line(
