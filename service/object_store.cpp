@@ -180,7 +180,14 @@ std::vector<std::string> renameHolder(Database& db, ObjectStore& store, const ch
 }
 } // namespace
 
-std::vector<std::string> ObjectStore::nameWork(Database& db, int64_t workId, bool copy) {
+void ObjectStore::copyNames(Database& db, const char* holder, int64_t fromId, int64_t toId, int64_t userId) {
+    auto q = db.query("INSERT OR IGNORE INTO object_names (holder, holder_id, object_key, user_id) SELECT "
+                      "holder, ?3, object_key, ?4 FROM object_names WHERE holder = ?1 AND holder_id = ?2");
+    q.bind(1, holder).bind(2, fromId).bind(3, toId).bind(4, userId);
+    q.run();
+}
+
+std::vector<std::string> ObjectStore::nameWork(Database& db, int64_t workId, bool trusted) {
     int64_t userId = 0;
     std::set<std::string> keys;
     {
@@ -193,7 +200,7 @@ std::vector<std::string> ObjectStore::nameWork(Database& db, int64_t workId, boo
         for (int column = 1; column <= 3; ++column)
             keysIn(q.text(column), keys);
     }
-    if (!copy) {
+    if (!trusted) {
         // A document may name any address; only what the user could name anyway keeps an object.
         for (auto it = keys.begin(); it != keys.end();) {
             bool held = ownerOfKey(*it) == userId;

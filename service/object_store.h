@@ -50,10 +50,12 @@ public:
     // Which stored objects a saved work or a space asset names: its file, its cover and the
     // pictures of a work's document. An object goes with the last row that names it. Inside a
     // write job; each gives back the keys the row named before and names no more, for release().
-    // A work the user wrote names only keys of the user's own or keys the user already holds; a
-    // copy (a saved share) keeps every key of the original.
-    std::vector<std::string> nameWork(Database& db, int64_t workId, bool copy = false);
+    // A work names only keys of the user's own or keys the user already holds (trusted: every key
+    // its document shows, for works stored before names were kept).
+    std::vector<std::string> nameWork(Database& db, int64_t workId, bool trusted = false);
     std::vector<std::string> nameAsset(Database& db, int64_t assetId);
+    // A copy (a saved share) names what its original names, for the user it was saved by.
+    void copyNames(Database& db, const char* holder, int64_t fromId, int64_t toId, int64_t userId);
     // The keys a work ("work") or asset ("asset") names now.
     std::vector<std::string> namesOf(Database& db, const char* holder, int64_t holderId);
     // Inside a write job, once the rows that named the keys are gone or changed: an object nothing

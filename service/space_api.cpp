@@ -1125,7 +1125,8 @@ void SpaceApi::installShares() {
             q.isNull(8) ? insert.bind(10, std::nullopt) : insert.bind(10, q.text(8));
             insert.bind(11, size).bind(12, ctx.now).bind(13, ctx.now);
             insert.run();
-            m_app.store().nameWork(m_app.db(), m_app.db().lastInsertId(), true);
+            m_app.store().copyNames(m_app.db(), "work", share.relationId, m_app.db().lastInsertId(),
+                                    ctx.userId);
         } else {
             auto q = m_app.db().query(
                 "SELECT type, file_name, file_url, file_type, cover_url, file_size, title, description, "
@@ -1154,7 +1155,8 @@ void SpaceApi::installShares() {
                                  : insert.bind(column + 2, q.integer(column));
             insert.bind(15, q.text(13)).bind(16, ctx.now).bind(17, ctx.now);
             insert.run();
-            m_app.store().nameAsset(m_app.db(), m_app.db().lastInsertId());
+            m_app.store().copyNames(m_app.db(), "asset", share.relationId, m_app.db().lastInsertId(),
+                                    ctx.userId);
         }
         return Json(nullptr);
     });

@@ -184,13 +184,24 @@ private Q_SLOTS:
         QCOMPARE(space.request("GET", second).status, 404);
         QCOMPARE(assetSize(space, friendToken), int64_t(0));
 
-        // A document cannot keep someone else's file alive by naming it.
+        // A document cannot keep someone else's file alive by naming it, nor a saved copy of it.
         const std::string kept = testkit::spaceKey(uid, "/d.png", ".png");
         QVERIFY(testkit::uploadObject(space, owner, kept, pngOf(abuseNoise(20, 20, 2)), "image/png"));
         const int64_t d =
             space.api("POST", "/v1/space_assets", abuseAssetBody(kept), owner).data().value("id", int64_t(0));
-        QVERIFY(space.api("POST", "/v1/space_templates", abuseWorkBody(space.origin() + kept), friendToken)
-                    .code() == 0);
+        const int64_t naming =
+            space.api("POST", "/v1/space_templates", abuseWorkBody(space.origin() + kept), friendToken)
+                .data()
+                .value("id", int64_t(0));
+        QVERIFY(naming > 0);
+        const std::string workCode =
+            space
+                .api("POST", "/v1/space_shares",
+                     Json{{"type", "space_template"}, {"relationId", naming}, {"expiredDay", 7}}, friendToken)
+                .data()
+                .value("code", std::string());
+        const std::string thirdUser = space.login("13700000013");
+        QCOMPARE(space.api("POST", "/v1/space_shares/save", Json{{"code", workCode}}, thirdUser).code(), 0);
         QCOMPARE(space.api("DELETE", "/v1/space_assets", Json{{"ids", {d}}}, owner).code(), 0);
         QCOMPARE(space.request("GET", kept).status, 404);
     }
