@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mivora::service {
 
@@ -21,6 +22,8 @@ struct ApiContext {
     std::string role;
     int64_t now = 0;
     Json prepared; // what a route's reading step handed to its writing step
+    // Objects whose rows the write dropped; their files go once the write is committed.
+    std::vector<std::string> droppedObjects;
 
     bool isAdmin() const { return role == "admin"; }
 

@@ -235,6 +235,7 @@ bool ServiceApp::start(std::string& error) {
         m_seed->ensure();
         m_communitySeed->ensure();
         m_toolsApi->ensureSeed();
+        m_store->nameExisting(m_db, nowSeconds());
         if (m_config.demoSpace) {
             m_demoSpace = std::make_unique<DemoSpace>(*this);
             m_demoSpace->prepare();
@@ -402,31 +403,36 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
                 return;
             }
         }
-        std::string bearer;
+        // A sent Authorization header must carry a token that holds: an empty or blank bearer is
+        // no caller at all, never caller 0.
+        std::optional<Jwt::Claims> tokenUser;
         if (access != Access::Public) {
             const std::string auth = req.get_header_value("Authorization");
-            if (auth.rfind("Bearer ", 0) == 0)
-                bearer = auth.substr(7);
-            else if (!auth.empty() || access == Access::User) {
+            const bool bearer = auth == "Bearer" || auth.rfind("Bearer ", 0) == 0;
+            if (!bearer && (access == Access::User || req.has_header("Authorization"))) {
                 sendEnvelope(res, 401, kCodeTokenInvalid, "请先登录");
                 return;
             }
-        }
-
-        // The signature check is pure work: done before any database session.
-        std::optional<Jwt::Claims> tokenUser;
-        if (!bearer.empty()) {
-            tokenUser = m_jwt->verifyClaims(bearer, ctx.now);
-            if (!tokenUser) {
-                const ApiError e = ApiError::tokenInvalid();
-                sendEnvelope(res, e.status, e.code, e.what());
-                return;
+            if (bearer) {
+                const std::string token = auth.substr(std::min<size_t>(auth.size(), 7));
+                // The signature check is pure work: done before any database session.
+                if (token.find_first_not_of(" \t") != std::string::npos)
+                    tokenUser = m_jwt->verifyClaims(token, ctx.now);
+                if (!tokenUser || tokenUser->userId <= 0) {
+                    const ApiError e = ApiError::tokenInvalid();
+                    sendEnvelope(res, e.status, e.code, e.what());
+                    return;
+                }
             }
         }
-        // The caller's account is checked in the same transaction as the handler's work.
+        // The caller's account is checked in the same transaction as the handler's work; a
+        // logged-in route never runs without a caller.
         auto authorize = [&] {
-            if (!tokenUser)
+            if (!tokenUser) {
+                if (access == Access::User)
+                    throw ApiError::tokenInvalid();
                 return;
+            }
             auto q = m_db.query("SELECT role, status, token_version FROM users WHERE id = ?");
             q.bind(1, tokenUser->userId);
             if (!q.next() || q.text(1) != "normal" || q.integer(2) != tokenUser->version)
@@ -445,16 +451,26 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         auto writing = [&](const Handler& step) {
             Json data;
             std::optional<ApiError> refusedKeepingWrites;
-            m_db.write([&] {
-                authorize();
-                try {
-                    data = step(ctx);
-                } catch (const ApiError& e) {
-                    if (!e.keepWrites)
-                        throw;
-                    refusedKeepingWrites = e;
-                }
-            });
+            try {
+                m_db.write([&] {
+                    authorize();
+                    try {
+                        data = step(ctx);
+                    } catch (const ApiError& e) {
+                        if (!e.keepWrites)
+                            throw;
+                        refusedKeepingWrites = e;
+                    }
+                });
+            } catch (...) {
+                ctx.droppedObjects.clear(); // undone with the rows
+                throw;
+            }
+            try {
+                m_store->removeDropped(m_db, ctx.droppedObjects);
+            } catch (const std::exception& e) {
+                m_log.line(std::string("[错误] 删除存储文件失败: ") + e.what()); // the write stands
+            }
             if (refusedKeepingWrites)
                 throw *refusedKeepingWrites;
             return data;

@@ -42,6 +42,8 @@ std::string ServiceConfig::usage() {
            "  --close-delay SEC       申请注销后多久删除账号数据（秒），期间登录即撤销，默认 604800\n"
            "  --demo-community        示例用户为新用户的第一条动态点赞、评论和回复\n"
            "  --tools-dir DIR         工具进程（抠图、歌单识别）所在目录，默认为源码中的 service/tools\n"
+           "  --tool-memory BYTES     工具进程的内存上限（含模型），超过即结束该进程，默认 4294967296\n"
+           "  --tool-log-max BYTES    tool-worker.log 超过此大小即转为 tool-worker.log.1，默认 4194304\n"
            "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n"
            "  --clock-file FILE       测试用：时钟加上该文件中的秒数（文件可随时改写）\n";
 }
@@ -99,6 +101,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, assetQuotaBytes, 0, int64_t(1) << 50);
         else if (a == "--template-quota")
             ok = toInt64(v, templateQuotaCount, 0, 1'000'000);
+        else if (a == "--tool-memory")
+            ok = toInt64(v, toolMemoryBytes, int64_t(64) << 20, int64_t(1) << 40);
+        else if (a == "--tool-log-max")
+            ok = toInt64(v, toolLogMaxBytes, 4096, int64_t(1) << 40);
         else if (a == "--close-delay")
             ok = toInt64(v, closeDelay, 0, int64_t(365) * 24 * 3600);
         else if (a == "--share-day")

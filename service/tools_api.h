@@ -24,7 +24,6 @@ public:
 
     static constexpr const char* kImagePrefix = "/system/app/images/";
     static constexpr const char* kNotInstalled = "工具服务未安装，请运行 scripts/install-deps.sh";
-    static constexpr int64_t kMaxPixels = 40000000;
 
 private:
     Json checkPicture(ApiContext& ctx);

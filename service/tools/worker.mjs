@@ -15,6 +15,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || '.');
 const maxSide = 2048;
 const minConfidence = 0.5;
+// The service's thumbnail budget: larger pictures are never decoded (the service refuses them first).
+const maxInputPixels = 16_000_000;
+
+// One picture at a time, nothing kept between jobs: the worker's memory is the models and one job.
+sharp.cache(false);
+sharp.concurrency(1);
 
 // The background model's files ship inside the package; point it there so it never downloads.
 const mattingConfig = {
@@ -32,9 +38,10 @@ function send(message) {
   process.stdout.write(JSON.stringify(message) + '\n');
 }
 
-// The picture scaled to at most maxSide a side, as PNG bytes.
+// The picture scaled to at most maxSide a side, as PNG bytes. Decoding reads the rows in order and
+// shrinks on load where the format allows it (JPEG, WebP), so the whole source is never held at once.
 async function scaled(file) {
-  return sharp(file, { limitInputPixels: 40_000_000 })
+  return sharp(file, { limitInputPixels: maxInputPixels, sequentialRead: true })
     .rotate()
     .resize({ width: maxSide, height: maxSide, fit: 'inside', withoutEnlargement: true })
     .png()

@@ -67,6 +67,11 @@ public:
                   const std::string& token = {}, httplib::Headers headers = {});
     Reply api(const std::string& method, const std::string& path, const Json& body = nullptr,
               const std::string& token = {});
+    // The same from another loopback address ("127.0.0.2"): another client to the service.
+    Reply requestFrom(const char* sourceAddress, const std::string& method, const std::string& path,
+                      const std::string& body = {}, const std::string& token = {});
+    Reply apiFrom(const char* sourceAddress, const std::string& method, const std::string& path,
+                  const Json& body = nullptr, const std::string& token = {});
 
     // The SMS code the service logged for that phone and action.
     std::string sendCode(const std::string& phone, const std::string& action, const std::string& token = {});
