@@ -243,10 +243,17 @@ void WidgetImageUtil::paint(QPainter& p, const Widgets& e, const QSizeF& box, co
                         : plain;
                 lp.drawImage(picRect, blurred);
                 if (mask) {
+                    // Everything of the layer outside the mask is erased, not only the box: the
+                    // box's clip covers its edge pixels whole, and erasing just the box would
+                    // leave a partly covered row of them as a faint line along the box's edges.
+                    lp.setClipping(false);
                     lp.setTransform(layer.transform);
+                    const QRectF whole = layer.transform.inverted()
+                                             .mapRect(QRectF(QPointF(0, 0), QSizeF(layer.image.size())))
+                                             .adjusted(-1, -1, 1, 1);
                     QPainterPath outside;
                     outside.setFillRule(Qt::OddEvenFill);
-                    outside.addRect(boxRect);
+                    outside.addRect(whole | boxRect);
                     outside.addPath(*mask);
                     lp.setCompositionMode(QPainter::CompositionMode_Clear);
                     lp.fillPath(outside, Qt::black);
