@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -388,6 +389,13 @@ void SeedData::createTags() {
     }
 }
 
+std::string SeedData::spaceFontCoverKey(const std::string& coverKey) {
+    const std::string ext = ".png";
+    const bool png =
+        coverKey.size() > ext.size() && coverKey.compare(coverKey.size() - ext.size(), ext.size(), ext) == 0;
+    return (png ? coverKey.substr(0, coverKey.size() - ext.size()) : coverKey) + "_space.png";
+}
+
 std::string SeedData::putPicture(const std::string& key, const QImage& image) {
     m_app.store().putBytes(m_app.db(), key, pngBytes(image), "image/png", 0, m_now);
     m_pictures[key] = image;
@@ -505,6 +513,24 @@ void SeedData::createLibrary() {
                 p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(f.title));
                 p.end();
                 cover = putPicture("/system/library/fonts/" + base + ".png", image);
+                // The cover a font uploaded into a space gets: the name on a light grey
+                // 148 x 55 sample (here three times that), scaled down to fit. The demo space's
+                // fonts use it, so their cards show the whole name.
+                QImage sample(444, 165, QImage::Format_ARGB32_Premultiplied);
+                sample.fill(QColor(0xF5, 0xF5, 0xF5));
+                QPainter sp(&sample);
+                sp.setRenderHint(QPainter::TextAntialiasing);
+                QFont sampleFont(names.first());
+                sampleFont.setPixelSize(72);
+                const QString name = QString::fromUtf8(f.title);
+                const double wide = QFontMetricsF(sampleFont).horizontalAdvance(name);
+                if (wide > sample.width() - 24)
+                    sampleFont.setPixelSize(std::max(8, int(72 * (sample.width() - 24) / wide)));
+                sp.setFont(sampleFont);
+                sp.setPen(QColor(0x22, 0x22, 0x22));
+                sp.drawText(sample.rect(), Qt::AlignCenter, name);
+                sp.end();
+                putPicture(spaceFontCoverKey(cover), sample);
             }
         }
         Json font = Json::object();
