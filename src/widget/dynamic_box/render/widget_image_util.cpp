@@ -141,6 +141,15 @@ QRectF WidgetImageUtil::paintBounds(const Widgets& e, const QSizeF& box) {
     return bounds;
 }
 
+QRectF WidgetImageUtil::borderBounds(const Widgets& e, const QSizeF& box) {
+    const QRectF boxRect(QPointF(0, 0), box);
+    if (!e.imageWidget || !hasBorderColor(*e.imageWidget))
+        return boxRect;
+    const double width = std::max(0.0, e.imageWidget->borderWidth.value_or(0));
+    const double out = fittedMask(e.clipPath, box) ? width / 2 : width;
+    return boxRect.adjusted(-out, -out, out, out);
+}
+
 void WidgetImageUtil::paintMaskOutline(QPainter& p, const QPainterPath& fitted, double width,
                                        const QColor& color) {
     if (!(width > 0))
