@@ -502,15 +502,22 @@ void SeedData::createLibrary() {
             const QStringList names = QFontDatabase::applicationFontFamilies(id);
             if (!names.isEmpty()) {
                 m_families[f.title] = names.first();
-                QImage image(360, 64, QImage::Format_ARGB32_Premultiplied);
+                // The shape of the picker's cards (2.4 : 1), which show it left-aligned and cut
+                // to fill: the whole name fits, starting at the left.
+                QImage image(384, 160, QImage::Format_ARGB32_Premultiplied);
                 image.fill(Qt::transparent);
                 QPainter p(&image);
                 p.setRenderHint(QPainter::TextAntialiasing);
                 QFont font(names.first());
-                font.setPixelSize(40);
+                font.setPixelSize(64);
+                const QString title = QString::fromUtf8(f.title);
+                const double room = image.width() - 48;
+                const double advance = QFontMetricsF(font).horizontalAdvance(title);
+                if (advance > room)
+                    font.setPixelSize(std::max(8, int(64 * room / advance)));
                 p.setFont(font);
                 p.setPen(QColor(0x22, 0x22, 0x22));
-                p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(f.title));
+                p.drawText(image.rect().adjusted(24, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
                 p.end();
                 cover = putPicture("/system/library/fonts/" + base + ".png", image);
                 // The cover a font uploaded into a space gets: the name on a light grey
