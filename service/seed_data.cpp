@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -388,6 +389,13 @@ void SeedData::createTags() {
     }
 }
 
+std::string SeedData::spaceFontCoverKey(const std::string& coverKey) {
+    const std::string ext = ".png";
+    const bool png =
+        coverKey.size() > ext.size() && coverKey.compare(coverKey.size() - ext.size(), ext.size(), ext) == 0;
+    return (png ? coverKey.substr(0, coverKey.size() - ext.size()) : coverKey) + "_space.png";
+}
+
 std::string SeedData::putPicture(const std::string& key, const QImage& image) {
     m_app.store().putBytes(m_app.db(), key, pngBytes(image), "image/png", 0, m_now);
     m_pictures[key] = image;
@@ -494,17 +502,42 @@ void SeedData::createLibrary() {
             const QStringList names = QFontDatabase::applicationFontFamilies(id);
             if (!names.isEmpty()) {
                 m_families[f.title] = names.first();
-                QImage image(360, 64, QImage::Format_ARGB32_Premultiplied);
+                // The shape of the picker's cards (2.4 : 1), which show it left-aligned and cut
+                // to fill: the whole name fits, starting at the left.
+                QImage image(384, 160, QImage::Format_ARGB32_Premultiplied);
                 image.fill(Qt::transparent);
                 QPainter p(&image);
                 p.setRenderHint(QPainter::TextAntialiasing);
                 QFont font(names.first());
-                font.setPixelSize(40);
+                font.setPixelSize(64);
+                const QString title = QString::fromUtf8(f.title);
+                const double room = image.width() - 48;
+                const double advance = QFontMetricsF(font).horizontalAdvance(title);
+                if (advance > room)
+                    font.setPixelSize(std::max(8, int(64 * room / advance)));
                 p.setFont(font);
                 p.setPen(QColor(0x22, 0x22, 0x22));
-                p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(f.title));
+                p.drawText(image.rect().adjusted(24, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
                 p.end();
                 cover = putPicture("/system/library/fonts/" + base + ".png", image);
+                // The cover a font uploaded into a space gets: the name on a light grey
+                // 148 x 55 sample (here three times that), scaled down to fit. The demo space's
+                // fonts use it, so their cards show the whole name.
+                QImage sample(444, 165, QImage::Format_ARGB32_Premultiplied);
+                sample.fill(QColor(0xF5, 0xF5, 0xF5));
+                QPainter sp(&sample);
+                sp.setRenderHint(QPainter::TextAntialiasing);
+                QFont sampleFont(names.first());
+                sampleFont.setPixelSize(72);
+                const QString name = QString::fromUtf8(f.title);
+                const double wide = QFontMetricsF(sampleFont).horizontalAdvance(name);
+                if (wide > sample.width() - 24)
+                    sampleFont.setPixelSize(std::max(8, int(72 * (sample.width() - 24) / wide)));
+                sp.setFont(sampleFont);
+                sp.setPen(QColor(0x22, 0x22, 0x22));
+                sp.drawText(sample.rect(), Qt::AlignCenter, name);
+                sp.end();
+                putPicture(spaceFontCoverKey(cover), sample);
             }
         }
         Json font = Json::object();

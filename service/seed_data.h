@@ -35,6 +35,8 @@ public:
     };
     static const FontSource kFonts[];
     static constexpr const char* kFontKeyPrefix = "/system/library/fonts/";
+    // The key of the space-card cover made beside a library font's cover (148 x 55 form).
+    static std::string spaceFontCoverKey(const std::string& coverKey);
 
 private:
     void createTags();

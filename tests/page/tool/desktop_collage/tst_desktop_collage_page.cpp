@@ -499,7 +499,8 @@ private slots:
         QCOMPARE(r.logic->state().progressLogic.data(), dialog->logic());
         QCOMPARE(dialog->logic()->title.value(), DesktopCollageLogic::kExported);
         QCOMPARE(dialog->logic()->phase(), SaverProgressLogic::Phase::finished);
-        QCOMPARE(dialog->shownSubtitle(), DesktopCollageLogic::kExportedHint);
+        QCOMPARE(dialog->shownSubtitle(),
+                 DesktopCollageLogic::kExportedHint + QStringLiteral("\n") + QDir::toNativeSeparators(path));
         QCOMPARE(QImage(path).size(), QSize(750, 750));
     }
 
