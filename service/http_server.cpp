@@ -245,8 +245,43 @@ void HttpResponse::set_file(int fd, int64_t offset, int64_t length, const std::s
     set_header("Content-Type", type);
 }
 
+namespace {
+// The text every path a pattern matches starts with, so that most routes are passed over without
+// running their expression (a route late in the table would otherwise cost every one before it).
+std::string literalPrefix(const std::string& pattern) {
+    int depth = 0;
+    bool inClass = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\')
+            ++i;
+        else if (inClass)
+            inClass = c != ']';
+        else if (c == '[')
+            inClass = true;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == '|' && depth == 0)
+            return std::string(); // alternatives at the top: no common start
+    }
+    std::string prefix;
+    for (const char c : pattern) {
+        if (std::strchr("\\^$.|?*+()[]{}", c)) {
+            if ((c == '?' || c == '*' || c == '{') && !prefix.empty())
+                prefix.pop_back(); // the character before may be absent
+            break;
+        }
+        prefix += c;
+    }
+    return prefix;
+}
+} // namespace
+
 struct HttpServer::Route {
     std::string method;
+    std::string prefix;
     std::regex pattern;
     ReadingHandler handler;
     size_t bodyLimit = 0;
@@ -498,7 +533,8 @@ struct HttpServer::Impl {
     const Route* findRoute(HttpRequest& req) const {
         const std::string method = req.method == "HEAD" ? "GET" : req.method;
         for (const Route& r : routes)
-            if (r.method == method && std::regex_match(req.path, req.matches, r.pattern))
+            if (r.method == method && req.path.compare(0, r.prefix.size(), r.prefix) == 0 &&
+                std::regex_match(req.path, req.matches, r.pattern))
                 return &r;
         return nullptr;
     }
@@ -731,9 +767,15 @@ struct HttpServer::Impl {
                                                                uint64_t(res.file->offset));
             if (response)
                 res.file->fd = -1; // closed by the library with the response
+        } else if (res.body.empty()) {
+            response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
         } else {
-            response = MHD_create_response_from_buffer(res.body.size(), const_cast<char*>(res.body.data()),
-                                                       MHD_RESPMEM_MUST_COPY);
+            // The library sends the body where it lies and frees it with the response: no copy.
+            auto* body = new std::string(std::move(res.body));
+            response = MHD_create_response_from_buffer_with_free_callback_cls(
+                body->size(), body->data(), [](void* text) { delete static_cast<std::string*>(text); }, body);
+            if (!response)
+                delete body;
         }
         if (!response)
             return MHD_NO;
@@ -966,8 +1008,8 @@ void HttpServer::setLimits(const Limits& limits) {
 
 void HttpServer::add(const char* method, const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
                      bool reads, Lane lane, UploadStart upload) {
-    m_impl->routes.push_back(
-        Route{method, std::regex(pattern), std::move(handler), bodyLimit, reads, lane, std::move(upload)});
+    m_impl->routes.push_back(Route{method, literalPrefix(pattern), std::regex(pattern), std::move(handler),
+                                   bodyLimit, reads, lane, std::move(upload)});
 }
 
 void HttpServer::Get(const std::string& pattern, Handler handler, Lane lane) {
