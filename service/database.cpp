@@ -158,8 +158,9 @@ Database::Connection* Database::openConnection(bool writer) {
         if (writer)
             execOn(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
                              "PRAGMA wal_autocheckpoint=0;");
-        else // a write that reaches a reader fails instead of racing the writer
-            execOn(conn->db, "PRAGMA foreign_keys=ON; PRAGMA query_only=1;");
+        else // a write that reaches a reader fails instead of racing the writer; pages are read
+             // through a mapping shared by every reader instead of copied into each one's cache
+            execOn(conn->db, "PRAGMA foreign_keys=ON; PRAGMA query_only=1; PRAGMA mmap_size=1073741824;");
     } catch (...) {
         sqlite3_close(conn->db);
         throw;
@@ -175,6 +176,10 @@ void Database::closeConnection(Connection* conn) {
 }
 
 void Database::open(const std::string& path) {
+    // SQLite counts its allocations under one process-wide lock, which every reader would queue on;
+    // nothing here reads those counts. Only possible before SQLite's first use.
+    static std::once_flag noMemoryCounts;
+    std::call_once(noMemoryCounts, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     m_path = path;
     m_writer = openConnection(true);
     m_wakerThread = std::thread([this] { wakerLoop(); });

@@ -464,7 +464,7 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
                 ctx.prepared = work(ctx);
             Json data = db == Db::Writes ? writing(handler) : reading(handler);
             if (res.body.empty())
-                sendEnvelope(res, 200, kCodeOk, "成功", data);
+                sendEnvelope(res, 200, kCodeOk, "成功", std::move(data));
         } catch (const ApiError& e) {
             sendEnvelope(res, e.status, e.code, e.what(), nullptr, e.errors);
         } catch (const std::exception& e) {
