@@ -158,9 +158,8 @@ Database::Connection* Database::openConnection(bool writer) {
         if (writer)
             execOn(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
                              "PRAGMA wal_autocheckpoint=0;");
-        else // a write that reaches a reader fails instead of racing the writer; pages are read
-             // through a mapping shared by every reader instead of copied into each one's cache
-            execOn(conn->db, "PRAGMA foreign_keys=ON; PRAGMA query_only=1; PRAGMA mmap_size=1073741824;");
+        else // a write that reaches a reader fails instead of racing the writer
+            execOn(conn->db, "PRAGMA foreign_keys=ON; PRAGMA query_only=1;");
     } catch (...) {
         sqlite3_close(conn->db);
         throw;
