@@ -876,7 +876,7 @@ struct HttpServer::Impl {
                 if (ex->conn) {
                     std::lock_guard book(bookMutex);
                     ex->conn->uploading = ex->conn->phase == Conn::Phase::Body;
-                    ex->conn->windowStart = Clock::now();
+                    ex->conn->windowStart = ex->conn->lastByte = Clock::now();
                     ex->conn->windowBytes = 0;
                 }
                 if (ex->suspended) {
@@ -970,7 +970,8 @@ struct HttpServer::Impl {
                 Conn& c = **it++;
                 if (c.gathering && now > c.requestDeadline) {
                     cut(c);
-                } else if (now - c.lastByte > std::chrono::seconds(1) && peerStoppedSending(c.fd)) {
+                } else if ((c.gathering || c.uploading) && now - c.lastByte > std::chrono::seconds(1) &&
+                           peerStoppedSending(c.fd)) {
                     // Its body can never end; left alone, the library would keep it (and what it
                     // gathered) until the idle time-out.
                     cut(c);
