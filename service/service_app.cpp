@@ -286,17 +286,19 @@ void ServiceApp::installServerHooks() {
     limits.headerBytes = size_t(m_config.maxHeaderBytes);
     limits.headerLines = size_t(m_config.maxHeaderLines);
     limits.headSeconds = int(m_config.headSeconds);
+    limits.requestSeconds = int(m_config.requestSeconds);
+    limits.gatheredBytes = size_t(m_config.gatheredBytes);
     limits.connectionsPerAddress = unsigned(m_config.connectionsPerAddress);
     m_server.setLimits(limits);
 
     m_server.setPreRouting([this](const HttpRequest& req, HttpResponse& res) {
-        // Refuse oversized bodies before reading them.
+        // Refuse oversized bodies before reading them (each route holds its own to its limit).
         uint64_t length = 0;
         const bool hasLength = req.has_header("Content-Length");
         const std::string lengthText = req.get_header_value("Content-Length");
         std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
         const bool upload = req.method == "PUT" && isStoragePath(req.path);
-        const uint64_t limit = uint64_t(upload ? m_config.maxUploadBytes : m_config.maxBodyBytes);
+        const uint64_t limit = upload ? uint64_t(m_config.maxUploadBytes) : uint64_t(m_largestBody);
         if (length > limit) {
             sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
             res.set_header("Connection", "close");
@@ -392,10 +394,6 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         ApiContext ctx{req, res, Json::object(), QueryParams(), 0, std::string(), 0};
         ctx.now = nowSeconds();
         ctx.query = QueryParams::fromTarget(req.target);
-        if (req.body.size() > size_t(m_config.maxBodyBytes)) {
-            sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
-            return;
-        }
         if (!req.body.empty()) {
             ctx.body = Json::parse(req.body, nullptr, false);
             if (ctx.body.is_discarded() || !ctx.body.is_object()) {
@@ -482,7 +480,7 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
                 ctx.prepared = work(ctx);
             Json data = db == Db::Writes ? writing(handler) : reading(handler);
             if (res.body.empty())
-                sendEnvelope(res, 200, kCodeOk, "成功", data);
+                sendEnvelope(res, 200, kCodeOk, "成功", std::move(data));
         } catch (const ApiError& e) {
             sendEnvelope(res, e.status, e.code, e.what(), nullptr, e.errors);
         } catch (const std::exception& e) {
@@ -492,9 +490,9 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
     };
 }
 
-HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handler handler, Handler prepare,
-                                                    Handler work) {
-    return [this, inner = adapt(access, db, std::move(handler), std::move(prepare), std::move(work))](
+HttpServer::ReadingHandler ServiceApp::adaptReading(size_t limit, Access access, Db db, Handler handler,
+                                                    Handler prepare, Handler work) {
+    return [limit, inner = adapt(access, db, std::move(handler), std::move(prepare), std::move(work))](
                const HttpRequest& req, HttpResponse& res, const ContentReader& reader) {
         if (req.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0) {
             res.set_header("Connection", "close");
@@ -502,7 +500,6 @@ HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handle
             return;
         }
         // Bytes are counted as they arrive, whatever the framing; nothing past the limit is kept.
-        const size_t limit = size_t(m_config.maxBodyBytes);
         std::string body;
         bool tooLarge = false;
         const bool ok = reader([&](const char* data, size_t length) {
@@ -530,31 +527,49 @@ void ServiceApp::countRoute(const std::string& method, const std::string& patter
     m_countedRoutes.emplace_back(method, std::regex(pattern));
 }
 
+void ServiceApp::allowBody(const std::string& method, const std::string& path, size_t bytes) {
+    m_allowedBodies[method + " " + path] = bytes;
+}
+
+size_t ServiceApp::bodyLimit(const std::string& method, const std::string& path) {
+    const auto allowed = m_allowedBodies.find(method + " " + path);
+    const size_t limit =
+        std::max(allowed == m_allowedBodies.end() ? 0 : allowed->second, size_t(m_config.maxBodyBytes));
+    m_largestBody = std::max(m_largestBody, limit);
+    return limit;
+}
+
 void ServiceApp::get(const std::string& path, Access access, Handler handler, Db db) {
     m_server.Get("/api" + path, adapt(access, db, std::move(handler)), laneOf(db));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
+    const size_t limit = bodyLimit("POST", path);
+    m_server.Post("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler prepare, Handler handler) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, Db::Writes, std::move(handler), std::move(prepare)),
-                  bodyLimit());
+    const size_t limit = bodyLimit("POST", path);
+    m_server.Post("/api" + path,
+                  adaptReading(limit, access, Db::Writes, std::move(handler), std::move(prepare)), limit);
 }
 void ServiceApp::post(const std::string& path, Access access, Handler check, Handler work, Handler handler) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path,
-                  adaptReading(access, Db::Writes, std::move(handler), std::move(check), std::move(work)),
-                  bodyLimit());
+    const size_t limit = bodyLimit("POST", path);
+    m_server.Post(
+        "/api" + path,
+        adaptReading(limit, access, Db::Writes, std::move(handler), std::move(check), std::move(work)),
+        limit);
 }
 void ServiceApp::patch(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("PATCH", "/api" + path);
-    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
+    const size_t limit = bodyLimit("PATCH", path);
+    m_server.Patch("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
 void ServiceApp::del(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("DELETE", "/api" + path);
-    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
+    const size_t limit = bodyLimit("DELETE", path);
+    m_server.Delete("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
 
 } // namespace mivora::service

@@ -316,6 +316,7 @@ void SpaceApi::installWorks() {
         return workJson(id, true);
     });
 
+    app.allowBody("POST", "/v1/space_templates", TemplateApi::kDocumentBodyBytes);
     app.post("/v1/space_templates", Access::User, [this](ApiContext& ctx) {
         const std::string type = ctx.requireString("type", 20);
         if (!record::isTemplateType(type) && type != "search")
@@ -364,6 +365,7 @@ void SpaceApi::installWorks() {
         return workJson(id, true);
     });
 
+    app.allowBody("PATCH", R"(/v1/space_templates/(\d+))", TemplateApi::kDocumentBodyBytes);
     app.patch(R"(/v1/space_templates/(\d+))", Access::User, [this](ApiContext& ctx) {
         const int64_t id = ctx.pathInt(1);
         {
@@ -602,6 +604,8 @@ void SpaceApi::installAssets() {
             return nullptr; // the write step answers every refusal, in its own order
         }
     };
+    // An extension of up to 64 KB and the fields around it.
+    app.allowBody("POST", "/v1/space_assets", 128 * 1024);
     app.post("/v1/space_assets", Access::User, measure, [this](ApiContext& ctx) {
         const std::string type = ctx.requireString("type", 40);
         if (!record::isSpaceAssetType(type))

@@ -56,6 +56,7 @@ public:
     bool advanceClock(int64_t seconds);
 
     int port() const { return m_port; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     QString dataDir() const { return m_dir ? m_dir->path() : QString(); }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     QString log();

@@ -266,8 +266,8 @@ private Q_SLOTS:
 
     void halfSentConnectionsDoNotStarveOthers() {
         ServiceProcess service;
-        // Sized to the machine; the per-address cap is lifted, the 100 come from one address.
-        QVERIFY(service.start({"--threads", "0", "--max-connections-per-address", "200"}));
+        // Sized to the machine; the 100 come from one address, past its cap of unfinished heads.
+        QVERIFY(service.start({"--threads", "0"}));
         std::vector<int> idle;
         for (int i = 0; i < 100; ++i) {
             const int fd = connectTo(service.port());
