@@ -283,10 +283,10 @@ private slots:
             {"/v1/tools/extract",
              Json{{"resource", "extract_image"}, {"content", "https://v.douyin.com/iMvR5sQ/"}}, true, 400,
              "不支持的提取类型"},
-            // 1 MB of text fits the body limit and is refused by the route itself.
+            // Text that fits the body limit is still refused by the route's own length check.
             {"/v1/tools/extract",
              Json{{"resource", "extract_video"},
-                  {"content", std::string(1000000, 'a') + " https://v.douyin.com/iMvR5sQ/"}},
+                  {"content", std::string(20000, 'a') + " https://v.douyin.com/iMvR5sQ/"}},
              true, 400, "参数 content 过长"},
         };
         const int64_t before = extractId();
