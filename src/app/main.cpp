@@ -37,6 +37,8 @@ QCoro::Task<void> startUp() {
         co_await AppStart::init();
         g_window = new MyApp;
         g_window->setAttribute(Qt::WA_DeleteOnClose);
+        if (MyApp::galleryRequested(QCoreApplication::arguments()))
+            g_window->enableGallery(true);
         g_window->show();
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "guardedZone: %s\nStack trace: (not available)\n", ex.what());

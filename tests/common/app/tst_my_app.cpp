@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTranslator>
 
 namespace {
@@ -138,6 +139,39 @@ private slots:
         QTRY_VERIFY(cropped.has_value());
         QCOMPARE(QImage(*cropped).size(), QSize(100, 100));
         QFile::remove(*cropped);
+    }
+
+    void galleryIsAskedForByItsSwitch_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("none") << QStringList{"mivora"} << false;
+        QTest::newRow("switch") << QStringList{"mivora", "--gallery"} << true;
+        QTest::newRow("among others") << QStringList{"mivora", "-style", "fusion", "--gallery"} << true;
+        QTest::newRow("program named so") << QStringList{"--gallery"} << false;
+        QTest::newRow("other switch") << QStringList{"mivora", "--gallery-x"} << false;
+    }
+    void galleryIsAskedForByItsSwitch() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, asked);
+        QCOMPARE(MyApp::galleryRequested(arguments), asked);
+    }
+
+    // What main() does for --gallery in a release build: the gallery opens with the window, and
+    // the shortcut closes and opens it again.
+    void gallerySwitchOpensTheGalleryInAnyBuild() {
+        MyApp app;
+        app.enableGallery(true);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        const QString tag = QStringLiteral("debugGallery");
+        QTRY_VERIFY(app.overlays()->isShowing(tag));
+        QCOMPARE(app.overlays()->topPanel()->size(), app.size());
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!app.overlays()->isShowing(tag));
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(app.overlays()->isShowing(tag));
+        app.enableGallery(false); // a second call adds no second shortcut
+        QCOMPARE(app.findChildren<QShortcut*>().size(), 1);
     }
 };
 MIVORA_TEST(TstMyApp)
