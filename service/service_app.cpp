@@ -235,6 +235,8 @@ bool ServiceApp::start(std::string& error) {
         m_seed->ensure();
         m_communitySeed->ensure();
         m_toolsApi->ensureSeed();
+        if (m_config.startTools)
+            m_toolsApi->startWorker();
         if (m_config.demoSpace) {
             m_demoSpace = std::make_unique<DemoSpace>(*this);
             m_demoSpace->prepare();

@@ -42,6 +42,7 @@ std::string ServiceConfig::usage() {
            "  --close-delay SEC       申请注销后多久删除账号数据（秒），期间登录即撤销，默认 604800\n"
            "  --demo-community        示例用户为新用户的第一条动态点赞、评论和回复\n"
            "  --tools-dir DIR         工具进程（抠图、歌单识别）所在目录，默认为源码中的 service/tools\n"
+           "  --start-tools           启动时即在后台启动工具进程并加载模型，首次抠图或识别不必等待\n"
            "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n"
            "  --clock-file FILE       测试用：时钟加上该文件中的秒数（文件可随时改写）\n";
 }
@@ -59,6 +60,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         }
         if (a == "--demo-space") {
             demoSpace = true;
+            continue;
+        }
+        if (a == "--start-tools") {
+            startTools = true;
             continue;
         }
         if (i + 1 >= args.size()) {

@@ -34,6 +34,7 @@ struct ServiceConfig {
     bool demoCommunity = false;                 // seed users answer a new user's first post
     bool demoSpace = false;                     // new accounts get a starter space
     std::string toolsDir;                       // the tool worker's folder; empty: beside the sources
+    bool startTools = false;                    // start the tool worker at once, not on the first job
     std::string clockFile; // tests: seconds to add to the clock, read from this file on every reading
 
     // Fills the config from argv; false with a message (Chinese) on bad input or --help.

@@ -1,16 +1,18 @@
 #pragma once
 #include "service/api_error.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace mivora::service {
 
 // The Node process that runs the image tools (background removal, text recognition). Started on
-// the first job with an argument list (no shell), it gets one job at a time; callers beyond the
-// running one wait in line, at most maxWaiting of them. A worker that crashes, answers nonsense
-// or overruns its time is killed; the next job starts a fresh one.
+// the first job (or ahead of it, startAhead) with an argument list (no shell), it gets one job at a
+// time; callers beyond the running one wait in line, at most maxWaiting of them. A worker that
+// crashes, answers nonsense or overruns its time is killed; the next job starts a fresh one.
 class ToolWorker {
 public:
     struct Settings {
@@ -39,6 +41,9 @@ public:
     Json run(Json job);
     // Process id of the running worker, 0 when none.
     int pid();
+    // Starts the worker on a thread of its own, so the first job finds its models loaded; a job
+    // that comes meanwhile waits for the start. Once; nothing when the worker is not installed.
+    void startAhead();
 
     static constexpr const char* kBusy = "工具繁忙，请稍后再试";
     static constexpr const char* kFailed = "处理失败，请稍后再试";
@@ -59,6 +64,8 @@ private:
     int m_in = -1, m_out = -1;
     std::string m_buffer;
     long long m_nextId = 0;
+    std::thread m_ahead;
+    std::atomic<bool> m_closing{false}; // ends a start that is still waiting for the worker
 };
 
 } // namespace mivora::service
