@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTranslator>
@@ -212,6 +213,24 @@ private slots:
         QTRY_VERIFY(app.overlays()->isShowing(tag));
         app.enableGallery(false); // a second call adds no second shortcut
         QCOMPARE(app.findChildren<QShortcut*>().size(), 1);
+
+        // a page opened from it (a phone-layout tab has no back button) is left from it as well
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!app.overlays()->isShowing(tag));
+        app.router()->setAnimationsEnabled(false);
+        GetPage phone;
+        phone.name = QStringLiteral("/phoneTab");
+        phone.page = [] { return new QLabel(QStringLiteral("phone tab")); };
+        QVERIFY(app.router()->to(phone));
+        QTRY_COMPARE(app.router()->currentRoute(), QStringLiteral("/phoneTab"));
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(app.overlays()->isShowing(tag));
+        auto* home = app.overlays()->topPanel()->findChild<QAbstractButton*>(
+            QStringLiteral("galleryBackToMainWindow"));
+        QVERIFY(home);
+        home->click();
+        QTRY_COMPARE(app.router()->currentRoute(), QStringLiteral("/tabBarPage"));
+        QVERIFY(!app.overlays()->isShowing(tag));
     }
 };
 MIVORA_TEST(TstMyApp)
