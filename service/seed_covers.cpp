@@ -4,6 +4,7 @@
 #include "page/tabbar/tabbar_home/detail/template_preloader.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/render/element_renderer.h"
+#include "widget/dynamic_box/render/png_encoder.h"
 
 #include <QPainter>
 
@@ -45,6 +46,10 @@ QImage SeedCovers::draw(const std::string& document, const Sources& sources) {
     p.drawImage(0, 0, card);
     p.end();
     return cover;
+}
+
+std::string SeedCovers::png(const QImage& cover) {
+    return PngEncoder::encode(cover).toStdString();
 }
 
 } // namespace mivora::service

@@ -21,6 +21,8 @@ public:
     // The card at one pixel per document unit, laid over white as the editor's canvas shows it;
     // null when the document does not read.
     static QImage draw(const std::string& document, const Sources& sources);
+    // PNG bytes of a cover, written by the app's export encoder (fast at card sizes).
+    static std::string png(const QImage& cover);
 };
 
 } // namespace mivora::service

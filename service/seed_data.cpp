@@ -841,7 +841,7 @@ void SeedData::drawCovers() {
         const QImage cover = SeedCovers::draw(document, sources);
         if (cover.isNull())
             throw std::runtime_error("the cover " + key + " could not be drawn");
-        m_app.store().putBytes(m_app.db(), key, pngBytes(cover), "image/png", 0, m_now);
+        m_app.store().putBytes(m_app.db(), key, SeedCovers::png(cover), "image/png", 0, m_now);
     }
 }
 
