@@ -236,6 +236,8 @@ bool ServiceApp::start(std::string& error) {
         m_communitySeed->ensure();
         m_toolsApi->ensureSeed();
         m_store->nameExisting(m_db, nowSeconds());
+        if (m_config.startTools)
+            m_toolsApi->startWorker();
         if (m_config.demoSpace) {
             m_demoSpace = std::make_unique<DemoSpace>(*this);
             m_demoSpace->prepare();

@@ -48,6 +48,7 @@ std::string ServiceConfig::usage() {
            "  --tools-dir DIR         工具进程（抠图、歌单识别）所在目录，默认为源码中的 service/tools\n"
            "  --tool-memory BYTES     工具进程的内存上限（含模型），超过即结束该进程，默认 4294967296\n"
            "  --tool-log-max BYTES    tool-worker.log 超过此大小即转为 tool-worker.log.1，默认 4194304\n"
+           "  --start-tools           启动时即在后台启动工具进程并加载模型，首次抠图或识别不必等待\n"
            "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n"
            "  --clock-file FILE       测试用：时钟加上该文件中的秒数（文件可随时改写）\n";
 }
@@ -65,6 +66,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         }
         if (a == "--demo-space") {
             demoSpace = true;
+            continue;
+        }
+        if (a == "--start-tools") {
+            startTools = true;
             continue;
         }
         if (i + 1 >= args.size()) {

@@ -38,6 +38,7 @@ struct ServiceConfig {
     std::string toolsDir;                       // the tool worker's folder; empty: beside the sources
     int64_t toolMemoryBytes = int64_t(4) << 30; // the tool worker's resident memory, models included
     int64_t toolLogMaxBytes = int64_t(4) << 20; // tool-worker.log, then it moves to tool-worker.log.1
+    bool startTools = false;                    // start the tool worker at once, not on the first job
     std::string clockFile; // tests: seconds to add to the clock, read from this file on every reading
 
     // Fills the config from argv; false with a message (Chinese) on bad input or --help.

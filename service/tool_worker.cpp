@@ -53,8 +53,22 @@ ToolWorker::Settings ToolWorker::find(const std::string& toolsDir, const std::st
 }
 
 ToolWorker::~ToolWorker() {
+    m_closing = true;
+    if (m_ahead.joinable())
+        m_ahead.join();
     std::lock_guard turn(m_turn);
     stopLocked();
+}
+
+void ToolWorker::startAhead() {
+    if (!available() || m_ahead.joinable())
+        return;
+    m_ahead = std::thread([this] {
+        std::lock_guard turn(m_turn);
+        std::string error;
+        if (m_pid == 0 && !m_closing)
+            startLocked(error); // a failure is logged; the first job tries again
+    });
 }
 
 int ToolWorker::pid() {
@@ -173,7 +187,7 @@ bool ToolWorker::startLocked(std::string& error) {
         }
     }
     error = "the worker did not become ready";
-    if (m_settings.log)
+    if (m_settings.log && !m_closing)
         m_settings.log("[错误] 工具进程未能启动，详见 " + m_settings.logPath);
     stopLocked();
     return false;
@@ -233,7 +247,7 @@ bool ToolWorker::readLine(std::string& line, long long deadlineMs, bool job) {
             return false;
         }
         const long long left = deadlineMs - toolNowMs();
-        if (left <= 0)
+        if (left <= 0 || m_closing)
             return false;
         pollfd p{m_out, POLLIN, 0};
         const int n = poll(&p, 1, int(std::min<long long>(left, 1000)));

@@ -1,6 +1,7 @@
 #pragma once
 #include "service/api_error.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -10,11 +11,11 @@
 namespace mivora::service {
 
 // The Node process that runs the image tools (background removal, text recognition). Started on
-// the first job with an argument list (no shell), it gets one job at a time; callers beyond the
-// running one wait in line, at most maxWaiting of them. A worker that crashes, answers nonsense,
-// overruns its time or grows past its memory bound is killed; the next job starts a fresh one.
-// What it writes to stderr goes to its log, which rotates: the log and one older file, each at
-// most logMaxBytes.
+// the first job (or ahead of it, startAhead) with an argument list (no shell), it gets one job at a
+// time; callers beyond the running one wait in line, at most maxWaiting of them. A worker that
+// crashes, answers nonsense, overruns its time or grows past its memory bound is killed; the next
+// job starts a fresh one. What it writes to stderr goes to its log, which rotates: the log and one
+// older file, each at most logMaxBytes.
 class ToolWorker {
 public:
     struct Settings {
@@ -48,6 +49,9 @@ public:
     int pid();
     // Resident bytes of a process, 0 when it is gone.
     static int64_t residentBytes(int pid);
+    // Starts the worker on a thread of its own, so the first job finds its models loaded; a job
+    // that comes meanwhile waits for the start. Once; nothing when the worker is not installed.
+    void startAhead();
 
     static constexpr const char* kBusy = "工具繁忙，请稍后再试";
     static constexpr const char* kFailed = "处理失败，请稍后再试";
@@ -72,6 +76,8 @@ private:
     std::thread m_logCopier;
     std::string m_buffer;
     long long m_nextId = 0;
+    std::thread m_ahead;
+    std::atomic<bool> m_closing{false}; // ends a start that is still waiting for the worker
 };
 
 } // namespace mivora::service

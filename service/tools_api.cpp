@@ -32,6 +32,9 @@ namespace mivora::service {
 namespace {
 
 constexpr const char* kToolsSeedStep = "tools-1";
+// The tool pages' pictures: a step of their own, so a data folder seeded before they were last
+// redrawn gets the new ones.
+constexpr const char* kAppImagesSeedStep = "app-images-2";
 constexpr const char* kExtractPrefix = "/system/tools/extract/";
 
 std::string toolsPngBytes(const QImage& image) {
@@ -311,19 +314,27 @@ Json ToolsApi::jobJson(int64_t id) {
     return j;
 }
 
+void ToolsApi::startWorker() {
+    m_worker->startAhead();
+}
+
 void ToolsApi::ensureSeed() {
     const int64_t now = ServiceApp::nowSeconds();
-    m_app.db().write([&] {
-        auto q = m_app.db().query("SELECT 1 FROM seed_state WHERE name = ?");
-        q.bind(1, kToolsSeedStep);
-        if (q.next())
-            return;
-        seedAppImages(now);
-        seedShareLinks(now);
-        auto mark = m_app.db().query("INSERT INTO seed_state (name, created_at) VALUES (?, ?)");
-        mark.bind(1, kToolsSeedStep).bind(2, now);
-        mark.run();
-    });
+    const std::pair<const char*, void (ToolsApi::*)(int64_t)> steps[] = {
+        {kToolsSeedStep, &ToolsApi::seedShareLinks}, {kAppImagesSeedStep, &ToolsApi::seedAppImages}};
+    for (const auto& [name, run] : steps) {
+        // each step lands whole with its mark, or not at all
+        m_app.db().write([&] {
+            auto q = m_app.db().query("SELECT 1 FROM seed_state WHERE name = ?");
+            q.bind(1, name);
+            if (q.next())
+                return;
+            (this->*run)(now);
+            auto mark = m_app.db().query("INSERT INTO seed_state (name, created_at) VALUES (?, ?)");
+            mark.bind(1, name).bind(2, now);
+            mark.run();
+        });
+    }
 }
 
 void ToolsApi::seedAppImages(int64_t now) {

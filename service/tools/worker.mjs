@@ -115,11 +115,16 @@ async function handle(line) {
 
 async function main() {
   ocr = await Ocr.create();
-  // A first small run loads the background model, so the first real job is not slower.
-  const probe = await sharp({ create: { width: 64, height: 64, channels: 3, background: '#808080' } })
+  // Runs ahead of the first job: they load the models and warm the code paths a picture of
+  // ordinary size takes, so the first real job costs what later ones do.
+  const disc = '<svg width="1024" height="1024"><circle cx="512" cy="512" r="300" fill="#e84c3d"/></svg>';
+  const probe = await sharp({ create: { width: 1024, height: 1024, channels: 3, background: '#808080' } })
+    .composite([{ input: Buffer.from(disc) }])
     .png()
     .toBuffer();
-  await removeBackground(new Blob([probe], { type: 'image/png' }), mattingConfig);
+  for (let i = 0; i < 2; i++) {
+    await removeBackground(new Blob([probe], { type: 'image/png' }), mattingConfig);
+  }
   send({ ready: true });
   // One job at a time: the service queues them.
   const rl = readline.createInterface({ input: process.stdin });

@@ -227,10 +227,45 @@ private slots:
         QCOMPARE(r.status, 200);
         const QImage image = QImage::fromData(QByteArray::fromStdString(r.raw), "PNG");
         QVERIFY(!image.isNull());
-        if (path == "matting_changed.png") {
-            QVERIFY(image.hasAlphaChannel());
-            QCOMPARE(qAlpha(image.pixel(2, 2)), 0); // cut out: the corner is see-through
-        }
+    }
+    QImage appImage(const std::string& path) {
+        const Reply r = m_service.request("GET", "/images/" + path);
+        return QImage::fromData(QByteArray::fromStdString(r.raw), "PNG")
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+    // The compare view draws the "after" picture over the "before" one right of its divider: the
+    // removed background must show as such (opaque squares), not let the sky through.
+    void theCutOutSampleDiffersFromTheOriginalWhereTheBackgroundWas() {
+        const QImage before = appImage("matting_original.png");
+        const QImage after = appImage("matting_changed.png");
+        QCOMPARE(after.size(), before.size());
+        int differing = 0, opaque = 0;
+        for (int y = 0; y < after.height(); y += 10)
+            for (int x = 0; x < after.width(); x += 10) {
+                opaque += qAlpha(after.pixel(x, y)) == 255;
+                differing += after.pixel(x, y) != before.pixel(x, y);
+            }
+        const int samples = (after.width() / 10) * (after.height() / 10);
+        QCOMPARE(opaque, samples);
+        QVERIFY2(differing > samples / 2, qPrintable(QString::number(differing)));
+        const QPoint crown(after.width() / 2, after.height() * 30 / 100); // the plant stays
+        QCOMPARE(after.pixel(crown), before.pixel(crown));
+    }
+    // The song-list sample fills a square box (cover fit) with the "识别结果" label over its bottom:
+    // square, so the heading is not cut, and with nothing under the label.
+    void theSongListSampleFitsItsSquareBox() {
+        const QImage sample = appImage("helper_center/text_extract_thumb.png");
+        QCOMPARE(sample.width(), sample.height());
+        const int side = sample.width();
+        auto inkIn = [&](int top, int bottom) {
+            int ink = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < side; ++x)
+                    ink += qGray(sample.pixel(x, y)) < 128;
+            return ink;
+        };
+        QVERIFY(inkIn(side * 2 / 100, side * 13 / 100) > 0); // the heading, whole
+        QCOMPARE(inkIn(side * 86 / 100, side), 0);           // the label's band (W(34) of W(318))
     }
     void unknownAppAssetPathsAreNotFound() {
         for (const char* p : {"/images/nothing.png", "/images/../system/tools/extract/photo1.png",

@@ -167,6 +167,13 @@ bool OverlayHost::isShowing(const QString& tag) const {
     return false;
 }
 
+QWidget* OverlayHost::panelOf(const QString& tag) const {
+    for (auto it = m_overlays.rbegin(); it != m_overlays.rend(); ++it)
+        if (it->options.tag == tag)
+            return it->panel;
+    return nullptr;
+}
+
 void OverlayHost::layoutEntry(const Entry& e) {
     if (!e.barrier || !e.panel)
         return;

@@ -1,5 +1,6 @@
 #include "widget/dynamic_box/video/video_trim_thumbnails.h"
 
+#include "common/base/log_categories.h"
 #include "common/utils/encrypt_util.h"
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/file_utils.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> trimRunFrame(FFmpegCommand command,
 std::optional<QByteArray> trimTakeFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "trim frame unreadable:" << path;
+        qCDebug(lcMedia).noquote() << "trim frame unreadable:" << path;
         QFile::remove(path);
         return std::nullopt;
     }
@@ -211,7 +211,7 @@ VideoTrimThumbnails::generateSingleCoverThumbnail(QString path, qint64 timeMs, D
     QCoro::Task<std::optional<QString>> running = deps.runFrame(frameCommand(path, timeMs / 1000.0, out), {});
     const std::optional<QString> file = co_await std::move(running);
     if (!file) {
-        qDebug().noquote() << "no cover frame for" << path;
+        qCDebug(lcMedia).noquote() << "no cover frame for" << path;
         co_return std::nullopt;
     }
     co_return trimTakeFile(*file);

@@ -480,9 +480,10 @@ private slots:
     }
 
     void exportDrivesTheWindowsProgressDialog() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("looked up with no scope entered")));
         const auto real = [](DesktopCollageDeps& d) {
             d.showProgress = DesktopCollageBinding::windowDeps().showProgress;
-            d.findProgress = nullptr;
+            d.findProgress = DesktopCollageBinding::windowDeps().findProgress;
             d.newTag = nullptr;
             d.wait = nullptr;
         };

@@ -75,8 +75,9 @@ private slots:
     void frameCommandArguments() {
         const QStringList args =
             VideoTrimThumbnails::frameCommand("/v/in.mp4", 1.5, "/c/frame1.jpg").processArguments();
-        QCOMPARE(args, (QStringList{"-progress", "-", "-ss", "0:00:01.500000", "-i", "/v/in.mp4", "-y", "-r",
-                                    "1", "-frames", "1", "-f", "image2", "-q:v", "1", "/c/frame1.jpg"}));
+        QCOMPARE(args, (QStringList{"-hide_banner", "-loglevel", "error", "-progress", "-", "-ss",
+                                    "0:00:01.500000", "-i", "/v/in.mp4", "-y", "-r", "1", "-frames", "1",
+                                    "-f", "image2", "-q:v", "1", "/c/frame1.jpg"}));
     }
 
     void stripFramesLieAtEachEighthAndAreKept() {
