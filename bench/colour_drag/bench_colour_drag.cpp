@@ -120,9 +120,11 @@ int main(int argc, char** argv) {
     dragbench::send(palette, QEvent::MouseButtonRelease, colourBenchPath(200, palette->size()));
     dragbench::settle();
 
-    // The floor: the same text rasterised with the same colours, nothing else.
+    // The floor: the same text rasterised with the same colours, nothing else. Without the layer
+    // cache: the canvas already holds a raster for each of these colours.
     std::vector<double> floor;
-    const RenderContext ctx = logic.renderContext();
+    RenderContext ctx = logic.renderContext();
+    ctx.layers.reset();
     const QTransform toDevice = QTransform::fromScale(canvas.devicePixelRatioF(), canvas.devicePixelRatioF());
     Widgets text = *s.widgetList()[selected];
     for (const QColor& c : colours) {
