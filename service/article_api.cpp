@@ -5,6 +5,7 @@
 #include "service/crypto_util.h"
 #include "service/paging.h"
 #include "service/record_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 
 #include <QBuffer>
@@ -169,18 +170,17 @@ Json ArticleApi::articleJson(int64_t id) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json a = Json::object();
-    a["id"] = q.integer(0);
-    a["authorName"] = q.text(1);
-    a["authorAvatarUrl"] = publicUrl(q.text(2));
-    a["articleTitle"] = q.text(3);
-    a["articleUrl"] = publicUrl(q.text(4));
-    a["articleCoverUrl"] = publicUrl(q.text(5));
-    a["publishTime"] = AccountStore::timeText(q.integer(6));
-    a["createdAt"] = AccountStore::timeText(q.integer(7));
-    a["updatedAt"] = AccountStore::timeText(q.integer(8));
-    a["articleUrlRedirect"] = q.integer(9);
-    return a;
+    RowReader a(q, 10);
+    a.integer("id", "id").text("author_name", "authorName");
+    a.add("authorAvatarUrl", publicUrl(a.textOf("author_avatar_url")));
+    a.text("article_title", "articleTitle");
+    a.add("articleUrl", publicUrl(a.textOf("article_url")));
+    a.add("articleCoverUrl", publicUrl(a.textOf("article_cover_url")));
+    return a.time("publish_time", "publishTime")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .integer("url_redirect", "articleUrlRedirect")
+        .take();
 }
 
 Json ArticleApi::cardOf(const std::string& url, int64_t now) {

@@ -2,6 +2,7 @@
 
 #include "service/account_store.h"
 #include "service/crypto_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 #include "service/sms_codes.h"
 
@@ -187,7 +188,8 @@ AuthApi::AuthApi(ServiceApp& app)
                 "ORDER BY id LIMIT 1");
             q.bind(1, ctx.userId).bind(2, std::string(platform));
             data[platform] =
-                q.next() ? Json{{"nickname", q.text(0)}, {"avatarUrl", q.text(1)}} : Json::object();
+                q.next() ? RowReader(q, 2).text("nickname", "nickname").text("avatar_url", "avatarUrl").take()
+                         : Json::object();
         }
         return data;
     });
@@ -199,17 +201,16 @@ AuthApi::AuthApi(ServiceApp& app)
             "FROM open_bindings WHERE user_id = ? AND (? IS NULL OR platform = ?) ORDER BY id");
         q.bind(1, ctx.userId).bind(2, platform).bind(3, platform);
         Json list = Json::array();
-        while (q.next()) {
-            Json b = Json::object();
-            b["id"] = q.integer(0);
-            b["userId"] = q.integer(1);
-            b["platform"] = q.text(2);
-            b["nickname"] = q.text(3);
-            b["avatarUrl"] = q.text(4);
-            b["createdAt"] = AccountStore::timeText(q.integer(5));
-            b["updatedAt"] = AccountStore::timeText(q.integer(6));
-            list.push_back(std::move(b));
-        }
+        while (q.next())
+            list.push_back(RowReader(q, 7)
+                               .integer("id", "id")
+                               .integer("user_id", "userId")
+                               .text("platform", "platform")
+                               .text("nickname", "nickname")
+                               .text("avatar_url", "avatarUrl")
+                               .time("created_at", "createdAt")
+                               .time("updated_at", "updatedAt")
+                               .take());
         return list;
     });
 

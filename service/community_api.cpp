@@ -5,6 +5,7 @@
 #include "service/object_store.h"
 #include "service/paging.h"
 #include "service/record_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
 
@@ -94,46 +95,23 @@ CommunityPostRow communityRequirePost(Database& db, int64_t postId) {
     return *row;
 }
 
-// An object whose keys are known to be distinct, built in order: ordered_json otherwise looks every
-// key up in its list of members and grows that list one member at a time.
-class Members {
-public:
-    explicit Members(size_t count)
-        : m_json(Json::object()) {
-        m_json.get_ref<Json::object_t&>().reserve(count);
-    }
-    Members& add(const char* key, Json value) {
-        m_json.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
-        return *this;
-    }
-    Json take() { return std::move(m_json); }
-
-private:
-    Json m_json;
-};
-
 Json communityMediaJson(const Query& q, bool hideOwner) {
-    // columns: id, user_id, type, url, size, width, height, review_status
-    return Members(10)
-        .add("id", q.integer(0))
-        .add("userId", hideOwner ? 0 : q.integer(1))
-        .add("type", q.text(2))
-        .add("url", q.text(3))
-        .add("size", q.integer(4))
-        .add("width", q.integer(5))
-        .add("height", q.integer(6))
+    RowReader r(q, 10);
+    r.integer("id", "id");
+    r.add("userId", hideOwner ? 0 : r.integerOf("user_id"));
+    return r.text("type", "type")
+        .text("url", "url")
+        .integer("size", "size")
+        .integer("width", "width")
+        .integer("height", "height")
         .add("duration", 0)
-        .add("reviewStatus", q.text(7))
+        .text("review_status", "reviewStatus")
         .add("reviewResult", "")
         .take();
 }
 
-Json communityTagJson(const Query& q, int first = 0) {
-    return Members(3)
-        .add("id", q.integer(first))
-        .add("name", q.text(first + 1))
-        .add("coverUrl", q.text(first + 2))
-        .take();
+Json communityTagJson(const Query& q) {
+    return RowReader(q, 3).integer("id", "id").text("name", "name").text("cover_url", "coverUrl").take();
 }
 
 // Feeds share one form: ?1 tag (0: any), ?2 the viewer, ?3 limit, ?4 rows to skip, ?5 the author of
@@ -295,10 +273,10 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
     };
     std::map<int64_t, Parts> posts;
     {
-        auto q =
-            db.query("SELECT p.id, p.user_id, p.content, p.user_anonymous, p.like_count, p.comment_count, "
-                     "p.created_at, p.updated_at, u.id, u.nickname, u.avatar_url FROM moment_posts p "
-                     "LEFT JOIN users u ON u.id = p.user_id WHERE p.id IN (SELECT value FROM json_each(?))");
+        auto q = db.query(
+            "SELECT p.id, p.user_id, p.content, p.user_anonymous, p.like_count, p.comment_count, "
+            "p.created_at, p.updated_at, u.id AS author_id, u.nickname, u.avatar_url FROM moment_posts p "
+            "LEFT JOIN users u ON u.id = p.user_id WHERE p.id IN (SELECT value FROM json_each(?))");
         q.bind(1, ids);
         while (q.next()) {
             const int64_t id = q.integer(0);
@@ -307,22 +285,22 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
             Parts& parts = posts[id];
             parts.hideAuthor = anonymous && viewerId != authorId;
             parts.user = parts.hideAuthor ? Json(nullptr) : communityUserAt(q, 8);
-            parts.head = Members(15)
-                             .add("id", id)
+            parts.head = RowReader(q, 15)
+                             .integer("id", "id")
                              .add("userId", parts.hideAuthor ? 0 : authorId)
-                             .add("content", q.text(2))
+                             .text("content", "content")
                              .add("tagIds", Json::array())
                              .add("mediaIds", Json::array())
                              .add("userAnonymous", anonymous ? 1 : 0)
                              .add("shareCount", 0)
                              .add("followCount", 0)
-                             .add("commentCount", q.integer(5))
-                             .add("likeCount", q.integer(4))
+                             .integer("comment_count", "commentCount")
+                             .integer("like_count", "likeCount")
                              .add("reviewStatus", "approved")
                              .add("reviewResult", "")
                              .add("status", "normal")
-                             .add("createdAt", AccountStore::timeText(q.integer(6)))
-                             .add("updatedAt", AccountStore::timeText(q.integer(7)))
+                             .time("created_at", "createdAt")
+                             .time("updated_at", "updatedAt")
                              .take();
         }
     }
@@ -335,7 +313,7 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
         t.bind(1, ids);
         while (t.next())
             if (auto it = posts.find(t.integer(0)); it != posts.end())
-                it->second.tags.emplace_back(t.integer(1), communityTagJson(t, 2));
+                it->second.tags.emplace_back(t.integer(1), communityTagJson(t));
     }
     {
         auto m = db.query(
@@ -348,17 +326,17 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
     }
     // The newest likes and the first comments walk their indexes post by post.
     for (auto& [postId, parts] : posts) {
-        auto l = db.query(
-            "SELECT l.id, l.user_id, l.created_at, u.id, u.nickname, u.avatar_url FROM moment_likes l "
-            "LEFT JOIN users u ON u.id = l.user_id WHERE l.post_id = ? "
-            "ORDER BY l.created_at DESC, l.id DESC LIMIT 20");
+        auto l = db.query("SELECT l.id, l.user_id, l.created_at, u.id AS liker_id, u.nickname, u.avatar_url "
+                          "FROM moment_likes l "
+                          "LEFT JOIN users u ON u.id = l.user_id WHERE l.post_id = ? "
+                          "ORDER BY l.created_at DESC, l.id DESC LIMIT 20");
         l.bind(1, postId);
         while (l.next())
-            parts.likes.push_back(Members(5)
-                                      .add("id", l.integer(0))
+            parts.likes.push_back(RowReader(l, 5)
+                                      .integer("id", "id")
                                       .add("postId", postId)
-                                      .add("userId", l.integer(1))
-                                      .add("createdAt", AccountStore::timeText(l.integer(2)))
+                                      .integer("user_id", "userId")
+                                      .time("created_at", "createdAt")
                                       .add("user", communityUserAt(l, 3))
                                       .take());
         auto c = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT 5");
@@ -731,11 +709,13 @@ CommunityApi::CommunityApi(ServiceApp& app)
                               "ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
             q.bind(1, post.id).bind(2, paging.limit).bind(3, paging.skip());
             while (q.next())
-                list.push_back(Json{{"id", q.integer(0)},
-                                    {"postId", post.id},
-                                    {"userId", q.integer(1)},
-                                    {"createdAt", AccountStore::timeText(q.integer(2))},
-                                    {"user", nullptr}});
+                list.push_back(RowReader(q, 5)
+                                   .integer("id", "id")
+                                   .add("postId", post.id)
+                                   .integer("user_id", "userId")
+                                   .time("created_at", "createdAt")
+                                   .add("user", nullptr)
+                                   .take());
         }
         for (auto& like : list)
             like["user"] = m_app.accounts().shortUser(like["userId"].get<int64_t>());
@@ -901,25 +881,28 @@ CommunityApi::CommunityApi(ServiceApp& app)
                 "WHERE n.receive_user_id = ? ORDER BY n.id DESC LIMIT ? OFFSET ?");
             q.bind(1, ctx.userId).bind(2, paging.limit).bind(3, paging.skip());
             while (q.next()) {
-                const bool senderAnonymous = q.integer(5) == 1;
-                Json n = Json::object();
-                n["id"] = q.integer(0);
-                n["type"] = q.text(1);
-                n["receiveUserId"] = q.integer(2);
-                n["receiveUserAnonymous"] = q.integer(3) == 1 ? 1 : 0;
-                n["sendUserId"] = senderAnonymous ? 0 : q.integer(4);
-                n["sendUserAnonymous"] = senderAnonymous ? 1 : 0;
-                n["postId"] = q.integer(6);
-                n["commentId"] = q.integer(7);
-                n["mediaId"] = 0;
-                n["postContent"] = q.text(11);
-                n["commentContent"] = q.text(8);
-                n["read"] = q.integer(9);
-                n["createdAt"] = AccountStore::timeText(q.integer(10));
-                n["receiveUser"] = nullptr;
-                n["sendUser"] = nullptr;
-                n["media"] = nullptr;
-                rows.push_back({std::move(n), q.integer(2), q.integer(4), senderAnonymous, q.integer(6)});
+                RowReader r(q, 16);
+                const bool senderAnonymous = r.integerOf("send_user_anonymous") == 1;
+                r.integer("id", "id")
+                    .text("type", "type")
+                    .integer("receive_user_id", "receiveUserId")
+                    .add("receiveUserAnonymous", r.integerOf("receive_user_anonymous") == 1 ? 1 : 0)
+                    .add("sendUserId", senderAnonymous ? 0 : r.integerOf("send_user_id"))
+                    .add("sendUserAnonymous", senderAnonymous ? 1 : 0)
+                    .integer("post_id", "postId")
+                    .integer("comment_id", "commentId")
+                    .add("mediaId", 0)
+                    .text("content", "postContent")
+                    .text("comment_content", "commentContent")
+                    .integer("read", "read")
+                    .time("created_at", "createdAt")
+                    .add("receiveUser", nullptr)
+                    .add("sendUser", nullptr)
+                    .add("media", nullptr);
+                const int64_t receiver = r.integerOf("receive_user_id");
+                const int64_t sender = r.integerOf("send_user_id");
+                const int64_t postId = r.integerOf("post_id");
+                rows.push_back({r.take(), receiver, sender, senderAnonymous, postId});
             }
         }
         Json list = Json::array();

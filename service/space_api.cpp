@@ -7,6 +7,7 @@
 #include "service/object_store.h"
 #include "service/paging.h"
 #include "service/record_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
 #include "service/template_api.h"
@@ -171,23 +172,18 @@ Json SpaceApi::workJson(int64_t id, bool detail) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json w = Json::object();
+    RowReader w(q, 11);
     if (detail)
-        w["structureData"] = q.isNull(11) ? Json(nullptr) : record::parseStored(q.text(11));
-    w["id"] = q.integer(0);
-    w["userId"] = q.integer(1);
-    w["type"] = q.text(2);
-    w["collectionId"] = q.integer(3);
-    w["title"] = q.text(4);
-    w["thumbnailUrl"] = q.text(5);
-    if (!detail) {
-        w["width"] = q.real(6);
-        w["height"] = q.real(7);
-    }
-    w["status"] = q.text(8);
-    w["createdAt"] = AccountStore::timeText(q.integer(9));
-    w["updatedAt"] = AccountStore::timeText(q.integer(10));
-    return w;
+        w.stored("structure_data", "structureData");
+    w.integer("id", "id")
+        .integer("user_id", "userId")
+        .text("type", "type")
+        .integer("collection_id", "collectionId")
+        .text("title", "title")
+        .text("thumbnail_url", "thumbnailUrl");
+    if (!detail)
+        w.real("width", "width").real("height", "height");
+    return w.text("status", "status").time("created_at", "createdAt").time("updated_at", "updatedAt").take();
 }
 
 void SpaceApi::checkTemplateQuota(int64_t userId, int64_t addBytes) {
@@ -468,29 +464,29 @@ Json SpaceApi::assetJson(int64_t id) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json a = Json::object();
-    a["id"] = q.integer(0);
-    a["userId"] = q.integer(1);
-    a["type"] = q.text(2);
-    a["resource"] = q.text(2);
-    a["collectionId"] = q.integer(3);
-    a["tagIds"] = Json::array();
-    a["fileName"] = q.text(4);
-    a["fileUrl"] = q.text(5);
-    a["fileType"] = q.text(6);
-    a["coverUrl"] = q.text(7);
-    a["fileSize"] = q.integer(8);
-    a["author"] = nullptr;
-    a["title"] = q.text(9);
-    a["description"] = q.text(10);
-    a["width"] = record::realOrNull(q, 11);
-    a["height"] = record::realOrNull(q, 12);
-    a["duration"] = record::realOrNull(q, 13);
-    a["status"] = q.text(14);
-    a["createdAt"] = AccountStore::timeText(q.integer(15));
-    a["updatedAt"] = AccountStore::timeText(q.integer(16));
-    a["extension"] = record::parseStored(q.text(17));
-    return a;
+    return RowReader(q, 22)
+        .integer("id", "id")
+        .integer("user_id", "userId")
+        .text("type", "type")
+        .text("type", "resource")
+        .integer("collection_id", "collectionId")
+        .add("tagIds", Json::array())
+        .text("file_name", "fileName")
+        .text("file_url", "fileUrl")
+        .text("file_type", "fileType")
+        .text("cover_url", "coverUrl")
+        .integer("file_size", "fileSize")
+        .add("author", nullptr)
+        .text("title", "title")
+        .text("description", "description")
+        .realOrNull("width", "width")
+        .realOrNull("height", "height")
+        .realOrNull("duration", "duration")
+        .text("status", "status")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .stored("extension", "extension")
+        .take();
 }
 
 void SpaceApi::checkAssetQuota(int64_t userId, const std::string& key, int64_t size) {
@@ -759,15 +755,15 @@ Json SpaceApi::groupJson(int64_t id) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json g = Json::object();
-    g["id"] = q.integer(0);
-    g["userId"] = q.integer(1);
-    g["resource"] = q.text(2);
-    g["title"] = q.text(3);
-    g["description"] = q.text(4);
-    g["createdAt"] = AccountStore::timeText(q.integer(5));
-    g["updatedAt"] = AccountStore::timeText(q.integer(6));
-    return g;
+    return RowReader(q, 7)
+        .integer("id", "id")
+        .integer("user_id", "userId")
+        .text("type", "resource")
+        .text("title", "title")
+        .text("description", "description")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .take();
 }
 
 void SpaceApi::installGroups() {
@@ -891,16 +887,16 @@ Json SpaceApi::shareJson(int64_t id) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json s = Json::object();
-    s["id"] = q.integer(0);
-    s["userId"] = q.integer(1);
-    s["type"] = q.text(2);
-    s["relationId"] = q.integer(3);
-    s["code"] = q.text(4);
-    s["expiredAt"] = AccountStore::timeText(q.integer(5));
-    s["createdAt"] = AccountStore::timeText(q.integer(6));
-    s["updatedAt"] = AccountStore::timeText(q.integer(7));
-    return s;
+    return RowReader(q, 8)
+        .integer("id", "id")
+        .integer("user_id", "userId")
+        .text("type", "type")
+        .integer("relation_id", "relationId")
+        .text("code", "code")
+        .time("expires_at", "expiredAt")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .take();
 }
 
 void SpaceApi::countWrongCode(int64_t userId, int64_t now) {
@@ -1064,29 +1060,27 @@ void SpaceApi::installShares() {
             q.bind(1, share.relationId);
             if (!q.next())
                 throw ApiError::notFound("分享的素材已被删除");
-            auto whole = [&q](int column) {
-                return q.isNull(column) ? Json(nullptr) : Json(int64_t(std::llround(q.real(column))));
-            };
-            relation = Json::object();
-            relation["id"] = q.integer(0);
-            relation["userId"] = q.integer(1);
-            relation["type"] = q.text(2);
-            relation["collectionId"] = q.integer(3);
-            relation["fileName"] = q.text(4);
-            relation["fileUrl"] = q.text(5);
-            relation["fileSize"] = q.integer(6);
-            relation["fileType"] = q.text(7);
-            relation["coverUrl"] = q.text(8);
-            relation["title"] = q.text(9);
-            relation["description"] = q.text(10);
-            relation["width"] = whole(11);
-            relation["height"] = whole(12);
-            relation["duration"] = whole(13);
-            relation["bitRate"] = record::intOrNull(q, 14);
-            relation["frameRate"] = record::intOrNull(q, 15);
-            relation["status"] = q.text(16);
-            relation["createdAt"] = AccountStore::timeText(q.integer(17));
-            relation["updatedAt"] = AccountStore::timeText(q.integer(18));
+            relation = RowReader(q, 19)
+                           .integer("id", "id")
+                           .integer("user_id", "userId")
+                           .text("type", "type")
+                           .integer("collection_id", "collectionId")
+                           .text("file_name", "fileName")
+                           .text("file_url", "fileUrl")
+                           .integer("file_size", "fileSize")
+                           .text("file_type", "fileType")
+                           .text("cover_url", "coverUrl")
+                           .text("title", "title")
+                           .text("description", "description")
+                           .roundOrNull("width", "width")
+                           .roundOrNull("height", "height")
+                           .roundOrNull("duration", "duration")
+                           .intOrNull("bit_rate", "bitRate")
+                           .intOrNull("frame_rate", "frameRate")
+                           .text("status", "status")
+                           .time("created_at", "createdAt")
+                           .time("updated_at", "updatedAt")
+                           .take();
         }
         Json data = Json::object();
         data["share"] = shareJson(share.id);

@@ -3,6 +3,7 @@
 #include "service/account_store.h"
 #include "service/paging.h"
 #include "service/record_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 
 #include <algorithm>
@@ -14,17 +15,16 @@ namespace {
 constexpr const char* kFamilies[] = {"color", "style", "ratio", "label"};
 
 Json tagFromRow(const Query& q) {
-    // id, resource, parent_id, name, value, cover_url, created_at, updated_at
-    Json t = Json::object();
-    t["id"] = q.integer(0);
-    t["resource"] = q.text(1);
-    t["parentId"] = q.integer(2);
-    t["name"] = q.text(3);
-    t["value"] = q.text(4);
-    t["coverUrl"] = q.text(5);
-    t["createdAt"] = AccountStore::timeText(q.integer(6));
-    t["updatedAt"] = AccountStore::timeText(q.integer(7));
-    return t;
+    return RowReader(q)
+        .integer("id", "id")
+        .text("resource", "resource")
+        .integer("parent_id", "parentId")
+        .text("name", "name")
+        .text("value", "value")
+        .text("cover_url", "coverUrl")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .take();
 }
 
 std::string labelResourceOf(const std::string& type) {
@@ -41,6 +41,10 @@ struct TagSet {
     Json tags[4] = {Json::array(), Json::array(), Json::array(), Json::array()};
 };
 
+// The keys of each family's ids and tags, in kFamilies' order.
+constexpr const char* kTagKeys[4][2] = {
+    {"colorIds", "colors"}, {"styleIds", "styles"}, {"ratioIds", "ratios"}, {"labelIds", "labels"}};
+
 TagSet tagsOf(Database& db, int64_t templateId) {
     TagSet set;
     auto q = db.query("SELECT g.family, t.id, t.resource, t.parent_id, t.name, t.value, t.cover_url, "
@@ -53,17 +57,9 @@ TagSet tagsOf(Database& db, int64_t templateId) {
         if (at == std::end(kFamilies))
             continue;
         const size_t i = size_t(at - std::begin(kFamilies));
-        Json t = Json::object();
-        t["id"] = q.integer(1);
-        t["resource"] = q.text(2);
-        t["parentId"] = q.integer(3);
-        t["name"] = q.text(4);
-        t["value"] = q.text(5);
-        t["coverUrl"] = q.text(6);
-        t["createdAt"] = AccountStore::timeText(q.integer(7));
-        t["updatedAt"] = AccountStore::timeText(q.integer(8));
-        set.ids[i].push_back(q.integer(1));
-        set.tags[i].push_back(std::move(t));
+        Json tag = tagFromRow(q);
+        set.ids[i].push_back(tag.front());
+        set.tags[i].push_back(std::move(tag));
     }
     return set;
 }
@@ -152,34 +148,26 @@ Json TemplateApi::detailJson(ServiceApp& app, int64_t templateId, int64_t viewer
     auto q = app.db().query(
         "SELECT id, user_id, type, title, thumbnail_url, status, description, width, height, created_at, "
         "updated_at, structure_data, EXISTS (SELECT 1 FROM template_favorites f WHERE f.template_id = "
-        "templates.id AND f.user_id = ?2) FROM templates WHERE id = ?1");
+        "templates.id AND f.user_id = ?2) AS is_favorite FROM templates WHERE id = ?1");
     q.bind(1, templateId).bind(2, viewerId);
     if (!q.next())
         return nullptr;
     const TagSet tags = tagsOf(app.db(), templateId);
-    Json d = Json::object();
-    d["id"] = q.integer(0);
-    d["userId"] = q.integer(1);
-    d["type"] = q.text(2);
-    d["colorIds"] = tags.ids[0];
-    d["colors"] = tags.tags[0];
-    d["styleIds"] = tags.ids[1];
-    d["styles"] = tags.tags[1];
-    d["ratioIds"] = tags.ids[2];
-    d["ratios"] = tags.tags[2];
-    d["labelIds"] = tags.ids[3];
-    d["labels"] = tags.tags[3];
-    d["title"] = q.text(3);
-    d["thumbnailUrl"] = q.text(4);
-    d["status"] = q.text(5);
-    d["isFavorite"] = q.integer(12) != 0;
-    d["description"] = q.text(6);
-    d["width"] = q.real(7);
-    d["height"] = q.real(8);
-    d["createdAt"] = AccountStore::timeText(q.integer(9));
-    d["updatedAt"] = AccountStore::timeText(q.integer(10));
-    d["structureData"] = record::parseStored(q.text(11));
-    return d;
+    RowReader d(q, 21);
+    d.integer("id", "id").integer("user_id", "userId").text("type", "type");
+    for (size_t i = 0; i < 4; ++i)
+        d.add(kTagKeys[i][0], tags.ids[i]).add(kTagKeys[i][1], tags.tags[i]);
+    return d.text("title", "title")
+        .text("thumbnail_url", "thumbnailUrl")
+        .text("status", "status")
+        .flag("is_favorite", "isFavorite")
+        .text("description", "description")
+        .real("width", "width")
+        .real("height", "height")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .stored("structure_data", "structureData")
+        .take();
 }
 
 TemplateApi::TemplateApi(ServiceApp& app)
@@ -251,27 +239,26 @@ TemplateApi::TemplateApi(ServiceApp& app)
                 "SELECT t.id, t.type, t.title, t.description, t.thumbnail_url, t.width, t.height, "
                 "t.created_at, "
                 "t.updated_at, EXISTS (SELECT 1 FROM template_favorites f WHERE f.template_id = t.id AND "
-                "f.user_id = ?1)" MIVORA_TEMPLATE_FILTER
+                "f.user_id = ?1) AS is_favorite" MIVORA_TEMPLATE_FILTER
                 " ORDER BY CASE ?9 WHEN 'id' THEN -t.id WHEN 'viewCount' THEN -t.view_count ELSE t.id END, "
                 "t.id DESC LIMIT ?10 OFFSET ?11");
             bindFilters(q);
             q.bind(9, orderBy.value_or(""));
             q.bind(10, paging.limit);
             q.bind(11, paging.skip());
-            while (q.next()) {
-                Json t = Json::object();
-                t["id"] = q.integer(0);
-                t["type"] = q.text(1);
-                t["isFavorite"] = q.integer(9) != 0;
-                t["title"] = q.text(2);
-                t["description"] = q.text(3);
-                t["thumbnailUrl"] = q.text(4);
-                t["width"] = q.real(5);
-                t["height"] = q.real(6);
-                t["createdAt"] = AccountStore::timeText(q.integer(7));
-                t["updatedAt"] = AccountStore::timeText(q.integer(8));
-                rows.push_back(std::move(t));
-            }
+            while (q.next())
+                rows.push_back(RowReader(q, 10)
+                                   .integer("id", "id")
+                                   .text("type", "type")
+                                   .flag("is_favorite", "isFavorite")
+                                   .text("title", "title")
+                                   .text("description", "description")
+                                   .text("thumbnail_url", "thumbnailUrl")
+                                   .real("width", "width")
+                                   .real("height", "height")
+                                   .time("created_at", "createdAt")
+                                   .time("updated_at", "updatedAt")
+                                   .take());
         }
         Json list = Json::array();
         for (Json& row : rows) {
@@ -279,14 +266,10 @@ TemplateApi::TemplateApi(ServiceApp& app)
             Json t = Json::object();
             t["id"] = row["id"];
             t["type"] = row["type"];
-            t["colorIds"] = tags.ids[0];
-            t["colors"] = tags.tags[0];
-            t["styleIds"] = tags.ids[1];
-            t["styles"] = tags.tags[1];
-            t["ratioIds"] = tags.ids[2];
-            t["ratios"] = tags.tags[2];
-            t["labelIds"] = tags.ids[3];
-            t["labels"] = tags.tags[3];
+            for (size_t i = 0; i < 4; ++i) {
+                t[kTagKeys[i][0]] = tags.ids[i];
+                t[kTagKeys[i][1]] = tags.tags[i];
+            }
             for (const char* key : {"isFavorite", "title", "description", "thumbnailUrl", "width", "height",
                                     "createdAt", "updatedAt"})
                 t[key] = row[key];
