@@ -174,15 +174,7 @@ Json AuthApi::openLogin(ApiContext& ctx) {
     if (userId == 0) {
         userId = m_app.accounts().create(std::nullopt, id.nickname, ctx.now);
         registered = true;
-        auto ins = db.query("INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, "
-                            "updated_at) VALUES (?, ?, ?, ?, ?, ?)");
-        ins.bind(1, userId)
-            .bind(2, id.platform)
-            .bind(3, id.openId)
-            .bind(4, id.nickname)
-            .bind(5, ctx.now)
-            .bind(6, ctx.now);
-        ins.run();
+        addBinding(userId, id, ctx.now);
     }
     const auto token = m_app.issueToken(userId, ctx.now);
     Json data = Json::object();
@@ -237,16 +229,7 @@ Json AuthApi::addOpenBinding(ApiContext& ctx) {
             throw ApiError::conflict(q.integer(0) == ctx.userId ? "该账号已绑定"
                                                                 : "该第三方账号已绑定其他用户");
     }
-    auto ins =
-        db.query("INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, updated_at) "
-                 "VALUES (?, ?, ?, ?, ?, ?)");
-    ins.bind(1, ctx.userId)
-        .bind(2, id.platform)
-        .bind(3, id.openId)
-        .bind(4, id.nickname)
-        .bind(5, ctx.now)
-        .bind(6, ctx.now);
-    ins.run();
+    addBinding(ctx.userId, id, ctx.now);
     return Json(nullptr);
 }
 
@@ -271,6 +254,19 @@ Json AuthApi::removeOpenBinding(ApiContext& ctx) {
     del.bind(1, id).bind(2, ctx.userId);
     del.run();
     return Json(nullptr);
+}
+
+void AuthApi::addBinding(int64_t userId, const OpenIdentity& id, int64_t now) {
+    auto ins =
+        m_app.db().query("INSERT INTO open_bindings (user_id, platform, open_id, nickname, created_at, "
+                         "updated_at) VALUES (?, ?, ?, ?, ?, ?)");
+    ins.bind(1, userId)
+        .bind(2, id.platform)
+        .bind(3, id.openId)
+        .bind(4, id.nickname)
+        .bind(5, now)
+        .bind(6, now);
+    ins.run();
 }
 
 } // namespace mivora::service

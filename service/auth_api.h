@@ -38,6 +38,7 @@ private:
     std::string requirePhone(ApiContext& ctx);
     // Uses up an authorisation code of the QR login page once.
     OpenIdentity exchangeOpenCode(ApiContext& ctx);
+    void addBinding(int64_t userId, const OpenIdentity& id, int64_t now); // inside a write job
 
     ServiceApp& m_app;
 };
