@@ -169,7 +169,7 @@ void DynamicBoxLogic::resetHistoryAfterError(const QString& where, const QString
 }
 
 bool DynamicBoxLogic::isDocumentChanged() const {
-    return m_state->stepList.size() > 1 || m_changedBeforeReset || m_quietChange;
+    return m_state->stepList.size() > 1 || m_changedBeforeReset || m_quietChange || m_recoveredDraft;
 }
 
 void DynamicBoxLogic::saveQuietChange() {
@@ -240,6 +240,7 @@ void DynamicBoxLogic::flushDraft() {
 }
 
 void DynamicBoxLogic::discardDraft() {
+    m_recoveredDraft = false; // saved or left: the recovered work is no longer only here
     if (m_deps.draftWriter)
         m_deps.draftWriter->cancelAndWait();
     if (SpService* sp = Get::find<SpService>())
