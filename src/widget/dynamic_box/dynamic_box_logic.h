@@ -152,9 +152,9 @@ public:
     void flushDraft();
     // Removes the draft after a save or an exit; a write still under way cannot bring it back.
     void discardDraft();
-    // Whether the card changed since the editor opened (more than one step, a history that an
-    // error reset after changes, an edit that takes no step, or a card reopened from the draft of
-    // an earlier run that was not saved or discarded since).
+    // Whether the card changed since the editor opened (more than one step, those still due
+    // included, a history that an error reset after changes, an edit that takes no step, or a card
+    // reopened from the draft of an earlier run that was not saved or discarded since).
     bool isDocumentChanged() const;
     // The card comes from the draft of an earlier run: that work was never saved anywhere else.
     void markRecoveredDraft() { m_recoveredDraft = true; }
