@@ -197,6 +197,13 @@ QWidget* PageWindow::widgetAt(QWidget* w, QPoint at) const {
     return m_window->childAt(w->mapTo(m_window, at));
 }
 
+bool PageWindow::reachable(QWidget* w, QPoint at) const {
+    if (!w || !m_window || !w->isVisible() || !m_window->isAncestorOf(w))
+        return false;
+    QWidget* hit = widgetAt(w, at);
+    return hit == w || w->isAncestorOf(hit);
+}
+
 bool PageWindow::hits(QWidget* w, QPoint at, QPoint& inWindow) {
     if (!w || !m_window || !w->isVisible() || !m_window->isAncestorOf(w)) {
         qWarning().noquote() << "PageWindow: not shown in the window:" << describe(w);

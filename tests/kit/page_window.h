@@ -118,6 +118,8 @@ public:
     bool type(const QString& text);
     // What a user hits at that point of w (the topmost widget of the window there).
     QWidget* widgetAt(QWidget* w, QPoint at = {}) const;
+    // Whether a press at that point of w would reach w (shown, and nothing above it there).
+    bool reachable(QWidget* w, QPoint at = {}) const;
 
 private:
     PageWindow() = default;

@@ -54,6 +54,7 @@ private Q_SLOTS:
         v.confirmText = QStringLiteral("确定");
         NormalDialog::show(v);
         QVERIFY(w.waitForDialog<NormalDialog>());
+        QVERIFY(!w.reachable(button));
         QVERIFY(!w.click(button));
         QCOMPARE(presses, 1);
         w.key(Qt::Key_Escape);
