@@ -65,6 +65,8 @@ public:
     // The page now on top of the window's routes: overlays that belong to another page wait hidden
     // until theirs is on top again, and the popovers close (their anchors are out of sight).
     void setTopPage(QWidget* page);
+    // The panel of the newest overlay shown under tag; null when none.
+    QWidget* panelOf(const QString& tag) const;
 
     // An attached popover: not modal, so a press outside closes it and still reaches the widget
     // beneath. Takes the panel; returns its id.

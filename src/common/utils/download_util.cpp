@@ -1,5 +1,6 @@
 #include "common/utils/download_util.h"
 
+#include "common/base/log_categories.h"
 #include "common/utils/encrypt_util.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/zip_unpacker.h"
@@ -146,7 +147,7 @@ int DownloadUtil::inactivityTimeoutMs() {
 
 QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString savePath,
                                                        CancellationToken cancelToken, Progress progress) {
-    qDebug().noquote() << "savePath==========================" + savePath;
+    qCDebug(lcDownload).noquote() << "savePath==========================" + savePath;
     QDir().mkpath(QFileInfo(savePath).absolutePath());
     // the old file, if any, stays until the new one is complete
     auto out = std::make_shared<QSaveFile>(savePath);
