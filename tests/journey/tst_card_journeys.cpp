@@ -491,9 +491,10 @@ private Q_SLOTS:
         QVERIFY(pressExportEntry(editor, "高清保存"));
         auto* length = m_win->waitForDialog<TextFieldDialog>();
         QVERIFY(length);
-        QCOMPARE(length->findChild<QLabel*>("title") ? length->findChild<QLabel*>("title")->text()
-                                                     : QString("请输入视频时长"),
-                 QString("请输入视频时长"));
+        const QList<QLabel*> labels = length->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+            return l->isVisible() && l->text() == QStringLiteral("请输入视频时长");
+        }));
         QVERIFY(m_win->click(length->field()));
         m_win->key(Qt::Key_A, Qt::ControlModifier);
         QVERIFY(m_win->type("1"));
