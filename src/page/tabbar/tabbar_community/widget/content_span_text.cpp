@@ -2,8 +2,7 @@
 
 #include "res/screen_util.h"
 #include "widget/emoji_picker/emoji_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -83,8 +82,7 @@ void ContentSpanText::rebuild() {
             const int side = qMax(1, qRound(W(16))), gap = qMax(1, qRound(W(4)));
             QImage canvas(side + 2 * gap, side, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::transparent);
-            const QImage icon =
-                UiLoadImage::renderSvg(UiAssets::bytes(kContentSpanTagIcon), QSize(side, side));
+            const QImage icon = UiPictureCache::svg(kContentSpanTagIcon, QSize(side, side));
             if (!icon.isNull()) {
                 QPainter p(&canvas);
                 p.drawImage(gap, 0, icon);
