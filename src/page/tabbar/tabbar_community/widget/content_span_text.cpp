@@ -109,8 +109,14 @@ void ContentSpanText::rebuild() {
     }
 }
 
+void ContentSpanText::layOut(int w) const {
+    // a new width lays the whole text out again, so the same width is not set twice
+    if (m_doc->textWidth() != w)
+        m_doc->setTextWidth(w);
+}
+
 int ContentSpanText::heightForWidth(int w) const {
-    m_doc->setTextWidth(qMax(1, w));
+    layOut(qMax(1, w));
     const double full = m_doc->size().height();
     if (m_maxLines <= 0)
         return qCeil(full);
@@ -135,12 +141,12 @@ QSize ContentSpanText::sizeHint() const {
 void ContentSpanText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setClipRect(rect());
-    m_doc->setTextWidth(width());
+    layOut(width());
     m_doc->drawContents(&p, QRectF(rect()));
 }
 
 int ContentSpanText::spanAt(const QPoint& pos) const {
-    m_doc->setTextWidth(width());
+    layOut(width());
     const QString href = m_doc->documentLayout()->anchorAt(pos);
     bool ok = false;
     const int i = href.toInt(&ok);
