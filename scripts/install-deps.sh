@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libquazip1-qt6-dev libicu-dev
-  ffmpeg fonts-noto-cjk
+  ffmpeg libavutil-dev fonts-noto-cjk
   qt6-translations-l10n
   fonts-lxgw-wenkai fonts-smiley-sans fonts-droid-fallback
   librsvg2-bin zlib1g-dev

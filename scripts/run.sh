@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the stand-in service and opens the app.
-# Stopping the app stops the service.
+# Stopping the app stops the service. Arguments go to the app:
+#   scripts/run.sh --gallery   also opens the gallery of styles, controls, dialogs and the
+#                              phone-layout pages (Ctrl+Shift+G closes and opens it again)
+# MIVORA_SERVICE_PORT picks the service's port (8787), MIVORA_BUILD_DIR the build folder (build/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -18,7 +21,8 @@ if [ -x "$service" ]; then
   mkdir -p "$data"
   chmod 700 "$root/run" "$data" # the service refuses a data folder that others can read
   log="$root/run/service.log"
-  "$service" --data "$data" --port "$port" --host 127.0.0.1 --demo-space >>"$log" 2>&1 &
+  # --start-tools: the tool worker loads its models now, not on the first 抠图 or 歌单识别
+  "$service" --data "$data" --port "$port" --host 127.0.0.1 --demo-space --start-tools >>"$log" 2>&1 &
   service_pid=$!
   # Wait until it answers, so the app's first requests find it.
   for _ in $(seq 1 50); do

@@ -39,7 +39,10 @@ const char* const kClosingDeletes[] = {
     "DELETE FROM space_templates WHERE user_id = ?1",
     "DELETE FROM space_assets WHERE user_id = ?1",
     "DELETE FROM space_collections WHERE user_id = ?1",
-    "DELETE FROM objects WHERE user_id = ?1",
+    "DELETE FROM feedback WHERE user_id = ?1",
+    "DELETE FROM tool_jobs WHERE user_id = ?1",
+    // Either side of an invitation: the inviter's count no longer counts the closed account.
+    "DELETE FROM invites WHERE inviter_id = ?1 OR invitee_id = ?1",
     "DELETE FROM account_closings WHERE user_id = ?1",
     "UPDATE users SET nickname = '已注销用户', phone = NULL, avatar_url = '', background_url = '', "
     "signature = '', intro = '', wechat = '', status = 'closed', token_version = token_version + 1, "
@@ -66,7 +69,7 @@ AccountClosing::AccountClosing(ServiceApp& app)
         q.run();
         revokeTokens(ctx.userId);
         if (due <= ctx.now)
-            removeFiles(anonymise(ctx.userId, ctx.now));
+            ctx.droppedObjects = anonymise(ctx.userId, ctx.now); // files go after the write
         return Json{{"closeAt", AccountStore::timeText(due)}};
     });
 }
@@ -89,9 +92,11 @@ void AccountClosing::revokeTokens(int64_t userId) {
 
 std::vector<std::string> AccountClosing::anonymise(int64_t userId, int64_t now) {
     auto& db = m_app.db();
+    // The account's objects, and those of others its works and assets named.
     std::vector<std::string> keys;
     {
-        auto q = db.query("SELECT object_key FROM objects WHERE user_id = ?");
+        auto q = db.query("SELECT object_key FROM objects WHERE user_id = ?1 UNION SELECT object_key FROM "
+                          "object_names WHERE user_id = ?1");
         q.bind(1, userId);
         while (q.next())
             keys.push_back(q.text(0));
@@ -103,12 +108,14 @@ std::vector<std::string> AccountClosing::anonymise(int64_t userId, int64_t now) 
             q.bind(2, now);
         q.run();
     }
-    return keys;
+    // Objects still named by other accounts (saved shares) pass to them; the rest go.
+    std::vector<std::string> dropped;
+    m_app.store().release(db, keys, dropped);
+    return dropped;
 }
 
 void AccountClosing::removeFiles(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys)
-        std::remove(m_app.store().filePath(key).c_str());
+    m_app.store().removeDropped(m_app.db(), keys);
 }
 
 int AccountClosing::sweep() {

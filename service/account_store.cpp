@@ -4,17 +4,28 @@
 #include "service/demo_space.h"
 #include "service/service_app.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace mivora::service {
 
 std::string AccountStore::timeText(int64_t seconds) {
     // localtime_r reads the zone once; QDateTime re-reads it on every call under a global lock.
+    // A feed page formats some sixty of these: digits by hand instead of strftime's parsing.
     const time_t t = time_t(seconds);
     struct tm local {};
     localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    char text[] = "0000-00-00 00:00:00";
+    const auto put = [&text](size_t at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + size_t(i)] = char('0' + value % 10);
+    };
+    put(0, std::clamp(local.tm_year + 1900, 0, 9999), 4);
+    put(5, local.tm_mon + 1, 2);
+    put(8, local.tm_mday, 2);
+    put(11, local.tm_hour, 2);
+    put(14, local.tm_min, 2);
+    put(17, local.tm_sec, 2);
     return text;
 }
 

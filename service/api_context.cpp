@@ -32,19 +32,21 @@ bool hasForbiddenCharacters(const std::string& text) {
     return false;
 }
 
-std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors) {
+std::string envelopeText(int code, const std::string& message, Json data, const Json& errors) {
     Json out = Json::object();
-    out["code"] = code;
-    out["message"] = message;
-    out["data"] = data;
-    out["errors"] = errors;
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(4);
+    members.emplace_back("code", code);
+    members.emplace_back("message", message);
+    members.emplace_back("data", std::move(data));
+    members.emplace_back("errors", errors);
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void sendEnvelope(HttpResponse& res, int status, int code, const std::string& message, const Json& data,
+void sendEnvelope(HttpResponse& res, int status, int code, const std::string& message, Json data,
                   const Json& errors) {
     res.status = status;
-    res.set_content(envelopeText(code, message, data, errors), "application/json; charset=utf-8");
+    res.set_content(envelopeText(code, message, std::move(data), errors), "application/json; charset=utf-8");
 }
 
 static ApiError missing(const char* key) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mivora::service {
 
@@ -21,6 +22,8 @@ struct ApiContext {
     std::string role;
     int64_t now = 0;
     Json prepared; // what a route's reading step handed to its writing step
+    // Objects whose rows the write dropped; their files go once the write is committed.
+    std::vector<std::string> droppedObjects;
 
     bool isAdmin() const { return role == "admin"; }
 
@@ -37,8 +40,9 @@ bool hasForbiddenCharacters(const std::string& text);
 // Counts UTF-8 code points (what a user would call characters).
 size_t utf8Length(const std::string& text);
 
-std::string envelopeText(int code, const std::string& message, const Json& data, const Json& errors);
-void sendEnvelope(HttpResponse& res, int status, int code, const std::string& message,
-                  const Json& data = nullptr, const Json& errors = nullptr);
+// The data is taken by value: a handler's result is moved in, not copied.
+std::string envelopeText(int code, const std::string& message, Json data, const Json& errors);
+void sendEnvelope(HttpResponse& res, int status, int code, const std::string& message, Json data = nullptr,
+                  const Json& errors = nullptr);
 
 } // namespace mivora::service

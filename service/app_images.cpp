@@ -58,11 +58,25 @@ void drawSubject(QPainter& p, const QRectF& box) {
     p.drawEllipse(at(0.66, 0.36), 0.12 * w, 0.1 * h);
 }
 
-QImage mattingPicture(int size, bool cutOut) {
+// The grey and white squares that stand for transparency.
+void drawCheckerboard(QPainter& p, const QRectF& box, int cells) {
+    const double side = box.width() / cells;
+    for (int y = 0; y * side < box.height(); ++y)
+        for (int x = 0; x < cells; ++x)
+            p.fillRect(QRectF(box.left() + x * side, box.top() + y * side, side, side),
+                       (x + y) % 2 ? QColor("#e6e6e6") : QColor(Qt::white));
+}
+
+// The plant before (with its sky and lawn) and after the cut-out. The after picture is shown over
+// the before one right of the compare view's divider, so its removed background is drawn as the
+// transparency squares (onSquares) rather than left see-through, which would show the sky again.
+QImage mattingPicture(int size, bool cutOut, bool onSquares = false) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    if (cutOut && onSquares)
+        drawCheckerboard(p, QRectF(image.rect()), 12);
     if (!cutOut) {
         QLinearGradient sky(0, 0, 0, size);
         sky.setColorAt(0, QColor("#8fd3f4"));
@@ -178,29 +192,33 @@ const std::vector<QString>& sampleTitles() {
 } // namespace
 
 QImage AppImages::songList(const std::vector<QString>& titles, int width) {
-    const int rowH = width / 9;
-    const int height = rowH * int(titles.size()) + width / 4;
-    QImage image(width, height, QImage::Format_RGB32);
+    // Square, as the tool pages show it (cover fit in a square box), so nothing is cut off; the
+    // bottom band stays empty for the "识别结果" label laid over it.
+    const double header = width * 0.14;
+    const double bottom = width * 0.16;
+    const double rowH = (width - header - bottom) / std::max<size_t>(titles.size(), 1);
+    QImage image(width, width, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(QRectF(0, 0, width, width / 6.0), QColor("#f7f7f9"));
+    p.fillRect(QRectF(0, 0, width, header), QColor("#f7f7f9"));
     p.setPen(QColor("#222222"));
-    p.setFont(appImagesFont(width / 18.0, true));
-    p.drawText(QRectF(width * 0.05, 0, width * 0.9, width / 6.0), Qt::AlignVCenter | Qt::AlignLeft,
+    p.setFont(appImagesFont(header * 0.36, true));
+    p.drawText(QRectF(width * 0.05, 0, width * 0.9, header), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("我的歌单"));
-    double y = width / 6.0 + rowH * 0.25;
+    double y = header;
     for (size_t i = 0; i < titles.size(); ++i) {
         p.setPen(QColor("#999999"));
-        p.setFont(appImagesFont(rowH * 0.32));
+        p.setFont(appImagesFont(rowH * 0.34));
         p.drawText(QRectF(width * 0.05, y, width * 0.1, rowH), Qt::AlignVCenter | Qt::AlignLeft,
                    QString::number(i + 1));
         p.setPen(QColor("#222222"));
-        p.setFont(appImagesFont(rowH * 0.38));
+        p.setFont(appImagesFont(rowH * 0.4));
         p.drawText(QRectF(width * 0.17, y, width * 0.78, rowH), Qt::AlignVCenter | Qt::AlignLeft, titles[i]);
         p.setPen(QColor("#eeeeee"));
-        p.drawLine(QPointF(width * 0.17, y + rowH), QPointF(width * 0.95, y + rowH));
+        if (i + 1 < titles.size())
+            p.drawLine(QPointF(width * 0.17, y + rowH), QPointF(width * 0.95, y + rowH));
         y += rowH;
     }
     return image;
@@ -233,7 +251,7 @@ QImage AppImages::samplePhoto(int index, int width, int height) {
 std::vector<std::pair<std::string, QImage>> AppImages::drawAll() {
     std::vector<std::pair<std::string, QImage>> out;
     out.emplace_back("matting_original.png", mattingPicture(600, false));
-    out.emplace_back("matting_changed.png", mattingPicture(600, true));
+    out.emplace_back("matting_changed.png", mattingPicture(600, true, true));
 
     const QString collage = QStringLiteral("拼图");
     const QString collageSteps[] = {QStringLiteral("上传对应数量的图片"), QStringLiteral("选择拼接图片模版"),
@@ -264,13 +282,7 @@ std::vector<std::pair<std::string, QImage>> AppImages::drawAll() {
                                      [](QPainter& p, const QRectF& r) {
                                          const double side = r.height() - 70;
                                          const QRectF box(r.center().x() - side / 2, r.top(), side, side);
-                                         for (int y = 0; y < 8; ++y)
-                                             for (int x = 0; x < 8; ++x)
-                                                 p.fillRect(
-                                                     QRectF(box.left() + x * side / 8,
-                                                            box.top() + y * side / 8, side / 8, side / 8),
-                                                     (x + y) % 2 ? QColor("#e6e6e6") : QColor(Qt::white));
-                                         p.drawImage(box, mattingPicture(int(side), true));
+                                         p.drawImage(box, mattingPicture(int(side), true, true));
                                          drawButton(p, QRectF(r.center().x() - 100, r.bottom() - 56, 200, 52),
                                                     QStringLiteral("保存图片"), true);
                                      }));

@@ -14,7 +14,8 @@ class AppImages {
 public:
     // (path below "/images/", picture)
     static std::vector<std::pair<std::string, QImage>> drawAll();
-    // A phone screenshot of a numbered song list, one title per row.
+    // A square phone screenshot of a numbered song list under its heading, one title per row, with
+    // an empty band at the bottom.
     static QImage songList(const std::vector<QString>& titles, int width);
     // A photo-like picture for the share-link seed, different for each index.
     static QImage samplePhoto(int index, int width, int height);

@@ -17,6 +17,9 @@ namespace mivora::service {
 
 namespace {
 constexpr size_t kMaxArticleUrl = 500;
+constexpr size_t kPictureCacheBytes = size_t(16) << 20;
+constexpr int64_t kPreviewSeconds = 600;
+constexpr size_t kMaxPreviews = 256;
 
 struct SeedArticle {
     const char* title;
@@ -97,6 +100,53 @@ int articleRedirectFlag(const ApiContext& ctx) {
     throw ApiError::badRequest("urlRedirect 只能是 1 或 0", Json{{"urlRedirect", "应为 1 或 0"}});
 }
 } // namespace
+
+void ArticleApi::notePreview(const std::string& path, int64_t now) {
+    std::lock_guard lock(m_pictureMutex);
+    if (m_previews.size() >= kMaxPreviews)
+        for (auto it = m_previews.begin(); it != m_previews.end();)
+            it = it->second <= now ? m_previews.erase(it) : std::next(it);
+    if (m_previews.size() < kMaxPreviews || m_previews.count(path))
+        m_previews[path] = now + kPreviewSeconds;
+}
+
+bool ArticleApi::isKnownPicture(const std::string& path, int64_t now) {
+    {
+        std::lock_guard lock(m_pictureMutex);
+        const auto it = m_previews.find(path);
+        if (it != m_previews.end() && it->second > now)
+            return true;
+    }
+    auto session = m_app.db().read();
+    auto q = m_app.db().query(
+        "SELECT 1 FROM moment_articles WHERE article_cover_url = ?1 OR author_avatar_url = ?1 LIMIT 1");
+    q.bind(1, path);
+    return q.next();
+}
+
+std::string ArticleApi::picture(const std::string& path, const std::string& digest, bool round) {
+    {
+        std::lock_guard lock(m_pictureMutex);
+        const auto it = m_pictureIndex.find(path);
+        if (it != m_pictureIndex.end()) {
+            m_pictures.splice(m_pictures.begin(), m_pictures, it->second);
+            return it->second->second;
+        }
+    }
+    std::string png = articlePicture(digest, round); // drawn outside the lock; a race draws twice
+    std::lock_guard lock(m_pictureMutex);
+    if (!m_pictureIndex.count(path)) {
+        m_pictures.emplace_front(path, png);
+        m_pictureIndex[path] = m_pictures.begin();
+        m_pictureBytes += png.size();
+        while (m_pictureBytes > kPictureCacheBytes && m_pictures.size() > 1) {
+            m_pictureBytes -= m_pictures.back().second.size();
+            m_pictureIndex.erase(m_pictures.back().first);
+            m_pictures.pop_back();
+        }
+    }
+    return png;
+}
 
 void ArticleApi::requireAdmin(const ApiContext& ctx) {
     if (!ctx.isAdmin())
@@ -218,7 +268,12 @@ ArticleApi::ArticleApi(ServiceApp& app)
     app.get("/v1/moment_articles/check_url", Access::User, [this](ApiContext& ctx) {
         requireAdmin(ctx);
         const auto url = record::queryText(ctx.query, "url", 4 * kMaxArticleUrl);
-        return cardOf(url.value_or(""), ctx.now);
+        Json card = cardOf(url.value_or(""), ctx.now);
+        // The card's pictures are shown before the article is stored.
+        const std::string origin = m_app.origin();
+        for (const char* key : {"authorAvatarUrl", "articleCoverUrl"})
+            notePreview(card[key].get<std::string>().substr(origin.size()), ctx.now);
+        return card;
     });
 
     app.post("/v1/moment_articles", Access::User, [this](ApiContext& ctx) {
@@ -285,11 +340,18 @@ ArticleApi::ArticleApi(ServiceApp& app)
         res.set_content(page, "text/html; charset=utf-8");
     });
 
-    app.server().Get(R"(/articles/img/(cover|avatar)-([0-9a-f]{32})\.png)", [](const HttpRequest& req,
-                                                                               HttpResponse& res) {
-        res.set_header("Cache-Control", "public, max-age=86400");
-        res.set_content(articlePicture(req.matches[2].str(), req.matches[1].str() == "avatar"), "image/png");
-    });
+    // Pictures are drawn only for the digests an article names, and drawn once.
+    app.server().Get(R"(/articles/img/(cover|avatar)-([0-9a-f]{32})\.png)",
+                     [this](const HttpRequest& req, HttpResponse& res) {
+                         const std::string kind = req.matches[1].str(), digest = req.matches[2].str();
+                         const std::string path = "/articles/img/" + kind + "-" + digest + ".png";
+                         if (!isKnownPicture(path, ServiceApp::nowSeconds())) {
+                             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
+                             return;
+                         }
+                         res.set_header("Cache-Control", "public, max-age=86400");
+                         res.set_content(picture(path, digest, kind == "avatar"), "image/png");
+                     });
 }
 
 } // namespace mivora::service

@@ -2,7 +2,11 @@
 #include "service/api_error.h"
 
 #include <cstdint>
+#include <list>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace mivora::service {
 
@@ -28,8 +32,19 @@ private:
     std::string storedUrl(const std::string& url) const;
     std::string publicUrl(const std::string& stored) const;
     static void requireAdmin(const ApiContext& ctx);
+    // A picture path ("/articles/img/cover-<md5>.png") that a stored article names, or that a
+    // checked card showed within the last minutes.
+    bool isKnownPicture(const std::string& path, int64_t now);
+    void notePreview(const std::string& path, int64_t now);
+    // The drawn picture, from the cache or drawn now and kept.
+    std::string picture(const std::string& path, const std::string& digest, bool round);
 
     ServiceApp& m_app;
+    std::mutex m_pictureMutex;
+    std::list<std::pair<std::string, std::string>> m_pictures; // path and PNG, most recent first
+    std::unordered_map<std::string, std::list<std::pair<std::string, std::string>>::iterator> m_pictureIndex;
+    size_t m_pictureBytes = 0;
+    std::unordered_map<std::string, int64_t> m_previews; // path -> shown until
 };
 
 } // namespace mivora::service

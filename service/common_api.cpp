@@ -48,6 +48,8 @@ CommonApi::CommonApi(ServiceApp& app)
         const std::string contact = ctx.optionalString("contact", 500).value_or("");
         if (content.find_first_not_of(" \t\r\n") == std::string::npos)
             throw ApiError::badRequest("反馈内容不能为空", Json{{"content", "必填"}});
+        if (!m_feedback.take(std::to_string(ctx.userId), ctx.now))
+            throw ApiError::tooMany("反馈提交过于频繁，请稍后再试");
         // The caller comes from the token; "contact" is only text the user typed.
         auto q = m_app.db().query(
             "INSERT INTO feedback (user_id, type, content, contact, created_at) VALUES (?, ?, ?, ?, ?)");

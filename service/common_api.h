@@ -1,4 +1,5 @@
 #pragma once
+#include "service/rate_window.h"
 
 namespace mivora::service {
 
@@ -12,9 +13,11 @@ public:
     void prepareSeedData();
 
     static constexpr const char* kOfficialGroupKey = "/system/official/group_qr.png";
+    static constexpr int kFeedbackPerHour = 10; // per user
 
 private:
     ServiceApp& m_app;
+    RateWindow m_feedback{3600, kFeedbackPerHour};
 };
 
 } // namespace mivora::service

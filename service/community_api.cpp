@@ -25,6 +25,9 @@ constexpr size_t kMaxPostTags = 5;
 constexpr size_t kMaxPostMedias = 30;
 constexpr int64_t kMaxFeedLimit = 100;
 constexpr int64_t kMaxTagLimit = 100;
+// Past this many posts a page of the latest feed comes from the order kept in memory: SQLite walks
+// the index past every post it skips.
+constexpr int64_t kDeepSkip = 100;
 
 // "userAnonymous": 0 or 1; absent is 0.
 int communityAnonymousFlag(const ApiContext& ctx) {
@@ -91,24 +94,46 @@ CommunityPostRow communityRequirePost(Database& db, int64_t postId) {
     return *row;
 }
 
+// An object whose keys are known to be distinct, built in order: ordered_json otherwise looks every
+// key up in its list of members and grows that list one member at a time.
+class Members {
+public:
+    explicit Members(size_t count)
+        : m_json(Json::object()) {
+        m_json.get_ref<Json::object_t&>().reserve(count);
+    }
+    Members& add(const char* key, Json value) {
+        m_json.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+        return *this;
+    }
+    Json take() { return std::move(m_json); }
+
+private:
+    Json m_json;
+};
+
 Json communityMediaJson(const Query& q, bool hideOwner) {
     // columns: id, user_id, type, url, size, width, height, review_status
-    Json m = Json::object();
-    m["id"] = q.integer(0);
-    m["userId"] = hideOwner ? 0 : q.integer(1);
-    m["type"] = q.text(2);
-    m["url"] = q.text(3);
-    m["size"] = q.integer(4);
-    m["width"] = q.integer(5);
-    m["height"] = q.integer(6);
-    m["duration"] = 0;
-    m["reviewStatus"] = q.text(7);
-    m["reviewResult"] = "";
-    return m;
+    return Members(10)
+        .add("id", q.integer(0))
+        .add("userId", hideOwner ? 0 : q.integer(1))
+        .add("type", q.text(2))
+        .add("url", q.text(3))
+        .add("size", q.integer(4))
+        .add("width", q.integer(5))
+        .add("height", q.integer(6))
+        .add("duration", 0)
+        .add("reviewStatus", q.text(7))
+        .add("reviewResult", "")
+        .take();
 }
 
-Json communityTagJson(const Query& q) {
-    return Json{{"id", q.integer(0)}, {"name", q.text(1)}, {"coverUrl", q.text(2)}};
+Json communityTagJson(const Query& q, int first = 0) {
+    return Members(3)
+        .add("id", q.integer(first))
+        .add("name", q.text(first + 1))
+        .add("coverUrl", q.text(first + 2))
+        .take();
 }
 
 // Feeds share one form: ?1 tag (0: any), ?2 the viewer, ?3 limit, ?4 rows to skip, ?5 the author of
@@ -119,27 +144,31 @@ struct CommunityFeed {
     const char* order;
     bool needsUser;
     bool byAuthor;
+    bool everyPost; // unfiltered, it lists every post
 };
 
 const CommunityFeed kFeedLatest{"FROM moment_posts p WHERE 1", " ORDER BY p.created_at DESC, p.id DESC",
-                                false, false};
+                                false, false, true};
 const CommunityFeed kFeedPopular{
     "FROM moment_posts p WHERE 1",
-    " ORDER BY p.like_count + p.comment_count DESC, p.created_at DESC, p.id DESC", false, false};
+    " ORDER BY p.like_count + p.comment_count DESC, p.created_at DESC, p.id DESC", false, false, true};
 const CommunityFeed kFeedFavorite{"FROM moment_favorites f JOIN moment_posts p ON p.id = f.post_id WHERE "
                                   "f.user_id = ?2",
-                                  " ORDER BY f.created_at DESC, f.id DESC", true, false};
+                                  " ORDER BY f.created_at DESC, f.id DESC", true, false, false};
 const CommunityFeed kFeedMe{"FROM moment_posts p WHERE p.user_id = ?2",
-                            " ORDER BY p.created_at DESC, p.id DESC", true, false};
+                            " ORDER BY p.created_at DESC, p.id DESC", true, false, false};
 // Another user's anonymous posts stay out of that user's list: listing them would name the author.
 const CommunityFeed kFeedOther{"FROM moment_posts p WHERE p.user_id = ?5 AND (p.user_anonymous = 0 OR "
                                "p.user_id = ?2)",
-                               " ORDER BY p.created_at DESC, p.id DESC", false, true};
+                               " ORDER BY p.created_at DESC, p.id DESC", false, true, false};
 
 // The statements of one feed: [tag filter][block filter], list and count.
 struct CommunityFeedSql {
     std::string list[2][2];
     std::string count[2][2];
+    // A count of the whole table takes no parameters: without a WHERE clause SQLite counts the
+    // table's pages instead of stepping through ten thousand rows on every page asked for.
+    bool plainCount[2][2] = {};
 
     explicit CommunityFeedSql(const CommunityFeed& feed) {
         for (int tag = 0; tag < 2; ++tag)
@@ -152,7 +181,9 @@ struct CommunityFeedSql {
                                   "b.block_user_id = p.user_id)"
                                 : " AND ?2 IS NOT NULL";
                 list[tag][blocks] = "SELECT p.id " + where + feed.order + " LIMIT ?3 OFFSET ?4";
-                count[tag][blocks] = "SELECT COUNT(*) " + where;
+                plainCount[tag][blocks] = feed.everyPost && !tag && !blocks;
+                count[tag][blocks] = plainCount[tag][blocks] ? "SELECT COUNT(*) FROM moment_posts"
+                                                             : "SELECT COUNT(*) " + where;
             }
     }
 };
@@ -180,8 +211,11 @@ namespace {
 Json communityUserAt(const Query& q, int column) {
     if (q.isNull(column))
         return nullptr;
-    return Json{
-        {"id", q.integer(column)}, {"nickname", q.text(column + 1)}, {"avatarUrl", q.text(column + 2)}};
+    return Members(3)
+        .add("id", q.integer(column))
+        .add("nickname", q.text(column + 1))
+        .add("avatarUrl", q.text(column + 2))
+        .take();
 }
 
 // A row of MIVORA_COMMENT_SELECT as the viewer may see it.
@@ -198,26 +232,28 @@ Json communityCommentAt(const Query& q, int64_t viewerId) {
     const bool hideReply = replyCommentId != 0 && replyAnonymous && viewerId != replyUserId;
     const std::string time = AccountStore::timeText(q.integer(8));
 
-    Json c = Json::object();
-    c["id"] = q.integer(0);
-    c["postId"] = q.integer(1);
-    c["userId"] = hideUser ? 0 : userId;
-    c["userAnonymous"] = anonymous ? 1 : 0;
-    c["userPostAuthor"] = !hideUser && authorKnown && userId == authorId ? 1 : 0;
-    c["replyUserId"] = replyCommentId == 0 ? 0 : hideReply ? -1 : replyUserId;
-    c["replyCommentId"] = replyCommentId;
-    c["replyUserPostAuthor"] =
-        replyCommentId != 0 && !hideReply && authorKnown && replyUserId == authorId ? 1 : 0;
-    c["replyUserAnonymous"] = replyAnonymous ? 1 : 0;
-    c["content"] = q.text(7);
-    c["reviewStatus"] = "approved";
-    c["reviewResult"] = "";
-    c["status"] = "normal";
-    c["createdAt"] = time;
-    c["updatedAt"] = time;
-    c["user"] = hideUser ? Json(nullptr) : communityUserAt(q, 11);
-    c["replyUser"] = replyCommentId == 0 || hideReply ? Json(nullptr) : communityUserAt(q, 14);
-    return c;
+    return Members(18)
+        .add("id", q.integer(0))
+        .add("postId", q.integer(1))
+        .add("userId", hideUser ? 0 : userId)
+        .add("userAnonymous", anonymous ? 1 : 0)
+        .add("userPostAuthor", !hideUser && authorKnown && userId == authorId ? 1 : 0)
+        .add("replyUserId", replyCommentId == 0 ? 0
+                            : hideReply         ? -1
+                                                : replyUserId)
+        .add("replyCommentId", replyCommentId)
+        .add("replyUserPostAuthor",
+             replyCommentId != 0 && !hideReply && authorKnown && replyUserId == authorId ? 1 : 0)
+        .add("replyUserAnonymous", replyAnonymous ? 1 : 0)
+        .add("content", q.text(7))
+        .add("reviewStatus", "approved")
+        .add("reviewResult", "")
+        .add("status", "normal")
+        .add("createdAt", time)
+        .add("updatedAt", time)
+        .add("user", hideUser ? Json(nullptr) : communityUserAt(q, 11))
+        .add("replyUser", replyCommentId == 0 || hideReply ? Json(nullptr) : communityUserAt(q, 14))
+        .take();
 }
 
 std::string communityIdList(const std::vector<int64_t>& ids) {
@@ -244,10 +280,20 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
     if (postIds.empty())
         return out;
     auto& db = m_app.db();
-    // Every part of the page comes from one statement over the page's ids.
+    // Every part of the page comes from one statement over the page's ids; the parts are gathered
+    // first and each post is built once, in its keys' order.
     const std::string ids = communityIdList(postIds);
-    std::map<int64_t, Json> posts;
-    std::map<int64_t, bool> hidden;
+    struct Parts {
+        Json head; // the post's own columns, up to "updatedAt"
+        Json user;
+        bool hideAuthor = false;
+        std::vector<std::pair<int64_t, Json>> tags, medias; // by position
+        Json likes = Json::array();
+        Json comments = Json::array();
+        int isLike = 0;
+        int isFavorite = 0;
+    };
+    std::map<int64_t, Parts> posts;
     {
         auto q =
             db.query("SELECT p.id, p.user_id, p.content, p.user_anonymous, p.like_count, p.comment_count, "
@@ -258,110 +304,147 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
             const int64_t id = q.integer(0);
             const int64_t authorId = q.integer(1);
             const bool anonymous = q.integer(3) == 1;
-            const bool hideAuthor = anonymous && viewerId != authorId;
-            hidden[id] = hideAuthor;
-            Json p = Json::object();
-            p["id"] = id;
-            p["userId"] = hideAuthor ? 0 : authorId;
-            p["content"] = q.text(2);
-            p["tagIds"] = Json::array();
-            p["mediaIds"] = Json::array();
-            p["userAnonymous"] = anonymous ? 1 : 0;
-            p["shareCount"] = 0;
-            p["followCount"] = 0;
-            p["commentCount"] = q.integer(5);
-            p["likeCount"] = q.integer(4);
-            p["reviewStatus"] = "approved";
-            p["reviewResult"] = "";
-            p["status"] = "normal";
-            p["createdAt"] = AccountStore::timeText(q.integer(6));
-            p["updatedAt"] = AccountStore::timeText(q.integer(7));
-            p["user"] = hideAuthor ? Json(nullptr) : communityUserAt(q, 8);
-            p["medias"] = Json::array();
-            p["tags"] = Json::array();
-            p["likes"] = Json::array();
-            p["comments"] = Json::array();
-            p["isLike"] = 0;
-            p["isFollow"] = 0;
-            p["isFavorite"] = 0;
-            posts.emplace(id, std::move(p));
+            Parts& parts = posts[id];
+            parts.hideAuthor = anonymous && viewerId != authorId;
+            parts.user = parts.hideAuthor ? Json(nullptr) : communityUserAt(q, 8);
+            parts.head = Members(15)
+                             .add("id", id)
+                             .add("userId", parts.hideAuthor ? 0 : authorId)
+                             .add("content", q.text(2))
+                             .add("tagIds", Json::array())
+                             .add("mediaIds", Json::array())
+                             .add("userAnonymous", anonymous ? 1 : 0)
+                             .add("shareCount", 0)
+                             .add("followCount", 0)
+                             .add("commentCount", q.integer(5))
+                             .add("likeCount", q.integer(4))
+                             .add("reviewStatus", "approved")
+                             .add("reviewResult", "")
+                             .add("status", "normal")
+                             .add("createdAt", AccountStore::timeText(q.integer(6)))
+                             .add("updatedAt", AccountStore::timeText(q.integer(7)))
+                             .take();
         }
     }
-    // Tags and pictures of the whole page at once; their order is restored here, which spares the
+    // Tags and pictures of the whole page at once; their order is restored below, which spares the
     // statements a sort.
     {
-        std::map<int64_t, std::vector<std::pair<int64_t, Json>>> tags;
         auto t = db.query(
             "SELECT pt.post_id, pt.position, g.id, g.name, g.cover_url FROM moment_post_tags pt "
             "JOIN moment_tags g ON g.id = pt.tag_id WHERE pt.post_id IN (SELECT value FROM json_each(?))");
         t.bind(1, ids);
         while (t.next())
-            tags[t.integer(0)].emplace_back(
-                t.integer(1), Json{{"id", t.integer(2)}, {"name", t.text(3)}, {"coverUrl", t.text(4)}});
-        for (auto& [postId, list] : tags) {
-            std::sort(list.begin(), list.end(),
-                      [](const auto& x, const auto& y) { return x.first < y.first; });
-            Json& p = posts[postId];
-            for (auto& entry : list) {
-                p["tagIds"].push_back(entry.second["id"]);
-                p["tags"].push_back(std::move(entry.second));
-            }
-        }
+            if (auto it = posts.find(t.integer(0)); it != posts.end())
+                it->second.tags.emplace_back(t.integer(1), communityTagJson(t, 2));
     }
     {
-        std::map<int64_t, std::vector<std::pair<int64_t, Json>>> medias;
         auto m = db.query(
             "SELECT id, user_id, type, url, size, width, height, review_status, post_id, position FROM "
             "moment_medias WHERE post_id IN (SELECT value FROM json_each(?))");
         m.bind(1, ids);
         while (m.next())
-            medias[m.integer(8)].emplace_back(m.integer(9), communityMediaJson(m, hidden[m.integer(8)]));
-        for (auto& [postId, list] : medias) {
-            std::sort(list.begin(), list.end(),
-                      [](const auto& x, const auto& y) { return x.first < y.first; });
-            Json& p = posts[postId];
-            for (auto& entry : list) {
-                p["mediaIds"].push_back(entry.second["id"]);
-                p["medias"].push_back(std::move(entry.second));
-            }
-        }
+            if (auto it = posts.find(m.integer(8)); it != posts.end())
+                it->second.medias.emplace_back(m.integer(9), communityMediaJson(m, it->second.hideAuthor));
     }
     // The newest likes and the first comments walk their indexes post by post.
-    for (auto& [postId, p] : posts) {
+    for (auto& [postId, parts] : posts) {
         auto l = db.query(
             "SELECT l.id, l.user_id, l.created_at, u.id, u.nickname, u.avatar_url FROM moment_likes l "
             "LEFT JOIN users u ON u.id = l.user_id WHERE l.post_id = ? "
             "ORDER BY l.created_at DESC, l.id DESC LIMIT 20");
         l.bind(1, postId);
         while (l.next())
-            p["likes"].push_back(Json{{"id", l.integer(0)},
-                                      {"postId", postId},
-                                      {"userId", l.integer(1)},
-                                      {"createdAt", AccountStore::timeText(l.integer(2))},
-                                      {"user", communityUserAt(l, 3)}});
+            parts.likes.push_back(Members(5)
+                                      .add("id", l.integer(0))
+                                      .add("postId", postId)
+                                      .add("userId", l.integer(1))
+                                      .add("createdAt", AccountStore::timeText(l.integer(2)))
+                                      .add("user", communityUserAt(l, 3))
+                                      .take());
         auto c = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT 5");
         c.bind(1, postId);
         while (c.next())
-            p["comments"].push_back(communityCommentAt(c, viewerId));
+            parts.comments.push_back(communityCommentAt(c, viewerId));
     }
     if (viewerId > 0) {
         auto l = db.query("SELECT post_id FROM moment_likes WHERE user_id = ? AND post_id IN "
                           "(SELECT value FROM json_each(?))");
         l.bind(1, viewerId).bind(2, ids);
         while (l.next())
-            posts[l.integer(0)]["isLike"] = 1;
+            if (auto it = posts.find(l.integer(0)); it != posts.end())
+                it->second.isLike = 1;
         auto f = db.query("SELECT post_id FROM moment_favorites WHERE user_id = ? AND post_id IN "
                           "(SELECT value FROM json_each(?))");
         f.bind(1, viewerId).bind(2, ids);
         while (f.next())
-            posts[f.integer(0)]["isFavorite"] = 1;
+            if (auto it = posts.find(f.integer(0)); it != posts.end())
+                it->second.isFavorite = 1;
     }
+    const auto byPosition = [](const auto& x, const auto& y) { return x.first < y.first; };
     for (int64_t id : postIds) {
         auto it = posts.find(id);
-        if (it != posts.end() && it->second.contains("id"))
-            out.push_back(std::move(it->second));
+        if (it == posts.end() || it->second.head.is_null())
+            continue;
+        Parts& parts = it->second;
+        std::sort(parts.tags.begin(), parts.tags.end(), byPosition);
+        std::sort(parts.medias.begin(), parts.medias.end(), byPosition);
+        Json tagIds = Json::array(), tags = Json::array(), mediaIds = Json::array(), medias = Json::array();
+        for (auto& [position, tag] : parts.tags) {
+            tagIds.push_back(tag["id"]);
+            tags.push_back(std::move(tag));
+        }
+        for (auto& [position, media] : parts.medias) {
+            mediaIds.push_back(media["id"]);
+            medias.push_back(std::move(media));
+        }
+        // The head holds the keys up to "updatedAt"; the lists it announces are filled here.
+        auto& head = parts.head.get_ref<Json::object_t&>();
+        (head.begin() + 3)->second = std::move(tagIds);
+        (head.begin() + 4)->second = std::move(mediaIds);
+        head.reserve(head.size() + 8);
+        head.emplace_back("user", std::move(parts.user));
+        head.emplace_back("medias", std::move(medias));
+        head.emplace_back("tags", std::move(tags));
+        head.emplace_back("likes", std::move(parts.likes));
+        head.emplace_back("comments", std::move(parts.comments));
+        head.emplace_back("isLike", parts.isLike);
+        head.emplace_back("isFollow", 0);
+        head.emplace_back("isFavorite", parts.isFavorite);
+        out.push_back(std::move(parts.head));
     }
     return out;
+}
+
+std::vector<int64_t> CommunityApi::deepLatestPage(int64_t count, int64_t skip, int64_t limit) {
+    auto& db = m_app.db();
+    int64_t largestId = 0;
+    {
+        auto q = db.query("SELECT MAX(id) FROM moment_posts");
+        if (q.next() && !q.isNull(0))
+            largestId = q.integer(0);
+    }
+    std::shared_ptr<const LatestOrder> order;
+    {
+        std::lock_guard lock(m_latestMutex);
+        order = m_latest;
+    }
+    if (!order || order->count != count || order->largestId != largestId) {
+        auto fresh = std::make_shared<LatestOrder>();
+        fresh->count = count;
+        fresh->largestId = largestId;
+        fresh->ids.reserve(size_t(count));
+        auto q = db.query("SELECT id FROM moment_posts ORDER BY created_at DESC, id DESC");
+        while (q.next())
+            fresh->ids.push_back(q.integer(0));
+        order = fresh;
+        std::lock_guard lock(m_latestMutex);
+        m_latest = std::move(fresh);
+    }
+    std::vector<int64_t> ids;
+    if (skip < int64_t(order->ids.size()))
+        ids.assign(order->ids.begin() + skip,
+                   order->ids.begin() + std::min<int64_t>(skip + limit, int64_t(order->ids.size())));
+    return ids;
 }
 
 void CommunityApi::notify(const char* type, int64_t receiverId, int receiverAnonymous, int64_t senderId,
@@ -489,8 +572,17 @@ CommunityApi::CommunityApi(ServiceApp& app)
                         blocks = b.next();
                     }
                     const int t = tagId != 0 ? 1 : 0, k = blocks ? 1 : 0;
+                    auto count = db.query(sql->count[t][k].c_str());
+                    if (!sql->plainCount[t][k])
+                        count.bind(1, tagId).bind(2, ctx.userId);
+                    if (feed->byAuthor)
+                        count.bind(5, author);
+                    count.next();
+                    const int64_t total = count.integer(0);
                     std::vector<int64_t> ids;
-                    {
+                    if (feed == &kFeedLatest && !t && !k && paging.skip() >= kDeepSkip) {
+                        ids = deepLatestPage(total, paging.skip(), paging.limit);
+                    } else {
                         auto q = db.query(sql->list[t][k].c_str());
                         q.bind(1, tagId).bind(2, ctx.userId).bind(3, paging.limit).bind(4, paging.skip());
                         if (feed->byAuthor)
@@ -498,12 +590,6 @@ CommunityApi::CommunityApi(ServiceApp& app)
                         while (q.next())
                             ids.push_back(q.integer(0));
                     }
-                    auto count = db.query(sql->count[t][k].c_str());
-                    count.bind(1, tagId).bind(2, ctx.userId);
-                    if (feed->byAuthor)
-                        count.bind(5, author);
-                    count.next();
-                    const int64_t total = count.integer(0);
                     return paging.result(postsJson(ids, ctx.userId), total);
                 });
     }

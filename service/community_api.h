@@ -2,6 +2,8 @@
 #include "service/api_error.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,19 @@ private:
                 int64_t now);
     // Seed users answer the first post of a new user.
     void answerFirstPost(int64_t postId, int64_t userId, int64_t now);
+    // Ids of a page deep in the latest feed over every post, from the order kept in memory (inside a
+    // read session). Posts are only ever added (with a larger id) or removed and their time never
+    // changes, so the table's count and largest id tell whether the kept order is still the table's.
+    std::vector<int64_t> deepLatestPage(int64_t count, int64_t skip, int64_t limit);
 
+    struct LatestOrder {
+        int64_t count = -1;
+        int64_t largestId = -1;
+        std::vector<int64_t> ids;
+    };
     ServiceApp& m_app;
+    std::mutex m_latestMutex;
+    std::shared_ptr<const LatestOrder> m_latest;
 };
 
 } // namespace mivora::service

@@ -175,6 +175,10 @@ void Database::closeConnection(Connection* conn) {
 }
 
 void Database::open(const std::string& path) {
+    // SQLite counts its allocations under one process-wide lock, which every reader would queue on;
+    // nothing here reads those counts. Only possible before SQLite's first use.
+    static std::once_flag noMemoryCounts;
+    std::call_once(noMemoryCounts, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     m_path = path;
     m_writer = openConnection(true);
     m_wakerThread = std::thread([this] { wakerLoop(); });

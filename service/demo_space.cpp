@@ -4,6 +4,7 @@
 #include "service/database.h"
 #include "service/media_probe.h"
 #include "service/object_store.h"
+#include "service/seed_data.h"
 #include "service/service_app.h"
 
 #include <QFileInfo>
@@ -114,6 +115,12 @@ void DemoSpace::prepare() {
         a.fileUrl = key;
         a.coverUrl =
             r.value("coverUrl", Json()).is_string() ? r["coverUrl"].get<std::string>() : std::string();
+        // a space card shows a 148 x 55 sample: the one made for it where the seed has it
+        if (!a.coverUrl.empty()) {
+            const std::string spaceCover = SeedData::spaceFontCoverKey(a.coverUrl);
+            if (store.find(db, spaceCover))
+                a.coverUrl = spaceCover;
+        }
         a.size = meta->size;
         m_assets.push_back(std::move(a));
     }

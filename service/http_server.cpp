@@ -14,13 +14,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <strings.h>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -139,14 +143,67 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// One TCP connection, as the head deadline sees it.
+// One TCP connection as the deadlines and the per-address caps see it; guarded by Impl::bookMutex
+// except target, which only the event loop touches.
 struct Conn {
+    // Head: from accept (or the previous answer) to a complete head. Body: a body is arriving.
+    // Busy: a worker has the request, or its answer is going out.
+    enum class Phase { Head, Body, Busy };
+
     int fd = -1;
-    std::string target; // of the request whose head is being read
-    Clock::time_point headDeadline;
-    bool inHead = true;
+    std::string address; // the client's address bytes
+    std::string target;  // of the request whose head is being read
+    Phase phase = Phase::Busy;
+    std::list<Conn*>::iterator inAddress, inAll; // its place in the lists of its phase
+    Clock::time_point headDeadline, requestDeadline;
+    bool gathering = false; // a gathered body: the whole-request deadline applies
+    size_t gathered = 0;    // its bytes counted against the global cap
+    bool uploading = false; // an upload's body: the minimum rate applies
+    Clock::time_point windowStart;
+    int64_t windowBytes = 0;
+    Clock::time_point lastByte; // of the body
     bool cut = false;
 };
+
+// The unfinished heads and bodies of one client address, oldest first.
+struct AddressLoad {
+    std::list<Conn*> heads;
+    std::list<Conn*> bodies;
+};
+
+std::string addressKey(const sockaddr* sa) {
+    if (!sa)
+        return std::string();
+    if (sa->sa_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in*>(sa)->sin_addr;
+        return std::string(reinterpret_cast<const char*>(&a), sizeof a);
+    }
+    if (sa->sa_family == AF_INET6) {
+        const auto& a = reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr;
+        return std::string(reinterpret_cast<const char*>(&a), sizeof a);
+    }
+    return std::string();
+}
+
+// True when the peer shut down its sending side (or the socket failed).
+bool peerStoppedSending(int fd) {
+    pollfd p{fd, POLLRDHUP, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Writes all of it; false when the file refused.
+bool writeAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
+}
 } // namespace
 
 bool CaseLess::operator()(const std::string& a, const std::string& b) const {
@@ -188,17 +245,55 @@ void HttpResponse::set_file(int fd, int64_t offset, int64_t length, const std::s
     set_header("Content-Type", type);
 }
 
+namespace {
+// The text every path a pattern matches starts with, so that most routes are passed over without
+// running their expression (a route late in the table would otherwise cost every one before it).
+std::string literalPrefix(const std::string& pattern) {
+    int depth = 0;
+    bool inClass = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\')
+            ++i;
+        else if (inClass)
+            inClass = c != ']';
+        else if (c == '[')
+            inClass = true;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == '|' && depth == 0)
+            return std::string(); // alternatives at the top: no common start
+    }
+    std::string prefix;
+    for (const char c : pattern) {
+        if (std::strchr("\\^$.|?*+()[]{}", c)) {
+            if ((c == '?' || c == '*' || c == '{') && !prefix.empty())
+                prefix.pop_back(); // the character before may be absent
+            break;
+        }
+        prefix += c;
+    }
+    return prefix;
+}
+} // namespace
+
 struct HttpServer::Route {
     std::string method;
+    std::string prefix;
     std::regex pattern;
     ReadingHandler handler;
     size_t bodyLimit = 0;
     bool reads = false;
     Lane lane = Lane::Quick;
+    UploadStart upload;
 };
 
 struct HttpServer::Impl {
-    enum class Mode { NoBody, Gather, Stream };
+    enum class Mode { NoBody, Gather, Stream, Spool };
+    // An upload: its start runs, then the body goes to the plan's file, then its finish runs.
+    enum class Spool { Starting, Receiving, Finishing, Answered };
 
     struct Exchange {
         Impl* impl = nullptr;
@@ -212,7 +307,11 @@ struct HttpServer::Impl {
         std::mutex mutex;
         std::condition_variable arrived;
         std::string pending; // gathered body, or streamed bytes not yet pulled
+        Spool spool = Spool::Starting;
+        UploadPlan plan;
+        int64_t received = 0; // upload bytes, the refused piece included
         bool dispatched = false;
+        bool working = false; // a job of this request is queued or running
         bool bodyComplete = false;
         bool responseReady = false;
         bool suspended = false;
@@ -229,8 +328,17 @@ struct HttpServer::Impl {
     MHD_Daemon* daemon = nullptr;
     int listenFd = -1;
 
-    std::mutex connMutex;
+    // Connections, their phases and the bytes being gathered.
+    std::mutex bookMutex;
     std::unordered_set<Conn*> conns;
+    std::unordered_map<std::string, AddressLoad> loads;
+    std::list<Conn*> heads;  // every address, oldest first
+    std::list<Conn*> bodies; // every address, oldest first
+    size_t gathered = 0;
+    size_t gatherCap = 0;
+    size_t openCount = 0; // connections not cut
+    size_t headRoom = 0;  // past this many open connections the oldest unfinished head goes
+
     std::mutex liveMutex;
     std::unordered_set<Exchange*> live;
 
@@ -247,6 +355,95 @@ struct HttpServer::Impl {
         return info ? static_cast<Conn*>(info->socket_context) : nullptr;
     }
 
+    // --- connection phases (bookMutex held) ---
+
+    void leavePhase(Conn& c) {
+        const auto load = loads.find(c.address);
+        if (c.phase == Conn::Phase::Head) {
+            load->second.heads.erase(c.inAddress);
+            heads.erase(c.inAll);
+        } else if (c.phase == Conn::Phase::Body) {
+            load->second.bodies.erase(c.inAddress);
+            bodies.erase(c.inAll);
+        }
+        if (c.phase != Conn::Phase::Busy && load->second.heads.empty() && load->second.bodies.empty())
+            loads.erase(load);
+        c.phase = Conn::Phase::Busy;
+        gathered -= c.gathered;
+        c.gathered = 0;
+        c.gathering = false;
+        c.uploading = false;
+    }
+
+    // The socket is shut down; the event loop sees it closed and ends the connection.
+    void cut(Conn& c) {
+        leavePhase(c);
+        if (c.cut)
+            return;
+        c.cut = true;
+        --openCount;
+        if (c.fd >= 0)
+            ::shutdown(c.fd, SHUT_RDWR);
+    }
+
+    void enterHead(Conn& c, Clock::time_point now) {
+        leavePhase(c);
+        if (c.cut)
+            return;
+        AddressLoad& load = loads[c.address];
+        c.inAddress = load.heads.insert(load.heads.end(), &c);
+        c.inAll = heads.insert(heads.end(), &c);
+        c.phase = Conn::Phase::Head;
+        c.headDeadline = now + std::chrono::seconds(limits.headSeconds);
+        c.requestDeadline = now + std::chrono::seconds(limits.requestSeconds);
+        // The newcomer stays: a client that sends its head at once always gets its turn.
+        if (load.heads.size() > limits.connectionsPerAddress)
+            cut(*load.heads.front());
+    }
+
+    // The request keeps the deadline its head started with.
+    void enterBody(Conn& c, bool gathering) {
+        leavePhase(c);
+        if (c.cut)
+            return;
+        AddressLoad& load = loads[c.address];
+        c.inAddress = load.bodies.insert(load.bodies.end(), &c);
+        c.inAll = bodies.insert(bodies.end(), &c);
+        c.phase = Conn::Phase::Body;
+        c.gathering = gathering;
+        c.lastByte = Clock::now();
+        if (load.bodies.size() > limits.connectionsPerAddress)
+            cut(*load.bodies.front());
+    }
+
+    void toBusy(Conn* c) {
+        if (!c)
+            return;
+        std::lock_guard lock(bookMutex);
+        leavePhase(*c);
+    }
+
+    // Counts a gathered body's growth; past the global cap the oldest gathered bodies go. False when
+    // this one went too.
+    bool countGathered(Conn* c, size_t before, size_t after) {
+        if (!c)
+            return true;
+        std::lock_guard lock(bookMutex);
+        if (c->cut)
+            return false;
+        c->lastByte = Clock::now();
+        if (after <= before)
+            return true;
+        c->gathered += after - before;
+        gathered += after - before;
+        for (auto it = bodies.begin(); gathered > gatherCap && it != bodies.end();) {
+            Conn& other = **it++;
+            if (other.gathering)
+                cut(other);
+        }
+        return !c->cut;
+    }
+
     // --- callbacks on the event loop ---
 
     static void onConnection(void* cls, MHD_Connection* c, void** socketContext,
@@ -254,16 +451,27 @@ struct HttpServer::Impl {
         auto* self = static_cast<Impl*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* conn = new Conn;
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
-            conn->fd = info ? info->connect_fd : -1;
-            conn->headDeadline = Clock::now() + std::chrono::seconds(self->limits.headSeconds);
-            std::lock_guard lock(self->connMutex);
-            self->conns.insert(conn);
+            if (const MHD_ConnectionInfo* info =
+                    MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
+                conn->fd = info->connect_fd;
+            if (const MHD_ConnectionInfo* info =
+                    MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+                conn->address = addressKey(info->client_addr);
             *socketContext = conn;
+            std::lock_guard lock(self->bookMutex);
+            self->conns.insert(conn);
+            ++self->openCount;
+            self->enterHead(*conn, Clock::now());
+            // Unfinished heads are what a crowd of slow clients holds; at the limit the oldest goes.
+            if (self->openCount > self->headRoom && !self->heads.empty())
+                self->cut(*self->heads.front());
         } else if (*socketContext) {
             auto* conn = static_cast<Conn*>(*socketContext);
             {
-                std::lock_guard lock(self->connMutex);
+                std::lock_guard lock(self->bookMutex);
+                self->leavePhase(*conn);
+                if (!conn->cut)
+                    --self->openCount;
                 self->conns.erase(conn);
             }
             delete conn;
@@ -271,33 +479,35 @@ struct HttpServer::Impl {
         }
     }
 
-    static void* onUri(void* cls, const char* uri, MHD_Connection* c) {
-        auto* self = static_cast<Impl*>(cls);
-        if (Conn* conn = connOf(c)) {
-            std::lock_guard lock(self->connMutex);
+    static void* onUri(void*, const char* uri, MHD_Connection* c) {
+        if (Conn* conn = connOf(c))
             conn->target = uri ? uri : "";
-        }
         return nullptr;
     }
 
     static void onCompleted(void* cls, MHD_Connection* c, void** conCls, MHD_RequestTerminationCode) {
         auto* self = static_cast<Impl*>(cls);
         if (Conn* conn = connOf(c)) {
-            std::lock_guard lock(self->connMutex);
-            conn->inHead = true;
-            conn->headDeadline = Clock::now() + std::chrono::seconds(self->limits.headSeconds);
+            std::lock_guard lock(self->bookMutex);
+            self->enterHead(*conn, Clock::now());
         }
         auto* holder = static_cast<ExchangePtr*>(*conCls);
         if (!holder)
             return;
+        const ExchangePtr ex = *holder;
         {
-            std::lock_guard lock((*holder)->mutex);
-            (*holder)->closed = true;
+            std::lock_guard lock(ex->mutex);
+            ex->closed = true;
+            // An upload cut short still ends on a worker, so it can put away what it holds.
+            if (ex->mode == Mode::Spool && ex->spool == Spool::Receiving) {
+                ex->spool = Spool::Finishing;
+                self->postFinish(ex, UploadEnd{UploadEnd::How::Gone, ex->received});
+            }
         }
-        (*holder)->arrived.notify_all();
+        ex->arrived.notify_all();
         {
             std::lock_guard lock(self->liveMutex);
-            self->live.erase(holder->get());
+            self->live.erase(ex.get());
         }
         delete holder;
         *conCls = nullptr;
@@ -323,7 +533,8 @@ struct HttpServer::Impl {
     const Route* findRoute(HttpRequest& req) const {
         const std::string method = req.method == "HEAD" ? "GET" : req.method;
         for (const Route& r : routes)
-            if (r.method == method && std::regex_match(req.path, req.matches, r.pattern))
+            if (r.method == method && req.path.compare(0, r.prefix.size(), r.prefix) == 0 &&
+                std::regex_match(req.path, req.matches, r.pattern))
                 return &r;
         return nullptr;
     }
@@ -337,11 +548,10 @@ struct HttpServer::Impl {
         ex->conn = connOf(c);
         HttpRequest& req = ex->req;
         if (ex->conn) {
-            std::lock_guard lock(connMutex);
-            ex->conn->inHead = false;
             req.target = std::move(ex->conn->target);
             ex->conn->target.clear();
         }
+        toBusy(ex->conn);
         if (req.target.empty())
             req.target = url ? url : "/";
         *conCls = new ExchangePtr(ex);
@@ -386,16 +596,36 @@ struct HttpServer::Impl {
         ex->route = findRoute(req);
         if (!ex->route) // a body for nobody is never read
             return answerNow(ex, 404, hasBody);
-        if (!hasBody || !ex->route->reads) {
+        if (ex->route->upload) {
+            // The start decides before any byte of the body is read; none is read meanwhile.
+            ex->mode = hasBody ? Mode::Spool : Mode::NoBody;
+            ex->dispatched = true; // its own jobs take it from here
+            if (hasBody)
+                enterBodyOf(ex, false);
+            post(*pool, ex, [](const ExchangePtr& e) { e->impl->startUpload(e); });
+        } else if (!hasBody || !ex->route->reads) {
             ex->mode = Mode::NoBody;
             dispatch(ex);
         } else if (ex->route->bodyLimit > 0) {
+            uint64_t announced = 0;
+            std::from_chars(length.data(), length.data() + length.size(), announced);
+            if (announced > ex->route->bodyLimit)
+                return answerNow(ex, 413, true);
             ex->mode = Mode::Gather;
+            enterBodyOf(ex, true);
         } else {
             ex->mode = Mode::Stream;
+            enterBodyOf(ex, false);
             dispatch(ex);
         }
         return MHD_YES;
+    }
+
+    void enterBodyOf(const ExchangePtr& ex, bool gathering) {
+        if (!ex->conn)
+            return;
+        std::lock_guard lock(bookMutex);
+        enterBody(*ex->conn, gathering);
     }
 
     MHD_Result proceed(const ExchangePtr& ex, const char* upload, size_t* uploadSize) {
@@ -406,10 +636,17 @@ struct HttpServer::Impl {
             const size_t n = *uploadSize;
             *uploadSize = 0;
             if (ex->mode == Mode::Gather && !ex->dispatched) {
+                const size_t before = ex->pending.capacity();
                 const size_t room = ex->route->bodyLimit + 1 - ex->pending.size();
                 ex->pending.append(upload, std::min(n, room));
-                if (ex->pending.size() > ex->route->bodyLimit)
+                if (!countGathered(ex->conn, before, ex->pending.capacity())) {
+                    ex->abandoned = true;
+                    return MHD_NO;
+                }
+                if (ex->pending.size() > ex->route->bodyLimit) {
+                    toBusy(ex->conn);
                     dispatch(ex); // the handler refuses it; the rest is never read
+                }
             } else if (ex->mode == Mode::Stream && !ex->responseReady) {
                 ex->pending.append(upload, n);
                 ex->arrived.notify_all();
@@ -417,13 +654,31 @@ struct HttpServer::Impl {
                     ex->suspended = true;
                     MHD_suspend_connection(ex->connection);
                 }
+            } else if (ex->mode == Mode::Spool && ex->spool == Spool::Starting) {
+                // The start decides before any byte of the body is taken; the library keeps it.
+                *uploadSize = n;
+                if (!ex->suspended) {
+                    ex->suspended = true;
+                    MHD_suspend_connection(ex->connection);
+                }
+            } else if (ex->mode == Mode::Spool && ex->spool == Spool::Receiving) {
+                receive(ex, upload, n);
             }
             return MHD_YES;
         }
-        ex->bodyComplete = true;
+        if (!ex->bodyComplete) {
+            ex->bodyComplete = true;
+            toBusy(ex->conn);
+        }
         ex->arrived.notify_all();
-        if (!ex->dispatched)
+        if (ex->mode == Mode::Spool) {
+            if (ex->spool == Spool::Receiving) {
+                ex->spool = Spool::Finishing;
+                postFinish(ex, UploadEnd{UploadEnd::How::Whole, ex->received});
+            }
+        } else if (!ex->dispatched && ex->route) {
             dispatch(ex);
+        }
         if (ex->responseReady) {
             lock.unlock();
             return queue(ex);
@@ -435,10 +690,45 @@ struct HttpServer::Impl {
         return MHD_YES;
     }
 
+    // A piece of an upload's body, on the event loop (ex->mutex held): into the plan's file.
+    void receive(const ExchangePtr& ex, const char* data, size_t n) {
+        ex->received += int64_t(n);
+        UploadEnd::How stop = UploadEnd::How::Whole;
+        if (ex->received > ex->plan.limit)
+            stop = UploadEnd::How::TooLarge;
+        else if (!writeAll(ex->plan.fd, data, n))
+            stop = UploadEnd::How::WriteFailed;
+        if (stop == UploadEnd::How::Whole) {
+            if (ex->conn) {
+                std::lock_guard lock(bookMutex);
+                ex->conn->windowBytes += int64_t(n);
+                ex->conn->lastByte = Clock::now();
+            }
+            return;
+        }
+        // Nothing more is read: the answer goes out and the connection is dropped.
+        ex->spool = Spool::Finishing;
+        toBusy(ex->conn);
+        if (!ex->suspended) {
+            ex->suspended = true;
+            MHD_suspend_connection(ex->connection);
+        }
+        postFinish(ex, UploadEnd{stop, ex->received});
+    }
+
+    template <class Job> void post(WorkerPool& lane, const ExchangePtr& ex, Job job) {
+        ex->working = true;
+        lane.post([ex, job] { job(ex); });
+    }
+
     void dispatch(const ExchangePtr& ex) {
         ex->dispatched = true;
-        WorkerPool& lane = ex->route->lane == Lane::Waiting ? *waitingPool : *pool;
-        lane.post([ex] { ex->impl->work(ex); });
+        post(ex->route->lane == Lane::Waiting ? *waitingPool : *pool, ex,
+             [](const ExchangePtr& e) { e->impl->work(e); });
+    }
+
+    void postFinish(const ExchangePtr& ex, UploadEnd end) {
+        post(*waitingPool, ex, [end](const ExchangePtr& e) { e->impl->finishUpload(e, end); });
     }
 
     // Answers on the event loop, before any body is read.
@@ -477,9 +767,15 @@ struct HttpServer::Impl {
                                                                uint64_t(res.file->offset));
             if (response)
                 res.file->fd = -1; // closed by the library with the response
+        } else if (res.body.empty()) {
+            response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
         } else {
-            response = MHD_create_response_from_buffer(res.body.size(), const_cast<char*>(res.body.data()),
-                                                       MHD_RESPMEM_MUST_COPY);
+            // The library sends the body where it lies and frees it with the response: no copy.
+            auto* body = new std::string(std::move(res.body));
+            response = MHD_create_response_from_buffer_with_free_callback_cls(
+                body->size(), body->data(), [](void* text) { delete static_cast<std::string*>(text); }, body);
+            if (!response)
+                delete body;
         }
         if (!response)
             return MHD_NO;
@@ -532,22 +828,84 @@ struct HttpServer::Impl {
         }
     }
 
+    void run(const ExchangePtr& ex, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            ex->res.body.clear();
+            ex->res.file.reset();
+            if (server.m_exceptionHandler)
+                server.m_exceptionHandler(ex->req, ex->res, std::current_exception());
+            else
+                ex->res.status = 400;
+        }
+    }
+
     void work(const ExchangePtr& ex) {
-        HttpRequest& req = ex->req;
-        HttpResponse& res = ex->res;
         const ContentReader reader = [this, ex](const ContentReceiver& receiver) {
             return pull(ex, receiver);
         };
-        try {
-            ex->route->handler(req, res, reader);
-        } catch (...) {
-            if (server.m_exceptionHandler)
-                server.m_exceptionHandler(req, res, std::current_exception());
-            else
-                res.status = 400;
+        run(ex, [&] { ex->route->handler(ex->req, ex->res, reader); });
+        answer(ex);
+    }
+
+    void startUpload(const ExchangePtr& ex) {
+        UploadPlan plan;
+        run(ex, [&] { plan = ex->route->upload(ex->req, ex->res); });
+        if (plan.fd < 0 || !plan.finish) {
+            {
+                std::lock_guard lock(ex->mutex);
+                ex->spool = Spool::Answered;
+            }
+            answer(ex);
+            return;
         }
+        bool gone = false;
+        {
+            std::lock_guard lock(ex->mutex);
+            ex->working = false;
+            ex->plan = std::move(plan);
+            if (ex->closed) {
+                gone = true;
+                ex->spool = Spool::Finishing;
+            } else if (ex->mode == Mode::NoBody || ex->bodyComplete) {
+                ex->spool = Spool::Finishing;
+                postFinish(ex, UploadEnd{UploadEnd::How::Whole, 0});
+            } else {
+                ex->spool = Spool::Receiving;
+                if (ex->conn) {
+                    std::lock_guard book(bookMutex);
+                    ex->conn->uploading = ex->conn->phase == Conn::Phase::Body;
+                    ex->conn->windowStart = ex->conn->lastByte = Clock::now();
+                    ex->conn->windowBytes = 0;
+                }
+                if (ex->suspended) {
+                    ex->suspended = false;
+                    MHD_resume_connection(ex->connection);
+                }
+            }
+        }
+        if (gone)
+            finishUpload(ex, UploadEnd{UploadEnd::How::Gone, 0});
+    }
+
+    void finishUpload(const ExchangePtr& ex, const UploadEnd& end) {
+        std::function<void(HttpResponse&, const UploadEnd&)> finish;
+        {
+            std::lock_guard lock(ex->mutex);
+            finish.swap(ex->plan.finish);
+        }
+        if (finish)
+            run(ex, [&] { finish(ex->res, end); });
+        finish = nullptr; // what the upload held goes here, on a worker
+        answer(ex);
+    }
+
+    // The tail of every job: the answer goes out unless the client is gone.
+    void answer(const ExchangePtr& ex) {
         complete(*ex);
         std::lock_guard lock(ex->mutex);
+        ex->working = false;
         if (ex->closed)
             return;
         ex->responseReady = true;
@@ -595,19 +953,37 @@ struct HttpServer::Impl {
         ::shutdown(ex.conn->fd, SHUT_WR);
     }
 
-    // Cuts connections whose head did not arrive in time (a byte every few seconds keeps the
-    // library's idle time-out from ever firing).
+    // Cuts heads that did not arrive in time and gathered bodies past the whole-request deadline (a
+    // byte every few seconds keeps the library's idle time-out from ever firing), and uploads slower
+    // than the minimum rate.
     void sweep() {
+        const auto window = std::chrono::seconds(limits.requestSeconds);
+        const int64_t windowMinimum = limits.uploadMinRate * limits.requestSeconds;
         std::unique_lock stopLock(stopMutex);
         while (!stopping) {
             stopWake.wait_for(stopLock, std::chrono::milliseconds(250));
             const auto now = Clock::now();
-            std::lock_guard lock(connMutex);
-            for (Conn* conn : conns)
-                if (conn->inHead && !conn->cut && now > conn->headDeadline && conn->fd >= 0) {
-                    conn->cut = true;
-                    ::shutdown(conn->fd, SHUT_RDWR);
+            std::lock_guard lock(bookMutex);
+            while (!heads.empty() && now > heads.front()->headDeadline)
+                cut(*heads.front());
+            for (auto it = bodies.begin(); it != bodies.end();) {
+                Conn& c = **it++;
+                if (c.gathering && now > c.requestDeadline) {
+                    cut(c);
+                } else if ((c.gathering || c.uploading) && now - c.lastByte > std::chrono::seconds(1) &&
+                           peerStoppedSending(c.fd)) {
+                    // Its body can never end; left alone, the library would keep it (and what it
+                    // gathered) until the idle time-out.
+                    cut(c);
+                } else if (c.uploading && now - c.windowStart >= window) {
+                    if (c.windowBytes < windowMinimum) {
+                        cut(c);
+                    } else {
+                        c.windowStart = now;
+                        c.windowBytes = 0;
+                    }
                 }
+            }
         }
     }
 };
@@ -632,8 +1008,9 @@ void HttpServer::setLimits(const Limits& limits) {
 }
 
 void HttpServer::add(const char* method, const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
-                     bool reads, Lane lane) {
-    m_impl->routes.push_back(Route{method, std::regex(pattern), std::move(handler), bodyLimit, reads, lane});
+                     bool reads, Lane lane, UploadStart upload) {
+    m_impl->routes.push_back(Route{method, literalPrefix(pattern), std::regex(pattern), std::move(handler),
+                                   bodyLimit, reads, lane, std::move(upload)});
 }
 
 void HttpServer::Get(const std::string& pattern, Handler handler, Lane lane) {
@@ -655,6 +1032,9 @@ void HttpServer::Patch(const std::string& pattern, ReadingHandler handler, size_
 }
 void HttpServer::Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit, Lane lane) {
     add("DELETE", pattern, std::move(handler), bodyLimit, true, lane);
+}
+void HttpServer::Upload(const std::string& pattern, UploadStart start) {
+    add("PUT", pattern, {}, 0, true, Lane::Waiting, std::move(start));
 }
 
 int HttpServer::bind(const std::string& host, int port, std::string& error) {
@@ -697,18 +1077,25 @@ void HttpServer::listen() {
     Impl& d = *m_impl;
     d.pool = std::make_unique<WorkerPool>(d.limits.workers);
     d.waitingPool = std::make_unique<WorkerPool>(d.limits.waitingWorkers);
+    // Every connection is a file, and an upload or a file being sent holds a second one.
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
-    const unsigned maxConnections =
-        unsigned(std::clamp<rlim_t>(files.rlim_cur > 256 ? files.rlim_cur - 128 : 128, 128, 60000));
+    const rlim_t budget = files.rlim_cur > 768 ? files.rlim_cur - 256 : 512;
+    const unsigned maxConnections = unsigned(std::clamp<rlim_t>(budget / 2, 128, 60000));
+    d.headRoom = maxConnections - maxConnections / 8;
+    // One body of the largest kind always fits, even while its buffer doubles.
+    d.gatherCap = d.limits.gatheredBytes;
+    for (const Route& r : d.routes)
+        d.gatherCap = std::max(d.gatherCap, 2 * (r.bodyLimit + 1));
     // The head is read into the connection's pool; twice the head limit leaves room for reading
     // ahead and for the answer's headers, and bounds what a client can make the service keep.
     const size_t poolBytes = std::max<size_t>(32 * 1024, d.limits.headerBytes * 2);
+    // No per-address limit of the library's: it would refuse the newcomer, where the bookkeeping
+    // here cuts the oldest unfinished head instead.
     d.daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0,
                                 nullptr, nullptr, &Impl::onAccess, &d, MHD_OPTION_LISTEN_SOCKET, d.listenFd,
                                 MHD_OPTION_CONNECTION_MEMORY_LIMIT, poolBytes, MHD_OPTION_CONNECTION_LIMIT,
                                 maxConnections, MHD_OPTION_CONNECTION_TIMEOUT, d.limits.idleSeconds,
-                                MHD_OPTION_PER_IP_CONNECTION_LIMIT, d.limits.connectionsPerAddress,
                                 MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096u, MHD_OPTION_NOTIFY_COMPLETED,
                                 &Impl::onCompleted, &d, MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &d,
                                 MHD_OPTION_URI_LOG_CALLBACK, &Impl::onUri, &d, MHD_OPTION_END);
@@ -730,7 +1117,7 @@ void HttpServer::listen() {
             bool busy = false;
             for (Impl::Exchange* ex : d.live) {
                 std::lock_guard exLock(ex->mutex);
-                if (ex->dispatched && !ex->responseReady)
+                if (ex->working)
                     busy = true;
                 else if (ex->suspended) {
                     ex->suspended = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The service's HTTP transport: one event loop owns every socket, so an idle or slow client holds
 // no worker; a request is handed to the worker pool only once its head is complete (and, for
-// routes that take a small body, once that body is in), and its connection waits suspended.
+// routes that take a small body, once that body is in; an upload's body goes to a file first),
+// and its connection waits suspended.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,6 +54,27 @@ struct HttpResponse {
 using ContentReceiver = std::function<bool(const char* data, size_t length)>;
 using ContentReader = std::function<bool(const ContentReceiver& receiver)>;
 
+// How an upload's body ended.
+struct UploadEnd {
+    enum class How {
+        Whole,       // every byte is in the file
+        TooLarge,    // more than the limit came; the rest was never written
+        WriteFailed, // the file refused a write
+        Gone,        // the client went away first: nobody reads the answer
+    };
+    How how = How::Whole;
+    int64_t bytes = 0; // received, the refused piece included
+};
+
+// What an upload's start hands the transport: the file its body goes to (the upload owns it and
+// closes it; the transport only writes to it) and the most it may hold. finish runs on a worker
+// once the body ended, however it ended, exactly once.
+struct UploadPlan {
+    int fd = -1; // -1: start answered the request itself
+    int64_t limit = 0;
+    std::function<void(HttpResponse&, const UploadEnd&)> finish;
+};
+
 class HttpServer {
 public:
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
@@ -61,6 +83,7 @@ public:
     using Hook = std::function<HandlerResponse(const HttpRequest&, HttpResponse&)>;
     using Logger = std::function<void(const HttpRequest&, const HttpResponse&, double ms)>;
     using ExceptionHandler = std::function<void(const HttpRequest&, HttpResponse&, std::exception_ptr)>;
+    using UploadStart = std::function<UploadPlan(const HttpRequest&, HttpResponse&)>;
     // Which workers run a route. Handlers that wait (for the database writer, a disk sync, a tool)
     // have workers of their own, so a burst of them never leaves quick reads queueing behind.
     enum class Lane { Quick, Waiting };
@@ -69,10 +92,17 @@ public:
         size_t headerBytes = 16 * 1024; // request line and header block
         size_t headerLines = 100;       // header fields
         int headSeconds = 10;           // from accept (or the previous answer) to a complete head
+        // From accept (or the previous answer) to a gathered body's last byte. An upload may take
+        // longer, but must bring uploadMinRate bytes a second over each such span.
+        int requestSeconds = 30;
+        int64_t uploadMinRate = 1024;
+        // Per client address: connections still sending their head, and requests still sending their
+        // body. Past either, the oldest of that kind is cut, so a newcomer is never refused for it.
         unsigned connectionsPerAddress = 64;
-        unsigned idleSeconds = 15; // no byte either way
-        int workers = 16;          // quick lane
-        int waitingWorkers = 16;   // waiting lane
+        size_t gatheredBytes = size_t(64) << 20; // bodies being gathered, all requests together
+        unsigned idleSeconds = 15;               // no byte either way
+        int workers = 16;                        // quick lane
+        int waitingWorkers = 16;                 // waiting lane
     };
 
     HttpServer();
@@ -93,6 +123,9 @@ public:
                Lane lane = Lane::Waiting);
     void Delete(const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
                 Lane lane = Lane::Waiting);
+    // A PUT whose body is written to a file as it arrives, holding no worker meanwhile: start runs
+    // with the head on a quick worker, finish with the whole file on a waiting one.
+    void Upload(const std::string& pattern, UploadStart start);
 
     // Runs on the event loop with the head only; Handled answers at once.
     void setPreRouting(Hook hook) { m_preRouting = std::move(hook); }
@@ -114,7 +147,7 @@ public:
 private:
     struct Route;
     void add(const char* method, const std::string& pattern, ReadingHandler handler, size_t bodyLimit,
-             bool reads, Lane lane);
+             bool reads, Lane lane, UploadStart upload = {});
 
     std::unique_ptr<Impl> m_impl;
     Hook m_preRouting;

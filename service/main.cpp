@@ -5,7 +5,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -16,6 +18,19 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Large buffers (bodies being gathered, answers) are mapped on their own and go back to the system
+    // when freed. By default the threshold rises with every such free, after which they come from the
+    // heaps and stay there, fragmented, long after the clients that sent them are gone. Setting it
+    // also fixes the trim threshold, which would then hand the top of every worker's heap back and
+    // fault it in again on each request: the heaps keep up to 32 MB free.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    // Every connection is a file: the usual soft limit of 1024 lets a few hundred slow sockets lock
+    // everyone out, so take all the system grants this process.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // A windowless GUI application: image plugins, standard paths and fonts for drawing the seed
     // pictures' text, with no display needed.

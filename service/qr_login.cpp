@@ -7,7 +7,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <regex>
+#include <vector>
 
 namespace mivora::service {
 
@@ -51,6 +54,20 @@ body { font-family: sans-serif; text-align: center; margin: 32px 0; color: #333;
 </body>
 </html>
 )html";
+
+// The client a ticket counts against: an IPv4 address, or the /64 network of an IPv6 one (one
+// machine usually holds a whole /64).
+std::string qrClientOf(const std::string& address) {
+    in6_addr v6{};
+    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return address;
+    if (IN6_IS_ADDR_V4MAPPED(&v6))
+        return address.substr(address.rfind(':') + 1);
+    char text[INET6_ADDRSTRLEN] = {};
+    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
+    inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
+}
 
 bool isTicket(const std::string& text) {
     static const std::regex re("^[0-9a-f]{32}$");
@@ -134,6 +151,24 @@ QrLogin::QrLogin(ServiceApp& app)
                 prune.bind(1, now - 60);
                 prune.run();
             }
+            // One client holds a few live tickets: a new page retires its oldest, so a client that
+            // opens pages in a loop holds no more than one that reloads, and cannot fill the share
+            // of every other client.
+            const std::string client = qrClientOf(req.remote_addr);
+            {
+                std::vector<std::string> live;
+                auto own =
+                    m_app.db().query("SELECT ticket FROM qr_tickets WHERE address = ? AND status = "
+                                     "'waiting' AND expires_at > ? ORDER BY expires_at DESC, rowid DESC");
+                own.bind(1, client).bind(2, now);
+                while (own.next())
+                    live.push_back(own.text(0));
+                for (size_t i = kMaxLiveTicketsPerClient - 1; i < live.size(); ++i) {
+                    auto retire = m_app.db().query("UPDATE qr_tickets SET expires_at = ? WHERE ticket = ?");
+                    retire.bind(1, now).bind(2, live[i]);
+                    retire.run();
+                }
+            }
             {
                 auto live = m_app.db().query(
                     "SELECT COUNT(*) FROM qr_tickets WHERE status = 'waiting' AND expires_at > ?");
@@ -142,10 +177,10 @@ QrLogin::QrLogin(ServiceApp& app)
                     throw ApiError::tooMany("二维码请求过多，请稍后再试");
             }
             const std::string ticket = CryptoUtil::randomHex(16);
-            auto q = m_app.db().query(
-                "INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at) VALUES (?, ?, ?, ?)");
+            auto q = m_app.db().query("INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at, "
+                                      "address) VALUES (?, ?, ?, ?, ?)");
             const int64_t lifetime = std::min<int64_t>(m_app.config().codeLifetime, 300);
-            q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + lifetime);
+            q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + lifetime).bind(5, client);
             q.run();
             std::string page = kPage;
             for (size_t at; (at = page.find("@TICKET@")) != std::string::npos;)

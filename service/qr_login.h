@@ -19,6 +19,7 @@ public:
     explicit QrLogin(ServiceApp& app);
 
     static constexpr int64_t kMaxLiveTickets = 1000;
+    static constexpr size_t kMaxLiveTicketsPerClient = 4;
 
     // Redirects go only to a loopback http(s) address: codes never leave this machine.
     static bool isAllowedRedirect(const std::string& uri);

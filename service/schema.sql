@@ -414,3 +414,27 @@ CREATE TABLE tool_share_links (
   text   TEXT NOT NULL,
   medias TEXT NOT NULL
 );
+
+-- version 5
+-- Which stored objects each saved work and space asset names (its file, its cover, the pictures
+-- of a work's document): an object goes with the last row that names it. Keys of the template
+-- material ("/system/") are never named.
+CREATE TABLE object_names (
+  holder     TEXT NOT NULL,
+  holder_id  INTEGER NOT NULL,
+  object_key TEXT NOT NULL,
+  user_id    INTEGER NOT NULL,
+  PRIMARY KEY (holder, holder_id, object_key)
+) WITHOUT ROWID;
+CREATE INDEX object_names_key ON object_names (object_key, user_id);
+CREATE TRIGGER space_templates_names AFTER DELETE ON space_templates BEGIN
+  DELETE FROM object_names WHERE holder = 'work' AND holder_id = OLD.id;
+END;
+CREATE TRIGGER space_assets_names AFTER DELETE ON space_assets BEGIN
+  DELETE FROM object_names WHERE holder = 'asset' AND holder_id = OLD.id;
+END;
+CREATE INDEX objects_user ON objects (user_id);
+CREATE INDEX moment_medias_url ON moment_medias (url);
+-- The address a QR ticket was opened from: live tickets are capped per address too.
+ALTER TABLE qr_tickets ADD COLUMN address TEXT NOT NULL DEFAULT '';
+CREATE INDEX qr_tickets_address ON qr_tickets (address, status, expires_at);

@@ -2,12 +2,14 @@
 
 #include "service/account_store.h"
 #include "service/object_store.h"
+#include "service/seed_covers.h"
 #include "service/service_app.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -314,7 +316,8 @@ void SeedData::ensure() {
     };
     const Step steps[] = {{"tags-1", &SeedData::createTags},
                           {"library-1", &SeedData::createLibrary},
-                          {"templates-1", &SeedData::createTemplates}};
+                          {"templates-1", &SeedData::createTemplates},
+                          {"covers-2", &SeedData::drawCovers}};
     // Each step is one write: it lands whole with its mark, or not at all.
     for (const Step& step : steps) {
         m_app.db().write([&] {
@@ -386,6 +389,13 @@ void SeedData::createTags() {
         for (const auto& [name, value] : family.tags)
             insertTag(family.resource, name, value, ++sort);
     }
+}
+
+std::string SeedData::spaceFontCoverKey(const std::string& coverKey) {
+    const std::string ext = ".png";
+    const bool png =
+        coverKey.size() > ext.size() && coverKey.compare(coverKey.size() - ext.size(), ext.size(), ext) == 0;
+    return (png ? coverKey.substr(0, coverKey.size() - ext.size()) : coverKey) + "_space.png";
 }
 
 std::string SeedData::putPicture(const std::string& key, const QImage& image) {
@@ -494,17 +504,42 @@ void SeedData::createLibrary() {
             const QStringList names = QFontDatabase::applicationFontFamilies(id);
             if (!names.isEmpty()) {
                 m_families[f.title] = names.first();
-                QImage image(360, 64, QImage::Format_ARGB32_Premultiplied);
+                // The shape of the picker's cards (2.4 : 1), which show it left-aligned and cut
+                // to fill: the whole name fits, starting at the left.
+                QImage image(384, 160, QImage::Format_ARGB32_Premultiplied);
                 image.fill(Qt::transparent);
                 QPainter p(&image);
                 p.setRenderHint(QPainter::TextAntialiasing);
                 QFont font(names.first());
-                font.setPixelSize(40);
+                font.setPixelSize(64);
+                const QString title = QString::fromUtf8(f.title);
+                const double room = image.width() - 48;
+                const double advance = QFontMetricsF(font).horizontalAdvance(title);
+                if (advance > room)
+                    font.setPixelSize(std::max(8, int(64 * room / advance)));
                 p.setFont(font);
                 p.setPen(QColor(0x22, 0x22, 0x22));
-                p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(f.title));
+                p.drawText(image.rect().adjusted(24, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
                 p.end();
                 cover = putPicture("/system/library/fonts/" + base + ".png", image);
+                // The cover a font uploaded into a space gets: the name on a light grey
+                // 148 x 55 sample (here three times that), scaled down to fit. The demo space's
+                // fonts use it, so their cards show the whole name.
+                QImage sample(444, 165, QImage::Format_ARGB32_Premultiplied);
+                sample.fill(QColor(0xF5, 0xF5, 0xF5));
+                QPainter sp(&sample);
+                sp.setRenderHint(QPainter::TextAntialiasing);
+                QFont sampleFont(names.first());
+                sampleFont.setPixelSize(72);
+                const QString name = QString::fromUtf8(f.title);
+                const double wide = QFontMetricsF(sampleFont).horizontalAdvance(name);
+                if (wide > sample.width() - 24)
+                    sampleFont.setPixelSize(std::max(8, int(72 * (sample.width() - 24) / wide)));
+                sp.setFont(sampleFont);
+                sp.setPen(QColor(0x22, 0x22, 0x22));
+                sp.drawText(sample.rect(), Qt::AlignCenter, name);
+                sp.end();
+                putPicture(spaceFontCoverKey(cover), sample);
             }
         }
         Json font = Json::object();
@@ -773,159 +808,74 @@ void SeedData::createLibrary() {
     }
 }
 
-QImage SeedData::drawCover(const Json& doc, const std::map<std::string, QImage>& pictures,
-                           const std::map<std::string, QString>& families, int width) {
-    const bool canDrawText = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    const double dw = doc.value("width", 1000.0), dh = doc.value("height", 1000.0);
-    const double scale = width / dw;
-    QImage image(width, std::max(1, int(std::lround(dh * scale))), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF page(0, 0, image.width(), image.height());
-    auto colorsOf = [](const Json& list) {
-        std::vector<std::string> out;
-        if (list.is_array())
-            for (const auto& c : list)
-                if (c.is_string())
-                    out.push_back(c.get<std::string>());
-        return out;
-    };
-    auto picture = [&pictures](const Json& key) -> const QImage* {
-        if (!key.is_string())
-            return nullptr;
-        auto it = pictures.find(key.get<std::string>());
-        return it == pictures.end() ? nullptr : &it->second;
-    };
-    if (auto g = colorsOf(doc.value("gradient", Json())); g.size() >= 2)
-        p.fillRect(page, gradientFor(page, g, doc.value("gradientDegree", 0.0)));
-    else if (doc.value("backgroundColor", Json()).is_string())
-        p.fillRect(page, colorOf(doc["backgroundColor"].get<std::string>()));
-    if (const QImage* bg = picture(doc.value("backgroundImage", Json()))) {
-        // cover fit
-        const QSizeF size = QSizeF(bg->size()).scaled(page.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(
-            QRectF(QPointF((page.width() - size.width()) / 2, (page.height() - size.height()) / 2), size),
-            *bg);
-    }
-    for (const auto& w : doc.value("widgets", Json::array())) {
-        const QRectF box(w.value("x", 0.0) * scale, w.value("y", 0.0) * scale, w.value("width", 0.0) * scale,
-                         w.value("height", 0.0) * scale);
-        p.save();
-        p.translate(box.center());
-        p.rotate(w.value("rotationAngle", 0.0) * 180.0 / M_PI);
-        p.translate(-box.center());
-        p.setOpacity(w.value("opacity", 1.0));
-        const std::string type = w.value("type", std::string());
-        if (type == "text" && w["textWidget"].is_object()) {
-            // Text as bars of its colour: the cover shows the layout, not the words.
-            const Json& t = w["textWidget"];
-            const auto g = colorsOf(t.value("gradient", Json()));
-            QBrush brush = g.size() >= 2 ? QBrush(gradientFor(box, g, t.value("gradientDegree", 0.0)))
-                                         : QBrush(colorOf(t.value("fontColor", Json("#000000")).is_string()
-                                                              ? t["fontColor"].get<std::string>()
-                                                              : "#000000"));
-            if (const QImage* texture = picture(t.value("fontShader", Json())))
-                brush = QBrush(*texture);
-            const bool vertical = t.value("textAxis", std::string()) == "vertical";
-            const std::string content =
-                t.value("content", Json("")).is_string() ? t["content"].get<std::string>() : "";
-            const double stroke = t.value("fontStrokeWidth", 0.0) * scale;
-            const QColor strokeColor = colorOf(t.value("fontStrokeColor", Json("#ffffff")).is_string()
-                                                   ? t["fontStrokeColor"].get<std::string>()
-                                                   : "#ffffff");
-            if (canDrawText) {
-                QFont font;
-                const std::string family =
-                    t.value("fontFamily", Json("")).is_string() ? t["fontFamily"].get<std::string>() : "";
-                if (auto it = families.find(family); it != families.end())
-                    font.setFamily(it->second);
-                font.setPixelSize(std::max(4, int(std::lround(t.value("fontSize", 13.0) * scale))));
-                font.setBold(t.value("fontBold", false));
-                const QFontMetricsF metrics(font);
-                const QStringList lines = QString::fromStdString(content).split(QLatin1Char('\n'));
-                const std::string align = t.value("textAlign", std::string("left"));
-                QPainterPath path;
-                for (int i = 0; i < lines.size(); ++i) {
-                    if (vertical) {
-                        // one column per line, characters top to bottom
-                        const double x = box.left() + i * metrics.height() * 1.1;
-                        double y = box.top() + metrics.ascent();
-                        for (const QChar c : lines[i]) {
-                            path.addText(
-                                QPointF(x + (metrics.height() - metrics.horizontalAdvance(c)) / 2, y), font,
-                                QString(c));
-                            y += metrics.height();
-                        }
-                        continue;
-                    }
-                    const double lineWidth = metrics.horizontalAdvance(lines[i]);
-                    double x = box.left();
-                    if (align == "center")
-                        x += (box.width() - lineWidth) / 2;
-                    else if (align == "right")
-                        x += box.width() - lineWidth;
-                    path.addText(QPointF(x, box.top() + metrics.ascent() + i * metrics.height() * 1.3), font,
-                                 lines[i]);
-                }
-                for (const auto& s : t.value("fontShadow", Json::array()))
-                    if (s.is_object() && s.value("color", Json()).is_string()) {
-                        QColor c = colorOf(s["color"].get<std::string>());
-                        c.setAlphaF(std::clamp(s.value("opacity", 1.0), 0.0, 1.0));
-                        p.fillPath(
-                            path.translated(s.value("offsetX", 0.0) * scale, s.value("offsetY", 0.0) * scale),
-                            c);
-                    }
-                if (stroke > 0)
-                    p.strokePath(path,
-                                 QPen(strokeColor, stroke * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.fillPath(path, brush);
-            } else {
-                const double size = std::max(2.0, t.value("fontSize", 13.0) * scale * 0.7);
-                const int lines = 1 + int(std::count(content.begin(), content.end(), '\n'));
-                const double step = (vertical ? box.width() : box.height()) / lines;
-                for (int i = 0; i < lines; ++i) {
-                    QRectF bar = vertical ? QRectF(box.right() - (i + 1) * step + (step - size) / 2,
-                                                   box.top(), size, box.height() * 0.9)
-                                          : QRectF(box.left(), box.top() + i * step + (step - size) / 2,
-                                                   box.width() * (i % 2 ? 0.8 : 1.0), size);
-                    QPainterPath path;
-                    path.addRoundedRect(bar, size / 3, size / 3);
-                    if (stroke > 0)
-                        p.strokePath(path, QPen(strokeColor, stroke));
-                    p.fillPath(path, brush);
-                }
-            }
-        } else if (type == "image" && w["imageWidget"].is_object()) {
-            QPainterPath clip;
-            clip.addRoundedRect(box, box.width() * 0.08, box.width() * 0.08);
-            if (w.value("clipPathId", Json()).is_number()) {
-                clip = QPainterPath();
-                clip.addEllipse(box);
-            }
-            p.setClipPath(clip);
-            if (const QImage* img = picture(w["imageWidget"].value("imgUrl", Json())))
-                p.drawImage(box, *img);
-            else
-                p.fillRect(box, QColor(220, 220, 220));
-        } else if (type == "shape" && w["shapeWidget"].is_object()) {
-            if (const QImage* img = picture(w["shapeWidget"].value("imgUrl", Json())))
-                p.drawImage(box, *img);
-        } else if (type == "video") {
-            p.fillRect(box, QColor(30, 30, 30));
-            QPainterPath play;
-            const QPointF c = box.center();
-            const double r = std::min(box.width(), box.height()) * 0.18;
-            play.moveTo(c + QPointF(-r * 0.6, -r));
-            play.lineTo(c + QPointF(r, 0));
-            play.lineTo(c + QPointF(-r * 0.6, r));
-            play.closeSubpath();
-            p.fillPath(play, QColor(255, 255, 255, 220));
-        }
-        p.restore();
-    }
+QImage SeedData::storedPicture(const std::string& key) {
+    if (auto it = m_pictures.find(key); it != m_pictures.end())
+        return it->second;
+    const auto meta = m_app.store().find(m_app.db(), key);
+    if (!meta)
+        return {};
+    QImage image(QString::fromStdString(m_app.store().filePath(key)));
+    if (!image.isNull())
+        m_pictures[key] = image;
     return image;
+}
+
+QImage SeedData::firstFrame(const std::string& key) {
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || !m_app.store().find(m_app.db(), key))
+        return {};
+    QProcess p;
+    p.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                     QString::fromStdString(m_app.store().filePath(key)), QStringLiteral("-frames:v"),
+                     QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2pipe"),
+                     QStringLiteral("-vcodec"), QStringLiteral("png"), QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
+
+void SeedData::drawCovers() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_app.log().line("[注意] 没有图形环境，模板封面未绘制");
+        return;
+    }
+    // the fonts the documents name, loaded for drawing (a later start has not loaded them yet)
+    for (const FontSource& f : kFonts) {
+        if (m_families.count(f.title) || !QFileInfo::exists(QString::fromUtf8(f.path)))
+            continue;
+        const QStringList names = QFontDatabase::applicationFontFamilies(
+            QFontDatabase::addApplicationFont(QString::fromUtf8(f.path)));
+        if (!names.isEmpty())
+            m_families[f.title] = names.first();
+    }
+    SeedCovers::Sources sources;
+    sources.picture = [this](const std::string& key) { return storedPicture(key); };
+    std::map<std::string, QImage> frames;
+    sources.videoFrame = [this, &frames](const std::string& key) {
+        auto it = frames.find(key);
+        if (it == frames.end())
+            it = frames.emplace(key, firstFrame(key)).first;
+        return it->second;
+    };
+    for (const auto& [title, family] : m_families)
+        sources.fontFamilies.insert(QString::fromStdString(title), family);
+
+    std::vector<std::pair<std::string, std::string>> templates; // cover key, document
+    {
+        auto q = m_app.db().query("SELECT thumbnail_url, structure_data FROM templates WHERE user_id = 0 "
+                                  "AND thumbnail_url LIKE '/system/seed/templates/%' ORDER BY id");
+        while (q.next())
+            templates.emplace_back(q.text(0), q.text(1));
+    }
+    for (const auto& [key, document] : templates) {
+        const QImage cover = SeedCovers::draw(document, sources);
+        if (cover.isNull())
+            throw std::runtime_error("the cover " + key + " could not be drawn");
+        m_app.store().putBytes(m_app.db(), key, SeedCovers::png(cover), "image/png", 0, m_now);
+    }
 }
 
 void SeedData::createTemplates() {
@@ -1291,8 +1241,8 @@ void SeedData::createTemplates() {
                                       videoBox.width(), videoBox.height()));
         }
 
-        const std::string coverKey =
-            putPicture(prefix + "_cover.png", drawCover(doc, m_pictures, m_families, 600));
+        // drawn by the covers step, from this document
+        const std::string coverKey = prefix + "_cover.png";
         auto q =
             m_app.db().query("INSERT INTO templates (user_id, type, title, description, thumbnail_url, "
                              "width, height, structure_data, "

@@ -19,11 +19,6 @@ public:
 
     // Creates whatever has not been created yet; safe to call at every start.
     void ensure();
-    // The cover of a card document: its background and a sketch of its elements.
-    // Text is drawn in the fonts of families (document family -> installed family) when the
-    // process can draw text, else sketched as bars.
-    static QImage drawCover(const Json& document, const std::map<std::string, QImage>& pictures,
-                            const std::map<std::string, QString>& families, int width);
 
     // Where the system fonts come from; a missing file is skipped.
     struct FontSource {
@@ -35,11 +30,20 @@ public:
     };
     static const FontSource kFonts[];
     static constexpr const char* kFontKeyPrefix = "/system/library/fonts/";
+    // The key of the space-card cover made beside a library font's cover (148 x 55 form).
+    static std::string spaceFontCoverKey(const std::string& coverKey);
 
 private:
     void createTags();
     void createLibrary();
     void createTemplates();
+    // The covers of the seed templates, each drawn from its document as the editor shows it; a
+    // step of its own, so a data folder seeded before gets them too.
+    void drawCovers();
+    // A picture stored under key (drawn in this run or read back); null when there is none.
+    QImage storedPicture(const std::string& key);
+    // The first frame of a video stored under key; null without ffmpeg.
+    QImage firstFrame(const std::string& key);
     // Stores a picture as PNG under key and remembers it for the covers.
     std::string putPicture(const std::string& key, const QImage& image);
     std::string putText(const std::string& key, const std::string& text, const char* type);

@@ -235,6 +235,9 @@ bool ServiceApp::start(std::string& error) {
         m_seed->ensure();
         m_communitySeed->ensure();
         m_toolsApi->ensureSeed();
+        m_store->nameExisting(m_db, nowSeconds());
+        if (m_config.startTools)
+            m_toolsApi->startWorker();
         if (m_config.demoSpace) {
             m_demoSpace = std::make_unique<DemoSpace>(*this);
             m_demoSpace->prepare();
@@ -285,17 +288,19 @@ void ServiceApp::installServerHooks() {
     limits.headerBytes = size_t(m_config.maxHeaderBytes);
     limits.headerLines = size_t(m_config.maxHeaderLines);
     limits.headSeconds = int(m_config.headSeconds);
+    limits.requestSeconds = int(m_config.requestSeconds);
+    limits.gatheredBytes = size_t(m_config.gatheredBytes);
     limits.connectionsPerAddress = unsigned(m_config.connectionsPerAddress);
     m_server.setLimits(limits);
 
     m_server.setPreRouting([this](const HttpRequest& req, HttpResponse& res) {
-        // Refuse oversized bodies before reading them.
+        // Refuse oversized bodies before reading them (each route holds its own to its limit).
         uint64_t length = 0;
         const bool hasLength = req.has_header("Content-Length");
         const std::string lengthText = req.get_header_value("Content-Length");
         std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
         const bool upload = req.method == "PUT" && isStoragePath(req.path);
-        const uint64_t limit = uint64_t(upload ? m_config.maxUploadBytes : m_config.maxBodyBytes);
+        const uint64_t limit = upload ? uint64_t(m_config.maxUploadBytes) : uint64_t(m_largestBody);
         if (length > limit) {
             sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
             res.set_header("Connection", "close");
@@ -391,10 +396,6 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         ApiContext ctx{req, res, Json::object(), QueryParams(), 0, std::string(), 0};
         ctx.now = nowSeconds();
         ctx.query = QueryParams::fromTarget(req.target);
-        if (req.body.size() > size_t(m_config.maxBodyBytes)) {
-            sendEnvelope(res, 400, kCodeTooLarge, "请求内容过大");
-            return;
-        }
         if (!req.body.empty()) {
             ctx.body = Json::parse(req.body, nullptr, false);
             if (ctx.body.is_discarded() || !ctx.body.is_object()) {
@@ -402,31 +403,36 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
                 return;
             }
         }
-        std::string bearer;
+        // A sent Authorization header must carry a token that holds: an empty or blank bearer is
+        // no caller at all, never caller 0.
+        std::optional<Jwt::Claims> tokenUser;
         if (access != Access::Public) {
             const std::string auth = req.get_header_value("Authorization");
-            if (auth.rfind("Bearer ", 0) == 0)
-                bearer = auth.substr(7);
-            else if (!auth.empty() || access == Access::User) {
+            const bool bearer = auth == "Bearer" || auth.rfind("Bearer ", 0) == 0;
+            if (!bearer && (access == Access::User || req.has_header("Authorization"))) {
                 sendEnvelope(res, 401, kCodeTokenInvalid, "请先登录");
                 return;
             }
-        }
-
-        // The signature check is pure work: done before any database session.
-        std::optional<Jwt::Claims> tokenUser;
-        if (!bearer.empty()) {
-            tokenUser = m_jwt->verifyClaims(bearer, ctx.now);
-            if (!tokenUser) {
-                const ApiError e = ApiError::tokenInvalid();
-                sendEnvelope(res, e.status, e.code, e.what());
-                return;
+            if (bearer) {
+                const std::string token = auth.substr(std::min<size_t>(auth.size(), 7));
+                // The signature check is pure work: done before any database session.
+                if (token.find_first_not_of(" \t") != std::string::npos)
+                    tokenUser = m_jwt->verifyClaims(token, ctx.now);
+                if (!tokenUser || tokenUser->userId <= 0) {
+                    const ApiError e = ApiError::tokenInvalid();
+                    sendEnvelope(res, e.status, e.code, e.what());
+                    return;
+                }
             }
         }
-        // The caller's account is checked in the same transaction as the handler's work.
+        // The caller's account is checked in the same transaction as the handler's work; a
+        // logged-in route never runs without a caller.
         auto authorize = [&] {
-            if (!tokenUser)
+            if (!tokenUser) {
+                if (access == Access::User)
+                    throw ApiError::tokenInvalid();
                 return;
+            }
             auto q = m_db.query("SELECT role, status, token_version FROM users WHERE id = ?");
             q.bind(1, tokenUser->userId);
             if (!q.next() || q.text(1) != "normal" || q.integer(2) != tokenUser->version)
@@ -445,16 +451,26 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
         auto writing = [&](const Handler& step) {
             Json data;
             std::optional<ApiError> refusedKeepingWrites;
-            m_db.write([&] {
-                authorize();
-                try {
-                    data = step(ctx);
-                } catch (const ApiError& e) {
-                    if (!e.keepWrites)
-                        throw;
-                    refusedKeepingWrites = e;
-                }
-            });
+            try {
+                m_db.write([&] {
+                    authorize();
+                    try {
+                        data = step(ctx);
+                    } catch (const ApiError& e) {
+                        if (!e.keepWrites)
+                            throw;
+                        refusedKeepingWrites = e;
+                    }
+                });
+            } catch (...) {
+                ctx.droppedObjects.clear(); // undone with the rows
+                throw;
+            }
+            try {
+                m_store->removeDropped(m_db, ctx.droppedObjects);
+            } catch (const std::exception& e) {
+                m_log.line(std::string("[错误] 删除存储文件失败: ") + e.what()); // the write stands
+            }
             if (refusedKeepingWrites)
                 throw *refusedKeepingWrites;
             return data;
@@ -466,7 +482,7 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
                 ctx.prepared = work(ctx);
             Json data = db == Db::Writes ? writing(handler) : reading(handler);
             if (res.body.empty())
-                sendEnvelope(res, 200, kCodeOk, "成功", data);
+                sendEnvelope(res, 200, kCodeOk, "成功", std::move(data));
         } catch (const ApiError& e) {
             sendEnvelope(res, e.status, e.code, e.what(), nullptr, e.errors);
         } catch (const std::exception& e) {
@@ -476,9 +492,9 @@ HttpServer::Handler ServiceApp::adapt(Access access, Db db, Handler handler, Han
     };
 }
 
-HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handler handler, Handler prepare,
-                                                    Handler work) {
-    return [this, inner = adapt(access, db, std::move(handler), std::move(prepare), std::move(work))](
+HttpServer::ReadingHandler ServiceApp::adaptReading(size_t limit, Access access, Db db, Handler handler,
+                                                    Handler prepare, Handler work) {
+    return [limit, inner = adapt(access, db, std::move(handler), std::move(prepare), std::move(work))](
                const HttpRequest& req, HttpResponse& res, const ContentReader& reader) {
         if (req.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0) {
             res.set_header("Connection", "close");
@@ -486,7 +502,6 @@ HttpServer::ReadingHandler ServiceApp::adaptReading(Access access, Db db, Handle
             return;
         }
         // Bytes are counted as they arrive, whatever the framing; nothing past the limit is kept.
-        const size_t limit = size_t(m_config.maxBodyBytes);
         std::string body;
         bool tooLarge = false;
         const bool ok = reader([&](const char* data, size_t length) {
@@ -514,31 +529,49 @@ void ServiceApp::countRoute(const std::string& method, const std::string& patter
     m_countedRoutes.emplace_back(method, std::regex(pattern));
 }
 
+void ServiceApp::allowBody(const std::string& method, const std::string& path, size_t bytes) {
+    m_allowedBodies[method + " " + path] = bytes;
+}
+
+size_t ServiceApp::bodyLimit(const std::string& method, const std::string& path) {
+    const auto allowed = m_allowedBodies.find(method + " " + path);
+    const size_t limit =
+        std::max(allowed == m_allowedBodies.end() ? 0 : allowed->second, size_t(m_config.maxBodyBytes));
+    m_largestBody = std::max(m_largestBody, limit);
+    return limit;
+}
+
 void ServiceApp::get(const std::string& path, Access access, Handler handler, Db db) {
     m_server.Get("/api" + path, adapt(access, db, std::move(handler)), laneOf(db));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
+    const size_t limit = bodyLimit("POST", path);
+    m_server.Post("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
 void ServiceApp::post(const std::string& path, Access access, Handler prepare, Handler handler) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path, adaptReading(access, Db::Writes, std::move(handler), std::move(prepare)),
-                  bodyLimit());
+    const size_t limit = bodyLimit("POST", path);
+    m_server.Post("/api" + path,
+                  adaptReading(limit, access, Db::Writes, std::move(handler), std::move(prepare)), limit);
 }
 void ServiceApp::post(const std::string& path, Access access, Handler check, Handler work, Handler handler) {
     countRoute("POST", "/api" + path);
-    m_server.Post("/api" + path,
-                  adaptReading(access, Db::Writes, std::move(handler), std::move(check), std::move(work)),
-                  bodyLimit());
+    const size_t limit = bodyLimit("POST", path);
+    m_server.Post(
+        "/api" + path,
+        adaptReading(limit, access, Db::Writes, std::move(handler), std::move(check), std::move(work)),
+        limit);
 }
 void ServiceApp::patch(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("PATCH", "/api" + path);
-    m_server.Patch("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
+    const size_t limit = bodyLimit("PATCH", path);
+    m_server.Patch("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
 void ServiceApp::del(const std::string& path, Access access, Handler handler, Db db) {
     countRoute("DELETE", "/api" + path);
-    m_server.Delete("/api" + path, adaptReading(access, db, std::move(handler)), bodyLimit(), laneOf(db));
+    const size_t limit = bodyLimit("DELETE", path);
+    m_server.Delete("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
 
 } // namespace mivora::service

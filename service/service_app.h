@@ -7,6 +7,7 @@
 #include "service/service_log.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -60,6 +61,9 @@ public:
     void post(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
     void patch(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
     void del(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
+    // A route whose JSON may be larger than the service's body limit (a work's document) says so
+    // before it is added.
+    void allowBody(const std::string& method, const std::string& path, size_t bytes);
     // A write with a slow part that only reads (measuring a file, running a tool): prepare runs
     // first on a reader and its result reaches the writing handler as ctx.prepared, so nobody
     // waits for the writer meanwhile. The handler checks again what it relies on.
@@ -97,15 +101,15 @@ public:
 
 private:
     HttpServer::Handler adapt(Access access, Db db, Handler handler, Handler prepare = {}, Handler work = {});
-    HttpServer::ReadingHandler adaptReading(Access access, Db db, Handler handler, Handler prepare = {},
-                                            Handler work = {});
+    HttpServer::ReadingHandler adaptReading(size_t limit, Access access, Db db, Handler handler,
+                                            Handler prepare = {}, Handler work = {});
     void countRoute(const std::string& method, const std::string& pattern);
     bool isCountedRoute(const std::string& method, const std::string& path) const;
     int workerCount() const;
     static HttpServer::Lane laneOf(Db db) {
         return db == Db::Writes ? HttpServer::Lane::Waiting : HttpServer::Lane::Quick;
     }
-    size_t bodyLimit() const { return size_t(m_config.maxBodyBytes); }
+    size_t bodyLimit(const std::string& method, const std::string& path);
     void installServerHooks();
     bool prepareDataDir(std::string& error);
     bool loadSecret(std::string& error);
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<DemoSpace> m_demoSpace;
     std::unique_ptr<ToolsApi> m_toolsApi;
     std::vector<std::pair<std::string, std::regex>> m_countedRoutes; // filled before serving
+    std::map<std::string, size_t> m_allowedBodies;                   // "METHOD path": bytes
+    size_t m_largestBody = 0;                                        // of every JSON route
 };
 
 } // namespace mivora::service

@@ -25,7 +25,7 @@ std::string ServiceConfig::usage() {
            "  --sms-interval SEC      同一手机号发送验证码的最小间隔（秒），默认 60\n"
            "  --code-lifetime SEC     验证码、换绑凭证、二维码的有效期（秒），默认 300\n"
            "  --sign-lifetime SEC     上传签名有效期（秒），默认 300\n"
-           "  --max-body BYTES        JSON 请求体上限，默认 1048576\n"
+           "  --max-body BYTES        JSON 请求体上限，默认 65536（保存作品等接口另有更大的上限）\n"
            "  --max-upload BYTES      上传文件上限，默认 2147483648\n"
            "  --latest-version V      版本检查返回的最新版本\n"
            "  --asset-quota BYTES     每个用户素材空间的容量，默认 1073741824\n"
@@ -37,11 +37,18 @@ std::string ServiceConfig::usage() {
            "  --max-header-bytes N    请求行与请求头的总字节数上限，默认 16384\n"
            "  --max-header-lines N    请求头行数上限，默认 100\n"
            "  --head-timeout SEC      连接建立后须在此时间内发完请求头（秒），默认 10\n"
-           "  --max-connections-per-address N  同一客户端地址的连接数上限，默认 64\n"
+           "  --request-timeout SEC   连接建立后须在此时间内发完请求头和 JSON 请求体（秒），默认 30；\n"
+           "                          上传文件在每个这样的时段内平均每秒至少须收到 1 KB\n"
+           "  --max-gathered BYTES    所有正在接收的 JSON 请求体合计的字节数上限，默认 67108864\n"
+           "  --max-connections-per-address N  同一客户端地址未发完请求头（或请求体）的连接数上限，\n"
+           "                          超出时断开其中最早的一个，默认 64\n"
            "  --qr-per-minute N       同一客户端地址每分钟最多打开的扫码登录页数，默认 10\n"
            "  --close-delay SEC       申请注销后多久删除账号数据（秒），期间登录即撤销，默认 604800\n"
            "  --demo-community        示例用户为新用户的第一条动态点赞、评论和回复\n"
            "  --tools-dir DIR         工具进程（抠图、歌单识别）所在目录，默认为源码中的 service/tools\n"
+           "  --tool-memory BYTES     工具进程的内存上限（含模型），超过即结束该进程，默认 4294967296\n"
+           "  --tool-log-max BYTES    tool-worker.log 超过此大小即转为 tool-worker.log.1，默认 4194304\n"
+           "  --start-tools           启动时即在后台启动工具进程并加载模型，首次抠图或识别不必等待\n"
            "  --demo-space            新注册的账号获得一份示例云空间（图片、视频、字体和作品）\n"
            "  --clock-file FILE       测试用：时钟加上该文件中的秒数（文件可随时改写）\n";
 }
@@ -59,6 +66,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
         }
         if (a == "--demo-space") {
             demoSpace = true;
+            continue;
+        }
+        if (a == "--start-tools") {
+            startTools = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -99,6 +110,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, assetQuotaBytes, 0, int64_t(1) << 50);
         else if (a == "--template-quota")
             ok = toInt64(v, templateQuotaCount, 0, 1'000'000);
+        else if (a == "--tool-memory")
+            ok = toInt64(v, toolMemoryBytes, int64_t(64) << 20, int64_t(1) << 40);
+        else if (a == "--tool-log-max")
+            ok = toInt64(v, toolLogMaxBytes, 4096, int64_t(1) << 40);
         else if (a == "--close-delay")
             ok = toInt64(v, closeDelay, 0, int64_t(365) * 24 * 3600);
         else if (a == "--share-day")
@@ -115,6 +130,10 @@ bool ServiceConfig::parse(const std::vector<std::string>& args, std::string& mes
             ok = toInt64(v, maxHeaderLines, 8, 10000);
         else if (a == "--head-timeout")
             ok = toInt64(v, headSeconds, 1, 3600);
+        else if (a == "--request-timeout")
+            ok = toInt64(v, requestSeconds, 1, 3600);
+        else if (a == "--max-gathered")
+            ok = toInt64(v, gatheredBytes, 1 << 20, int64_t(1) << 40);
         else if (a == "--max-connections-per-address")
             ok = toInt64(v, connectionsPerAddress, 1, 100000);
         else if (a == "--qr-per-minute") {

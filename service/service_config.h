@@ -18,13 +18,15 @@ struct ServiceConfig {
     int smsPerMinute = 20;         // code requests per client address per minute
     int64_t signLifetime = 5 * 60; // upload signatures
     std::string adminPhone;
-    int64_t maxBodyBytes = 1 << 20;            // JSON request bodies
+    int64_t maxBodyBytes = 64 * 1024;          // JSON request bodies (routes that need more say so)
     int64_t maxUploadBytes = int64_t(2) << 30; // object uploads
     std::string latestVersion = MIVORA_VERSION;
     int threads = 0;                            // 0: sized to the machine
     int64_t maxHeaderBytes = 16 * 1024;         // request line and header block
     int64_t maxHeaderLines = 100;               // header fields of one request
     int64_t headSeconds = 10;                   // from accept to a complete request head
+    int64_t requestSeconds = 30;                // from accept to a complete JSON body
+    int64_t gatheredBytes = int64_t(64) << 20;  // JSON bodies being received, all requests together
     int64_t connectionsPerAddress = 64;         // open connections from one client address
     int qrPerMinute = 10;                       // QR login pages one client address may open a minute
     int64_t assetQuotaBytes = int64_t(1) << 30; // bytes of one user's asset space
@@ -34,6 +36,9 @@ struct ServiceConfig {
     bool demoCommunity = false;                 // seed users answer a new user's first post
     bool demoSpace = false;                     // new accounts get a starter space
     std::string toolsDir;                       // the tool worker's folder; empty: beside the sources
+    int64_t toolMemoryBytes = int64_t(4) << 30; // the tool worker's resident memory, models included
+    int64_t toolLogMaxBytes = int64_t(4) << 20; // tool-worker.log, then it moves to tool-worker.log.1
+    bool startTools = false;                    // start the tool worker at once, not on the first job
     std::string clockFile; // tests: seconds to add to the clock, read from this file on every reading
 
     // Fills the config from argv; false with a message (Chinese) on bad input or --help.

@@ -28,6 +28,12 @@ std::string SmsCodes::hashOf(const std::string& phone, const std::string& action
     return CryptoUtil::hmacSha256Hex(m_key, phone + "\n" + action + "\n" + code);
 }
 
+bool SmsCodes::room(const std::unordered_map<std::string, Counter>& counters, const std::string& key,
+                    int64_t window, int limit) {
+    const auto it = counters.find(key);
+    return it == counters.end() || it->second.window != window || it->second.count < limit;
+}
+
 bool SmsCodes::take(std::unordered_map<std::string, Counter>& counters, const std::string& key,
                     int64_t window, int limit) {
     if (counters.size() > 100000) // drop the finished windows
@@ -62,9 +68,22 @@ void SmsCodes::send(const std::string& phone, const std::string& action, int64_t
         }
     }
     {
+        // Codes that let the phone's owner in (a login, proving the current phone) and codes that
+        // claim the phone for an account (binding it) have daily counts of their own: claims never
+        // use up the owner's logins. Within each, one caller (an account, or an address without a
+        // login) may take only part of the phone's codes, so a few always stay for someone else.
+        const bool claim = action == "bind_new_phone" || action == "bind_auth_phone";
+        const std::string phoneKey = (claim ? "claim\n" : "own\n") + phone;
+        const std::string callerKey =
+            phoneKey + "\n" + (userId > 0 ? "user " + std::to_string(userId) : "address " + clientAddress);
+        const int limit = config.smsDailyLimit;
+        const int perCaller = std::max(1, limit - (limit * 3 + 9) / 10);
+        const int64_t day = now / 86400;
         std::lock_guard lock(m_mutex);
-        if (!take(m_perPhone, phone, now / 86400, config.smsDailyLimit))
+        if (!room(m_perPhone, phoneKey, day, limit) || !room(m_perCaller, callerKey, day, perCaller))
             throw ApiError::tooMany("该手机号今日获取验证码的次数已达上限，请明天再试");
+        take(m_perPhone, phoneKey, day, limit);
+        take(m_perCaller, callerKey, day, perCaller);
     }
     const std::string code = CryptoUtil::randomDigits(4);
     const int64_t lifetime = config.codeLifetime;

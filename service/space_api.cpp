@@ -316,6 +316,7 @@ void SpaceApi::installWorks() {
         return workJson(id, true);
     });
 
+    app.allowBody("POST", "/v1/space_templates", TemplateApi::kDocumentBodyBytes);
     app.post("/v1/space_templates", Access::User, [this](ApiContext& ctx) {
         const std::string type = ctx.requireString("type", 20);
         if (!record::isTemplateType(type) && type != "search")
@@ -359,9 +360,12 @@ void SpaceApi::installWorks() {
         q.bind(9, thumbnailUrl).bind(10, width).bind(11, height).bind(12, document);
         q.bind(13, int64_t(document.size())).bind(14, ctx.now).bind(15, ctx.now);
         q.run();
-        return workJson(m_app.db().lastInsertId(), true);
+        const int64_t id = m_app.db().lastInsertId();
+        m_app.store().nameWork(m_app.db(), id);
+        return workJson(id, true);
     });
 
+    app.allowBody("PATCH", R"(/v1/space_templates/(\d+))", TemplateApi::kDocumentBodyBytes);
     app.patch(R"(/v1/space_templates/(\d+))", Access::User, [this](ApiContext& ctx) {
         const int64_t id = ctx.pathInt(1);
         {
@@ -415,11 +419,13 @@ void SpaceApi::installWorks() {
             q.bind(1, document).bind(2, int64_t(document.size())).bind(3, width).bind(4, height).bind(5, id);
             q.run();
         }
+        m_app.store().release(m_app.db(), m_app.store().nameWork(m_app.db(), id), ctx.droppedObjects);
         return workJson(id, true);
     });
 
     app.del("/v1/space_templates", Access::User, [this](ApiContext& ctx) {
         for (int64_t id : record::requireIds(ctx)) {
+            const auto named = m_app.store().namesOf(m_app.db(), "work", id);
             auto q = m_app.db().query("DELETE FROM space_templates WHERE id = ? AND user_id = ?");
             q.bind(1, id).bind(2, ctx.userId);
             q.run();
@@ -429,6 +435,8 @@ void SpaceApi::installWorks() {
                 "DELETE FROM space_shares WHERE user_id = ? AND type = 'space_template' AND relation_id = ?");
             shares.bind(1, ctx.userId).bind(2, id);
             shares.run();
+            // Its files go with it unless something else still names them.
+            m_app.store().release(m_app.db(), named, ctx.droppedObjects);
         }
         return Json(nullptr);
     });
@@ -485,16 +493,25 @@ Json SpaceApi::assetJson(int64_t id) {
     return a;
 }
 
-void SpaceApi::checkAssetQuota(int64_t userId, int64_t addBytes) {
-    auto q =
-        m_app.db().query("SELECT COUNT(*), COALESCE(SUM(file_size), 0) FROM space_assets WHERE user_id = ?");
+void SpaceApi::checkAssetQuota(int64_t userId, const std::string& key, int64_t size) {
+    auto q = m_app.db().query("SELECT COUNT(*) FROM space_assets WHERE user_id = ?");
     q.bind(1, userId);
     q.next();
     if (q.integer(0) + 1 > kAssetLimitCount)
         throw ApiError::badRequest("素材数量已达上限，请删除不需要的素材后再上传");
+    // The space counts stored objects: a file of the user's own is counted already; one held
+    // through a share would count once the sharer lets it go.
+    int64_t addBytes = size;
+    {
+        auto owner = m_app.db().query("SELECT 1 FROM objects WHERE object_key = ? AND user_id = ?");
+        owner.bind(1, key).bind(2, userId);
+        if (owner.next())
+            addBytes = 0;
+    }
+    const int64_t used = m_app.store().usedBytes(m_app.db(), userId);
     const int64_t limit = m_app.config().assetQuotaBytes;
-    if (q.integer(1) + addBytes > limit) {
-        const double freeMb = double(std::max<int64_t>(0, limit - q.integer(1))) / (1024.0 * 1024.0);
+    if (used + addBytes > limit) {
+        const double freeMb = double(std::max<int64_t>(0, limit - used)) / (1024.0 * 1024.0);
         char text[160];
         std::snprintf(text, sizeof text,
                       "素材空间不足：剩余 %.1fMB，该文件需要 %.1fMB，请删除不需要的素材后再上传", freeMb,
@@ -558,7 +575,8 @@ void SpaceApi::installAssets() {
         Json s = Json::object();
         s["assetCount"] = q.integer(0);
         s["assetLimitCount"] = kAssetLimitCount;
-        s["assetSize"] = q.integer(1);
+        // The whole space is what the quota counts (every stored byte); one kind is its assets.
+        s["assetSize"] = type ? q.integer(1) : m_app.store().usedBytes(m_app.db(), ctx.userId);
         s["assetLimitSize"] = m_app.config().assetQuotaBytes;
         return s;
     });
@@ -586,6 +604,8 @@ void SpaceApi::installAssets() {
             return nullptr; // the write step answers every refusal, in its own order
         }
     };
+    // An extension of up to 64 KB and the fields around it.
+    app.allowBody("POST", "/v1/space_assets", 128 * 1024);
     app.post("/v1/space_assets", Access::User, measure, [this](ApiContext& ctx) {
         const std::string type = ctx.requireString("type", 40);
         if (!record::isSpaceAssetType(type))
@@ -637,7 +657,7 @@ void SpaceApi::installAssets() {
             if (!info.durationMs)
                 throw ApiError::badRequest("无法识别该文件，请上传常见格式的视频或音频");
         }
-        checkAssetQuota(ctx.userId, meta->size);
+        checkAssetQuota(ctx.userId, fileUrl, meta->size);
         auto q = m_app.db().query(
             "INSERT INTO space_assets (user_id, type, collection_id, file_name, file_url, file_type, "
             "cover_url, "
@@ -653,7 +673,9 @@ void SpaceApi::installAssets() {
         info.frameRate ? q.bind(15, int64_t(*info.frameRate)) : q.bind(15, std::nullopt);
         q.bind(16, extensionText).bind(17, ctx.now).bind(18, ctx.now);
         q.run();
-        return assetJson(m_app.db().lastInsertId());
+        const int64_t id = m_app.db().lastInsertId();
+        m_app.store().nameAsset(m_app.db(), id);
+        return assetJson(id);
     });
 
     app.patch(R"(/v1/space_assets/(\d+))", Access::User, [this](ApiContext& ctx) {
@@ -694,6 +716,7 @@ void SpaceApi::installAssets() {
                     throw assetMissing();
                 type = q.text(0);
             }
+            const auto named = m_app.store().namesOf(m_app.db(), "asset", id);
             auto q = m_app.db().query("DELETE FROM space_assets WHERE id = ?");
             q.bind(1, id);
             q.run();
@@ -701,6 +724,8 @@ void SpaceApi::installAssets() {
                 "DELETE FROM space_shares WHERE user_id = ? AND type = ? AND relation_id = ?");
             shares.bind(1, ctx.userId).bind(2, type).bind(3, id);
             shares.run();
+            // The stored file goes with the last row that names it, and with it its bytes.
+            m_app.store().release(m_app.db(), named, ctx.droppedObjects);
         }
         return Json(nullptr);
     });
@@ -1104,6 +1129,8 @@ void SpaceApi::installShares() {
             q.isNull(8) ? insert.bind(10, std::nullopt) : insert.bind(10, q.text(8));
             insert.bind(11, size).bind(12, ctx.now).bind(13, ctx.now);
             insert.run();
+            m_app.store().copyNames(m_app.db(), "work", share.relationId, m_app.db().lastInsertId(),
+                                    ctx.userId);
         } else {
             auto q = m_app.db().query(
                 "SELECT type, file_name, file_url, file_type, cover_url, file_size, title, description, "
@@ -1112,7 +1139,7 @@ void SpaceApi::installShares() {
             q.bind(1, share.relationId);
             if (!q.next())
                 throw ApiError::notFound("分享的素材已被删除");
-            checkAssetQuota(ctx.userId, q.integer(5));
+            checkAssetQuota(ctx.userId, q.text(2), q.integer(5));
             auto insert = m_app.db().query(
                 "INSERT INTO space_assets (user_id, type, collection_id, file_name, file_url, file_type, "
                 "cover_url, file_size, title, description, width, height, duration, bit_rate, frame_rate, "
@@ -1132,6 +1159,8 @@ void SpaceApi::installShares() {
                                  : insert.bind(column + 2, q.integer(column));
             insert.bind(15, q.text(13)).bind(16, ctx.now).bind(17, ctx.now);
             insert.run();
+            m_app.store().copyNames(m_app.db(), "asset", share.relationId, m_app.db().lastInsertId(),
+                                    ctx.userId);
         }
         return Json(nullptr);
     });

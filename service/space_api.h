@@ -40,7 +40,8 @@ private:
     Json groupJson(int64_t id);
     Json shareJson(int64_t id);
     void checkTemplateQuota(int64_t userId, int64_t addBytes);
-    void checkAssetQuota(int64_t userId, int64_t addBytes);
+    // Room for one more asset of that stored file (size bytes) in the user's space.
+    void checkAssetQuota(int64_t userId, const std::string& key, int64_t size);
     void countWrongCode(int64_t userId, int64_t now); // m_wrongMutex held
 
     ServiceApp& m_app;

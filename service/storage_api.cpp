@@ -129,6 +129,62 @@ namespace {
 const char* kQuotaFull = "素材空间不足，请删除不需要的素材后再上传";
 }
 
+StorageApi::Upload::~Upload() {
+    if (fd >= 0)
+        ::close(fd);
+    if (!placed)
+        ::unlink(temp.c_str());
+    api.unclaim(tokenHash);
+}
+
+void StorageApi::finishUpload(Upload& upload, HttpResponse& res, const UploadEnd& end, const std::string& key,
+                              int64_t userId, int64_t now, int64_t maxBytes) {
+    // A failed upload uses its signature up at once.
+    auto fail = [&](int code, const std::string& message) {
+        try {
+            m_app.db().write([&] { markUsed(upload.tokenHash); });
+        } catch (const std::exception&) {
+        }
+        res.set_header("Connection", "close");
+        sendEnvelope(res, 400, code, message);
+    };
+    if (end.how == UploadEnd::How::TooLarge)
+        return fail(kCodeTooLarge, end.bytes > maxBytes ? "上传文件过大" : kQuotaFull);
+    if (end.how == UploadEnd::How::WriteFailed)
+        return fail(kCodeFailed, "服务暂时无法保存文件");
+    if (end.how == UploadEnd::How::Gone)
+        return fail(kCodeFailed, "上传内容不完整");
+    if (::fdatasync(upload.fd) != 0)
+        return fail(kCodeFailed, "服务暂时无法保存文件");
+    ::close(upload.fd);
+    upload.fd = -1;
+    const int64_t size = end.bytes;
+    try {
+        // Uploads of one user may land side by side: the quota is checked again with the write.
+        m_app.db().write([&] {
+            if (isCounted(key) && storedBytes(userId, key) + size > m_app.config().assetQuotaBytes)
+                throw ApiError::badRequest(kQuotaFull);
+            m_app.store().place(upload.temp, key);
+            upload.placed = true;
+            markUsed(upload.tokenHash);
+            m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId, now);
+            // An overwrite of a registered asset is counted at its new size.
+            auto assets = m_app.db().query("UPDATE space_assets SET file_size = ? WHERE file_url = ?");
+            assets.bind(1, size).bind(2, key);
+            assets.run();
+        });
+    } catch (const ApiError& e) {
+        return fail(e.code, e.what());
+    } catch (const std::exception&) {
+        return fail(kCodeFailed, "服务暂时无法保存文件");
+    }
+    if (!m_app.store().syncFolderOf(key)) {
+        sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+        return;
+    }
+    sendEnvelope(res, 200, kCodeOk, "成功");
+}
+
 StorageApi::StorageApi(ServiceApp& app)
     : m_app(app)
     , m_signKey(app.subKey("storage")) {
@@ -161,156 +217,74 @@ StorageApi::StorageApi(ServiceApp& app)
             {"securityToken", securityToken}};
     });
 
-    app.server().Put(
-        kStoragePattern,
-        [this](const HttpRequest& req, HttpResponse& res, const ContentReader& reader) {
-            const std::string key = req.path;
-            const std::string token = req.get_header_value("x-cos-security-token");
-            const std::string authorization = req.get_header_value("Authorization");
-            const int64_t now = ServiceApp::nowSeconds();
-            // Refused before the body was read: the connection cannot carry another request.
-            auto refuse = [&res](const std::string& message) {
-                sendEnvelope(res, 403, kCodeForbidden, message);
-                res.set_header("Connection", "close");
-            };
-            if (!isUploadKey(key)) {
-                refuse("存储路径格式不正确");
-                return;
-            }
-            if (token.empty() || authorization.empty()) {
-                refuse("缺少上传签名");
-                return;
-            }
-            // The signature is checked on a reader and held by this upload while its body arrives; it is
-            // marked used with the object's row, or at once when the upload fails. Two uploads with one
-            // signature cannot both pass, and a request is answered after one write, not two.
-            const std::string tokenHash = CryptoUtil::sha256Hex(token);
-            int64_t userId = 0;
-            int64_t quotaRoom = INT64_MAX;
-            std::string refusal;
-            {
-                auto session = m_app.db().read();
-                auto q = m_app.db().query(
-                    "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
-                q.bind(1, tokenHash);
-                if (!q.next()) {
+    app.server().Upload(kStoragePattern, [this](const HttpRequest& req, HttpResponse& res) -> UploadPlan {
+        const std::string key = req.path;
+        const std::string token = req.get_header_value("x-cos-security-token");
+        const std::string authorization = req.get_header_value("Authorization");
+        const int64_t now = ServiceApp::nowSeconds();
+        // Refused before the body was read: the connection cannot carry another request.
+        auto refuse = [&res](const std::string& message) {
+            sendEnvelope(res, 403, kCodeForbidden, message);
+            res.set_header("Connection", "close");
+            return UploadPlan{};
+        };
+        if (!isUploadKey(key))
+            return refuse("存储路径格式不正确");
+        if (token.empty() || authorization.empty())
+            return refuse("缺少上传签名");
+        // The signature is checked on a reader and held by this upload while its body arrives; it is
+        // marked used with the object's row, or at once when the upload fails. Two uploads with one
+        // signature cannot both pass, and a request is answered after one write, not two.
+        const std::string tokenHash = CryptoUtil::sha256Hex(token);
+        int64_t userId = 0;
+        int64_t quotaRoom = INT64_MAX;
+        std::string refusal;
+        {
+            auto session = m_app.db().read();
+            auto q = m_app.db().query(
+                "SELECT user_id, object_key, expires_at, used FROM storage_signs WHERE token_hash = ?");
+            q.bind(1, tokenHash);
+            if (!q.next()) {
+                refusal = "上传签名无效";
+            } else {
+                userId = q.integer(0);
+                const std::string signedKey = q.text(1);
+                const int64_t expiresAt = q.integer(2);
+                if (signedKey != key ||
+                    !CryptoUtil::equalsConstantTime(
+                        authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token))))
                     refusal = "上传签名无效";
-                } else {
-                    userId = q.integer(0);
-                    const std::string signedKey = q.text(1);
-                    const int64_t expiresAt = q.integer(2);
-                    if (signedKey != key ||
-                        !CryptoUtil::equalsConstantTime(
-                            authorization, authorizationValue(expiresAt, signatureOf(key, expiresAt, token))))
-                        refusal = "上传签名无效";
-                    else if (now >= expiresAt)
-                        refusal = "上传签名已过期";
-                    else if (q.integer(3) != 0)
-                        refusal = "上传签名已使用";
-                }
-                if (refusal.empty() && isCounted(key))
-                    quotaRoom = m_app.config().assetQuotaBytes - storedBytes(userId, key);
+                else if (now >= expiresAt)
+                    refusal = "上传签名已过期";
+                else if (q.integer(3) != 0)
+                    refusal = "上传签名已使用";
             }
-            if (refusal.empty() && !claim(tokenHash))
-                refusal = "上传签名已使用";
-            if (!refusal.empty()) {
-                refuse(refusal);
-                return;
-            }
-            struct Held {
-                StorageApi& api;
-                const std::string& hash;
-                bool used = false;
-                ~Held() {
-                    if (!used) {
-                        try {
-                            api.m_app.db().write([this] { api.markUsed(hash); });
-                        } catch (const std::exception&) {
-                        }
-                    }
-                    api.unclaim(hash);
-                }
-            } held{*this, tokenHash};
+            if (refusal.empty() && isCounted(key))
+                quotaRoom = std::max<int64_t>(0, m_app.config().assetQuotaBytes - storedBytes(userId, key));
+        }
+        if (refusal.empty() && !claim(tokenHash))
+            refusal = "上传签名已使用";
+        if (!refusal.empty())
+            return refuse(refusal);
 
-            // Stream the body to a temporary file; it replaces the object only when complete. Bytes are
-            // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
-            const std::string temp = m_app.store().newTempPath(key);
-            FileHandle out;
-            out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (out.fd < 0) {
-                sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
-                return;
-            }
-            const int64_t limit = m_app.config().maxUploadBytes;
-            int64_t size = 0;
-            bool writeOk = true, tooLarge = false, overQuota = false;
-            const bool readOk = reader([&](const char* data, size_t length) {
-                size += int64_t(length);
-                if (size > limit) {
-                    tooLarge = true;
-                    return false;
-                }
-                if (size > quotaRoom) {
-                    overQuota = true;
-                    return false;
-                }
-                while (length > 0 && writeOk) {
-                    const ssize_t n = ::write(out.fd, data, length);
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    writeOk = n > 0;
-                    if (writeOk) {
-                        data += n;
-                        length -= size_t(n);
-                    }
-                }
-                return writeOk;
-            });
-            if (!readOk || !writeOk || tooLarge || overQuota || ::fdatasync(out.fd) != 0) {
-                ::unlink(temp.c_str());
-                res.set_header("Connection", "close");
-                if (tooLarge)
-                    sendEnvelope(res, 400, kCodeTooLarge, "上传文件过大");
-                else if (overQuota)
-                    sendEnvelope(res, 400, kCodeTooLarge, kQuotaFull);
-                else
-                    sendEnvelope(res, 400, kCodeFailed, writeOk ? "上传内容不完整" : "服务暂时无法保存文件");
-                return;
-            }
-            ::close(out.fd);
-            out.fd = -1;
-            try {
-                // Uploads of one user may land side by side: the quota is checked again with the write.
-                m_app.db().write([&] {
-                    if (isCounted(key) && storedBytes(userId, key) + size > m_app.config().assetQuotaBytes)
-                        throw ApiError::badRequest(kQuotaFull);
-                    m_app.store().place(temp, key);
-                    markUsed(tokenHash);
-                    m_app.store().record(m_app.db(), key, ObjectStore::contentTypeFor(key), size, userId,
-                                         now);
-                    // An overwrite of a registered asset is counted at its new size.
-                    auto assets =
-                        m_app.db().query("UPDATE space_assets SET file_size = ? WHERE file_url = ?");
-                    assets.bind(1, size).bind(2, key);
-                    assets.run();
-                });
-                held.used = true;
-            } catch (const ApiError& e) {
-                ::unlink(temp.c_str());
-                sendEnvelope(res, e.status, e.code, e.what());
-                return;
-            } catch (const std::exception&) {
-                ::unlink(temp.c_str());
-                sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
-                return;
-            }
-            if (!m_app.store().syncFolderOf(key)) {
-                sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
-                return;
-            }
-            sendEnvelope(res, 200, kCodeOk, "成功");
-        },
-        0);
+        // The body goes to a temporary file; it replaces the object only when complete. Bytes are
+        // counted as they arrive, whatever the framing, so a chunked body meets the same limit.
+        auto upload = std::make_shared<Upload>(*this, tokenHash, m_app.store().newTempPath(key));
+        upload->fd = ::open(upload->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (upload->fd < 0) {
+            m_app.db().write([&] { markUsed(tokenHash); });
+            sendEnvelope(res, 400, kCodeFailed, "服务暂时无法保存文件");
+            return UploadPlan{};
+        }
+        const int64_t maxBytes = m_app.config().maxUploadBytes;
+        UploadPlan plan;
+        plan.fd = upload->fd;
+        plan.limit = std::min(maxBytes, quotaRoom);
+        plan.finish = [this, upload, key, userId, now, maxBytes](HttpResponse& res, const UploadEnd& end) {
+            finishUpload(*upload, res, end, key, userId, now, maxBytes);
+        };
+        return plan;
+    });
 
     app.server().Get(kStoragePattern, [this](const HttpRequest& req, HttpResponse& res) {
         std::vector<std::pair<int64_t, int64_t>> ranges;

@@ -7,6 +7,8 @@
 namespace mivora::service {
 
 class ServiceApp;
+struct HttpResponse;
+struct UploadEnd;
 
 // Object storage: upload signatures, signed PUT, GET with thumbnails and byte ranges.
 class StorageApi {
@@ -31,6 +33,22 @@ private:
     // database session. Template material of admins is not a user's space and counts nothing.
     int64_t storedBytes(int64_t userId, const std::string& key);
     static bool isCounted(const std::string& key) { return key.rfind("/system/", 0) != 0; }
+
+    // An upload under way: its temporary file and its claim on the signature, given up when it ends.
+    struct Upload {
+        Upload(StorageApi& api, std::string tokenHash, std::string temp)
+            : api(api)
+            , tokenHash(std::move(tokenHash))
+            , temp(std::move(temp)) {}
+        ~Upload();
+        StorageApi& api;
+        const std::string tokenHash;
+        const std::string temp;
+        int fd = -1;
+        bool placed = false;
+    };
+    void finishUpload(Upload& upload, HttpResponse& res, const UploadEnd& end, const std::string& key,
+                      int64_t userId, int64_t now, int64_t maxBytes);
 
     ServiceApp& m_app;
     const std::string m_signKey; // derived once, not on every signature

@@ -309,6 +309,7 @@ TemplateApi::TemplateApi(ServiceApp& app)
             },
             ServiceApp::Db::Writes); // counts the view
 
+    app.allowBody("POST", "/v1/templates", kDocumentBodyBytes);
     app.post("/v1/templates", Access::User, [this](ApiContext& ctx) {
         if (!ctx.isAdmin())
             throw ApiError::forbidden("只有管理员可以发布模板");
@@ -324,6 +325,7 @@ TemplateApi::TemplateApi(ServiceApp& app)
         return detailJson(m_app, id, ctx.userId);
     });
 
+    app.allowBody("PATCH", R"(/v1/templates/(\d+))", kDocumentBodyBytes);
     app.patch(R"(/v1/templates/(\d+))", Access::User, [this](ApiContext& ctx) {
         if (!ctx.isAdmin())
             throw ApiError::forbidden("只有管理员可以修改模板");

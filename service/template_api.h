@@ -20,6 +20,8 @@ public:
     static Json detailJson(ServiceApp& app, int64_t templateId, int64_t viewerId);
 
     static constexpr size_t kMaxDocumentBytes = 4 * 1024 * 1024;
+    // The JSON of a route that saves a document: the document and the fields around it.
+    static constexpr size_t kDocumentBodyBytes = kMaxDocumentBytes + 64 * 1024;
 
 private:
     ServiceApp& m_app;

@@ -3,13 +3,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,8 +53,22 @@ ToolWorker::Settings ToolWorker::find(const std::string& toolsDir, const std::st
 }
 
 ToolWorker::~ToolWorker() {
+    m_closing = true;
+    if (m_ahead.joinable())
+        m_ahead.join();
     std::lock_guard turn(m_turn);
     stopLocked();
+}
+
+void ToolWorker::startAhead() {
+    if (!available() || m_ahead.joinable())
+        return;
+    m_ahead = std::thread([this] {
+        std::lock_guard turn(m_turn);
+        std::string error;
+        if (m_pid == 0 && !m_closing)
+            startLocked(error); // a failure is logged; the first job tries again
+    });
 }
 
 int ToolWorker::pid() {
@@ -59,20 +76,74 @@ int ToolWorker::pid() {
     return m_pid; // a racy read is fine for a diagnostic
 }
 
+int64_t ToolWorker::residentBytes(int pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", pid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    long long size = 0, resident = 0;
+    if (n <= 0 || std::sscanf(text, "%lld %lld", &size, &resident) != 2)
+        return 0;
+    return int64_t(resident) * int64_t(sysconf(_SC_PAGESIZE));
+}
+
+void ToolWorker::copyLog(int fd) {
+    // Past the bound the log moves aside (replacing the older one) and a fresh one starts, so the
+    // two files never hold more than twice the bound.
+    const std::string& path = m_settings.logPath;
+    const int64_t bound = std::max<int64_t>(m_settings.logMaxBytes, 1);
+    int log = -1;
+    int64_t size = 0;
+    const auto reopen = [&] {
+        if (log >= 0)
+            close(log);
+        log = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        struct stat st {};
+        size = log >= 0 && fstat(log, &st) == 0 ? int64_t(st.st_size) : 0;
+    };
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (log < 0)
+            reopen();
+        if (size > 0 && size + got > bound) {
+            std::rename(path.c_str(), (path + ".1").c_str());
+            reopen();
+        }
+        const size_t keep = size_t(std::min<int64_t>(got, bound));
+        if (log >= 0 && write(log, chunk + (got - ssize_t(keep)), keep) > 0)
+            size += int64_t(keep);
+    }
+    if (log >= 0)
+        close(log);
+    close(fd);
+}
+
 bool ToolWorker::startLocked(std::string& error) {
-    int in[2], out[2];
+    int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0)
         return error = "pipe", false;
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]), close(in[1]);
         return error = "pipe", false;
     }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        return error = "pipe", false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, m_settings.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     // Nothing of the service (sockets, database) reaches the worker.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attr;
@@ -86,17 +157,20 @@ bool ToolWorker::startLocked(std::string& error) {
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     std::string node = m_settings.node, script = m_settings.script, root = m_settings.root;
-    char* argv[] = {node.data(), script.data(), root.data(), nullptr};
+    std::string heap = "--max-old-space-size=" + std::to_string(m_settings.heapMb);
+    char* argv[] = {node.data(), heap.data(), script.data(), root.data(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, node.c_str(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     close(in[0]);
     close(out[1]);
+    close(err[1]);
     if (rc != 0) {
-        close(in[1]), close(out[0]);
+        close(in[1]), close(out[0]), close(err[0]);
         return error = std::string("spawn: ") + std::strerror(rc), false;
     }
+    m_logCopier = std::thread([this, fd = err[0]] { copyLog(fd); });
     m_pid = pid;
     m_in = in[1];
     m_out = out[0];
@@ -113,7 +187,7 @@ bool ToolWorker::startLocked(std::string& error) {
         }
     }
     error = "the worker did not become ready";
-    if (m_settings.log)
+    if (m_settings.log && !m_closing)
         m_settings.log("[错误] 工具进程未能启动，详见 " + m_settings.logPath);
     stopLocked();
     return false;
@@ -126,6 +200,8 @@ void ToolWorker::stopLocked() {
         while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    if (m_logCopier.joinable())
+        m_logCopier.join(); // its pipe closed with the worker
     if (m_in >= 0)
         close(m_in);
     if (m_out >= 0)
@@ -153,7 +229,7 @@ bool ToolWorker::aliveLocked() {
     }
 }
 
-bool ToolWorker::readLine(std::string& line, long long deadlineMs) {
+bool ToolWorker::readLine(std::string& line, long long deadlineMs, bool job) {
     for (;;) {
         const auto nl = m_buffer.find('\n');
         if (nl != std::string::npos) {
@@ -163,8 +239,15 @@ bool ToolWorker::readLine(std::string& line, long long deadlineMs) {
         }
         if (m_buffer.size() > (size_t(16) << 20))
             return false; // no answer is this long
+        // Looked at about once a second: a picture that makes the tool grow stops it, not the machine.
+        if (job && residentBytes(m_pid) > m_settings.maxRssBytes) {
+            if (m_settings.log)
+                m_settings.log("[错误] 工具进程内存超过上限 " + std::to_string(m_settings.maxRssBytes >> 20) +
+                               "MB: pid " + std::to_string(m_pid));
+            return false;
+        }
         const long long left = deadlineMs - toolNowMs();
-        if (left <= 0)
+        if (left <= 0 || m_closing)
             return false;
         pollfd p{m_out, POLLIN, 0};
         const int n = poll(&p, 1, int(std::min<long long>(left, 1000)));
@@ -221,7 +304,7 @@ Json ToolWorker::run(Json job) {
     }
     const long long deadline = toolNowMs() + m_settings.jobSeconds * 1000LL;
     std::string line;
-    while (readLine(line, deadline)) {
+    while (readLine(line, deadline, true)) {
         Json answer = Json::parse(line, nullptr, false);
         if (!answer.is_object() || answer.value("id", Json()) != Json(id))
             continue; // a stray line

@@ -5,6 +5,7 @@
 #include "service/app_images.h"
 #include "service/crypto_util.h"
 #include "service/database.h"
+#include "service/image_view.h"
 #include "service/object_store.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
@@ -31,6 +32,9 @@ namespace mivora::service {
 namespace {
 
 constexpr const char* kToolsSeedStep = "tools-1";
+// The tool pages' pictures: a step of their own, so a data folder seeded before they were last
+// redrawn gets the new ones.
+constexpr const char* kAppImagesSeedStep = "app-images-2";
 constexpr const char* kExtractPrefix = "/system/tools/extract/";
 
 std::string toolsPngBytes(const QImage& image) {
@@ -92,6 +96,8 @@ ToolsApi::ToolsApi(ServiceApp& app)
     ToolWorker::Settings settings =
         ToolWorker::find(toolsDir, app.dataDir(), app.dataDir() + "/tool-worker.log");
     settings.log = [&app](const std::string& line) { app.log().line(line); };
+    settings.maxRssBytes = app.config().toolMemoryBytes;
+    settings.logMaxBytes = app.config().toolLogMaxBytes;
     m_worker = std::make_unique<ToolWorker>(std::move(settings));
     if (!m_worker->available())
         app.log().line(
@@ -126,7 +132,11 @@ ToolsApi::ToolsApi(ServiceApp& app)
         "/v1/tools/matting", Access::User,
         [this, requireWorker](ApiContext& ctx) {
             requireWorker();
-            return checkPicture(ctx);
+            Json picture = checkPicture(ctx);
+            // A full space takes no result: refused before the tool runs for nothing.
+            if (m_app.store().usedBytes(m_app.db(), ctx.userId) >= m_app.config().assetQuotaBytes)
+                throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
+            return picture;
         },
         runTool("matting"),
         [this](ApiContext& ctx) {
@@ -137,6 +147,11 @@ ToolsApi::ToolsApi(ServiceApp& app)
             if (size <= 0 || toolsPictureFormat(temp) != "png" || !toolsSyncFile(temp)) {
                 ::unlink(temp.c_str());
                 throw ApiError(400, kCodeFailed, ToolWorker::kFailed);
+            }
+            // The result is stored in the user's space like an upload, so it counts the same way.
+            if (m_app.store().usedBytes(m_app.db(), ctx.userId) + size > m_app.config().assetQuotaBytes) {
+                ::unlink(temp.c_str());
+                throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
             }
             m_app.store().commit(m_app.db(), temp, key, "image/png", size, ctx.userId, ctx.now);
             if (!m_app.store().syncFolderOf(key))
@@ -261,8 +276,9 @@ Json ToolsApi::checkPicture(ApiContext& ctx) {
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         throw ApiError::badRequest("无法识别该图片，请上传 PNG、JPG、WEBP 或 BMP 图片");
-    if (int64_t(size.width()) * int64_t(size.height()) > kMaxPixels)
-        throw ApiError::badRequest("图片过大，请上传不超过 4000 万像素的图片");
+    // The thumbnails' budget: the worker decodes nothing larger.
+    if (int64_t(size.width()) * int64_t(size.height()) > ImageView::kMaxSourcePixels)
+        throw ApiError::badRequest("图片过大，请上传不超过 1600 万像素的图片");
     return Json{{"key", key}, {"path", meta->path}};
 }
 
@@ -298,19 +314,27 @@ Json ToolsApi::jobJson(int64_t id) {
     return j;
 }
 
+void ToolsApi::startWorker() {
+    m_worker->startAhead();
+}
+
 void ToolsApi::ensureSeed() {
     const int64_t now = ServiceApp::nowSeconds();
-    m_app.db().write([&] {
-        auto q = m_app.db().query("SELECT 1 FROM seed_state WHERE name = ?");
-        q.bind(1, kToolsSeedStep);
-        if (q.next())
-            return;
-        seedAppImages(now);
-        seedShareLinks(now);
-        auto mark = m_app.db().query("INSERT INTO seed_state (name, created_at) VALUES (?, ?)");
-        mark.bind(1, kToolsSeedStep).bind(2, now);
-        mark.run();
-    });
+    const std::pair<const char*, void (ToolsApi::*)(int64_t)> steps[] = {
+        {kToolsSeedStep, &ToolsApi::seedShareLinks}, {kAppImagesSeedStep, &ToolsApi::seedAppImages}};
+    for (const auto& [name, run] : steps) {
+        // each step lands whole with its mark, or not at all
+        m_app.db().write([&] {
+            auto q = m_app.db().query("SELECT 1 FROM seed_state WHERE name = ?");
+            q.bind(1, name);
+            if (q.next())
+                return;
+            (this->*run)(now);
+            auto mark = m_app.db().query("INSERT INTO seed_state (name, created_at) VALUES (?, ?)");
+            mark.bind(1, name).bind(2, now);
+            mark.run();
+        });
+    }
 }
 
 void ToolsApi::seedAppImages(int64_t now) {

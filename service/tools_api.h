@@ -21,10 +21,11 @@ public:
 
     // Draws the app-asset pictures and seeds the share links; safe to call at every start.
     void ensureSeed();
+    // Starts the tool worker in the background now, so the first job does not wait for its models.
+    void startWorker();
 
     static constexpr const char* kImagePrefix = "/system/app/images/";
     static constexpr const char* kNotInstalled = "工具服务未安装，请运行 scripts/install-deps.sh";
-    static constexpr int64_t kMaxPixels = 40000000;
 
 private:
     Json checkPicture(ApiContext& ctx);

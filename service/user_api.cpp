@@ -58,9 +58,19 @@ UserApi::UserApi(ServiceApp& app)
                  !m_app.store().exists(m_app.db(), value)))
                 throw ApiError::badRequest(std::string(field.label) + "只能使用自己上传的图片",
                                            Json{{field.key, "应为自己上传的图片"}});
+            std::string before;
+            if (field.picture) {
+                auto old = m_app.db().query("SELECT avatar_url, background_url FROM users WHERE id = ?");
+                old.bind(1, ctx.userId);
+                if (old.next())
+                    before = old.text(std::string(field.path) == "avatar" ? 0 : 1);
+            }
             auto q = m_app.db().query(field.updateSql);
             q.bind(1, value).bind(2, ctx.now).bind(3, ctx.userId);
             q.run();
+            // A replaced picture no longer takes room in the user's space.
+            if (!before.empty() && before != value)
+                m_app.store().release(m_app.db(), {before}, ctx.droppedObjects);
             return m_app.accounts().userJson(ctx.userId, true);
         });
     }
@@ -94,9 +104,20 @@ UserApi::UserApi(ServiceApp& app)
         if (code.empty())
             throw ApiError::badRequest("请输入邀请码", Json{{"inviteCode", "必填"}});
         auto& db = m_app.db();
+        // A user who has used a code learns nothing more about which codes exist.
+        {
+            auto q = db.query("SELECT 1 FROM invites WHERE invitee_id = ?");
+            q.bind(1, ctx.userId);
+            if (q.next())
+                throw ApiError::conflict("您已填写过邀请码");
+        }
+        // Every try counts (a match ends the guessing for good), so codes cannot be guessed in bulk.
+        if (!m_inviteTries.take(std::to_string(ctx.userId), ctx.now))
+            throw ApiError::tooMany("邀请码输入错误次数过多，请稍后再试");
         int64_t inviterId = 0;
         {
-            auto q = db.query("SELECT id FROM users WHERE invite_code = ?");
+            // A closed account's code invites nobody.
+            auto q = db.query("SELECT id FROM users WHERE invite_code = ? AND status = 'normal'");
             q.bind(1, code);
             if (!q.next())
                 throw ApiError::badRequest("邀请码不存在");
@@ -104,12 +125,6 @@ UserApi::UserApi(ServiceApp& app)
         }
         if (inviterId == ctx.userId)
             throw ApiError::badRequest("不能填写自己的邀请码");
-        {
-            auto q = db.query("SELECT 1 FROM invites WHERE invitee_id = ?");
-            q.bind(1, ctx.userId);
-            if (q.next())
-                throw ApiError::conflict("您已填写过邀请码");
-        }
         auto ins = db.query("INSERT INTO invites (inviter_id, invitee_id, created_at) VALUES (?, ?, ?)");
         ins.bind(1, inviterId).bind(2, ctx.userId).bind(3, ctx.now);
         ins.run();

@@ -1,4 +1,5 @@
 #pragma once
+#include "service/rate_window.h"
 
 namespace mivora::service {
 
@@ -9,8 +10,11 @@ class UserApi {
 public:
     explicit UserApi(ServiceApp& app);
 
+    static constexpr int kInviteTriesPerHour = 10; // per user: codes looked up without a match
+
 private:
     ServiceApp& m_app;
+    RateWindow m_inviteTries{3600, kInviteTriesPerHour};
 };
 
 } // namespace mivora::service

@@ -15,6 +15,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || '.');
 const maxSide = 2048;
 const minConfidence = 0.5;
+// The service's thumbnail budget: larger pictures are never decoded (the service refuses them first).
+const maxInputPixels = 16_000_000;
+
+// One picture at a time, nothing kept between jobs: the worker's memory is the models and one job.
+sharp.cache(false);
+sharp.concurrency(1);
 
 // The background model's files ship inside the package; point it there so it never downloads.
 const mattingConfig = {
@@ -32,9 +38,10 @@ function send(message) {
   process.stdout.write(JSON.stringify(message) + '\n');
 }
 
-// The picture scaled to at most maxSide a side, as PNG bytes.
+// The picture scaled to at most maxSide a side, as PNG bytes. Decoding reads the rows in order and
+// shrinks on load where the format allows it (JPEG, WebP), so the whole source is never held at once.
 async function scaled(file) {
-  return sharp(file, { limitInputPixels: 40_000_000 })
+  return sharp(file, { limitInputPixels: maxInputPixels, sequentialRead: true })
     .rotate()
     .resize({ width: maxSide, height: maxSide, fit: 'inside', withoutEnlargement: true })
     .png()
@@ -108,11 +115,16 @@ async function handle(line) {
 
 async function main() {
   ocr = await Ocr.create();
-  // A first small run loads the background model, so the first real job is not slower.
-  const probe = await sharp({ create: { width: 64, height: 64, channels: 3, background: '#808080' } })
+  // Runs ahead of the first job: they load the models and warm the code paths a picture of
+  // ordinary size takes, so the first real job costs what later ones do.
+  const disc = '<svg width="1024" height="1024"><circle cx="512" cy="512" r="300" fill="#e84c3d"/></svg>';
+  const probe = await sharp({ create: { width: 1024, height: 1024, channels: 3, background: '#808080' } })
+    .composite([{ input: Buffer.from(disc) }])
     .png()
     .toBuffer();
-  await removeBackground(new Blob([probe], { type: 'image/png' }), mattingConfig);
+  for (let i = 0; i < 2; i++) {
+    await removeBackground(new Blob([probe], { type: 'image/png' }), mattingConfig);
+  }
   send({ ready: true });
   // One job at a time: the service queues them.
   const rl = readline.createInterface({ input: process.stdin });

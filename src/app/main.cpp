@@ -1,7 +1,9 @@
 #include "app/app_start.h"
+#include "app/media_library_log.h"
 #include "app/my_app.h"
 #include "app/web_view_environment_setup.h"
 #include "common/base/get.h"
+#include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "res/strings.h"
@@ -37,6 +39,8 @@ QCoro::Task<void> startUp() {
         co_await AppStart::init();
         g_window = new MyApp;
         g_window->setAttribute(Qt::WA_DeleteOnClose);
+        if (MyApp::galleryRequested(QCoreApplication::arguments()))
+            g_window->enableGallery(true);
         g_window->show();
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "guardedZone: %s\nStack trace: (not available)\n", ex.what());
@@ -45,6 +49,9 @@ QCoro::Task<void> startUp() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Debug lines only when asked for (QT_LOGGING_RULES), also those of the media libraries.
+    LogRules::installDefaults();
+    MediaLibraryLog::install();
 #ifdef Q_OS_LINUX
     // Qt's GStreamer media backend crashes on some systems; its FFmpeg backend plays our videos.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))

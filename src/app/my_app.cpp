@@ -9,6 +9,7 @@
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
 #include "common/utils/image_util.h"
+#include "page/debug/debug_gallery_page.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/app_style.h"
@@ -19,10 +20,7 @@
 #include "widget/files/native_file_dialogs.h"
 #include <QCoroFuture>
 #include <QPromise>
-#ifndef NDEBUG
-#include "page/debug/debug_gallery_page.h"
 #include <QShortcut>
-#endif
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -100,10 +98,29 @@ MyApp::MyApp(QWidget* parent)
 
     qApp->installEventFilter(this);
 #ifndef NDEBUG
-    // the style and control gallery, for comparing the looks by eye
-    auto* gallery = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")), this);
-    connect(gallery, &QShortcut::activated, this, [] { DebugGalleryPage::open(); });
+    enableGallery(false);
 #endif
+}
+
+bool MyApp::galleryRequested(const QStringList& arguments) {
+    return arguments.mid(1).contains(QStringLiteral("--gallery"));
+}
+
+void MyApp::enableGallery(bool openNow) {
+    if (!m_galleryEnabled) {
+        m_galleryEnabled = true;
+        // the style and control gallery, for comparing the looks by eye and for reaching the
+        // phone-layout pages, which no desktop entry opens
+        auto* gallery = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")), this);
+        connect(gallery, &QShortcut::activated, this, [] { DebugGalleryPage::open(); });
+    }
+    if (openNow) {
+        // after the first show, so the gallery takes the window's size
+        QTimer::singleShot(0, this, [this] {
+            if (m_overlays && !m_overlays->isShowing(QStringLiteral("debugGallery")))
+                DebugGalleryPage::open();
+        });
+    }
 }
 
 QSize MyApp::correctedSize(const QSize& from, const QSize& to) {

@@ -2,6 +2,7 @@
 // The application window: the route host with the overlay host above it, kept at the design
 // aspect ratio 1280/812 and never smaller than 640 × 406.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "common/base/overlay_host.h"
@@ -23,6 +24,14 @@ public:
     // user changed more is kept.
     static QSize correctedSize(const QSize& from, const QSize& to);
 
+    // The gallery of styles, controls, dialogs and the phone-layout pages: asked for on the
+    // command line with --gallery (a debug build always has it).
+    static bool galleryRequested(const QStringList& arguments);
+    // Ctrl+Shift+G opens and closes the gallery from now on; openNow also opens it once the
+    // window shows.
+    void enableGallery(bool openNow);
+    bool galleryEnabled() const { return m_galleryEnabled; }
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -35,4 +44,5 @@ private:
     QPointer<OverlayHost> m_overlays;
     QSize m_lastSize;
     bool m_correcting = false;
+    bool m_galleryEnabled = false;
 };

@@ -1,11 +1,11 @@
 #include "widget/asperct_raio_image.h"
 
+#include "common/base/log_categories.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/network_image_cache.h"
 #include "widget/ui_spinner.h"
 
-#include <QDebug>
 #include <QVBoxLayout>
 
 AsperctRaioImage* AsperctRaioImage::network(const QString& url, Builder builder, QWidget* parent) {
@@ -29,7 +29,7 @@ AsperctRaioImage::AsperctRaioImage(QString url, Builder builder, QWidget* parent
             return;
         if (img.isNull()) {
             // silent: the spinner stays and no user message is shown
-            qDebug().noquote() << "image failed to precache" << self->m_url;
+            qCDebug(lcDownload).noquote() << "image failed to precache" << self->m_url;
             return;
         }
         self->showImage(img);

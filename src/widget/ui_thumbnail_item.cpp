@@ -67,13 +67,23 @@ void drawOutline(QPainter& p, const Frame& f) {
 
 // Decodes a thumbnail straight at the size it is shown (the decoder scales as it reads), cuts its
 // centre to the item, rounds the corners and draws the outline; runs on a worker thread.
+// A thumbnail is scaled as it is read, so a large photo costs little memory; a header declaring
+// more than this is not a picture worth the time.
+constexpr qint64 kMaxSourcePixels = 100'000'000;
+constexpr int kAllocationLimitMiB = 128;
+
 QImage cutPicture(const QByteArray& bytes, const Frame& f) {
     if (f.size.isEmpty())
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
+    // A format that decodes whole before scaling (PNG, an animation's first frame) may take
+    // this much and no more.
+    reader.setAllocationLimit(kAllocationLimitMiB);
     const QSize source = reader.size();
+    if (source.isValid() && qint64(source.width()) * source.height() > kMaxSourcePixels)
+        return {};
     QImage picture;
     QImage out = blankFrame(f);
     const QSize px = out.size();

@@ -1,5 +1,7 @@
 #include "service_process.h"
 
+#include "raw_socket.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -7,6 +9,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace testkit {
@@ -200,6 +203,36 @@ Reply ServiceProcess::request(const std::string& method, const std::string& path
 Reply ServiceProcess::api(const std::string& method, const std::string& path, const Json& body,
                           const std::string& token) {
     return request(method, "/api" + path, body.is_null() ? std::string() : body.dump(), token);
+}
+
+Reply ServiceProcess::apiFrom(const char* sourceAddress, const std::string& method, const std::string& path,
+                              const Json& body, const std::string& token) {
+    return requestFrom(sourceAddress, method, "/api" + path, body.is_null() ? std::string() : body.dump(),
+                       token);
+}
+
+Reply ServiceProcess::requestFrom(const char* sourceAddress, const std::string& method,
+                                  const std::string& path, const std::string& content,
+                                  const std::string& token) {
+    Reply reply;
+    const int fd = connectFrom(m_port, sourceAddress);
+    if (fd < 0)
+        return reply;
+    std::string head = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!token.empty())
+        head += "Authorization: Bearer " + token + "\r\n";
+    if (method != "GET")
+        head +=
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(content.size()) + "\r\n";
+    const std::string answer = sendAll(fd, head + "\r\n" + content) ? answerOn(fd, 10000) : std::string();
+    ::close(fd);
+    const auto split = answer.find("\r\n\r\n");
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || split == std::string::npos)
+        return reply;
+    reply.status = std::atoi(answer.c_str() + 9);
+    reply.raw = answer.substr(split + 4);
+    reply.body = Json::parse(reply.raw, nullptr, false);
+    return reply;
 }
 
 std::string ServiceProcess::sendCode(const std::string& phone, const std::string& action,

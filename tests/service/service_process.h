@@ -56,6 +56,7 @@ public:
     bool advanceClock(int64_t seconds);
 
     int port() const { return m_port; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     QString dataDir() const { return m_dir ? m_dir->path() : QString(); }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     QString log();
@@ -67,6 +68,11 @@ public:
                   const std::string& token = {}, httplib::Headers headers = {});
     Reply api(const std::string& method, const std::string& path, const Json& body = nullptr,
               const std::string& token = {});
+    // The same from another loopback address ("127.0.0.2"): another client to the service.
+    Reply requestFrom(const char* sourceAddress, const std::string& method, const std::string& path,
+                      const std::string& body = {}, const std::string& token = {});
+    Reply apiFrom(const char* sourceAddress, const std::string& method, const std::string& path,
+                  const Json& body = nullptr, const std::string& token = {});
 
     // The SMS code the service logged for that phone and action.
     std::string sendCode(const std::string& phone, const std::string& action, const std::string& token = {});

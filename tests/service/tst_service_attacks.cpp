@@ -44,14 +44,15 @@ class ServiceAttackTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         std::signal(SIGPIPE, SIG_IGN);
-        QVERIFY(m_service.start({"--max-connections-per-address", "320", "--head-timeout", "2"}));
+        QVERIFY(m_service.start({"--head-timeout", "2"}));
         m_token = m_service.login("13900000001");
         m_uid = m_service.api("GET", "/v1/users/me", nullptr, m_token).data().value("id", int64_t(0));
         QVERIFY(m_uid > 0);
     }
 
     void dripFedHeadsHoldNothing() {
-        // 300 connections that never finish their head: an idle connection holds no worker.
+        // 300 connections from one address that never finish their head: an idle connection holds no
+        // worker, and past the per-address cap the oldest of them go.
         std::vector<int> drips;
         for (int i = 0; i < 300; ++i) {
             const int fd = connectTo(m_service.port());
@@ -59,20 +60,11 @@ private Q_SLOTS:
             QVERIFY(sendAll(fd, "GET /api/v1/settings HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Drip: a"));
             drips.push_back(fd);
         }
-        QVERIFY(alive());
-        // Past the per-address cap a connection is closed at once.
-        std::vector<int> extra;
+        // Newcomers from that address are served all the same.
+        int served = 0;
         for (int i = 0; i < 30; ++i)
-            extra.push_back(connectTo(m_service.port()));
-        // closed within a second of the connect: one second for all of them, not one each
-        int refused = 0;
-        const QDeadlineTimer refusing(1000);
-        for (int fd : extra)
-            refused += fd < 0 || closedWithin(fd, int(refusing.remainingTime()));
-        QVERIFY2(refused >= 10, std::to_string(refused).c_str());
-        for (int fd : extra)
-            if (fd >= 0)
-                ::close(fd);
+            served += alive();
+        QCOMPARE(served, 30);
         // A byte now and then does not keep a head alive past its deadline (2 s here): each head
         // gets a byte every quarter second until it is cut, for at most three deadlines.
         std::vector<bool> closed(drips.size(), false);

@@ -178,6 +178,56 @@ private slots:
         QCOMPARE(api("GET", "/v1/moment_posts/favorite?offset=1&limit=10").code(), 1);
     }
 
+    void deepPagesOfTheLatestFeedFollowItsPosts() {
+        // Pages past the first hundred posts come from an order kept in memory: it must stay the
+        // table's as posts come and go. The reference is the author's own feed, read from the table.
+        ServiceProcess service;
+        QVERIFY(service.start());
+        const std::string token = service.login("13900005090");
+        std::vector<int64_t> ids;
+        for (int i = 0; i < 130; ++i) {
+            const Reply r =
+                service.api("POST", "/v1/moment_posts",
+                            Json{{"content", "深页 " + std::to_string(i)}, {"userAnonymous", 0}}, token);
+            QCOMPARE(r.code(), 0);
+            ids.push_back(r.data()["id"].get<int64_t>());
+        }
+        // The author's posts are the newest, so both feeds start with them in the same order.
+        const auto page = [&](const char* feed, int offset) {
+            const Json data = service
+                                  .api("GET",
+                                       std::string("/v1/moment_posts/") + feed +
+                                           "?limit=10&offset=" + std::to_string(offset),
+                                       nullptr, token)
+                                  .data();
+            std::vector<int64_t> list;
+            for (const auto& p : data["list"])
+                list.push_back(p["id"].get<int64_t>());
+            return list;
+        };
+        // Deep pages of both agree as far as the author's posts go (the seed's older posts follow).
+        const auto samePages = [&] {
+            for (int offset : {11, 12, 13}) {
+                const std::vector<int64_t> all = page("latest", offset), own = page("me", offset);
+                if (own.empty() || all.size() < own.size() ||
+                    !std::equal(own.begin(), own.end(), all.begin()))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(samePages());
+        QCOMPARE(page("latest", 13).back(), ids[0]); // the author's first post closes the 130
+        // A new post and removed ones move the deep pages.
+        const Reply added = service.api("POST", "/v1/moment_posts", Json{{"content", "新的一条"}}, token);
+        QCOMPARE(added.code(), 0);
+        QVERIFY(samePages());
+        QCOMPARE(page("latest", 13).back(), ids[1]);
+        for (size_t i : {size_t(100), size_t(5), size_t(4)})
+            QCOMPARE(service.api("DELETE", "/v1/moment_posts", Json{{"id", ids[i]}}, token).code(), 0);
+        QVERIFY(samePages());
+        QCOMPARE(page("me", 13).size(), size_t(8));
+    }
+
     void newPostRefusals_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");

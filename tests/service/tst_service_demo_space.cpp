@@ -69,8 +69,16 @@ private slots:
             sum += f["fileSize"].get<int64_t>();
         }
 
+        // The starter material is shared: it takes no room in the user's space, which counts stored
+        // bytes; the figure of each kind is its assets.
         const Json stats = m_demo.api("GET", "/v1/space_assets/stats", nullptr, token).data();
-        QCOMPARE(stats["assetSize"].get<int64_t>(), sum);
+        QCOMPARE(stats["assetSize"].get<int64_t>(), int64_t(0));
+        int64_t byKind = 0;
+        for (const char* kind : {"space_asset_image", "space_asset_video", "space_asset_font"})
+            byKind += m_demo.api("GET", std::string("/v1/space_assets/stats?type=") + kind, nullptr, token)
+                          .data()["assetSize"]
+                          .get<int64_t>();
+        QCOMPARE(byKind, sum);
         QCOMPARE(m_demo.api("GET", "/v1/space_templates/stats", nullptr, token)
                      .data()["templateCount"]
                      .get<int64_t>(),

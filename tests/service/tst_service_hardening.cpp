@@ -229,17 +229,20 @@ private Q_SLOTS:
         const Reply locked = sms.api("POST", "/v1/auth/phone/login", Json{{"phone", phone}, {"code", code}});
         QCOMPARE(locked.code(), 400);
         QCOMPARE(locked.message(), std::string("验证码错误次数过多，请稍后重新获取"));
-        // Three codes a day for this phone.
-        QVERIFY(!sms.sendCode(phone, "login_or_register").empty());
-        const Reply capped =
-            sms.api("POST", "/v1/auth/phone/code", Json{{"phone", phone}, {"action", "login_or_register"}});
+        // Three codes a day for this phone, at most two of them for one caller: the third is left
+        // for another.
+        const Json again{{"phone", phone}, {"action", "login_or_register"}};
+        const Reply capped = sms.api("POST", "/v1/auth/phone/code", again);
         QCOMPARE(capped.code(), 429);
         QVERIFY(capped.isEnvelope());
-        // Six requests a minute from one address, whatever the phone: the 5th and 6th pass, the 7th not.
+        QCOMPARE(sms.apiFrom("127.0.0.2", "POST", "/v1/auth/phone/code", again).code(), 0);
+        QCOMPARE(sms.apiFrom("127.0.0.3", "POST", "/v1/auth/phone/code", again).code(), 429);
+        // Six requests a minute from one address, whatever the phone: the 4th to 6th pass, the 7th not.
         QVERIFY(!sms.sendCode("13800000012", "login_or_register").empty());
         QVERIFY(!sms.sendCode("13800000013", "login_or_register").empty());
+        QVERIFY(!sms.sendCode("13800000014", "login_or_register").empty());
         QCOMPARE(sms.api("POST", "/v1/auth/phone/code",
-                         Json{{"phone", "13800000014"}, {"action", "login_or_register"}})
+                         Json{{"phone", "13800000015"}, {"action", "login_or_register"}})
                      .code(),
                  429);
     }
@@ -263,8 +266,8 @@ private Q_SLOTS:
 
     void halfSentConnectionsDoNotStarveOthers() {
         ServiceProcess service;
-        // Sized to the machine; the per-address cap is lifted, the 100 come from one address.
-        QVERIFY(service.start({"--threads", "0", "--max-connections-per-address", "200"}));
+        // Sized to the machine; the 100 come from one address, past its cap of unfinished heads.
+        QVERIFY(service.start({"--threads", "0"}));
         std::vector<int> idle;
         for (int i = 0; i < 100; ++i) {
             const int fd = connectTo(service.port());

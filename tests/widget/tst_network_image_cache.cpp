@@ -5,6 +5,7 @@
 
 #include "local_http_server.h"
 #include "widget/network_image_cache.h"
+#include "widget/ui_thumbnail_item.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -133,6 +134,25 @@ qint64 socketBuffersMax() {
     return total;
 }
 
+// A small JPEG whose frame header says size: the decoder would scale it down as it reads, so
+// only a cap on the declared size keeps it from decoding (and inventing) the whole picture.
+QByteArray hugeJpeg(QSize size) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPG");
+    const int sof = int(jpeg.indexOf(QByteArray("\xFF\xC0", 2)));
+    if (sof < 0)
+        return {};
+    jpeg[sof + 5] = char(size.height() >> 8);
+    jpeg[sof + 6] = char(size.height() & 0xff);
+    jpeg[sof + 7] = char(size.width() >> 8);
+    jpeg[sof + 8] = char(size.width() & 0xff);
+    return jpeg;
+}
+
 QImage loadNow(const QUrl& url) {
     QObject receiver;
     bool done = false;
@@ -225,6 +245,23 @@ private Q_SLOTS:
             QVERIFY(img.isNull());
         else
             QCOMPARE(img.size(), size);
+    }
+
+    // A thumbnail cuts its picture from the bytes itself: one declaring a huge picture stays the
+    // placeholder, a small one is shown.
+    void aThumbnailRefusesAHugeDeclaredPicture() {
+        LocalHttpServer server;
+        server.files["/small.png"] = LocalHttpServer::png(QSize(40, 40), Qt::blue);
+        server.files["/huge.jpg"] = hugeJpeg(QSize(20000, 20000));
+        QVERIFY(!server.files["/huge.jpg"].isEmpty());
+        UiThumbnailItem small(server.url("/small.png"), 1, 100, 4);
+        UiThumbnailItem huge(server.url("/huge.jpg"), 1, 100, 4);
+        for (UiThumbnailItem* t : {&small, &huge}) {
+            t->resize(100, 100);
+            t->show();
+        }
+        QTRY_COMPARE(small.phase(), UiThumbnailItem::Phase::loaded);
+        QTRY_COMPARE(huge.phase(), UiThumbnailItem::Phase::placeholder);
     }
 
     // The same through the network: the small picture arrives, the huge one is refused.

@@ -1,8 +1,8 @@
 #include "common/base/get.h"
 
+#include "common/base/log_categories.h"
 #include "common/base/logic.h"
 
-#include <QDebug>
 #include <QSet>
 #include <algorithm>
 
@@ -31,15 +31,17 @@ bool anyEntered() {
 // The route or dialog scope a lookup with no scope entered started at (set by lookupStart, taken
 // by the lookup that follows): what it finds there belongs to whichever was opened last.
 const Get::Scope* g_unscopedStart = nullptr;
-// Reports a controller found that way, once per type.
+// Reports a controller found that way, once per type: a lookup fault, since the controller found
+// may belong to another route than the caller's.
 void reportUnscoped(const Get::Key& key) {
     static QSet<QString> reported;
     const QString name = QString::fromLatin1(key.type.name()) + QLatin1Char('#') + key.tag;
     if (reported.contains(name))
         return;
     reported.insert(name);
-    qDebug().noquote() << "Get::find: controller" << key.type.name() << "looked up with no scope entered;"
-                       << "it belongs to whichever route or dialog was opened last";
+    qCWarning(lcRegistry).noquote() << "Get::find: controller" << key.type.name()
+                                    << "looked up with no scope entered;"
+                                    << "it belongs to whichever route or dialog was opened last";
 }
 } // namespace
 

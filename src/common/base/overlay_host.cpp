@@ -167,6 +167,13 @@ bool OverlayHost::isShowing(const QString& tag) const {
     return false;
 }
 
+QWidget* OverlayHost::panelOf(const QString& tag) const {
+    for (auto it = m_overlays.rbegin(); it != m_overlays.rend(); ++it)
+        if (it->options.tag == tag)
+            return it->panel;
+    return nullptr;
+}
+
 void OverlayHost::layoutEntry(const Entry& e) {
     if (!e.barrier || !e.panel)
         return;
@@ -422,7 +429,16 @@ void OverlayHost::presentToast(const QString& text, int durationMs, bool error) 
             .arg(error ? QStringLiteral("rgba(229,57,53,0.92)") : QStringLiteral("rgba(0,0,0,0.75)")));
     m_toast->setMaximumWidth(std::max(1, width() * 2 / 3));
     m_toast->setText(text);
-    m_toast->adjustSize();
+    // As wide as the text on one line, up to the maximum: left to itself a wrapping label picks
+    // a narrower box and breaks a short phrase in the middle.
+    m_toast->setWordWrap(false);
+    if (m_toast->sizeHint().width() <= m_toast->maximumWidth()) {
+        m_toast->resize(m_toast->sizeHint());
+    } else {
+        m_toast->setWordWrap(true);
+        const int w = m_toast->maximumWidth();
+        m_toast->resize(w, m_toast->heightForWidth(w));
+    }
     m_toast->move((width() - m_toast->width()) / 2, height() - m_toast->height() - Wi(80));
     m_toast->show();
     m_toast->raise();

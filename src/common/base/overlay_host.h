@@ -58,6 +58,8 @@ public:
     int overlayCount() const { return static_cast<int>(m_overlays.size()); }
     QWidget* topPanel() const;
     bool isShowing(const QString& tag) const;
+    // The panel of the newest overlay shown under tag; null when none.
+    QWidget* panelOf(const QString& tag) const;
 
     // An attached popover: not modal, so a press outside closes it and still reaches the widget
     // beneath. Takes the panel; returns its id.

@@ -99,9 +99,10 @@ public:
             refreshController.refreshCompleted();
     }
 
-    // The next page; also the footer's action after a failed page. One load at a time.
+    // The next page; also the footer's action after a failed page. One load at a time, and none
+    // once the list is complete (pageIndex then names the last page, which would come twice).
     QCoro::Task<void> loadMoreData() {
-        if (m_loading)
+        if (m_loading || !state().hasMore)
             co_return;
         co_await loadPage();
     }

@@ -19,6 +19,8 @@
 
 namespace {
 constexpr int kTimeoutMs = 60 * 1000;
+// The storage answers a PUT with an empty or tiny body; more than this is no storage reply.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
 const QString kSignFail = QStringLiteral("getStsDirectSign fail");
 const QString kUploadFail = QStringLiteral("上传失败 ");
 
@@ -142,6 +144,7 @@ QCoro::Task<CosUploadResult> CosUploadDio::upload(QString localPath, ResourceTyp
     o.sendTimeoutMs = kTimeoutMs;
     // A signed PUT goes to the signed host only.
     o.followRedirects = false;
+    o.maxReplyBytes = kMaxReplyBytes;
     o.validateStatus = [](int status) { return status >= 200 && status < 300; };
 
     // A plain client of its own: none of the shared client's interceptors, headers or options.

@@ -33,6 +33,33 @@ bool hasCredentials(const RequestOptions& o, QNetworkAccessManager* nam) {
     return jar && !jar->cookiesForUrl(o.uri()).isEmpty();
 }
 
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+// Whether a redirect from the request's own address may be followed, weighed when it comes: a
+// cookie the redirect itself set is in the jar by then. API requests and requests that carry
+// credentials stay on their origin; nothing goes from https to http or to another scheme.
+bool mayFollow(const RequestOptions& o, QNetworkAccessManager* nam, const QUrl& to) {
+    const QUrl from = o.uri();
+    const QString scheme = to.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    if (sameOrigin(from, to))
+        return true;
+    if (o.sameOriginRedirects || hasCredentials(o, nam))
+        return false;
+    QNetworkCookieJar* jar = nam ? nam->cookieJar() : nullptr;
+    if (jar && !jar->cookiesForUrl(to).isEmpty())
+        return false;
+    return from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+           scheme == QLatin1String("https");
+}
+
 bool isSocketFailure(QNetworkReply::NetworkError e) {
     switch (e) {
     case QNetworkReply::ConnectionRefusedError:
@@ -175,6 +202,8 @@ QCoro::Task<DioResult> DioUtil::request(RequestOptions request) {
     if (!self)
         co_return DioResult{std::nullopt, DioError{DioErrorType::cancel, o, std::nullopt, {}, {}, false}};
 
+    // The REST service answers on its own origin: an API request follows no redirect elsewhere.
+    o.sameOriginRedirects = true;
     DioResult sent = co_await sendOnManager(m_nam, o);
     if (!sent.ok())
         co_return co_await runErrors(std::move(*sent.error));
@@ -201,18 +230,26 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
     } else if (!o.contentType.isEmpty() || o.headers.contains(QStringLiteral("Content-Type"))) {
         req.setHeader(QNetworkRequest::ContentTypeHeader, o.contentType);
     }
-    // Credentials must not travel to another origin through a redirect.
-    if (!o.followRedirects)
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    else
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         hasCredentials(o, nam) ? QNetworkRequest::SameOriginRedirectPolicy
-                                                : QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Credentials must not travel to another origin through a redirect: each one is weighed when
+    // it comes (mayFollow), not from the jar as it was before the request.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     o.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                       : QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply* reply = bodyDevice ? nam->sendCustomRequest(req, o.method, bodyDevice)
                                       : nam->sendCustomRequest(req, o.method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
+    auto refusedRedirect = std::make_shared<QUrl>();
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, nam, o, refusedRedirect](const QUrl& to) {
+                         if (mayFollow(o, nam, to)) {
+                             Q_EMIT reply->redirectAllowed();
+                             return;
+                         }
+                         *refusedRedirect = to;
+                         reply->abort();
+                     });
 
     // Time-outs by phase: sending the body, waiting for the reply. The network manager does not
     // report when the connection stands, so the wait before the first sign of the peer counts as
@@ -289,11 +326,17 @@ QCoro::Task<DioResult> sendOnManager(QNetworkAccessManager* nam, RequestOptions 
     }
     const QNetworkReply::NetworkError netError = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool redirectRefused =
-        netError == QNetworkReply::InsecureRedirectError || netError == QNetworkReply::TooManyRedirectsError;
+    const bool redirectRefused = !refusedRedirect->isEmpty() ||
+                                 netError == QNetworkReply::InsecureRedirectError ||
+                                 netError == QNetworkReply::TooManyRedirectsError;
     if (!statusAttr.isValid() || redirectRefused) {
-        err.error = err.message = reply->errorString();
-        if (netError == QNetworkReply::OperationCanceledError)
+        err.error = err.message =
+            refusedRedirect->isEmpty()
+                ? reply->errorString()
+                : QStringLiteral("redirect refused: %1").arg(refusedRedirect->toString());
+        if (!refusedRedirect->isEmpty())
+            err.type = DioErrorType::unknown;
+        else if (netError == QNetworkReply::OperationCanceledError)
             err.type = DioErrorType::cancel;
         else if (netError == QNetworkReply::SslHandshakeFailedError)
             err.type = DioErrorType::badCertificate;
@@ -344,32 +387,39 @@ Json DioUtil::decodeData(const Response& response) {
 std::optional<DioError> DioUtil::handleResponse(Response& response) {
     if (response.statusCode > 499)
         return std::nullopt;
-    const Json map = response.data.is_object() ? response.data : decodeData(response);
-    auto fail = [&response] {
+    auto fail = [&response](const QString& text = {}) {
         Response copy = response;
         return DioError::badResponse(response.requestOptions, std::move(copy),
-                                     Strings::tr(QStringLiteral("dataParsingException")));
+                                     text.isEmpty() ? Strings::tr(QStringLiteral("dataParsingException"))
+                                                    : text);
     };
+    // An envelope has a body: an empty one is no answer at all.
+    if (response.body.trimmed().isEmpty() && (response.data.is_null() || response.data == Json("")))
+        return fail();
+    const Json map = response.data.is_object() ? response.data : decodeData(response);
     if (!map.is_object())
         return fail();
-    Json code = nullptr;
-    if (const Json* c = json::find(map, "code"); c && !c->is_null()) {
-        if (c->is_number_integer() || c->is_number_unsigned()) {
-            code = *c;
-        } else if (c->is_string()) {
-            bool ok = false;
-            const qint64 v = QString::fromStdString(c->get<std::string>()).trimmed().toLongLong(&ok, 10);
-            if (ok)
-                code = v;
-        } else {
-            return fail();
-        }
-    }
     Json msg = nullptr;
     if (const Json* m = json::find(map, "message"); m && !m->is_null()) {
         if (!m->is_string())
             return fail();
         msg = *m;
+    }
+    // The code is a whole number (or its text); anything else fails, with the envelope's message
+    // when it has one.
+    Json code = nullptr;
+    if (const Json* c = json::find(map, "code"); c && (c->is_number_integer() || c->is_number_unsigned())) {
+        code = *c;
+    } else if (c && c->is_string()) {
+        bool ok = false;
+        const qint64 v = QString::fromStdString(c->get<std::string>()).trimmed().toLongLong(&ok, 10);
+        if (!ok)
+            return fail();
+        code = v;
+    } else if (c && !c->is_null()) {
+        return fail();
+    } else {
+        return fail(msg.is_string() ? QString::fromStdString(msg.get<std::string>()) : QString());
     }
     const Json* data = json::find(map, "data");
     const Json* errors = json::find(map, "errors");

@@ -47,6 +47,8 @@ struct RequestOptions {
     // Largest reply body kept in memory; a larger one fails the request. 0: no cap.
     qint64 maxReplyBytes = 0;
     bool followRedirects = true;
+    // Redirects stay on the origin the request started at, credentials or not (API requests).
+    bool sameOriginRedirects = false;
     // A reply whose status passes this is handed to the reply handlers; otherwise it is a failure.
     std::function<bool(int)> validateStatus;
 

@@ -1,5 +1,6 @@
 #include "common/utils/download_util.h"
 
+#include "common/base/log_categories.h"
 #include "common/base/work_pools.h"
 #include "common/utils/encrypt_util.h"
 #include "common/utils/file_utils.h"
@@ -151,7 +152,7 @@ int DownloadUtil::inactivityTimeoutMs() {
 
 QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString savePath,
                                                        CancellationToken cancelToken, Progress progress) {
-    qDebug().noquote() << "savePath==========================" + savePath;
+    qCDebug(lcDownload).noquote() << "savePath==========================" + savePath;
     QDir().mkpath(QFileInfo(savePath).absolutePath());
     // the old file, if any, stays until the new one is complete
     auto out = std::make_shared<QSaveFile>(savePath);

@@ -14,8 +14,13 @@ QString FFmpegCommand::graphText() const {
     return chains.join(QStringLiteral("; \n"));
 }
 
+QStringList FFmpegCommand::quietHead() {
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error")};
+}
+
 QStringList FFmpegCommand::processArguments() const {
-    QStringList args{QStringLiteral("-progress"), QStringLiteral("-")};
+    QStringList args = quietHead();
+    args << QStringLiteral("-progress") << QStringLiteral("-");
     for (const QStringList& input : inputs)
         args << input;
     if (!filterGraph.empty())

@@ -21,9 +21,12 @@ struct FFmpegCommand {
 
     // Chains joined by "; \n".
     QString graphText() const;
-    // "-progress" "-", the inputs, "-filter_complex" and the graph (when it has a chain), the
-    // argument groups and the output path.
+    // quietHead(), "-progress" "-", the inputs, "-filter_complex" and the graph (when it has a
+    // chain), the argument groups and the output path.
     QStringList processArguments() const;
+    // No banner and errors only on the tool's error output, which the runner keeps for the log
+    // of a failed run; progress comes through "-progress" either way.
+    static QStringList quietHead();
 };
 
 namespace ffmpeg_format {

@@ -240,8 +240,7 @@ FFmpegCommand FFmpegUtil::compressCommand(const QString& input, QSizeF size, boo
     const QString scale = QStringLiteral("scale=") + real(double(even(size.width()))) + ':' +
                           real(double(even(size.height()))) + QStringLiteral(",fps=30");
     c.inputs.push_back({QStringLiteral("-vf"), scale});
-    c.arguments = {{QStringLiteral("-loglevel"), QStringLiteral("info")},
-                   {QStringLiteral("-y")},
+    c.arguments = {{QStringLiteral("-y")},
                    {QStringLiteral("-map"), QStringLiteral("0:v")},
                    {QStringLiteral("-map"), sourceHasAudio ? QStringLiteral("0:a:0") : QStringLiteral("1:a")},
                    {QStringLiteral("-b:v"), QStringLiteral("5000k")},
@@ -298,8 +297,7 @@ FFmpegCommand FFmpegUtil::videoEditorCommand(const VideoEditSource& s, bool norm
     } else {
         c.filterGraph.push_back({{QStringLiteral("[0:v]")}, {crop}, {}});
     }
-    c.arguments = {{QStringLiteral("-loglevel"), QStringLiteral("info")},
-                   {QStringLiteral("-y")},
+    c.arguments = {{QStringLiteral("-y")},
                    qualityVideo(normalQuality),
                    {QStringLiteral("-c:v"), QStringLiteral("libx264")},
                    threads(),
@@ -498,9 +496,11 @@ std::optional<FFmpegCommand> FFmpegUtil::pipCommand(const MediaModel& background
                                  {QStringLiteral("amix=inputs=%1:duration=longest").arg(audioLabels.size())},
                                  {QStringLiteral("[final_audio]")}});
 
-    c.arguments = {{QStringLiteral("-loglevel"), QStringLiteral("info")},   {QStringLiteral("-y")},
-                   {QStringLiteral("-map"), QStringLiteral("[out_video]")}, qualityVideo(normalQuality),
-                   {QStringLiteral("-c:v"), QStringLiteral("libx264")},     threads()};
+    c.arguments = {{QStringLiteral("-y")},
+                   {QStringLiteral("-map"), QStringLiteral("[out_video]")},
+                   qualityVideo(normalQuality),
+                   {QStringLiteral("-c:v"), QStringLiteral("libx264")},
+                   threads()};
     if (sound) {
         c.arguments.push_back({QStringLiteral("-map"), QStringLiteral("[final_audio]")});
         c.arguments.push_back({QStringLiteral("-c:a"), QStringLiteral("aac")});

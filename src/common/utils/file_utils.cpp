@@ -1,5 +1,6 @@
 #include "common/utils/file_utils.h"
 
+#include "common/base/log_categories.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/clock.h"
 #include "common/utils/download_util.h"
@@ -352,7 +353,7 @@ void clearInto(const QString& path, const QSet<QString>& keep, CleanResult& resu
     if (f.remove()) {
         ++result.removed;
     } else {
-        qDebug().noquote() << "cache file not deleted:" << path << f.errorString();
+        qCDebug(lcFiles).noquote() << "cache file not deleted:" << path << f.errorString();
         ++result.failed;
     }
 }

@@ -1,5 +1,6 @@
 #include "common/utils/image_util.h"
 
+#include "common/base/log_categories.h"
 #include "common/utils/clock.h"
 #include "common/utils/file_utils.h"
 
@@ -32,7 +33,7 @@ QString writeBytes(const QString& path, const QByteArray& bytes) {
 QString ImageUtil::saveImage(const QByteArray& bytes) {
     const QString path =
         writeBytes(clockPath(FileUtils::getCompositeDirectoryPath(), QStringLiteral(".png")), bytes);
-    qDebug().noquote() << path;
+    qCDebug(lcFiles).noquote() << path;
     return path;
 }
 

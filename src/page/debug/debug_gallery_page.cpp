@@ -4,6 +4,7 @@
 #include "widget/dialog/source/select_source/select_source_dialog.h"
 
 #include "common/base/overlay_host.h"
+#include "common/router/app_routes.h"
 #include "common/router/router.h"
 #include "common/utils/regex_util.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
@@ -506,6 +507,22 @@ void DebugGalleryPage::build() {
     content->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(Wi(24), Wi(12), Wi(24), Wi(24));
+
+    // The phone-layout pages opened from here have no way back of their own (their tabs have no
+    // back button): this one leaves every page above the desktop main window.
+    {
+        auto* home = new UiButton(QStringLiteral("回到桌面主窗口"), UiButtonStyle::desktopButtonF2F4F8R4(),
+                                  UiTextStyles::textBlack12Style());
+        home->setObjectName(QStringLiteral("galleryBackToMainWindow"));
+        home->setFixedSize(Wi(200), Wi(28));
+        QObject::connect(home, &QAbstractButton::clicked, home, [] {
+            if (OverlayHost* host = OverlayHost::instance())
+                host->dismissTag(QStringLiteral("debugGallery"));
+            if (Router* r = Router::instance())
+                r->until([](const QString& route) { return route == AppRoutes::tabBarPage.path; });
+        });
+        col->addWidget(home, 0, Qt::AlignLeft);
+    }
 
     // text styles
     QList<QWidget*> texts;

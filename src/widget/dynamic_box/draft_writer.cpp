@@ -119,7 +119,10 @@ void DraftWriter::write(CardEditDraft draft) {
 
 void DraftWriter::drain() {
     for (;;) {
-        std::optional<CardEditDraft> job;
+        // A plain draft rather than an optional one: GCC 12 takes the members of an optional draft
+        // for maybe uninitialised where it is reset. It goes at the end of each turn, so its
+        // elements are released here, on the worker, before it looks again.
+        CardEditDraft job;
         {
             std::lock_guard lock(m_mutex);
             if (!m_pending) {
@@ -127,16 +130,15 @@ void DraftWriter::drain() {
                 m_idle.notify_all();
                 return;
             }
-            job = std::move(m_pending);
+            job = std::move(*m_pending);
             m_pending.reset();
         }
         try {
-            if (!SpService::writeValueFile(m_path, m_encoder.encode(std::move(*job))))
+            if (!SpService::writeValueFile(m_path, m_encoder.encode(std::move(job))))
                 qWarning() << "draft not written to" << m_path;
         } catch (const std::exception& e) {
             qWarning() << "draft not written:" << e.what();
         }
-        job.reset(); // the elements are released here, on the worker, before it looks again
     }
 }
 

@@ -166,6 +166,9 @@ void DynamicBoxLogic::valueChangeGroupSave(const Widgets& box, const std::option
                     }
             }
             m.rotationAngle += theta - old.rotationAngle;
+            // the member's own corners follow (the frame and the marquee read them)
+            m.cornerPoint.reset();
+            m.cornerPoint = cornerPointsOf(m);
         });
     }
     if (s.selectBox) {

@@ -1,6 +1,8 @@
 #include "app/app_start.h"
+#include "app/media_library_log.h"
 #include "app/my_app.h"
 #include "common/base/get.h"
+#include "common/base/log_categories.h"
 #include "common/base/page.h"
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
@@ -14,8 +16,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTranslator>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace {
 QPalette withWindow(QColor window, QColor text) {
@@ -138,6 +146,91 @@ private slots:
         QTRY_VERIFY(cropped.has_value());
         QCOMPARE(QImage(*cropped).size(), QSize(100, 100));
         QFile::remove(*cropped);
+    }
+
+    // The app's rules leave warnings on and debug lines off, its own and those logged without a
+    // category (Qt's media backend); the media libraries' lines become debug lines of mivora.media.
+    void debugLinesAreOffUnlessAskedFor() {
+        LogRules::installDefaults();
+        const auto restoreRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        QVERIFY(!QLoggingCategory::defaultCategory()->isDebugEnabled());
+        QVERIFY(QLoggingCategory::defaultCategory()->isWarningEnabled());
+        for (const QLoggingCategory* c : {&lcDownload(), &lcFiles(), &lcMedia(), &lcRegistry(), &lcLinks()}) {
+            QVERIFY2(!c->isDebugEnabled(), c->categoryName());
+            QVERIFY2(c->isWarningEnabled(), c->categoryName());
+        }
+        QVERIFY(!QLoggingCategory("qt.webenginecontext").isInfoEnabled());
+
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type,
+                                                                    const QMessageLogContext& context,
+                                                                    const QString& text) {
+            lines
+                << QStringLiteral("%1 %2 %3").arg(int(type)).arg(QString::fromLatin1(context.category), text);
+        });
+        MediaLibraryLog::install();
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            av_log_set_callback(&av_log_default_callback);
+        });
+        av_log(nullptr, AV_LOG_ERROR, "Cannot load libcuda.so.%d\n", 1);
+        QCOMPARE(lines, QStringList());
+        QLoggingCategory::setFilterRules(QStringLiteral("mivora.media.debug=true"));
+        av_log(nullptr, AV_LOG_ERROR, "Cannot load libcuda.so.%d\n", 1);
+        av_log(nullptr, AV_LOG_TRACE, "below the library's own level\n");
+        QCOMPARE(lines, QStringList{QStringLiteral("0 mivora.media libav: Cannot load libcuda.so.1")});
+    }
+
+    void galleryIsAskedForByItsSwitch_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("none") << QStringList{"mivora"} << false;
+        QTest::newRow("switch") << QStringList{"mivora", "--gallery"} << true;
+        QTest::newRow("among others") << QStringList{"mivora", "-style", "fusion", "--gallery"} << true;
+        QTest::newRow("program named so") << QStringList{"--gallery"} << false;
+        QTest::newRow("other switch") << QStringList{"mivora", "--gallery-x"} << false;
+    }
+    void galleryIsAskedForByItsSwitch() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, asked);
+        QCOMPARE(MyApp::galleryRequested(arguments), asked);
+    }
+
+    // What main() does for --gallery in a release build: the gallery opens with the window, and
+    // the shortcut closes and opens it again.
+    void gallerySwitchOpensTheGalleryInAnyBuild() {
+        MyApp app;
+        app.enableGallery(true);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        const QString tag = QStringLiteral("debugGallery");
+        QTRY_VERIFY(app.overlays()->isShowing(tag));
+        QCOMPARE(app.overlays()->topPanel()->size(), app.size());
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!app.overlays()->isShowing(tag));
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(app.overlays()->isShowing(tag));
+        app.enableGallery(false); // a second call adds no second shortcut
+        QCOMPARE(app.findChildren<QShortcut*>().size(), 1);
+
+        // a page opened from it (a phone-layout tab has no back button) is left from it as well
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!app.overlays()->isShowing(tag));
+        app.router()->setAnimationsEnabled(false);
+        GetPage phone;
+        phone.name = QStringLiteral("/phoneTab");
+        phone.page = [] { return new QLabel(QStringLiteral("phone tab")); };
+        QVERIFY(app.router()->to(phone));
+        QTRY_COMPARE(app.router()->currentRoute(), QStringLiteral("/phoneTab"));
+        QTest::keyClick(&app, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(app.overlays()->isShowing(tag));
+        auto* home = app.overlays()->topPanel()->findChild<QAbstractButton*>(
+            QStringLiteral("galleryBackToMainWindow"));
+        QVERIFY(home);
+        home->click();
+        QTRY_COMPARE(app.router()->currentRoute(), QStringLiteral("/tabBarPage"));
+        QVERIFY(!app.overlays()->isShowing(tag));
     }
 };
 MIVORA_TEST(TstMyApp)

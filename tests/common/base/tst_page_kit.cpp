@@ -311,6 +311,36 @@ private slots:
         QVERIFY(!host->currentToastIsError());
     }
 
+    // A short toast stays on one line; a long one wraps within two thirds of the window.
+    void toastsWrapOnlyWhenTheyMust() {
+        QWidget window;
+        window.resize(1280, 800);
+        auto* host = new OverlayHost(&window);
+        window.show();
+        auto shown = [host] {
+            const QList<QLabel*> labels = host->findChildren<QLabel*>();
+            for (QLabel* l : labels)
+                if (l->isVisible() && l->text() == host->currentToast())
+                    return l;
+            return static_cast<QLabel*>(nullptr);
+        };
+        host->showToast(QStringLiteral("上传完成：成功1个，失败0个"));
+        QLabel* toast = shown();
+        QVERIFY(toast);
+        const int line = toast->fontMetrics().lineSpacing();
+        QVERIFY2(toast->height() < 2 * line + Wi(16) + 4,
+                 qPrintable(QStringLiteral("%1 x %2, line %3, Wi16 %4")
+                                .arg(toast->width())
+                                .arg(toast->height())
+                                .arg(line)
+                                .arg(Wi(16))));
+        host->showToast(QString(120, QChar(0x6587)));
+        toast = shown();
+        QVERIFY(toast);
+        QVERIFY(toast->width() <= 1280 * 2 / 3);
+        QVERIFY(toast->height() >= 2 * line);
+    }
+
     void aResizedPanelStaysCentred() {
         QWidget window;
         window.resize(800, 500);

@@ -117,6 +117,10 @@ private Q_SLOTS:
         c.s().scrollController = ScrollMetrics{999, 1000};
         QTest::qWait(20);
         QCOMPARE(c.asked, (QList<qint64>{1, 2, 3}));
+        // Nor does the footer's action ("no more" pressed): the last page is not listed twice.
+        testkit::waitFor(c.loadMoreData());
+        QCOMPARE(c.asked, (QList<qint64>{1, 2, 3}));
+        QCOMPARE(c.items(), range(1, 25));
         QCOMPARE(c.rebuilds, 3);
     }
 

@@ -52,6 +52,7 @@ class TstCosUploadDio : public QObject {
     std::string m_signBody; // "{host}" is replaced by the server's host and port
     int m_signStatus = 200;
     int m_putStatus = 200;
+    size_t m_putReplyBytes = 0;
 
     void serve() {
         m_server = std::make_unique<TestServer>([this](const httplib::Request& req, httplib::Response& res) {
@@ -62,6 +63,8 @@ class TstCosUploadDio : public QObject {
                 reply(res, m_signStatus, body);
             } else if (req.method == "PUT") {
                 res.status = m_putStatus;
+                if (m_putReplyBytes > 0)
+                    res.set_content(std::string(m_putReplyBytes, 'x'), "text/plain");
                 if (m_putStatus == 302)
                     res.set_header("Location", "/elsewhere");
             } else {
@@ -85,6 +88,7 @@ private Q_SLOTS:
             R"({"code":0,"data":{"cosHost":"{host}","authorization":"AUTH 1","securityToken":"tok"}})";
         m_signStatus = 200;
         m_putStatus = 200;
+        m_putReplyBytes = 0;
     }
     void cleanup() {
         m_server.reset();
@@ -241,6 +245,19 @@ private Q_SLOTS:
         QCOMPARE(progress.last(), (std::pair<qint64, qint64>(bytes.size(), bytes.size())));
         for (qsizetype i = 1; i < progress.size(); ++i)
             QVERIFY(progress[i].first >= progress[i - 1].first);
+    }
+
+    // A storage reply is tiny: a host that answers with megabytes is not read into memory.
+    void aHugePutReplyFails() {
+        NetEnv env;
+        serve();
+        setUser(123);
+        m_putReplyBytes = 4 * 1024 * 1024;
+        const QString path = cacheDir() + QStringLiteral("/a.png");
+        writeFile(path, 1024);
+        const CosUploadResult r = testkit::waitFor(CosUploadDio::upload(path, ResourceType::asset_image));
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.startsWith(QStringLiteral("上传失败 reply larger than")), qPrintable(r.error));
     }
 
     void signatureFailureSendsNothing_data() {

@@ -50,10 +50,12 @@ private Q_SLOTS:
                                                  << false << false << false << "未知错误" << true;
         QTest::newRow("no code") << 200 << QByteArray(R"({"message":"缺少参数"})") << js << false << false
                                  << false << "缺少参数" << true;
-        QTest::newRow("code text not a number")
-            << 200 << QByteArray(R"({"code":"x"})") << js << false << false << false << "未知错误" << true;
-        QTest::newRow("empty body") << 200 << QByteArray() << js << false << false << false << "未知错误"
-                                    << true;
+        QTest::newRow("code text not a number") << 200 << QByteArray(R"({"code":"abc"})") << js << false
+                                                << false << false << "数据解析异常..." << true;
+        QTest::newRow("empty body") << 200 << QByteArray() << js << false << false << false
+                                    << "数据解析异常..." << true;
+        QTest::newRow("blank body") << 200 << QByteArray(" \r\n") << js << false << false << false
+                                    << "数据解析异常..." << true;
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QByteArray("text/html") << false << false
                                   << false << "数据解析异常..." << true;
         QTest::newRow("JSON list") << 200 << QByteArray("[1,2]") << js << false << false << false
@@ -114,6 +116,33 @@ private Q_SLOTS:
             QCOMPARE(ResponseInterceptor::fromDioError(*r.error), text);
             QCOMPARE(env.toasts, toast ? QStringList{text} : QStringList{});
         }
+    }
+
+    // The normalised envelope always has a whole-number code: anything else is a failure of its
+    // own, whatever the reply handlers after it would make of a missing code.
+    void envelopesWithoutAWholeNumberCodeFail_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code"); // the normalised code, empty for a failure
+        QTest::newRow("text code") << QByteArray(R"({"code":"abc"})") << QString();
+        QTest::newRow("empty body") << QByteArray() << QString();
+        QTest::newRow("null code") << QByteArray(R"({"code":null,"message":"m"})") << QString();
+        QTest::newRow("fraction") << QByteArray(R"({"code":0.5})") << QString();
+        QTest::newRow("number as text") << QByteArray(R"({"code":" 7 "})") << QStringLiteral("7");
+    }
+    void envelopesWithoutAWholeNumberCodeFail() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, code);
+        Response response;
+        response.statusCode = 200;
+        response.body = body;
+        json::ParseResult parsed = json::parse(body);
+        response.data = body.isEmpty() ? Json(nullptr)
+                        : parsed.ok()  ? *parsed.value
+                                       : Json(body.toStdString());
+        const std::optional<DioError> failure = DioUtil::handleResponse(response);
+        QCOMPARE(!failure, !code.isEmpty());
+        if (!failure)
+            QCOMPARE(json::dumpString(response.data["code"]), code);
     }
 
     void commonHeadersCookieAndTokenGoOutInOrder() {
@@ -242,18 +271,20 @@ private Q_SLOTS:
         QCOMPARE(ResponseInterceptor::fromDioError(*r.error), QStringLiteral("网络连接异常,请检查网络！"));
     }
 
-    void credentialsFollowOnlySameOriginRedirects_data() {
+    // API requests follow redirects only within their origin, credentials or not.
+    void apiRequestsFollowOnlySameOriginRedirects_data() {
         QTest::addColumn<bool>("withToken");
         QTest::addColumn<bool>("withCookie");
         QTest::addColumn<bool>("crossOrigin");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("plain, other origin") << false << false << true << true;
+        QTest::newRow("plain, same origin") << false << false << false << true;
+        QTest::newRow("plain, other origin") << false << false << true << false;
         QTest::newRow("token, same origin") << true << false << false << true;
         QTest::newRow("token, other origin") << true << false << true << false;
         QTest::newRow("stored cookie, same origin") << false << true << false << true;
         QTest::newRow("stored cookie, other origin") << false << true << true << false;
     }
-    void credentialsFollowOnlySameOriginRedirects() {
+    void apiRequestsFollowOnlySameOriginRedirects() {
         QFETCH(bool, withToken);
         QFETCH(bool, withCookie);
         QFETCH(bool, crossOrigin);
@@ -279,6 +310,32 @@ private Q_SLOTS:
         QCOMPARE(target.seen().size(), size_t(crossOrigin && followed ? 1 : 0));
         if (followed && !crossOrigin)
             QCOMPARE(origin.seen().size(), size_t(2));
+    }
+
+    // A plain request weighs each redirect when it comes: a cookie the redirect itself sets is a
+    // credential by then (for the other port of the same host too), and it never leaves its origin.
+    void aCookieSetByARedirectStaysOnItsOrigin_data() {
+        QTest::addColumn<bool>("setsCookie");
+        QTest::newRow("redirect without a cookie") << false;
+        QTest::newRow("redirect that sets a cookie") << true;
+    }
+    void aCookieSetByARedirectStaysOnItsOrigin() {
+        QFETCH(bool, setsCookie);
+        QNetworkAccessManager nam;
+        TestServer target(
+            [](const httplib::Request&, httplib::Response& res) { reply(res, 200, R"({"code":0})"); });
+        TestServer origin([&](const httplib::Request&, httplib::Response& res) {
+            if (setsCookie)
+                res.set_header("Set-Cookie", "sid=secret; Path=/");
+            res.set_redirect(QString(target.url() + "/end").toStdString());
+        });
+        RequestOptions o = get(origin.url(), QStringLiteral("/start"));
+        o.followRedirects = true;
+        const DioResult r = testkit::waitFor(sendOnManager(&nam, o));
+        QCOMPARE(r.ok(), !setsCookie);
+        QCOMPARE(target.seen().size(), size_t(setsCookie ? 0 : 1));
+        if (setsCookie)
+            QVERIFY(r.error->message.startsWith(QStringLiteral("redirect refused")));
     }
 
     // Envelope replies are capped, whether the size is announced or the reply comes in chunks.

@@ -229,7 +229,7 @@ private slots:
             Get::create<ProbeLogic>();
             QVERIFY(Get::find<ProbeLogic>()); // entered: nothing to report
         }
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("ProbeLogic.*looked up with no scope entered"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ProbeLogic.*looked up with no scope entered"));
         QVERIFY(Get::find<ProbeLogic>());
         scope->close();
     }

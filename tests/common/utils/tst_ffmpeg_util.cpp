@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cmath>
 
 using namespace ffmpeg_format;
@@ -82,7 +83,10 @@ private Q_SLOTS:
     void trimAndCropMatchTheWorkedExample() {
         VideoEditSource s{QStringLiteral("/v/src.mp4"), 1920, 1080, {0.25, 0.25}, {0.75, 0.75}, 2, 7};
         const FFmpegCommand c = FFmpegUtil::videoEditorCommand(s, true, {}, QStringLiteral("/c/out.mp4"));
-        const QStringList expected{"-progress",
+        const QStringList expected{"-hide_banner",
+                                   "-loglevel",
+                                   "error",
+                                   "-progress",
                                    "-",
                                    "-ss",
                                    "0:00:02.000000",
@@ -92,8 +96,6 @@ private Q_SLOTS:
                                    "0:00:05.000000",
                                    "-filter_complex",
                                    "[0:v] crop=960:540:480:270 ",
-                                   "-loglevel",
-                                   "info",
                                    "-y",
                                    "-b:v",
                                    "6000k",
@@ -139,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(c.graphText(), graph);
         const QStringList args = c.processArguments();
         if (!mask.isEmpty()) {
-            QCOMPARE(args.mid(2, 11), (QStringList{"-ss", "0:00:00.000000", "-i", "/v/src.mp4", "-t", "1",
+            QCOMPARE(args.mid(5, 11), (QStringList{"-ss", "0:00:00.000000", "-i", "/v/src.mp4", "-t", "1",
                                                    "-loop", "1", "-i", "/m/mask.png", "-t"}));
             QVERIFY(args.contains("25M") && args.contains("18"));
         }
@@ -149,20 +151,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasAudio");
         QTest::addColumn<double>("w");
         QTest::addColumn<QStringList>("expected");
-        const QStringList tail{"-loglevel", "info", "-y", "-map", "0:v"};
+        const QStringList head{"-hide_banner", "-loglevel", "error", "-progress", "-"};
+        const QStringList tail{"-y", "-map", "0:v"};
         const QStringList enc{"-b:v", "5000k", "-c:v", "libx264", "-threads", cores(), "-preset",   "faster",
                               "-crf", "20",    "-c:a", "aac",     "-b:a",     "128k",  "-shortest", "/o.mp4"};
         QTest::newRow("silent source gets the silent track")
             << false << 1080.0
-            << QStringList{"-progress", "-",
-                           "-i",        "/s.mp4",
-                           "-f",        "lavfi",
-                           "-i",        "anullsrc=channel_layout=stereo:sample_rate=44100",
-                           "-vf",       "scale=1080.0:1920.0,fps=30"} +
+            << head + QStringList{"-i",  "/s.mp4",
+                                  "-f",  "lavfi",
+                                  "-i",  "anullsrc=channel_layout=stereo:sample_rate=44100",
+                                  "-vf", "scale=1080.0:1920.0,fps=30"} +
                    tail + QStringList{"-map", "1:a"} + enc;
         QTest::newRow("source sound, odd width made even")
             << true << 1081.0
-            << QStringList{"-progress", "-", "-i", "/s.mp4", "-vf", "scale=1082.0:1920.0,fps=30"} + tail +
+            << head + QStringList{"-i", "/s.mp4", "-vf", "scale=1082.0:1920.0,fps=30"} + tail +
                    QStringList{"-map", "0:a:0"} + enc;
     }
     void compressKeepsOneSoundTrack() {
@@ -177,9 +179,9 @@ private Q_SLOTS:
     void stillFrameHasNoGraph() {
         const FFmpegCommand c =
             FFmpegUtil::thumbnailCommand(QStringLiteral("/t.mp4"), QStringLiteral("/o.png"));
-        QCOMPARE(c.processArguments(),
-                 (QStringList{"-progress", "-", "-i", "/t.mp4", "-y", "-r", "1", "-ss", "0:00:00.001000",
-                              "-frames", "1", "-f", "image2", "-q:v", "1", "/o.png"}));
+        QCOMPARE(c.processArguments(), (QStringList{"-hide_banner", "-loglevel", "error", "-progress", "-",
+                                                    "-i", "/t.mp4", "-y", "-r", "1", "-ss", "0:00:00.001000",
+                                                    "-frames", "1", "-f", "image2", "-q:v", "1", "/o.png"}));
     }
 
     void cardVideoMatchesTheWorkedExample() {
@@ -190,9 +192,11 @@ private Q_SLOTS:
                                               QStringLiteral("/c/out.mp4"));
         QVERIFY(c);
         const QStringList args = c->processArguments();
-        QCOMPARE(args.mid(0, 19),
-                 (QStringList{"-progress", "-", "-t", "12.0", "-loop", "1", "-i", "/c/bg.png", "-t", "12.0",
-                              "-loop", "1", "-i", "/c/p.png", "-t", "12.0", "-stream_loop", "-1", "-i"}));
+        QCOMPARE(args.mid(0, 22),
+                 (QStringList{"-hide_banner", "-loglevel",    "error", "-progress", "-",         "-t",
+                              "12.0",         "-loop",        "1",     "-i",        "/c/bg.png", "-t",
+                              "12.0",         "-loop",        "1",     "-i",        "/c/p.png",  "-t",
+                              "12.0",         "-stream_loop", "-1",    "-i"}));
         const QStringList chains = chainsOf(*c);
         QCOMPARE(chains.size(), 8);
         QCOMPARE(chains[0], QStringLiteral("[0:v] setsar=1, crop=750:1334:0:0, format=yuv420p [bg]"));
@@ -212,12 +216,12 @@ private Q_SLOTS:
         QCOMPARE(chains[5], QStringLiteral("[final_video] scale=width=1080:height=1922 [out_video]"));
         QCOMPARE(chains[6], QStringLiteral("[2:a] volume=1.0, asetpts=PTS-STARTPTS [a2]"));
         QCOMPARE(chains[7], QStringLiteral("[a2] amix=inputs=1:duration=longest [final_audio]"));
-        QCOMPARE(args.mid(args.indexOf("-loglevel")),
-                 (QStringList{"-loglevel",     "info",      "-y",      "-map",      "[out_video]", "-b:v",
-                              "6000k",         "-c:v",      "libx264", "-threads",  cores(),       "-map",
-                              "[final_audio]", "-c:a",      "aac",     "-b:a",      "192k",        "-pix_fmt",
-                              "yuv420p",       "-crf",      "23",      "-movflags", "+faststart",  "-t",
-                              "12.0",          "/c/out.mp4"}));
+        QCOMPARE(
+            args.mid(args.indexOf("-y")),
+            (QStringList{"-y",      "-map",      "[out_video]", "-b:v",     "6000k",         "-c:v",
+                         "libx264", "-threads",  cores(),       "-map",     "[final_audio]", "-c:a",
+                         "aac",     "-b:a",      "192k",        "-pix_fmt", "yuv420p",       "-crf",
+                         "23",      "-movflags", "+faststart",  "-t",       "12.0",          "/c/out.mp4"}));
     }
 
     void silentLayersGiveNoSound() {
@@ -495,6 +499,15 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("definitely not a video");
         f.close();
+        // The tool's error reaches the log of the failed run, without its banner.
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    warnings << text;
+            });
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         Outcome o;
         const FFmpegStart s = testkit::waitFor(
             FFmpegUtil::videoEditor({bad, 320, 240, {0, 0}, {1, 1}, 0, 1}, true, {}, callbacksFor(o)));
@@ -503,6 +516,14 @@ private Q_SLOTS:
         QCOMPARE(o.error, FFmpegUtil::kFailed);
         QCOMPARE(compositeFiles(), QStringList());
         QCOMPARE(testkit::waitFor(FFmpegUtil::getVideoThumbnail(bad)), std::nullopt);
+        QCOMPARE(warnings.size(), 2);
+        for (const QString& w : warnings) {
+            QVERIFY2(w.startsWith(QStringLiteral("ffmpeg ended with")), qPrintable(w));
+            QVERIFY2(w.contains(QStringLiteral("Invalid data")), qPrintable(w));
+            QVERIFY2(!w.contains(QStringLiteral("ffmpeg version")) &&
+                         !w.contains(QStringLiteral("configuration:")),
+                     qPrintable(w));
+        }
     }
 
     // A picture layer and a sounding video layer; then a silent video layer alone, which must not

@@ -45,6 +45,7 @@ void CollageBinding::installColorSheet(CollageDeps& deps) {
 CollagePageDeps CollageBinding::windowDeps() {
     CollagePageDeps d;
     d.showProgress = [](QString tag) { SaverProgressDialog::show(tag); };
+    d.findProgress = &SaverProgressDialog::logicOf;
     d.renderPng = &CollageCanvas::pngOf;
     d.devicePixelRatio = &CollageCanvas::pixelRatioOf;
     d.openTemplateSheet = [](int count, int index, std::function<void(int)> onLayout,

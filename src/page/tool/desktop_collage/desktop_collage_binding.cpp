@@ -25,6 +25,7 @@ ColorSelectOptions DesktopCollageBinding::colorOptions(std::optional<QString> co
 DesktopCollageDeps DesktopCollageBinding::windowDeps() {
     DesktopCollageDeps d;
     d.showProgress = [](QString tag) { SaverProgressDialog::show(tag); };
+    d.findProgress = &SaverProgressDialog::logicOf;
     d.renderPng = &CollageCanvas::pngOf;
     d.devicePixelRatio = &CollageCanvas::pixelRatioOf;
     d.openGallery = [](std::function<void(const AssetsEntity&)> onPicked) {

@@ -92,6 +92,12 @@ QString SaverProgressDialog::newTag() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+SaverProgressLogic* SaverProgressDialog::logicOf(const QString& tag) {
+    OverlayHost* host = OverlayHost::instance();
+    auto* dialog = host ? qobject_cast<SaverProgressDialog*>(host->panelOf(tag)) : nullptr;
+    return dialog ? dialog->logic() : nullptr;
+}
+
 SaverProgressDialog* SaverProgressDialog::show(const QString& tag, std::function<void()> onClosed) {
     QPointer<SaverProgressDialog> guard;
     OverlayOptions o = DialogRoute::defaults();

@@ -19,6 +19,9 @@ public:
     static SaverProgressDialog* show(const QString& tag, std::function<void()> onClosed = {});
     // A tag no other dialog uses.
     static QString newTag();
+    // The controller of the dialog showing under tag (the one it put in its own scope); null when
+    // no such dialog shows. Later code holds on to this, never to a lookup by type.
+    static SaverProgressLogic* logicOf(const QString& tag);
 
     QString tag() const { return m_tag; }
     SaverProgressLogic* logic() const { return m_logic; }

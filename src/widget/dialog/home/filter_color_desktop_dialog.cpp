@@ -70,7 +70,12 @@ FilterColorDesktopDialog::FilterColorDesktopDialog(CatalogueDesktopLogic& logic,
     }
     constexpr int kColumns = 4;
     const int gap = Wi(14);
-    const int cell = qMax(1, (width() - gap * (kColumns + 1)) / kColumns);
+    int cell = qMax(1, (width() - gap * (kColumns + 1)) / kColumns);
+    // Rows taller than the box bring the bar, which takes its width from the row: the cells
+    // then leave it that room, or the last column is cut at the box's right edge.
+    const int rows = int((list.size() + kColumns - 1) / kColumns);
+    if (gap * (rows + 1) + rows * cell > height())
+        cell = qMax(1, (width() - filter_popover::slimBarWidth() - gap * (kColumns + 1)) / kColumns);
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(gap, gap, gap, gap);

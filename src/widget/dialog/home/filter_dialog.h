@@ -7,6 +7,7 @@
 //    sheet, sets the option and searches, also when it was chosen already.
 #include "page/tabbar/phone_catalogue_logic.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 

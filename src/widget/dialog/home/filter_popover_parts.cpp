@@ -42,6 +42,10 @@ UiButton* choiceButton(const QString& text, bool chosen, QSizeF designSize, QWid
     return b;
 }
 
+int slimBarWidth() {
+    return qMax(3, Wi(4));
+}
+
 QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls) {
     auto* area = new QScrollArea(box);
     area->setFrameShape(QFrame::NoFrame);
@@ -53,7 +57,7 @@ QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls) {
                        "QScrollBar::handle:vertical{background:#D5D5DA;border-radius:%2px;min-height:%3px;}"
                        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
                        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}")
-            .arg(qMax(3, Wi(4)))
+            .arg(slimBarWidth())
             .arg(qMax(1, Wi(2)))
             .arg(Wi(16)));
     area->setWidgetResizable(true);

@@ -16,4 +16,6 @@ UiButton* choiceButton(const QString& text, bool chosen, QSizeF designSize, QWid
                        std::optional<double> leftInset = std::nullopt, QWidget* lead = nullptr);
 // Content inside a borderless, transparent scroll area filling the box; vertical scrolling only.
 QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls);
+// The width the slim bar of scrollArea takes from the content when it shows.
+int slimBarWidth();
 } // namespace filter_popover

@@ -210,7 +210,8 @@ void ColorSelectDesktopState::tapHandle(int stop) {
 }
 
 std::optional<ColorResult> ColorSelectDesktopState::swapStops() {
-    std::reverse(stops.begin(), stops.end());
+    // a reversed copy: GCC 12 warns of a maybe-uninitialised text inside the swaps of std::reverse
+    stops = std::vector<ColorStop>(stops.rbegin(), stops.rend());
     hexText = stopText(selectedStop);
     if (!stopsColored())
         return std::nullopt;

@@ -89,7 +89,8 @@ void ColorPickerState::tapKnob(int stop) {
 }
 
 ColorResult ColorPickerState::swapStops() {
-    std::reverse(stops.begin(), stops.end());
+    // a reversed copy: GCC 12 warns of a maybe-uninitialised text inside the swaps of std::reverse
+    stops = std::vector<ColorStop>(stops.rbegin(), stops.rend());
     const ColorStop& s = stops[std::size_t(selectedStop)];
     hexText = s.hasColor() ? *s.color : QStringLiteral("#");
     return result();

@@ -5,6 +5,7 @@
 #include "res/theme_config.h"
 #include "widget/dynamic_box/video/video_editor_controller.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,16 @@ void VideoTrimSlider::dragHandle(int handle, double fraction) {
     update();
     if (onTrimming)
         onTrimming();
+}
+
+QString VideoTrimSlider::dragTimeText() const {
+    if (m_handle < 0 || !m_controller)
+        return {};
+    const double d = m_controller->durationSeconds();
+    const double at = (m_handle == 0 ? m_controller->minTrim() : m_controller->maxTrim()) * d;
+    // a tenth of a second at least: the edge is placed finer than the marks are read
+    return VideoTrimThumbnails::secondsText(
+        at, std::max(1, VideoTrimThumbnails::markDecimals(d, VideoTrimDialog::kQuantity)));
 }
 
 void VideoTrimSlider::endDrag() {
@@ -149,6 +160,24 @@ void VideoTrimSlider::paintEvent(QPaintEvent*) {
         const double x = t.left() + t.width() * pos;
         p.drawLine(QPointF(x, t.top()), QPointF(x, t.bottom()));
     }
+    // The dragged edge's time beside it, inside the strip, to the precision of the marks (the
+    // labels above only count whole seconds).
+    const QString edge = dragTimeText();
+    if (!edge.isEmpty()) {
+        QFont f = font();
+        f.setPixelSize(std::max(1, qRound(sp(11))));
+        p.setFont(f);
+        const QFontMetricsF fm(f);
+        const QSizeF pill(fm.horizontalAdvance(edge) + W(10), fm.height() + W(4));
+        const double at = m_handle == 0 ? x0 + W(7) : x1 - W(7) - pill.width();
+        const QRectF box(std::clamp(at, t.left(), std::max(t.left(), t.right() - pill.width())),
+                         t.top() + (t.height() - pill.height()) / 2, pill.width(), pill.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 160));
+        p.drawRoundedRect(box, pill.height() / 2, pill.height() / 2);
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter, edge);
+    }
 }
 
 // --- popover ---
@@ -207,10 +236,10 @@ VideoTrimDialog::VideoTrimDialog(DynamicBoxLogic& box, Widgets element,
     col->addWidget(m_slider);
     col->addSpacing(Wi(10));
     auto* marks = new QHBoxLayout;
-    const double d = m_controller->durationSeconds();
-    for (int k = 0; k < kQuantity; ++k) {
+    for (const QString& text : VideoTrimThumbnails::markTexts(m_controller->durationSeconds(), kQuantity)) {
         auto* mark = trimLabel(this, 12, "#333333");
-        mark->setText(QStringLiteral("%1s").arg(qint64(std::trunc(d * (k + 1) / kQuantity))));
+        mark->setObjectName(QStringLiteral("trimMark"));
+        mark->setText(text);
         marks->addWidget(mark, 1, Qt::AlignCenter);
     }
     col->addLayout(marks);

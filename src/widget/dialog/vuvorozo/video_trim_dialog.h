@@ -23,6 +23,8 @@ public:
     // A handle drag, as the pointer does it: handle 0 the start, 1 the end; fraction of the width.
     void dragHandle(int handle, double fraction);
     void endDrag();
+    // The dragged handle's time as drawn beside it; empty while no handle is dragged.
+    QString dragTimeText() const;
 
     std::function<void()> onTrimming;              // every change while a handle moves
     std::function<void(double, double)> onTrimEnd; // minTrim, maxTrim after the release

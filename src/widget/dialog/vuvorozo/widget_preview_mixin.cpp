@@ -138,6 +138,13 @@ WidgetPreviewMixin::Plan WidgetPreviewMixin::plan(Widgets element) {
         element.x = 0;
         element.y = 0;
         element.rotationAngle = 0;
+        if (element.type == WidgetType::image && element.imageWidget) {
+            // the border drawn outside the box is part of what the preview shows
+            const QRectF shown = WidgetImageUtil::borderBounds(element, ElementRenderer::boxSize(element));
+            p.size = shown.size();
+            element.x = -shown.left();
+            element.y = -shown.top();
+        }
         if (element.type == WidgetType::shape) {
             element.flipX = false; // a shape preview shows no flips
             element.flipY = false;

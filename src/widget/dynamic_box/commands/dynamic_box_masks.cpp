@@ -67,6 +67,9 @@ bool DynamicBoxLogic::applyMask(qint64 id, const QStringList& paths, bool isVide
             }
         }
         e.clipPath = std::vector<QString>(paths.begin(), paths.end());
+        // the box changed size: its corners are made again from it
+        e.cornerPoint.reset();
+        e.cornerPoint = cornerPointsOf(e);
     });
     if (done)
         done();

@@ -1,3 +1,4 @@
+#include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
 #include "common/base/work_pools.h"
 #include "common/utils/clock.h"
@@ -282,7 +283,7 @@ QCoro::Task<void> DynamicBoxLogic::imageMatting(QString fileUrl) {
     const FileOutcome download = co_await std::move(downloading);
     sv.dismissLoading();
     if (!download.ok()) {
-        qDebug() << "cut-out download failed:" << download.error;
+        qCDebug(lcDownload) << "cut-out download failed:" << download.error;
         co_return;
     }
     if (!self)

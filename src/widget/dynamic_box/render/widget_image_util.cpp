@@ -141,6 +141,15 @@ QRectF WidgetImageUtil::paintBounds(const Widgets& e, const QSizeF& box) {
     return bounds;
 }
 
+QRectF WidgetImageUtil::borderBounds(const Widgets& e, const QSizeF& box) {
+    const QRectF boxRect(QPointF(0, 0), box);
+    if (!e.imageWidget || !hasBorderColor(*e.imageWidget))
+        return boxRect;
+    const double width = std::max(0.0, e.imageWidget->borderWidth.value_or(0));
+    const double out = fittedMask(e.clipPath, box) ? width / 2 : width;
+    return boxRect.adjusted(-out, -out, out, out);
+}
+
 void WidgetImageUtil::paintMaskOutline(QPainter& p, const QPainterPath& fitted, double width,
                                        const QColor& color) {
     if (!(width > 0))
@@ -243,10 +252,17 @@ void WidgetImageUtil::paint(QPainter& p, const Widgets& e, const QSizeF& box, co
                         : plain;
                 lp.drawImage(picRect, blurred);
                 if (mask) {
+                    // Everything of the layer outside the mask is erased, not only the box: the
+                    // box's clip covers its edge pixels whole, and erasing just the box would
+                    // leave a partly covered row of them as a faint line along the box's edges.
+                    lp.setClipping(false);
                     lp.setTransform(layer.transform);
+                    const QRectF whole = layer.transform.inverted()
+                                             .mapRect(QRectF(QPointF(0, 0), QSizeF(layer.image.size())))
+                                             .adjusted(-1, -1, 1, 1);
                     QPainterPath outside;
                     outside.setFillRule(Qt::OddEvenFill);
-                    outside.addRect(boxRect);
+                    outside.addRect(whole | boxRect);
                     outside.addPath(*mask);
                     lp.setCompositionMode(QPainter::CompositionMode_Clear);
                     lp.fillPath(outside, Qt::black);

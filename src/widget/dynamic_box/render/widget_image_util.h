@@ -31,6 +31,9 @@ public:
     static QSizeF pictureSize(const Widgets& e);
 
     static QRectF paintBounds(const Widgets& e, const QSizeF& box);
+    // The box with the border that may lie outside it (around the box, or half the mask outline's
+    // width where the mask reaches the box's edge); shadows left out. What a preview shows.
+    static QRectF borderBounds(const Widgets& e, const QSizeF& box);
     // Box coordinates; the element's and picture's opacities are the caller's.
     static void paint(QPainter& p, const Widgets& e, const QSizeF& box, const RenderContext& ctx,
                       bool hidePicture = false);

@@ -1,5 +1,6 @@
 #include "widget/dynamic_box/video/video_trim_thumbnails.h"
 
+#include "common/base/log_categories.h"
 #include "common/utils/encrypt_util.h"
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/file_utils.h"
@@ -8,9 +9,9 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,7 +72,7 @@ QCoro::Task<std::optional<QString>> trimRunFrame(FFmpegCommand command,
 std::optional<QByteArray> trimTakeFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "trim frame unreadable:" << path;
+        qCDebug(lcMedia).noquote() << "trim frame unreadable:" << path;
         QFile::remove(path);
         return std::nullopt;
     }
@@ -118,6 +119,30 @@ QString VideoTrimThumbnails::positionText(qint64 positionMs, qint64 durationMs) 
         return timeText(0);
     const double p = double(positionMs) / double(durationMs);
     return timeText(qint64(std::trunc(p * double(durationMs / 1000))));
+}
+
+// Decimals that set marks a step apart from each other: none for a step of a second or more.
+int VideoTrimThumbnails::markDecimals(double durationSeconds, int quantity) {
+    const double step = quantity > 0 ? durationSeconds / quantity : durationSeconds;
+    if (!(step < 1))
+        return 0;
+    return step >= 0.1 ? 1 : 2;
+}
+
+QString VideoTrimThumbnails::secondsText(double seconds, int decimals) {
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    return QString::number(seconds, 'f', std::clamp(decimals, 0, 3)) + QLatin1Char('s');
+}
+
+QStringList VideoTrimThumbnails::markTexts(double durationSeconds, int quantity) {
+    QStringList out;
+    if (!std::isfinite(durationSeconds) || durationSeconds < 0)
+        durationSeconds = 0;
+    const int decimals = markDecimals(durationSeconds, quantity);
+    for (int k = 1; k <= quantity; ++k)
+        out << secondsText(durationSeconds * k / quantity, decimals);
+    return out;
 }
 
 std::vector<qint64> VideoTrimThumbnails::frameTimes(qint64 durationMs, int quantity) {
@@ -186,7 +211,7 @@ VideoTrimThumbnails::generateSingleCoverThumbnail(QString path, qint64 timeMs, D
     QCoro::Task<std::optional<QString>> running = deps.runFrame(frameCommand(path, timeMs / 1000.0, out), {});
     const std::optional<QString> file = co_await std::move(running);
     if (!file) {
-        qDebug().noquote() << "no cover frame for" << path;
+        qCDebug(lcMedia).noquote() << "no cover frame for" << path;
         co_return std::nullopt;
     }
     co_return trimTakeFile(*file);

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,12 @@ public:
     static QString timeText(qint64 seconds);
     // The play position label: position over duration of the duration's whole seconds.
     static QString positionText(qint64 positionMs, qint64 durationMs);
+    // The timeline's marks under the strip: the times of the frames (D/q, 2D/q, ... D) in seconds
+    // with "s", with as many decimals (up to two) as keep neighbouring marks apart.
+    static QStringList markTexts(double durationSeconds, int quantity);
+    static int markDecimals(double durationSeconds, int quantity);
+    // Seconds with that many decimals and "s".
+    static QString secondsText(double seconds, int decimals);
     // The times (ms) of quantity frames over a duration: D/q, 2D/q, ... D.
     static std::vector<qint64> frameTimes(qint64 durationMs, int quantity);
 

@@ -311,6 +311,35 @@ private Q_SLOTS:
         QTRY_VERIFY(labelTexts(p->filterButton(1)).contains(QStringLiteral("颜色")));
     }
 
+    // Nine colours (three rows): every swatch lies wholly inside the popover, none cut by its
+    // right edge or by a bar.
+    void everyColourSwatchIsWhole() {
+        QList<TagEntity> colours;
+        for (int i = 1; i <= 9; ++i)
+            colours << tag(i, QStringLiteral("c%1").arg(i),
+                           QStringLiteral("#%1%1%1").arg(i * 11, 2, 10, QChar('0')));
+        CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kColor, colours);
+        auto* p = openPage<PosterDesktopPage>();
+        QTest::mouseClick(p->filterButton(1), Qt::LeftButton);
+        QVERIFY(popover());
+        auto* area = popover()->findChild<QScrollArea*>();
+        QVERIFY(area);
+        const QList<QWidget*> cells = popover()->findChildren<QWidget*>(QStringLiteral("colorCell"));
+        QCOMPARE(cells.size(), 9);
+        for (QWidget* c : cells) {
+            const QRect inView(c->mapTo(area->viewport(), QPoint(0, 0)), c->size());
+            QVERIFY2(area->viewport()->rect().contains(inView),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                    .arg(inView.x())
+                                    .arg(inView.y())
+                                    .arg(inView.width())
+                                    .arg(inView.height())
+                                    .arg(area->viewport()->width())
+                                    .arg(area->viewport()->height())));
+        }
+        QTest::mouseClick(p->filterButton(1), Qt::LeftButton);
+    }
+
     void sortPopoverAppliesAtOnce() {
         auto* p = openPage<CardDesktopPage>();
         QTest::mouseClick(p->filterButton(0), Qt::LeftButton);

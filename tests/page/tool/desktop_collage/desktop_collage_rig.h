@@ -48,13 +48,13 @@ struct DesktopFakes {
             };
         }
         if (fakeSave)
-            d.saveImage = [this](QByteArray bytes) -> QCoro::Task<bool> {
+            d.saveImage = [this](QByteArray bytes) -> QCoro::Task<QString> {
                 events << QStringLiteral("save");
                 savedBytes = bytes;
                 const bool answer = saveAnswer;
                 if (saveDelayMs > 0)
                     co_await QCoro::sleepFor(std::chrono::milliseconds(saveDelayMs));
-                co_return answer;
+                co_return answer ? QStringLiteral("/saved/collage.png") : QString();
             };
         d.openGallery = [this](std::function<void(const AssetsEntity&)> onPicked) {
             galleryPick = std::move(onPicked);

@@ -244,7 +244,9 @@ private slots:
         if (!failed) {
             QCOMPARE(r.desk.savedBytes, rendered);
             QCOMPARE(p->title.value(), DesktopCollageLogic::kExported);
-            QCOMPARE(p->subtitle.value(), DesktopCollageLogic::kExportedHint);
+            // the hint and where the file went
+            QCOMPARE(p->subtitle.value(), DesktopCollageLogic::kExportedHint + QStringLiteral("\n") +
+                                              QDir::toNativeSeparators(QStringLiteral("/saved/collage.png")));
             QCOMPARE(p->progress.value(), 100.0);
         } else {
             QCOMPARE(p->title.value(), DesktopCollageLogic::kExporting);

@@ -480,9 +480,10 @@ private slots:
     }
 
     void exportDrivesTheWindowsProgressDialog() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("looked up with no scope entered")));
         const auto real = [](DesktopCollageDeps& d) {
             d.showProgress = DesktopCollageBinding::windowDeps().showProgress;
-            d.findProgress = nullptr;
+            d.findProgress = DesktopCollageBinding::windowDeps().findProgress;
             d.newTag = nullptr;
             d.wait = nullptr;
         };
@@ -499,7 +500,8 @@ private slots:
         QCOMPARE(r.logic->state().progressLogic.data(), dialog->logic());
         QCOMPARE(dialog->logic()->title.value(), DesktopCollageLogic::kExported);
         QCOMPARE(dialog->logic()->phase(), SaverProgressLogic::Phase::finished);
-        QCOMPARE(dialog->shownSubtitle(), DesktopCollageLogic::kExportedHint);
+        QCOMPARE(dialog->shownSubtitle(),
+                 DesktopCollageLogic::kExportedHint + QStringLiteral("\n") + QDir::toNativeSeparators(path));
         QCOMPARE(QImage(path).size(), QSize(750, 750));
     }
 

@@ -251,6 +251,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!Get::find<SaverProgressLogic>(tag)); // the controller goes with the dialog
     }
 
+    // A task finds the controller of the dialog it opened by its tag, from the dialog itself, also
+    // under a later dialog; never by a lookup with no scope entered.
+    void aTaskFindsItsProgressControllerUnderALaterDialog() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("looked up with no scope entered")));
+        const QString tag = SaverProgressDialog::newTag();
+        auto* d = SaverProgressDialog::show(tag);
+        QVERIFY(d);
+        QCOMPARE(SaverProgressDialog::logicOf(tag), d->logic());
+        auto* later = SaverProgressDialog::show(SaverProgressDialog::newTag());
+        QVERIFY(later && later->logic() != d->logic());
+        QCOMPARE(SaverProgressDialog::logicOf(tag), d->logic());
+        QCOMPARE(SaverProgressDialog::logicOf(QStringLiteral("none")), nullptr);
+        m_host->dismissTag(tag);
+        QTRY_COMPARE(SaverProgressDialog::logicOf(tag), nullptr);
+        m_host->dismissAll();
+    }
+
     // --- text-input dialog
 
     void inputLimit_data() {

@@ -197,6 +197,35 @@ private Q_SLOTS:
                  qPrintable(QString::number(qAlpha(img.pixel(10, 10)))));
     }
 
+    // A picture's border lies outside its box; the preview takes it in rather than cutting it.
+    void imageBorderIsInThePreview_data() {
+        QTest::addColumn<bool>("masked");
+        QTest::addColumn<double>("outside");
+        QTest::newRow("around the box") << false << 4.0;
+        QTest::newRow("along a mask reaching the edge") << true << 2.0;
+    }
+    void imageBorderIsInThePreview() {
+        QFETCH(bool, masked);
+        QFETCH(double, outside);
+        QTemporaryDir dir;
+        QImage pic(20, 20, QImage::Format_ARGB32);
+        pic.fill(QColor(255, 0, 0));
+        Widgets e = boxtest::element(1, WidgetType::image, 5, 5, 40, 40);
+        e.imageWidget->imgLocalFile = previewPng(dir, "red.png", pic);
+        e.imageWidget->width = 40;
+        e.imageWidget->height = 40;
+        e.imageWidget->borderWidth = 4;
+        e.imageWidget->borderColor = QStringLiteral("#0000ff");
+        if (masked)
+            e.clipPath = std::vector<QString>{QStringLiteral("M0 0 H10 V10 H0 Z")};
+        const WidgetPreviewMixin::Plan plan = WidgetPreviewMixin::plan(e);
+        QCOMPARE(plan.size, QSizeF(40 + 2 * outside, 40 + 2 * outside));
+        const QImage img = WidgetPreviewMixin::render(plan, RenderContext{});
+        const QRgb corner = img.pixel(0, 0); // the border's outer corner
+        QVERIFY2(qBlue(corner) > 200 && qAlpha(corner) > 200, qPrintable(QString::number(corner, 16)));
+        QCOMPARE(img.pixel(img.width() / 2, img.height() / 2), qRgb(255, 0, 0));
+    }
+
     void legacyImageShadowAdoptedOnce() {
         Widgets e = boxtest::element(1, WidgetType::image, 0, 0, 20, 20);
         e.imageWidget->shadowColor = QStringLiteral("#000000");

@@ -62,12 +62,15 @@ private slots:
         QFETCH(QSizeF, size);
         Widgets img = element(1, WidgetType::image, 30, 40, 400, 300);
         img.imageWidget->width = 500;
+        img.cornerPoint = DynamicBoxLogic::cornerPointsOf(img); // laid out at the old size
         Harness h(document({img}));
         h.s().selectIndex = 0;
         int done = 0;
         QVERIFY(h.logic->updateImageInfo([&] { ++done; }, {mask}));
         QCOMPARE(QSizeF(h.at(0).width, h.at(0).height), size);
         QCOMPARE(QPointF(h.at(0).x, h.at(0).y), QPointF(30, 40));
+        // the corners are those of the new box
+        QCOMPARE(h.at(0).cornerPoint->at(2), (std::vector<double>{30 + size.width(), 40 + size.height()}));
         QCOMPARE(*h.at(0).imageWidget->width, 500.0);
         QCOMPARE(*h.at(0).clipPath, std::vector<QString>{mask});
         QCOMPARE(done, 1);

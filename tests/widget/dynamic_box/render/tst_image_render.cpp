@@ -2,6 +2,7 @@
 #include "test_kit.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
 
+#include <QPainterPathStroker>
 #include <QTemporaryDir>
 
 using namespace rendertest;
@@ -94,6 +95,56 @@ private slots:
         // Left of the picture is red unless mirrored.
         QCOMPARE(qRed(img.pixel(10, 10)) > 200, !flip);
         QCOMPARE(qBlue(img.pixel(10, 10)) > 200, flip);
+    }
+
+    // A box whose edges fall between pixels: the rows it half covers beyond the mask stay clear,
+    // with no faint line of the picture along the top and bottom (or the sides).
+    void maskLeavesNoLineAlongTheBoxEdges_data() {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<double>("scale");
+        // twice as wide as high: it touches the box's sides, not its top and bottom
+        QTest::newRow("wide, 1x") << "M0 50 L100 0 L200 50 L100 100 Z" << 1.0;
+        QTest::newRow("wide, 0.6x") << "M0 50 L100 0 L200 50 L100 100 Z" << 0.6;
+        // twice as high as wide: the other way round
+        QTest::newRow("tall, 1x") << "M50 0 L100 100 L50 200 L0 100 Z" << 1.0;
+    }
+    void maskLeavesNoLineAlongTheBoxEdges() {
+        QFETCH(QString, mask);
+        QFETCH(double, scale);
+        QTemporaryDir dir;
+        Widgets e = imageElement(solidPicture(dir, Qt::blue), 300.3, 300.3);
+        e.x = 20.5;
+        e.y = 20.4;
+        e.clipPath = std::vector<QString>{mask};
+        RenderContext ctx;
+        ctx.scale = scale;
+        const QImage img = renderCard(single(e, 360, 360), ctx);
+        QVERIFY(isInked(img.pixel(img.width() / 2, img.height() / 2)));
+        // every pixel touched by the box's edges: clear wherever the mask is not near
+        const QRectF box = QRectF(e.x, e.y, e.width, e.height);
+        const QRect edges = QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect();
+        const auto fitted = WidgetImageUtil::fittedMask(e.clipPath, box.size());
+        QVERIFY(fitted);
+        const QPainterPath near = QPainterPathStroker(QPen(Qt::black, 4)).createStroke(*fitted) + *fitted;
+        int checked = 0;
+        auto check = [&](int x, int y) {
+            const QPointF unit((x + 0.5) / scale - box.x(), (y + 0.5) / scale - box.y());
+            if (near.contains(unit))
+                return;
+            ++checked;
+            QVERIFY2(
+                isClear(img.pixel(x, y)),
+                qPrintable(QStringLiteral("(%1, %2): alpha %3").arg(x).arg(y).arg(qAlpha(img.pixel(x, y)))));
+        };
+        for (int x = edges.left(); x <= edges.right(); ++x) {
+            check(x, edges.top());
+            check(x, edges.bottom());
+        }
+        for (int y = edges.top(); y <= edges.bottom(); ++y) {
+            check(edges.left(), y);
+            check(edges.right(), y);
+        }
+        QVERIFY(checked > 100);
     }
 
     // The picture's left edge at dx, its shadow's at dx + offset, both of the picture's size.

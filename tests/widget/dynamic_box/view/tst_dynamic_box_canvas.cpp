@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <random>
 
@@ -837,6 +838,40 @@ private slots:
         c.h.s().isImageCrop = true;
         wheel({500, 500}, 3);
         QCOMPARE(c.h.s().zoom, 1.0);
+    }
+
+    // What the user sees is what is exported: a masked picture with a soft shadow, its box
+    // between pixels, is the same on the canvas and in the PNG.
+    void maskedShadowedPictureIsExportedAsShown() {
+        QTemporaryDir dir;
+        QImage pic(64, 64, QImage::Format_ARGB32);
+        pic.fill(QColor(0x30, 0x90, 0xE0));
+        const QString path = dir.filePath(QStringLiteral("pic.png"));
+        QVERIFY(pic.save(path));
+        Widgets e = element(1, WidgetType::image, 200.5, 150.4, 300.3, 300.3);
+        e.imageWidget->width = e.width;
+        e.imageWidget->height = e.height;
+        e.imageWidget->imgLocalFile = path;
+        e.clipPath = std::vector<QString>{QStringLiteral("M0 50 L100 0 L200 50 L100 100 Z")};
+        e.imageWidget->imageShadows = std::vector<ImageShadow>{ImageShadow{"#000000", 0.3, 0, 8, 16}};
+        Canvas c({e});
+        c.h.s().templateInfo.backgroundColor = QStringLiteral("#ffffff");
+        c.h.s().templateInfo.backgroundOpacity = 1;
+        c.view.update();
+        const QImage screen = c.view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage png = CardRenderer::render(c.h.s().templateInfo, RenderContext{})
+                               .convertToFormat(QImage::Format_ARGB32);
+        int worst = 0, shaded = 0;
+        for (int y = 100; y < 520; ++y)
+            for (int x = 150; x < 550; ++x) {
+                const QRgb a = screen.pixel(x, y), b = png.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                if (qRed(b) < 200 && qBlue(b) < 200) // grey: the shadow, not the blue picture
+                    ++shaded;
+            }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY(shaded > 1000);
     }
 
     void halfOpaqueBackgroundLiesOverWhite() {

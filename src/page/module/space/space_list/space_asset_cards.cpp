@@ -109,6 +109,33 @@ void SpaceMediaCard::refreshMarks() {
         update();
 }
 
+namespace {
+// The overlay's two fonts, made once per base font and scale rather than at every card's paint
+// (on the UI thread only, where overlayDraw runs).
+struct OverlayFonts {
+    QFont badge;
+    QFont text;
+};
+const OverlayFonts& overlayFonts(const QFont& base, bool phone) {
+    struct Entry {
+        QString key;
+        OverlayFonts fonts;
+    };
+    static Entry desktop, handheld;
+    Entry& e = phone ? handheld : desktop;
+    const QString key = base.key() + QLatin1Char('|') + QString::number(sp(1), 'g', 12);
+    if (e.key != key) {
+        e.key = key;
+        e.fonts =
+            phone ? OverlayFonts{UiTextStyles::textWhite12Style().copyWith(std::nullopt, sp(10)).toFont(base),
+                                 UiTextStyles::textWhite12Style().toFont(base)}
+                  : OverlayFonts{UiTextStyles::textWhite12Style().toFont(base),
+                                 UiTextStyles::textWhite14Style().toFont(base)};
+    }
+    return e.fonts;
+}
+} // namespace
+
 // Everything the drawing reads is taken here, on this thread: the worker that cuts the picture
 // runs it with no access to the card.
 UiThumbnailItem::OverlayDraw SpaceMediaCard::overlayDraw() const {
@@ -132,8 +159,9 @@ UiThumbnailItem::OverlayDraw SpaceMediaCard::overlayDraw() const {
             p.drawImage(at, mark);
         };
     }
-    const QFont badgeFont = UiTextStyles::textWhite12Style().toFont(font());
-    const QFont titleFont = UiTextStyles::textWhite14Style().toFont(font());
+    const OverlayFonts& fonts = overlayFonts(font(), false);
+    const QFont& badgeFont = fonts.badge;
+    const QFont& titleFont = fonts.text;
     const double inset = W(10), badgeHeight = W(19), badgeRadius = W(4), titleInset = W(20);
     return [box, radius, badge = m_badge, title = m_title, badgeFont, titleFont, inset, badgeHeight,
             badgeRadius, titleInset](QPainter& p) {
@@ -180,8 +208,9 @@ UiThumbnailItem::OverlayDraw SpaceMediaCard::phoneDraw(const QRectF& box) const 
         };
     }
     const double radius = W(kPhoneRadius);
-    const QFont badgeFont = UiTextStyles::textWhite12Style().copyWith(std::nullopt, sp(10)).toFont(font());
-    const QFont textFont = UiTextStyles::textWhite12Style().toFont(font());
+    const OverlayFonts& fonts = overlayFonts(font(), true);
+    const QFont& badgeFont = fonts.badge;
+    const QFont& textFont = fonts.text;
     const double inset = W(6), badgePad = W(8), badgeHeight = W(16), badgeRadius = W(3), textInset = W(12),
                  durationRise = W(25);
     return [box, radius, badge = m_badge, title = m_title, duration = m_video ? m_duration : QString(),

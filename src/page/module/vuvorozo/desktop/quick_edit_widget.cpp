@@ -5,6 +5,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/dynamic_box/render/element_renderer.h"
+#include "widget/dynamic_box/render/widget_image_util.h"
 #include "widget/refresh/ui_empty_component.h"
 
 #include <QMouseEvent>
@@ -32,17 +33,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0xF7, 0xF8, 0xFA));
-        const QSizeF box = ElementRenderer::boxSize(m_element);
+        // the box, with a picture's border drawn outside it
+        const QRectF box = m_element.type == WidgetType::image
+                               ? WidgetImageUtil::borderBounds(m_element, ElementRenderer::boxSize(m_element))
+                               : QRectF(QPointF(0, 0), ElementRenderer::boxSize(m_element));
         const QRectF area = QRectF(rect()).adjusted(W(4), W(3), -W(4), -W(3));
         const double s = std::min(area.width() / box.width(), area.height() / box.height());
         if (s > 0) {
             p.save();
             p.translate(area.center() - QPointF(box.width() * s, box.height() * s) / 2);
             p.scale(s, s);
-            // the preview shows the element as it is, unrotated, at the origin
+            // the preview shows the element as it is, unrotated, its border inside the preview
             Widgets shown = m_element;
-            shown.x = 0;
-            shown.y = 0;
+            shown.x = -box.left();
+            shown.y = -box.top();
             shown.rotationAngle = 0;
             RenderContext ctx = m_ctx;
             ElementRenderer::paint(p, shown, ctx);

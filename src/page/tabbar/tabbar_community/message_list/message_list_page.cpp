@@ -145,9 +145,10 @@ QWidget* MessageListPage::buildRow(const NotifiesEntity& n, QPointer<MessageList
                 if (logic)
                     logic->receiverAction(n, t.type);
             };
-        auto* text =
-            new ContentSpanText(MessageListLogic::eventText(n), ContentSpanBuilder(ContentSpanItem(n)),
-                                communityFont(14), QColor(0x33, 0x33, 0x33), std::move(onTap), w);
+        // the item made in place: GCC 12 takes the texts of a moved temporary one for maybe uninitialised
+        const std::optional<ContentSpanItem> item(std::in_place, std::in_place_type<NotifiesEntity>, n);
+        auto* text = new ContentSpanText(MessageListLogic::eventText(n), ContentSpanBuilder(item),
+                                         communityFont(14), QColor(0x33, 0x33, 0x33), std::move(onTap), w);
         text->setObjectName(QStringLiteral("event"));
         text->setMaxLines(2);
         col->addWidget(text);

@@ -4,11 +4,10 @@
 #include "common/base/page.h"
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog_logic.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QPointer>
 #include <functional>
-
-class QAbstractButton;
-class QLineEdit;
 
 // The window's side: the progress overlay and the editor route.
 SpaceDetailDeps spaceDetailWindowDeps();

@@ -187,6 +187,7 @@ PreloadDeps preloadWindowDeps() {
     d.showProgress = [](QString tag, std::function<void()> onClosed) {
         SaverProgressDialog::show(tag, std::move(onClosed));
     };
+    d.findProgress = &SaverProgressDialog::logicOf;
     d.closeProgress = [](QString tag) {
         if (OverlayHost* host = OverlayHost::instance())
             host->dismissTag(tag);

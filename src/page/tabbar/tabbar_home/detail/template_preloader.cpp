@@ -55,25 +55,19 @@ bool preloadPresent(const std::optional<QString>& url) {
 } // namespace
 
 struct TemplatePreloader::Planned {
-    enum Field { background, image, textFill, textStroke, shape, video };
-    struct Slot {
-        int widget;
-        Field field;
-        QString url;
-    };
+    std::vector<RemoteFile> places;
+    QStringList images;
+    QStringList videos;
     struct Font {
         QString title, fileName, url;
     };
-    std::vector<Slot> places;
-    QStringList images;
-    QStringList videos;
     std::vector<Font> fonts;
 
-    void add(int widget, Field field, const QString& url) {
-        places.push_back({widget, field, url});
-        QStringList& list = field == video ? videos : images;
-        if (!list.contains(url))
-            list << url;
+    void add(const RemoteFile& file) {
+        places.push_back(file);
+        QStringList& list = file.field == RemoteField::video ? videos : images;
+        if (!list.contains(file.url))
+            list << file.url;
     }
 };
 
@@ -114,6 +108,76 @@ void TemplatePreloader::clearLocalFiles(CardTemplateEntity& document) {
     }
 }
 
+std::vector<TemplatePreloader::RemoteFile>
+TemplatePreloader::remoteFiles(const CardTemplateEntity& document) {
+    std::vector<RemoteFile> out;
+    if (preloadPresent(document.backgroundImage))
+        out.push_back({-1, RemoteField::background, *document.backgroundImage});
+    for (int i = 0; i < int(document.widgets.size()); ++i) {
+        const Widgets& w = *document.widgets[i];
+        switch (w.type) {
+        case WidgetType::image:
+            if (w.imageWidget && preloadPresent(w.imageWidget->imgUrl))
+                out.push_back({i, RemoteField::image, *w.imageWidget->imgUrl});
+            break;
+        case WidgetType::text:
+            if (!w.textWidget)
+                break;
+            if (preloadPresent(w.textWidget->fontShader))
+                out.push_back({i, RemoteField::textFill, *w.textWidget->fontShader});
+            if (preloadPresent(w.textWidget->fontStrokeShader))
+                out.push_back({i, RemoteField::textStroke, *w.textWidget->fontStrokeShader});
+            break;
+        case WidgetType::shape:
+            if (w.shapeWidget && preloadPresent(w.shapeWidget->imgUrl))
+                out.push_back({i, RemoteField::shape, *w.shapeWidget->imgUrl});
+            break;
+        case WidgetType::video:
+            if (w.videoWidget && preloadPresent(w.videoWidget->videoUrl))
+                out.push_back({i, RemoteField::video, *w.videoWidget->videoUrl});
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+void TemplatePreloader::setLocalFile(CardTemplateEntity& document, const RemoteFile& file,
+                                     const QString& path) {
+    if (file.field == RemoteField::background) {
+        document.imgLocalFile = path;
+        return;
+    }
+    if (file.element < 0 || file.element >= int(document.widgets.size()))
+        return;
+    Widgets& w = document.widgets[file.element].edit();
+    switch (file.field) {
+    case RemoteField::image:
+        if (w.imageWidget)
+            w.imageWidget->imgLocalFile = path;
+        break;
+    case RemoteField::textFill:
+        if (w.textWidget)
+            w.textWidget->imgLocalFile = path;
+        break;
+    case RemoteField::textStroke:
+        if (w.textWidget)
+            w.textWidget->strokeImgLocalFile = path;
+        break;
+    case RemoteField::shape:
+        if (w.shapeWidget)
+            w.shapeWidget->imgLocalFile = path;
+        break;
+    case RemoteField::video:
+        if (w.videoWidget)
+            w.videoWidget->videoLocalFile = path;
+        break;
+    case RemoteField::background:
+        break;
+    }
+}
+
 void TemplatePreloader::cancel() {
     if (m_state.cancelToken)
         m_state.cancelToken->cancel();
@@ -140,35 +204,8 @@ TemplatePreloader::downloadSources(CardTemplateEntity document) {
     clearLocalFiles(document);
 
     Planned plan;
-    if (preloadPresent(document.backgroundImage))
-        plan.add(-1, Planned::background, *document.backgroundImage);
-    for (int i = 0; i < int(document.widgets.size()); ++i) {
-        const Widgets& w = *document.widgets[i];
-        switch (w.type) {
-        case WidgetType::image:
-            if (w.imageWidget && preloadPresent(w.imageWidget->imgUrl))
-                plan.add(i, Planned::image, *w.imageWidget->imgUrl);
-            break;
-        case WidgetType::text:
-            if (!w.textWidget)
-                break;
-            if (preloadPresent(w.textWidget->fontShader))
-                plan.add(i, Planned::textFill, *w.textWidget->fontShader);
-            if (preloadPresent(w.textWidget->fontStrokeShader))
-                plan.add(i, Planned::textStroke, *w.textWidget->fontStrokeShader);
-            break;
-        case WidgetType::shape:
-            if (w.shapeWidget && preloadPresent(w.shapeWidget->imgUrl))
-                plan.add(i, Planned::shape, *w.shapeWidget->imgUrl);
-            break;
-        case WidgetType::video:
-            if (w.videoWidget && preloadPresent(w.videoWidget->videoUrl))
-                plan.add(i, Planned::video, *w.videoWidget->videoUrl);
-            break;
-        default:
-            break;
-        }
-    }
+    for (const RemoteFile& file : remoteFiles(document))
+        plan.add(file);
     // the first text with a font address decides its family and file name
     for (const WidgetRef& ref : document.widgets) {
         if (ref->type != WidgetType::text || !ref->textWidget || !preloadPresent(ref->textWidget->fontUrl))
@@ -230,32 +267,10 @@ TemplatePreloader::downloadSources(CardTemplateEntity document) {
             m_deps.closeProgress(m_state.progressTag);
     }
 
-    for (const Planned::Slot& s : plan.places) {
-        const QString full = m_deps.fullUrl(s.url);
-        if (s.field == Planned::background) {
-            document.imgLocalFile = m_deps.imagePath(full);
-            continue;
-        }
-        Widgets& w = document.widgets[s.widget].edit();
-        switch (s.field) {
-        case Planned::image:
-            w.imageWidget->imgLocalFile = m_deps.imagePath(full);
-            break;
-        case Planned::textFill:
-            w.textWidget->imgLocalFile = m_deps.imagePath(full);
-            break;
-        case Planned::textStroke:
-            w.textWidget->strokeImgLocalFile = m_deps.imagePath(full);
-            break;
-        case Planned::shape:
-            w.shapeWidget->imgLocalFile = m_deps.imagePath(full);
-            break;
-        case Planned::video:
-            w.videoWidget->videoLocalFile = m_deps.videoPath(full);
-            break;
-        case Planned::background:
-            break;
-        }
+    for (const RemoteFile& file : plan.places) {
+        const QString full = m_deps.fullUrl(file.url);
+        setLocalFile(document, file,
+                     file.field == RemoteField::video ? m_deps.videoPath(full) : m_deps.imagePath(full));
     }
     co_return document;
 }

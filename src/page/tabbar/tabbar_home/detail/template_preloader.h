@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class SaverProgressLogic;
@@ -76,6 +77,18 @@ public:
 
     // Local-file fields a document from the service may not set: cleared before the preload.
     static void clearLocalFiles(CardTemplateEntity& document);
+
+    // The remote files a document names, each with the local-file field it fills: the background
+    // picture (element -1), pictures, text fills and strokes, shapes and videos, in element order.
+    enum class RemoteField { background, image, textFill, textStroke, shape, video };
+    struct RemoteFile {
+        int element;
+        RemoteField field;
+        QString url;
+    };
+    static std::vector<RemoteFile> remoteFiles(const CardTemplateEntity& document);
+    // Writes the local path of one of those files into its field.
+    static void setLocalFile(CardTemplateEntity& document, const RemoteFile& file, const QString& path);
     // The progress rule of one download.
     static double percent(qint64 received, qint64 total);
 

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCoroTimer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QUuid>
@@ -35,7 +36,7 @@ void CollageExportDeps::fillExportDefaults(bool ownToasts) {
         devicePixelRatio = [](QObject*) { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; };
     if (!saveImage)
         saveImage = [ownToasts](QByteArray bytes) {
-            return FileUtils::saveImageToLocalWithUint8List(std::move(bytes), ownToasts);
+            return FileUtils::saveImageBytesWithDialog(std::move(bytes), ownToasts);
         };
 }
 
@@ -69,19 +70,20 @@ QCoro::Task<void> CollageController::runExport(CollageExportDeps d, CollageExpor
     }
     QObject* canvas = m_viewModel->repaintKey.data();
     const QByteArray bytes = d.renderPng ? d.renderPng(canvas, d.devicePixelRatio(canvas)) : QByteArray();
-    bool saved = false;
+    QString written;
     if (!bytes.isEmpty()) {
-        saved = co_await d.saveImage(bytes);
+        written = co_await d.saveImage(bytes);
         if (!self)
             co_return;
     }
+    const bool saved = !written.isEmpty();
     m_exporting = false;
     if (!progress)
         co_return;
     if (saved) {
         progress->title = texts.exported;
         progress->progress = 100.0;
-        progress->subtitle = texts.exportedHint;
+        progress->subtitle = texts.exportedHint + QLatin1Char('\n') + QDir::toNativeSeparators(written);
     } else {
         progress->failed = true;
     }

@@ -24,14 +24,15 @@ struct CollageExportDeps {
     std::function<QByteArray(QObject* repaintKey, double dpr)> renderPng;
     // The pixel ratio of the window the canvas is in.
     std::function<double(QObject* repaintKey)> devicePixelRatio;
-    // The save dialog and the write; false when cancelled or not written.
-    std::function<QCoro::Task<bool>(QByteArray bytes)> saveImage;
+    // The save dialog and the write: the file written, empty when cancelled or not written.
+    std::function<QCoro::Task<QString>(QByteArray bytes)> saveImage;
 
     // Fills every empty member with the app's own; ownToasts: the save reports its outcome itself.
     void fillExportDefaults(bool ownToasts);
 };
 
-// The texts the progress dialog shows while and after saving.
+// The texts the progress dialog shows while and after saving; the saved file's place follows
+// the hint on a line of its own, so the user knows where the picture went.
 struct CollageExportTexts {
     QString exporting;
     QString exported;

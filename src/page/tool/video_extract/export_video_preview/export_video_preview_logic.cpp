@@ -1,5 +1,6 @@
 #include "page/tool/video_extract/export_video_preview/export_video_preview_logic.h"
 
+#include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/download_util.h"
@@ -225,11 +226,11 @@ void ExportVideoPreviewLogic::onClose() {
     const QString canonical = file.canonicalFilePath();
     if (dir.isEmpty() || canonical.isEmpty() || file.isSymLink() ||
         !canonical.startsWith(dir + QLatin1Char('/'))) {
-        qDebug() << "video preview: not deleting" << path;
+        qCDebug(lcFiles) << "video preview: not deleting" << path;
         return;
     }
     if (!QFile::remove(canonical))
-        qDebug() << "video preview: could not delete" << canonical;
+        qCDebug(lcFiles) << "video preview: could not delete" << canonical;
 }
 
 void ExportVideoPreviewBinding::dependencies(QVariant routeArguments, ExportVideoPreviewDeps deps) {

@@ -1,5 +1,6 @@
 #include "page/tool/video_extract/extract_photos_preview/extract_photos_preview_logic.h"
 
+#include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/clock.h"
@@ -105,7 +106,7 @@ ExtractPhotosPreviewLogic::saveOne(ExtractPhotosPreviewDeps deps, QString url) {
     // a page of text served as a picture is no picture either
     const std::optional<QString> extension = r.ok() ? imageExtension(r.bytes) : std::nullopt;
     if (!extension) {
-        qDebug() << "photo preview: no picture from" << url << r.message();
+        qCDebug(lcDownload) << "photo preview: no picture from" << url << r.message();
         co_return Outcome::failed;
     }
     const bool saved = co_await deps.saveImage(r.bytes, *extension);

@@ -67,7 +67,8 @@ void SelectSourceDesktopDialogLogic::onInit() {
     SelectSourceLogic::onInit();
     if (m_args.isReplace)
         state.tabTitles = {QStringLiteral("图片素材"), QStringLiteral("视频素材")};
-    state.tabController = 0;
+    // replacing a video opens on the videos
+    state.tabController = m_args.isReplace && m_args.type == 2 ? 1 : 0;
 }
 
 void SelectSourceDesktopDialogLogic::selectTab(int index) {

@@ -44,6 +44,10 @@ private slots:
         pop.press(AdjustmentSettingWidget::Arrow::bottom);
         QCOMPARE(h.at(0).y, 2.0);
         QCOMPARE(h.at(1).y, 302.0);
+        // each member's corners move along
+        QVERIFY(h.at(0).cornerPoint && h.at(1).cornerPoint);
+        QCOMPARE(h.at(0).cornerPoint->front()[1], 2.0);
+        QCOMPARE(h.at(1).cornerPoint->at(2)[1], 352.0);
         QCOMPARE(h.takeSteps(), 1);
     }
 

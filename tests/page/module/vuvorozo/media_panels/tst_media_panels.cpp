@@ -414,6 +414,9 @@ private slots:
         h.tap(0);
         EditOrderVideoWidget panel(*h.logic);
         QVERIFY(panel.coverImage().isNull());
+        panel.toggleLoop(); // rebuilds while the cover is still being made
+        panel.toggleLoop();
+        const int builds = panel.buildCount();
         QImage cover(64, 36, QImage::Format_RGB32);
         cover.fill(Qt::red);
         QByteArray jpeg;
@@ -424,6 +427,7 @@ private slots:
         QCOMPARE(panel.coverImage().size(), QSize(64, 36));
         // the replace box, built before the cover was made, shows it once it arrives
         QCoreApplication::processEvents();
+        QCOMPARE(panel.buildCount(), builds + 1); // one wait, not one per rebuild
         auto* preview = panel.findChild<QWidget*>(QStringLiteral("replacePreview"));
         QVERIFY(preview);
         const QImage shot = preview->grab().toImage();

@@ -55,11 +55,29 @@ private slots:
         QCOMPARE(VideoTrimThumbnails::positionText(0, 0), QString("00:00"));
     }
 
+    // The marks under the strip tell neighbours apart: "0s 0s 0s 1s ..." for a short clip helps nobody.
+    void marksHaveThePrecisionTheLengthNeeds_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QStringList>("marks");
+        QTest::newRow("2.4 s") << 2.4
+                               << QStringList{"0.3s", "0.6s", "0.9s", "1.2s", "1.5s", "1.8s", "2.1s", "2.4s"};
+        QTest::newRow("16 s") << 16.0 << QStringList{"2s", "4s", "6s", "8s", "10s", "12s", "14s", "16s"};
+        QTest::newRow("0.4 s") << 0.4 << QStringList{"0.05s", "0.10s", "0.15s", "0.20s",
+                                                     "0.25s", "0.30s", "0.35s", "0.40s"};
+        QTest::newRow("8 s") << 8.0 << QStringList{"1s", "2s", "3s", "4s", "5s", "6s", "7s", "8s"};
+    }
+    void marksHaveThePrecisionTheLengthNeeds() {
+        QFETCH(double, seconds);
+        QFETCH(QStringList, marks);
+        QCOMPARE(VideoTrimThumbnails::markTexts(seconds, 8), marks);
+    }
+
     void frameCommandArguments() {
         const QStringList args =
             VideoTrimThumbnails::frameCommand("/v/in.mp4", 1.5, "/c/frame1.jpg").processArguments();
-        QCOMPARE(args, (QStringList{"-progress", "-", "-ss", "0:00:01.500000", "-i", "/v/in.mp4", "-y", "-r",
-                                    "1", "-frames", "1", "-f", "image2", "-q:v", "1", "/c/frame1.jpg"}));
+        QCOMPARE(args, (QStringList{"-hide_banner", "-loglevel", "error", "-progress", "-", "-ss",
+                                    "0:00:01.500000", "-i", "/v/in.mp4", "-y", "-r", "1", "-frames", "1",
+                                    "-f", "image2", "-q:v", "1", "/c/frame1.jpg"}));
     }
 
     void stripFramesLieAtEachEighthAndAreKept() {
@@ -129,9 +147,14 @@ private slots:
         QVERIFY(!dialog->trimLabelsVisible());
         dialog->slider()->dragHandle(0, 0.25);
         QVERIFY(dialog->trimLabelsVisible());
+        QCOMPARE(dialog->slider()->dragTimeText(), QString("2.5s")); // the edge's own time
+        dialog->slider()->dragHandle(0, 0.27);
+        QCOMPARE(dialog->slider()->dragTimeText(), QString("2.7s"));
+        dialog->slider()->dragHandle(0, 0.25);
         QCOMPARE(h.at(0).videoWidget->minTrim, 0.0); // not while dragging
         dialog->slider()->endDrag();
         QVERIFY(!dialog->trimLabelsVisible());
+        QVERIFY(dialog->slider()->dragTimeText().isEmpty());
         QCOMPARE(h.at(0).videoWidget->minTrim, 0.25);
         QCOMPARE(h.takeSteps(), 1);
         QCOMPARE(dialog->trimStartText(), QString("00:02"));

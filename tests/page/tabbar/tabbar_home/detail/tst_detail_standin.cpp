@@ -16,13 +16,42 @@
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "res/screen_util.h"
 #include "widget/dialog_route.h"
+#include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/ui_load_image.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QStandardPaths>
+
+namespace {
+struct CoverDifference {
+    double meanPerChannel = 0; // 0..255
+    double differingShare = 0; // pixels with a channel more than 8 apart
+};
+// The card laid over white (as the canvas shows it) against the cover.
+CoverDifference coverDifference(const QImage& cover, const QImage& card) {
+    QImage shown(card.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, card);
+    const QImage c = cover.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    qint64 differing = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const QRgb a = c.pixel(x, y), b = shown.pixel(x, y);
+            const int dr = std::abs(qRed(a) - qRed(b)), dg = std::abs(qGreen(a) - qGreen(b)),
+                      db = std::abs(qBlue(a) - qBlue(b));
+            sum += dr + dg + db;
+            differing += std::max({dr, dg, db}) > 8;
+        }
+    const double pixels = double(c.width()) * c.height();
+    return {sum / (pixels * 3), differing / pixels};
+}
+} // namespace
 
 class TstDetailStandIn : public QObject {
     Q_OBJECT
@@ -43,6 +72,8 @@ private Q_SLOTS:
     }
 
     void useOpensTheEditorWithTheTemplatesPicturesAndFonts() {
+        // the progress dialog's controller is the dialog's own, never a lookup from the front
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("looked up with no scope entered")));
         // a cold cache: every file comes from the service
         QDir(FileUtils::cacheRoot()).removeRecursively();
         QDir(FileUtils::getFontDirectoryPath()).removeRecursively();
@@ -94,6 +125,18 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->detailLogic()->state().detail.has_value(), 10000);
         QTest::qWait(50); // the dialog rebuilds with the record
+        // the big preview shows a picture at least its own size (cover fit never enlarges it)
+        auto* preview = dialog->findChild<UiLoadImage*>(QStringLiteral("cover"));
+        QVERIFY(preview);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->phase(), UiLoadImage::Phase::loaded, 10000);
+        const QSizeF box = QSizeF(preview->size()) * preview->devicePixelRatioF();
+        const QSize picture = preview->image().size();
+        QVERIFY2(picture.width() >= box.width() && picture.height() >= box.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(picture.width())
+                                .arg(picture.height())
+                                .arg(box.width())
+                                .arg(box.height())));
         QPointer<QAbstractButton> use = dialog->useButton();
         QVERIFY(use);
         use->click();
@@ -117,6 +160,23 @@ private Q_SLOTS:
             }
         }
         QVERIFY(pictures > 0 && fonts > 0);
+
+        // The catalogue's cover is the card the editor opened: the editor's own picture of its
+        // card (what it exports and saves as a cover) matches it pixel for pixel, near enough.
+        const DynamicBoxLogic& logic = *editor->deskLogic();
+        const QImage card = testkit::waitFor(
+            CardCapture::render(logic.dynamicBoxState().templateInfo, CardCapture::contextOf(logic), 1.0));
+        const testkit::Reply coverReply =
+            m_service.request("GET", chosen->thumbnailUrl.value().toStdString());
+        QCOMPARE(coverReply.status, 200);
+        const QImage cover = QImage::fromData(QByteArray::fromStdString(coverReply.raw), "PNG");
+        QCOMPARE(cover.size(), card.size());
+        const CoverDifference d = coverDifference(cover, card);
+        card.save(testkit::outputDir() + QStringLiteral("/seed_card_in_editor.png"));
+        cover.save(testkit::outputDir() + QStringLiteral("/seed_cover.png"));
+        QVERIFY2(
+            d.meanPerChannel < 0.5 && d.differingShare < 0.002,
+            qPrintable(QStringLiteral("mean %1, differing %2").arg(d.meanPerChannel).arg(d.differingShare)));
         DialogRoute::animationsEnabled = true;
     }
 };

@@ -417,7 +417,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(p->title.value(), QString("导出成功"));
-        QCOMPARE(p->subtitle.value(), QString("图片已导出，请前往相册查看"));
+        QCOMPARE(p->subtitle.value(), QString("图片已导出，请前往相册查看\n") +
+                                          QDir::toNativeSeparators(QStringLiteral("/saved/collage.png")));
         QCOMPARE(p->progress.value(), 100.0);
         const QImage saved = QImage::fromData(r.save.savedBytes, "PNG");
         QCOMPARE(saved.size(), QSize(750, 1000));

@@ -269,6 +269,14 @@ private Q_SLOTS:
         QCOMPARE(files.first().duration, std::optional<double>(15.5));
         QTRY_VERIFY(!OverlayHost::instance()->hasOverlay());
 
+        // replacing a video opens on the videos
+        auto* forVideo = SelectSourceDesktopDialog::open(2, true, {}, {}, m_fake->raw());
+        QCOMPARE(forVideo->pickerLogic()->state.tabController, std::optional(1));
+        QTRY_VERIFY(forVideo->tabPage(1));
+        QVERIFY(!forVideo->tabPage(0));
+        forVideo->closeButton()->click();
+        QTRY_VERIFY(!OverlayHost::instance()->hasOverlay());
+
         auto* normal = SelectSourceDesktopDialog::open(2, false, {}, {}, m_fake->raw());
         QCOMPARE(normal->tabTitles(), QStringList{QStringLiteral("我的素材")});
         QTRY_VERIFY(normal->tabPage(0));

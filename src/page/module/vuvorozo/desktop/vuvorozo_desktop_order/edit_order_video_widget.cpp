@@ -111,9 +111,10 @@ void EditOrderVideoWidget::build() {
     }
     const Widgets element = *e;
     const std::shared_ptr<VideoEditorController> player = controller();
+    disconnect(m_coverWait);
     if (player && player->selectedCoverBytes().isEmpty())
         // the cover is made after the player opened; queued, as the rebuild deletes the body
-        connect(
+        m_coverWait = connect(
             player.get(), &VideoEditorController::coverChanged, body,
             [self] {
                 if (self)

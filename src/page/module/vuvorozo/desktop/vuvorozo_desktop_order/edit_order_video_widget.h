@@ -24,4 +24,6 @@ protected:
 
 private:
     std::shared_ptr<VideoEditorController> controller() const;
+    // The one wait for a cover still being made; a rebuild replaces it rather than adding one.
+    QMetaObject::Connection m_coverWait;
 };

@@ -164,6 +164,8 @@ void EditTextAreaListWidget::clearAreas() {
 void EditTextAreaListWidget::leave() {
     if (!m_logic)
         return;
-    m_logic->dynamicBoxState().currentMenu = MenuEntity(BottomMenu::canvas);
+    // copied from a constant: GCC 12 takes the texts of a temporary entry for maybe uninitialised
+    static const MenuEntity canvas(BottomMenu::canvas);
+    m_logic->dynamicBoxState().currentMenu = canvas;
     m_logic->announce(DynamicBoxLogic::Refresh::selection);
 }

@@ -10,6 +10,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_image_shadow_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_column.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/sub_page_host.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 #include "res/screen_util.h"
@@ -201,13 +202,9 @@ QVBoxLayout* MediaOrderPanel::beginBuild(const QString& title, const std::vector
     if (m_desk)
         outer->addWidget(editMenuWidget(menu, selected(), *m_desk, this));
     outer->addWidget(orderDivider(this));
-    auto* scroll = keep(QStringLiteral("media.scroll"), this, [](QWidget* p) {
-        auto* s = new QScrollArea(p);
-        s->setFrameShape(QFrame::NoFrame);
-        s->setWidgetResizable(true);
-        s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        return s;
-    });
+    // no bar, as in the text panel: a bar's width would clip the rows' right column
+    auto* scroll =
+        keep(QStringLiteral("media.scroll"), this, [](QWidget* p) { return PanelColumn::makeScrollArea(p); });
     outer->addWidget(scroll, 1);
     auto* body =
         keep(QStringLiteral("media.body"), scroll->viewport(), [](QWidget* p) { return new QWidget(p); });

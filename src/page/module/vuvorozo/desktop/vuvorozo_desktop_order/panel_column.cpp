@@ -2,6 +2,8 @@
 
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 const char* const kPanelColumnKept = "panelColumnKept";
@@ -19,6 +21,8 @@ QScrollArea* PanelColumn::makeScrollArea(QWidget* parent) {
 
 QWidget* PanelColumn::begin(QScrollArea* scroll) {
     m_used.clear();
+    m_scroll = scroll;
+    m_scrollValue = scroll->verticalScrollBar()->value();
     if (!scroll->widget()) {
         m_kept.clear();
         scroll->setWidget(new QWidget);
@@ -71,4 +75,16 @@ void PanelColumn::end() {
                 w->show();
     if (QLayout* l = m_content->layout())
         l->activate();
+    // A rebuild (a font arriving, an edit elsewhere) leaves the column where the user scrolled it:
+    // while the rows were away the range shrank and the bar lost its place. The area takes the
+    // new height a moment later, so the place is put back then as well.
+    if (QScrollArea* scroll = m_scroll) {
+        const int value = m_scrollValue;
+        scroll->verticalScrollBar()->setValue(value);
+        QPointer<QScrollArea> guard(scroll);
+        QTimer::singleShot(0, scroll, [guard, value] {
+            if (guard && guard->verticalScrollBar()->value() != value)
+                guard->verticalScrollBar()->setValue(value);
+        });
+    }
 }

@@ -19,7 +19,7 @@ public:
     QWidget* content() const { return m_content; }
 
     // Drops what the last build made in scroll's content box (kept widgets excepted) and returns
-    // the empty box.
+    // the empty box. The scroll position is kept: end() puts it back once the new rows stand.
     QWidget* begin(QScrollArea* scroll);
     // The widget kept under key, made by make(content) the first time.
     template <class W> W* keep(const QString& key, const std::function<W*(QWidget*)>& make) {
@@ -34,6 +34,8 @@ private:
     QWidget* keepImpl(const QString& key, const std::function<QWidget*(QWidget*)>& make);
 
     QPointer<QWidget> m_content;
+    QPointer<QScrollArea> m_scroll;
+    int m_scrollValue = 0;
     QHash<QString, QPointer<QWidget>> m_kept;
     QSet<QString> m_used;
 };

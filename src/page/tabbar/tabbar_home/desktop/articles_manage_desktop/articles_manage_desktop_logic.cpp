@@ -1,13 +1,13 @@
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_logic.h"
 
 #include "common/api/api_service.h"
+#include "common/base/log_categories.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/url_launcher.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/article_link.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
@@ -152,7 +152,7 @@ void ArticlesManageDesktopLogic::toggleRedirect() {
 void ArticlesManageDesktopLogic::openArticle(const MomentArticlesEntity& article) {
     const QString link = article.articleUrl.value_or(QString());
     if (!m_deps.launchUrl(link))
-        qDebug().noquote() << QStringLiteral("Could not launch ") + link;
+        qCDebug(lcLinks).noquote() << QStringLiteral("Could not launch ") + link;
 }
 
 QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>

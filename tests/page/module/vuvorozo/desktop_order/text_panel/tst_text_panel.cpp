@@ -10,6 +10,8 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using textpaneltest::PanelFixture;
 
@@ -229,6 +231,26 @@ private slots:
         f.h.takeSteps();
         QVERIFY(f.panel->buildCount() > builds);
         QCOMPARE(f.sizeLine()->text(), QString("33.0"));
+    }
+
+    // A rebuild (here a font size set elsewhere, as a font arriving does) leaves the column where
+    // the user scrolled it.
+    void aRebuildKeepsTheScrollPlace() {
+        TextPanelFixture f(textPanelText());
+        f.panel->resize(240, 300);
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        auto* scroll = f.panel->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 150);
+        scroll->verticalScrollBar()->setValue(150);
+        const int builds = f.panel->buildCount();
+        QVERIFY(f.h.logic->editSelected([](Widgets& w) { w.textWidget->fontSize = 33; }));
+        f.h.logic->saveStepNode();
+        f.h.takeSteps();
+        QVERIFY(f.panel->buildCount() > builds);
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->value(), 150);
     }
 
     // A spacing beyond the track (set in batch mode) is shown, never written back by a rebuild.

@@ -6,7 +6,9 @@
 
 #include <QCoroTimer>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace {
 MomentArticlesEntity article(qint64 id, const QString& url = {}) {
@@ -281,6 +283,9 @@ private slots:
     void aRefusedLinkIsOnlyLogged() {
         FakeArticles fake;
         auto logic = make(fake);
+        // the line is a debug line of its own category, shown here
+        QLoggingCategory::setFilterRules(QStringLiteral("mivora.links.debug=true"));
+        const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         QTest::ignoreMessage(QtDebugMsg, "Could not launch javascript:alert(1)");
         logic->openArticle(article(1, QStringLiteral("javascript:alert(1)")));
         logic->openArticle(article(2));
