@@ -12,7 +12,7 @@ PACKAGES=(
   librsvg2-bin zlib1g-dev
   fonts-dejavu-core
   libcpp-httplib-dev libmicrohttpd-dev libsqlite3-dev libssl-dev libqrencode-dev libpotrace-dev
-  curl xvfb xauth
+  curl jq xvfb xauth
   clang clang-format libclang-common-14-dev
   python3
   nodejs

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Fails on three faults that compile cleanly:
+"""Fails on four faults that compile cleanly:
 
 coawait-lambda  a lambda with captures written inside a co_await full-expression: GCC 12 destroys that
                 temporary twice (a use-after-free). Name the lambda (or the future) in a variable first.
 coawait-conditional  a co_await as an operand of ?: : GCC 12 mishandles the temporaries of such a
                 branch (heap corruption seen in a test). Write an if statement instead.
+qcoro-destroyed qCoro(x, &...::destroyed): QCoro 0.8 queues the resumption on x itself, which is being
+                destroyed, so the coroutine never resumes. Await DialogRoute::closed(panel) for a dialog,
+                or waitSignal() (common/base/signal_wait.h) for any other object.
 unpooled        QtConcurrent::run/map/mapped/filter... without a pool as first argument: Qt's global pool
                 is the one the painter waits on, so long jobs go to WorkPools::io() or WorkPools::cpu().
 
@@ -180,9 +183,17 @@ POOL_CALL = re.compile(r'QtConcurrent::(run|map|mapped|mappedReduced|filter|filt
                        r'blockingFilteredReduced)\s*(<[^;(]*>)?\s*\(')
 
 
+QCORO_CALL = re.compile(r'\bqCoro\s*\(')
+
+
 def scan(path, text):
     t = blank_out(text)
     hits = []
+    for m in QCORO_CALL.finditer(t):
+        close = match_close(t, m.end() - 1)
+        if re.search(r'::\s*destroyed\b', t[m.end():close]):
+            line = t.count('\n', 0, m.start()) + 1
+            hits.append((path, line, 'qcoro-destroyed', ' '.join(t[m.start():close].split())[:140]))
     for m in re.finditer(r'\bco_await\b', t):
         start, end = full_expression(t, m.start())
         if capturing_lambdas(t[start:end]):

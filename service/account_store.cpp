@@ -2,6 +2,7 @@
 
 #include "service/crypto_util.h"
 #include "service/demo_space.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 
 #include <algorithm>
@@ -36,19 +37,16 @@ Json AccountStore::userJson(int64_t userId, bool own) {
     q.bind(1, userId);
     if (!q.next())
         return nullptr;
-    Json u = Json::object();
-    u["id"] = q.integer(0);
-    u["nickname"] = q.text(1);
-    u["avatarUrl"] = q.text(2);
-    u["phone"] = own && !q.isNull(3) ? Json(q.text(3)) : Json(nullptr);
-    u["status"] = q.text(4);
-    u["wechat"] = q.text(5);
-    u["inviteCode"] = own ? Json(q.text(6)) : Json(nullptr);
-    u["intro"] = q.text(7);
-    u["role"] = q.text(8);
-    u["signature"] = q.text(9);
-    u["backgroundUrl"] = q.text(10);
-    return u;
+    RowReader u(q, 11);
+    u.integer("id", "id").text("nickname", "nickname").text("avatar_url", "avatarUrl");
+    u.add("phone", own && !u.isNull("phone") ? Json(u.textOf("phone")) : Json(nullptr));
+    u.text("status", "status").text("wechat", "wechat");
+    u.add("inviteCode", own ? Json(u.textOf("invite_code")) : Json(nullptr));
+    return u.text("intro", "intro")
+        .text("role", "role")
+        .text("signature", "signature")
+        .text("background_url", "backgroundUrl")
+        .take();
 }
 
 Json AccountStore::shortUser(int64_t userId) {
@@ -56,7 +54,11 @@ Json AccountStore::shortUser(int64_t userId) {
     q.bind(1, userId);
     if (!q.next())
         return nullptr;
-    return Json{{"id", q.integer(0)}, {"nickname", q.text(1)}, {"avatarUrl", q.text(2)}};
+    return RowReader(q, 3)
+        .integer("id", "id")
+        .text("nickname", "nickname")
+        .text("avatar_url", "avatarUrl")
+        .take();
 }
 
 std::optional<int64_t> AccountStore::findByPhone(const std::string& phone) {

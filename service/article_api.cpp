@@ -5,6 +5,7 @@
 #include "service/crypto_util.h"
 #include "service/paging.h"
 #include "service/record_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 
 #include <QBuffer>
@@ -169,18 +170,17 @@ Json ArticleApi::articleJson(int64_t id) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json a = Json::object();
-    a["id"] = q.integer(0);
-    a["authorName"] = q.text(1);
-    a["authorAvatarUrl"] = publicUrl(q.text(2));
-    a["articleTitle"] = q.text(3);
-    a["articleUrl"] = publicUrl(q.text(4));
-    a["articleCoverUrl"] = publicUrl(q.text(5));
-    a["publishTime"] = AccountStore::timeText(q.integer(6));
-    a["createdAt"] = AccountStore::timeText(q.integer(7));
-    a["updatedAt"] = AccountStore::timeText(q.integer(8));
-    a["articleUrlRedirect"] = q.integer(9);
-    return a;
+    RowReader a(q, 10);
+    a.integer("id", "id").text("author_name", "authorName");
+    a.add("authorAvatarUrl", publicUrl(a.textOf("author_avatar_url")));
+    a.text("article_title", "articleTitle");
+    a.add("articleUrl", publicUrl(a.textOf("article_url")));
+    a.add("articleCoverUrl", publicUrl(a.textOf("article_cover_url")));
+    return a.time("publish_time", "publishTime")
+        .time("created_at", "createdAt")
+        .time("updated_at", "updatedAt")
+        .integer("url_redirect", "articleUrlRedirect")
+        .take();
 }
 
 Json ArticleApi::cardOf(const std::string& url, int64_t now) {
@@ -245,77 +245,15 @@ void ArticleApi::seed(int64_t now) {
 ArticleApi::ArticleApi(ServiceApp& app)
     : m_app(app) {
     using Access = ServiceApp::Access;
+    using Verb = ServiceApp::Verb;
 
-    app.get("/v1/moment_articles", Access::Public, [this](ApiContext& ctx) {
-        const Paging paging = Paging::fromQuery(ctx.query);
-        auto& db = m_app.db();
-        std::vector<int64_t> ids;
-        {
-            auto q = db.query(
-                "SELECT id FROM moment_articles ORDER BY publish_time DESC, id DESC LIMIT ? OFFSET ?");
-            q.bind(1, paging.limit).bind(2, paging.skip());
-            while (q.next())
-                ids.push_back(q.integer(0));
-        }
-        auto count = db.query("SELECT COUNT(*) FROM moment_articles");
-        count.next();
-        Json list = Json::array();
-        for (int64_t id : ids)
-            list.push_back(articleJson(id));
-        return paging.result(std::move(list), count.integer(0));
-    });
-
-    app.get("/v1/moment_articles/check_url", Access::User, [this](ApiContext& ctx) {
-        requireAdmin(ctx);
-        const auto url = record::queryText(ctx.query, "url", 4 * kMaxArticleUrl);
-        Json card = cardOf(url.value_or(""), ctx.now);
-        // The card's pictures are shown before the article is stored.
-        const std::string origin = m_app.origin();
-        for (const char* key : {"authorAvatarUrl", "articleCoverUrl"})
-            notePreview(card[key].get<std::string>().substr(origin.size()), ctx.now);
-        return card;
-    });
-
-    app.post("/v1/moment_articles", Access::User, [this](ApiContext& ctx) {
-        requireAdmin(ctx);
-        const std::string url = ctx.requireString("url", 4 * kMaxArticleUrl);
-        const int redirect = articleRedirectFlag(ctx);
-        const Json card = cardOf(url, ctx.now);
-        auto& db = m_app.db();
-        const std::string stored = storedUrl(url);
-        {
-            auto q = db.query("SELECT 1 FROM moment_articles WHERE article_url = ?");
-            q.bind(1, stored);
-            if (q.next())
-                throw ApiError::conflict("该文章已发布");
-        }
-        const std::string author = card["authorName"].get<std::string>();
-        auto q = db.query(
-            "INSERT INTO moment_articles (author_name, author_avatar_url, article_title, article_url, "
-            "article_cover_url, url_redirect, publish_time, created_at, updated_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        q.bind(1, author)
-            .bind(2, "/articles/img/avatar-" + CryptoUtil::md5Hex(author) + ".png")
-            .bind(3, card["articleTitle"].get<std::string>())
-            .bind(4, stored)
-            .bind(5, "/articles/img/cover-" + CryptoUtil::md5Hex(stored) + ".png")
-            .bind(6, redirect)
-            .bind(7, ctx.now)
-            .bind(8, ctx.now)
-            .bind(9, ctx.now);
-        q.run();
-        return articleJson(db.lastInsertId());
-    });
-
-    app.del("/v1/moment_articles", Access::User, [this](ApiContext& ctx) {
-        requireAdmin(ctx);
-        auto q = m_app.db().query("DELETE FROM moment_articles WHERE id = ?");
-        q.bind(1, ctx.requireInt("id"));
-        q.run();
-        if (m_app.db().changes() == 0)
-            throw ApiError::notFound("文章不存在");
-        return Json(nullptr);
-    });
+    const ServiceApp::Route<ArticleApi> routes[] = {
+        {Verb::Get, "/v1/moment_articles", Access::Public, &ArticleApi::listArticles},
+        {Verb::Get, "/v1/moment_articles/check_url", Access::User, &ArticleApi::checkArticleUrl},
+        {Verb::Post, "/v1/moment_articles", Access::User, &ArticleApi::createArticle},
+        {Verb::Delete, "/v1/moment_articles", Access::User, &ArticleApi::deleteArticle},
+    };
+    app.install(*this, routes);
 
     app.server().Get(R"(/articles/(\d{1,2})\.html)", [](const HttpRequest& req, HttpResponse& res) {
         const int n = std::stoi(req.matches[1].str());
@@ -352,6 +290,77 @@ ArticleApi::ArticleApi(ServiceApp& app)
                          res.set_header("Cache-Control", "public, max-age=86400");
                          res.set_content(picture(path, digest, kind == "avatar"), "image/png");
                      });
+}
+
+Json ArticleApi::listArticles(ApiContext& ctx) {
+    const Paging paging = Paging::fromQuery(ctx.query);
+    auto& db = m_app.db();
+    std::vector<int64_t> ids;
+    {
+        auto q =
+            db.query("SELECT id FROM moment_articles ORDER BY publish_time DESC, id DESC LIMIT ? OFFSET ?");
+        q.bind(1, paging.limit).bind(2, paging.skip());
+        while (q.next())
+            ids.push_back(q.integer(0));
+    }
+    auto count = db.query("SELECT COUNT(*) FROM moment_articles");
+    count.next();
+    Json list = Json::array();
+    for (int64_t id : ids)
+        list.push_back(articleJson(id));
+    return paging.result(std::move(list), count.integer(0));
+}
+
+Json ArticleApi::checkArticleUrl(ApiContext& ctx) {
+    requireAdmin(ctx);
+    const auto url = record::queryText(ctx.query, "url", 4 * kMaxArticleUrl);
+    Json card = cardOf(url.value_or(""), ctx.now);
+    // The card's pictures are shown before the article is stored.
+    const std::string origin = m_app.origin();
+    for (const char* key : {"authorAvatarUrl", "articleCoverUrl"})
+        notePreview(card[key].get<std::string>().substr(origin.size()), ctx.now);
+    return card;
+}
+
+Json ArticleApi::createArticle(ApiContext& ctx) {
+    requireAdmin(ctx);
+    const std::string url = ctx.requireString("url", 4 * kMaxArticleUrl);
+    const int redirect = articleRedirectFlag(ctx);
+    const Json card = cardOf(url, ctx.now);
+    auto& db = m_app.db();
+    const std::string stored = storedUrl(url);
+    {
+        auto q = db.query("SELECT 1 FROM moment_articles WHERE article_url = ?");
+        q.bind(1, stored);
+        if (q.next())
+            throw ApiError::conflict("该文章已发布");
+    }
+    const std::string author = card["authorName"].get<std::string>();
+    auto q =
+        db.query("INSERT INTO moment_articles (author_name, author_avatar_url, article_title, article_url, "
+                 "article_cover_url, url_redirect, publish_time, created_at, updated_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bind(1, author)
+        .bind(2, "/articles/img/avatar-" + CryptoUtil::md5Hex(author) + ".png")
+        .bind(3, card["articleTitle"].get<std::string>())
+        .bind(4, stored)
+        .bind(5, "/articles/img/cover-" + CryptoUtil::md5Hex(stored) + ".png")
+        .bind(6, redirect)
+        .bind(7, ctx.now)
+        .bind(8, ctx.now)
+        .bind(9, ctx.now);
+    q.run();
+    return articleJson(db.lastInsertId());
+}
+
+Json ArticleApi::deleteArticle(ApiContext& ctx) {
+    requireAdmin(ctx);
+    auto q = m_app.db().query("DELETE FROM moment_articles WHERE id = ?");
+    q.bind(1, ctx.requireInt("id"));
+    q.run();
+    if (m_app.db().changes() == 0)
+        throw ApiError::notFound("文章不存在");
+    return Json(nullptr);
 }
 
 } // namespace mivora::service

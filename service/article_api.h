@@ -25,6 +25,12 @@ public:
     static constexpr int kSeedArticles = 12;
 
 private:
+    // Routes.
+    Json listArticles(ApiContext& ctx);
+    Json checkArticleUrl(ApiContext& ctx);
+    Json createArticle(ApiContext& ctx);
+    Json deleteArticle(ApiContext& ctx);
+
     Json articleJson(int64_t id);
     // The card of an address, checked (http or https, at most 500 characters); fetches nothing.
     Json cardOf(const std::string& url, int64_t now);

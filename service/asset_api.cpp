@@ -17,6 +17,17 @@ namespace mivora::service {
 
 namespace {
 
+// Rows of (id, record): each stored record with its row's id.
+Json storedRecords(Query& q) {
+    Json list = Json::array();
+    while (q.next()) {
+        Json item = record::parseStored(q.text(1));
+        item["id"] = q.integer(0);
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
 // One page of library items of a kind, optionally of one tag and matching a title keyword.
 Json libraryPage(ServiceApp& app, const ApiContext& ctx, const char* kind, bool withKeyword) {
     const Paging paging = Paging::fromQuery(ctx.query);
@@ -44,18 +55,12 @@ Json libraryPage(ServiceApp& app, const ApiContext& ctx, const char* kind, bool 
         bind(q);
         total = q.next() ? q.integer(0) : 0;
     }
-    Json list = Json::array();
     auto q = app.db().query("SELECT i.id, i.record" MIVORA_LIBRARY_FILTER
                             " ORDER BY i.sort, i.id LIMIT ?4 OFFSET ?5");
 #undef MIVORA_LIBRARY_FILTER
     bind(q);
     q.bind(4, paging.limit).bind(5, paging.skip());
-    while (q.next()) {
-        Json item = record::parseStored(q.text(1));
-        item["id"] = q.integer(0);
-        list.push_back(std::move(item));
-    }
-    return paging.result(std::move(list), total);
+    return paging.result(storedRecords(q), total);
 }
 
 } // namespace
@@ -95,13 +100,7 @@ AssetApi::AssetApi(ServiceApp& app)
                                   "(?2 = 0 OR collection_id = ?2) ORDER BY id LIMIT ?3 OFFSET ?4");
         bind(q);
         q.bind(3, paging.limit).bind(4, paging.skip());
-        Json list = Json::array();
-        while (q.next()) {
-            Json item = record::parseStored(q.text(1));
-            item["id"] = q.integer(0);
-            list.push_back(std::move(item));
-        }
-        return paging.result(std::move(list), total);
+        return paging.result(storedRecords(q), total);
     });
 
     app.get("/v1/material_collections", Access::Public, [this](ApiContext& ctx) {
@@ -113,13 +112,7 @@ AssetApi::AssetApi(ServiceApp& app)
         }
         auto q = m_app.db().query("SELECT id, record FROM material_collections ORDER BY id LIMIT ? OFFSET ?");
         q.bind(1, paging.limit).bind(2, paging.skip());
-        Json list = Json::array();
-        while (q.next()) {
-            Json item = record::parseStored(q.text(1));
-            item["id"] = q.integer(0);
-            list.push_back(std::move(item));
-        }
-        return paging.result(std::move(list), total);
+        return paging.result(storedRecords(q), total);
     });
 
     app.post(

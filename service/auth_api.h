@@ -1,4 +1,6 @@
 #pragma once
+#include "service/api_error.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,18 @@ public:
     static std::string platformOf(const std::string& type);
 
 private:
+    // Routes.
+    Json sendCode(ApiContext& ctx);
+    Json phoneLogin(ApiContext& ctx);
+    Json verifyOldPhone(ApiContext& ctx);
+    Json bindNewPhone(ApiContext& ctx);
+    Json bindPhone(ApiContext& ctx);
+    Json openLogin(ApiContext& ctx);
+    Json openStats(ApiContext& ctx);
+    Json listOpenBindings(ApiContext& ctx);
+    Json addOpenBinding(ApiContext& ctx);
+    Json removeOpenBinding(ApiContext& ctx);
+
     struct OpenIdentity {
         std::string platform;
         std::string openId;
@@ -24,6 +38,7 @@ private:
     std::string requirePhone(ApiContext& ctx);
     // Uses up an authorisation code of the QR login page once.
     OpenIdentity exchangeOpenCode(ApiContext& ctx);
+    void addBinding(int64_t userId, const OpenIdentity& id, int64_t now); // inside a write job
 
     ServiceApp& m_app;
 };

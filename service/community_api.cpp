@@ -5,6 +5,7 @@
 #include "service/object_store.h"
 #include "service/paging.h"
 #include "service/record_util.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
 
@@ -94,47 +95,26 @@ CommunityPostRow communityRequirePost(Database& db, int64_t postId) {
     return *row;
 }
 
-// An object whose keys are known to be distinct, built in order: ordered_json otherwise looks every
-// key up in its list of members and grows that list one member at a time.
-class Members {
-public:
-    explicit Members(size_t count)
-        : m_json(Json::object()) {
-        m_json.get_ref<Json::object_t&>().reserve(count);
-    }
-    Members& add(const char* key, Json value) {
-        m_json.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
-        return *this;
-    }
-    Json take() { return std::move(m_json); }
-
-private:
-    Json m_json;
-};
-
 Json communityMediaJson(const Query& q, bool hideOwner) {
-    // columns: id, user_id, type, url, size, width, height, review_status
-    return Members(10)
-        .add("id", q.integer(0))
-        .add("userId", hideOwner ? 0 : q.integer(1))
-        .add("type", q.text(2))
-        .add("url", q.text(3))
-        .add("size", q.integer(4))
-        .add("width", q.integer(5))
-        .add("height", q.integer(6))
+    RowReader r(q, 10);
+    r.integer("id", "id");
+    r.add("userId", hideOwner ? 0 : r.integerOf("user_id"));
+    return r.text("type", "type")
+        .text("url", "url")
+        .integer("size", "size")
+        .integer("width", "width")
+        .integer("height", "height")
         .add("duration", 0)
-        .add("reviewStatus", q.text(7))
+        .text("review_status", "reviewStatus")
         .add("reviewResult", "")
         .take();
 }
 
-Json communityTagJson(const Query& q, int first = 0) {
-    return Members(3)
-        .add("id", q.integer(first))
-        .add("name", q.text(first + 1))
-        .add("coverUrl", q.text(first + 2))
-        .take();
+Json communityTagJson(const Query& q) {
+    return RowReader(q, 3).integer("id", "id").text("name", "name").text("cover_url", "coverUrl").take();
 }
+
+} // namespace
 
 // Feeds share one form: ?1 tag (0: any), ?2 the viewer, ?3 limit, ?4 rows to skip, ?5 the author of
 // "other". Authors the viewer blocked are left out. Each feed has a statement per filter in use, so an
@@ -187,7 +167,6 @@ struct CommunityFeedSql {
             }
     }
 };
-} // namespace
 
 size_t CommunityApi::utf16Length(const std::string& text) {
     size_t n = 0;
@@ -295,10 +274,10 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
     };
     std::map<int64_t, Parts> posts;
     {
-        auto q =
-            db.query("SELECT p.id, p.user_id, p.content, p.user_anonymous, p.like_count, p.comment_count, "
-                     "p.created_at, p.updated_at, u.id, u.nickname, u.avatar_url FROM moment_posts p "
-                     "LEFT JOIN users u ON u.id = p.user_id WHERE p.id IN (SELECT value FROM json_each(?))");
+        auto q = db.query(
+            "SELECT p.id, p.user_id, p.content, p.user_anonymous, p.like_count, p.comment_count, "
+            "p.created_at, p.updated_at, u.id AS author_id, u.nickname, u.avatar_url FROM moment_posts p "
+            "LEFT JOIN users u ON u.id = p.user_id WHERE p.id IN (SELECT value FROM json_each(?))");
         q.bind(1, ids);
         while (q.next()) {
             const int64_t id = q.integer(0);
@@ -307,22 +286,22 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
             Parts& parts = posts[id];
             parts.hideAuthor = anonymous && viewerId != authorId;
             parts.user = parts.hideAuthor ? Json(nullptr) : communityUserAt(q, 8);
-            parts.head = Members(15)
-                             .add("id", id)
+            parts.head = RowReader(q, 15)
+                             .integer("id", "id")
                              .add("userId", parts.hideAuthor ? 0 : authorId)
-                             .add("content", q.text(2))
+                             .text("content", "content")
                              .add("tagIds", Json::array())
                              .add("mediaIds", Json::array())
                              .add("userAnonymous", anonymous ? 1 : 0)
                              .add("shareCount", 0)
                              .add("followCount", 0)
-                             .add("commentCount", q.integer(5))
-                             .add("likeCount", q.integer(4))
+                             .integer("comment_count", "commentCount")
+                             .integer("like_count", "likeCount")
                              .add("reviewStatus", "approved")
                              .add("reviewResult", "")
                              .add("status", "normal")
-                             .add("createdAt", AccountStore::timeText(q.integer(6)))
-                             .add("updatedAt", AccountStore::timeText(q.integer(7)))
+                             .time("created_at", "createdAt")
+                             .time("updated_at", "updatedAt")
                              .take();
         }
     }
@@ -335,7 +314,7 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
         t.bind(1, ids);
         while (t.next())
             if (auto it = posts.find(t.integer(0)); it != posts.end())
-                it->second.tags.emplace_back(t.integer(1), communityTagJson(t, 2));
+                it->second.tags.emplace_back(t.integer(1), communityTagJson(t));
     }
     {
         auto m = db.query(
@@ -348,17 +327,17 @@ Json CommunityApi::postsJson(const std::vector<int64_t>& postIds, int64_t viewer
     }
     // The newest likes and the first comments walk their indexes post by post.
     for (auto& [postId, parts] : posts) {
-        auto l = db.query(
-            "SELECT l.id, l.user_id, l.created_at, u.id, u.nickname, u.avatar_url FROM moment_likes l "
-            "LEFT JOIN users u ON u.id = l.user_id WHERE l.post_id = ? "
-            "ORDER BY l.created_at DESC, l.id DESC LIMIT 20");
+        auto l = db.query("SELECT l.id, l.user_id, l.created_at, u.id AS liker_id, u.nickname, u.avatar_url "
+                          "FROM moment_likes l "
+                          "LEFT JOIN users u ON u.id = l.user_id WHERE l.post_id = ? "
+                          "ORDER BY l.created_at DESC, l.id DESC LIMIT 20");
         l.bind(1, postId);
         while (l.next())
-            parts.likes.push_back(Members(5)
-                                      .add("id", l.integer(0))
+            parts.likes.push_back(RowReader(l, 5)
+                                      .integer("id", "id")
                                       .add("postId", postId)
-                                      .add("userId", l.integer(1))
-                                      .add("createdAt", AccountStore::timeText(l.integer(2)))
+                                      .integer("user_id", "userId")
+                                      .time("created_at", "createdAt")
                                       .add("user", communityUserAt(l, 3))
                                       .take());
         auto c = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT 5");
@@ -548,6 +527,7 @@ void CommunityApi::answerFirstPost(int64_t postId, int64_t userId, int64_t now) 
 CommunityApi::CommunityApi(ServiceApp& app)
     : m_app(app) {
     using Access = ServiceApp::Access;
+    using Verb = ServiceApp::Verb;
 
     const std::pair<const char*, const CommunityFeed*> feeds[] = {
         {"/v1/moment_posts/latest", &kFeedLatest},
@@ -560,400 +540,422 @@ CommunityApi::CommunityApi(ServiceApp& app)
         // Statements are cached by the address of their text, so the texts live as long as the routes.
         auto sql = std::make_shared<const CommunityFeedSql>(*feed);
         app.get(entry.first, feed->needsUser ? Access::User : Access::OptionalUser,
-                [this, feed, sql](ApiContext& ctx) {
-                    const Paging paging = communityPaging(ctx, kMaxFeedLimit);
-                    const int64_t tagId = record::queryInt(ctx.query, "tagId").value_or(0);
-                    const int64_t author = feed->byAuthor ? communityRequiredQueryId(ctx, "userId") : 0;
-                    auto& db = m_app.db();
-                    bool blocks = false;
-                    if (ctx.userId > 0) {
-                        auto b = db.query("SELECT 1 FROM moment_blocks WHERE user_id = ? LIMIT 1");
-                        b.bind(1, ctx.userId);
-                        blocks = b.next();
-                    }
-                    const int t = tagId != 0 ? 1 : 0, k = blocks ? 1 : 0;
-                    auto count = db.query(sql->count[t][k].c_str());
-                    if (!sql->plainCount[t][k])
-                        count.bind(1, tagId).bind(2, ctx.userId);
-                    if (feed->byAuthor)
-                        count.bind(5, author);
-                    count.next();
-                    const int64_t total = count.integer(0);
-                    std::vector<int64_t> ids;
-                    if (feed == &kFeedLatest && !t && !k && paging.skip() >= kDeepSkip) {
-                        ids = deepLatestPage(total, paging.skip(), paging.limit);
-                    } else {
-                        auto q = db.query(sql->list[t][k].c_str());
-                        q.bind(1, tagId).bind(2, ctx.userId).bind(3, paging.limit).bind(4, paging.skip());
-                        if (feed->byAuthor)
-                            q.bind(5, author);
-                        while (q.next())
-                            ids.push_back(q.integer(0));
-                    }
-                    return paging.result(postsJson(ids, ctx.userId), total);
-                });
+                [this, feed, sql](ApiContext& ctx) { return feedPage(ctx, *feed, *sql); });
     }
 
-    app.get("/v1/moment_posts/detail", Access::OptionalUser, [this](ApiContext& ctx) {
-        Json post = postJson(communityRequiredQueryId(ctx, "id"), ctx.userId);
-        if (post.is_null())
-            throw ApiError::notFound("动态不存在");
-        return post;
-    });
-
-    app.post("/v1/moment_posts", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const std::string content = communityText(ctx, "content", false);
-        const int anonymous = communityAnonymousFlag(ctx);
-        const auto tagIds = communityUniqueIds(record::intList(ctx, "tagIds", 1000));
-        const auto mediaIds = communityUniqueIds(record::intList(ctx, "mediaIds", 1000));
-        if (tagIds.size() > kMaxPostTags)
-            throw ApiError::badRequest("最多选择 5 个话题", Json{{"tagIds", "最多 5 个"}});
-        if (mediaIds.size() > kMaxPostMedias)
-            throw ApiError::badRequest("最多添加 30 张图片", Json{{"mediaIds", "最多 30 张"}});
-        if (mediaIds.empty() && content.find_first_not_of(" \t\r\n") == std::string::npos)
-            throw ApiError::badRequest("请输入内容", Json{{"content", "必填"}});
-        for (int64_t tagId : tagIds) {
-            auto q = db.query("SELECT 1 FROM moment_tags WHERE id = ?");
-            q.bind(1, tagId);
-            if (!q.next())
-                throw ApiError::notFound("话题不存在");
-        }
-        for (int64_t mediaId : mediaIds) {
-            auto q = db.query("SELECT user_id, review_status, post_id FROM moment_medias WHERE id = ?");
-            q.bind(1, mediaId);
-            if (!q.next() || q.integer(0) != ctx.userId)
-                throw ApiError::notFound("图片不存在");
-            if (q.text(1) != "approved")
-                throw ApiError::badRequest("图片未通过审核，请更换图片");
-            if (q.integer(2) != 0)
-                throw ApiError::badRequest("图片已用于其他动态");
-        }
-        auto ins =
-            db.query("INSERT INTO moment_posts (user_id, content, user_anonymous, created_at, updated_at) "
-                     "VALUES (?, ?, ?, ?, ?)");
-        ins.bind(1, ctx.userId).bind(2, content).bind(3, anonymous).bind(4, ctx.now).bind(5, ctx.now);
-        ins.run();
-        const int64_t postId = db.lastInsertId();
-        for (size_t i = 0; i < tagIds.size(); ++i) {
-            auto q = db.query("INSERT INTO moment_post_tags (post_id, tag_id, position) VALUES (?, ?, ?)");
-            q.bind(1, postId).bind(2, tagIds[i]).bind(3, int64_t(i));
-            q.run();
-        }
-        for (size_t i = 0; i < mediaIds.size(); ++i) {
-            auto q = db.query("UPDATE moment_medias SET post_id = ?, position = ? WHERE id = ?");
-            q.bind(1, postId).bind(2, int64_t(i)).bind(3, mediaIds[i]);
-            q.run();
-        }
-        if (m_app.config().demoCommunity)
-            answerFirstPost(postId, ctx.userId, ctx.now);
-        return postJson(postId, ctx.userId);
-    });
-
-    app.del("/v1/moment_posts", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("id"));
-        if (post.userId != ctx.userId)
-            throw ApiError::forbidden("无权删除该动态");
-        for (const char* sql :
-             {"DELETE FROM moment_notifies WHERE post_id = ?", "DELETE FROM moment_medias WHERE post_id = ?",
-              "DELETE FROM moment_posts WHERE id = ?"}) {
-            auto q = db.query(sql);
-            q.bind(1, post.id);
-            q.run();
-        }
-        return Json(nullptr);
-    });
-
-    app.get("/v1/moment_comments", Access::OptionalUser, [this](ApiContext& ctx) {
-        const Paging paging = Paging::fromQuery(ctx.query);
-        auto& db = m_app.db();
-        const CommunityPostRow post = communityRequirePost(db, communityRequiredQueryId(ctx, "postId"));
-        Json list = Json::array();
-        {
-            auto q = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT ? OFFSET ?");
-            q.bind(1, post.id).bind(2, paging.limit).bind(3, paging.skip());
-            while (q.next())
-                list.push_back(communityCommentAt(q, ctx.userId));
-        }
-        auto count = db.query("SELECT COUNT(*) FROM moment_comments WHERE post_id = ?");
-        count.bind(1, post.id);
-        count.next();
-        return paging.result(std::move(list), count.integer(0));
-    });
-
-    app.post("/v1/moment_comments", Access::User, [this](ApiContext& ctx) {
-        const int64_t postId = ctx.requireInt("postId");
-        const int64_t replyCommentId =
-            ctx.body.contains("replyCommentId") && !ctx.body["replyCommentId"].is_null()
-                ? ctx.requireInt("replyCommentId")
-                : 0;
-        const std::string content = communityText(ctx, "content", true);
-        if (content.empty())
-            throw ApiError::badRequest("请输入评论内容", Json{{"content", "必填"}});
-        const int anonymous = communityAnonymousFlag(ctx);
-        const int64_t id = addComment(postId, ctx.userId, replyCommentId, content, anonymous, ctx.now);
-        return commentJson(id, ctx.userId);
-    });
-
-    app.del("/v1/moment_comments", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const int64_t id = ctx.requireInt("id");
-        auto q = db.query("SELECT c.user_id, p.user_id, c.post_id FROM moment_comments c "
-                          "JOIN moment_posts p ON p.id = c.post_id WHERE c.id = ?");
-        q.bind(1, id);
-        if (!q.next())
-            throw ApiError::notFound("评论不存在");
-        if (q.integer(0) != ctx.userId && q.integer(1) != ctx.userId)
-            throw ApiError::forbidden("无权删除该评论");
-        const int64_t postId = q.integer(2);
-        Json comment = commentJson(id, ctx.userId);
-        for (const char* sql : {"DELETE FROM moment_notifies WHERE comment_id = ?",
-                                "DELETE FROM moment_comments WHERE id = ?"}) {
-            auto d = db.query(sql);
-            d.bind(1, id);
-            d.run();
-        }
-        auto count =
-            db.query("UPDATE moment_posts SET comment_count = MAX(comment_count - 1, 0) WHERE id = ?");
-        count.bind(1, postId);
-        count.run();
-        return comment;
-    });
-
-    app.get("/v1/moment_likes", Access::OptionalUser, [this](ApiContext& ctx) {
-        const Paging paging = Paging::fromQuery(ctx.query);
-        auto& db = m_app.db();
-        const CommunityPostRow post = communityRequirePost(db, communityRequiredQueryId(ctx, "postId"));
-        Json list = Json::array();
-        {
-            auto q = db.query("SELECT id, user_id, created_at FROM moment_likes WHERE post_id = ? "
-                              "ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
-            q.bind(1, post.id).bind(2, paging.limit).bind(3, paging.skip());
-            while (q.next())
-                list.push_back(Json{{"id", q.integer(0)},
-                                    {"postId", post.id},
-                                    {"userId", q.integer(1)},
-                                    {"createdAt", AccountStore::timeText(q.integer(2))},
-                                    {"user", nullptr}});
-        }
-        for (auto& like : list)
-            like["user"] = m_app.accounts().shortUser(like["userId"].get<int64_t>());
-        auto count = db.query("SELECT COUNT(*) FROM moment_likes WHERE post_id = ?");
-        count.bind(1, post.id);
-        count.next();
-        return paging.result(std::move(list), count.integer(0));
-    });
-
-    app.post("/v1/moment_likes", Access::User, [this](ApiContext& ctx) {
-        addLike(ctx.requireInt("postId"), ctx.userId, ctx.now);
-        return Json(nullptr);
-    });
-
-    app.del("/v1/moment_likes", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("postId"));
-        auto d = db.query("DELETE FROM moment_likes WHERE post_id = ? AND user_id = ?");
-        d.bind(1, post.id).bind(2, ctx.userId);
-        d.run();
-        if (db.changes() > 0) {
-            auto count = db.query("UPDATE moment_posts SET like_count = MAX(like_count - 1, 0) WHERE id = ?");
-            count.bind(1, post.id);
-            count.run();
-            auto n = db.query("DELETE FROM moment_notifies WHERE type = 'post_like' AND post_id = ? "
-                              "AND send_user_id = ?");
-            n.bind(1, post.id).bind(2, ctx.userId);
-            n.run();
-        }
-        return Json(nullptr);
-    });
-
-    app.post("/v1/moment_favorites", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("postId"));
-        auto q = db.query(
-            "INSERT OR IGNORE INTO moment_favorites (post_id, user_id, created_at) VALUES (?, ?, ?)");
-        q.bind(1, post.id).bind(2, ctx.userId).bind(3, ctx.now);
-        q.run();
-        return Json(nullptr);
-    });
-
-    app.del("/v1/moment_favorites", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("postId"));
-        auto q = db.query("DELETE FROM moment_favorites WHERE post_id = ? AND user_id = ?");
-        q.bind(1, post.id).bind(2, ctx.userId);
-        q.run();
-        return Json(nullptr);
-    });
-
-    app.post("/v1/moment_blocks", Access::User, [this](ApiContext& ctx) {
-        auto& db = m_app.db();
-        const int64_t other = ctx.requireInt("blockUserId");
-        if (other == ctx.userId)
-            throw ApiError::badRequest("不能屏蔽自己");
-        auto u = db.query("SELECT 1 FROM users WHERE id = ?");
-        u.bind(1, other);
-        if (!u.next())
-            throw ApiError::notFound("用户不存在");
-        auto q = db.query(
-            "INSERT OR IGNORE INTO moment_blocks (user_id, block_user_id, created_at) VALUES (?, ?, ?)");
-        q.bind(1, ctx.userId).bind(2, other).bind(3, ctx.now);
-        q.run();
-        return Json(nullptr);
-    });
+    const ServiceApp::Route<CommunityApi> routes[] = {
+        {Verb::Get, "/v1/moment_posts/detail", Access::OptionalUser, &CommunityApi::postDetail},
+        {Verb::Post, "/v1/moment_posts", Access::User, &CommunityApi::createPost},
+        {Verb::Delete, "/v1/moment_posts", Access::User, &CommunityApi::deletePost},
+        {Verb::Get, "/v1/moment_comments", Access::OptionalUser, &CommunityApi::listComments},
+        {Verb::Post, "/v1/moment_comments", Access::User, &CommunityApi::createComment},
+        {Verb::Delete, "/v1/moment_comments", Access::User, &CommunityApi::deleteComment},
+        {Verb::Get, "/v1/moment_likes", Access::OptionalUser, &CommunityApi::listLikes},
+        {Verb::Post, "/v1/moment_likes", Access::User, &CommunityApi::like},
+        {Verb::Delete, "/v1/moment_likes", Access::User, &CommunityApi::unlike},
+        {Verb::Post, "/v1/moment_favorites", Access::User, &CommunityApi::favorite},
+        {Verb::Delete, "/v1/moment_favorites", Access::User, &CommunityApi::unfavorite},
+        {Verb::Post, "/v1/moment_blocks", Access::User, &CommunityApi::block},
+        {Verb::Get, "/v1/moment_tags/hot", Access::Public, &CommunityApi::hotTags},
+        {Verb::Get, "/v1/moment_tags", Access::Public, &CommunityApi::listTags},
+        {Verb::Get, "/v1/moment_notifies", Access::User, &CommunityApi::listNotifies},
+        {Verb::Post, "/v1/moment_notifies/unread_clear", Access::User, &CommunityApi::clearUnread},
+    };
+    app.install(*this, routes);
 
     // The picture is measured on a reader; the writer only records it.
     app.post(
-        "/v1/moment_medias", Access::User,
-        [this](ApiContext& ctx) {
-            const std::string type = ctx.optionalString("type", 16).value_or("image");
-            if (type != "image")
-                throw ApiError::badRequest("只支持图片", Json{{"type", "应为 image"}});
-            const std::string key = ctx.requireString("url", 512);
-            std::string reason;
-            if (key.rfind("/moment/", 0) != 0 || !StorageApi::mayWrite(key, ctx.userId, false, reason))
-                throw ApiError::forbidden("只能使用自己上传的图片");
-            const auto meta = m_app.store().find(m_app.db(), key);
-            if (!meta)
-                throw ApiError::notFound("图片不存在，请重新上传");
-            QFile file(QString::fromStdString(meta->path));
-            QImage image;
-            std::string error;
-            const bool decoded =
-                file.open(QIODevice::ReadOnly) && ImageView::decode(file, true, 0, image, error);
-            return Json{{"url", key},
-                        {"size", meta->size},
-                        {"width", decoded ? image.width() : 0},
-                        {"height", decoded ? image.height() : 0},
-                        {"reviewStatus", decoded ? "approved" : "rejected"}};
-        },
-        [this](ApiContext& ctx) {
-            auto& db = m_app.db();
-            const Json& m = ctx.prepared;
-            if (!m_app.store().exists(db, m["url"].get<std::string>()))
-                throw ApiError::notFound("图片不存在，请重新上传");
-            auto q =
-                db.query("INSERT INTO moment_medias (user_id, type, url, size, width, height, review_status, "
-                         "created_at) VALUES (?, 'image', ?, ?, ?, ?, ?, ?)");
-            q.bind(1, ctx.userId)
-                .bind(2, m["url"].get<std::string>())
-                .bind(3, m["size"].get<int64_t>())
-                .bind(4, m["width"].get<int64_t>())
-                .bind(5, m["height"].get<int64_t>())
-                .bind(6, m["reviewStatus"].get<std::string>())
-                .bind(7, ctx.now);
-            q.run();
-            auto r = db.query(
-                "SELECT id, user_id, type, url, size, width, height, review_status FROM moment_medias "
-                "WHERE id = ?");
-            r.bind(1, db.lastInsertId());
-            r.next();
-            return communityMediaJson(r, false);
-        });
+        "/v1/moment_medias", Access::User, [this](ApiContext& ctx) { return measureMedia(ctx); },
+        [this](ApiContext& ctx) { return createMedia(ctx); });
+}
 
-    app.get("/v1/moment_tags/hot", Access::Public, [this](ApiContext& ctx) {
-        const std::string type = record::queryText(ctx.query, "type", 16).value_or("");
-        if (type != "topic" && type != "platform")
-            throw ApiError::badRequest("type 只能是 topic 或 platform", Json{{"type", "topic 或 platform"}});
-        auto q =
-            m_app.db().query("SELECT id, name, cover_url FROM moment_tags WHERE type = ? ORDER BY rank, id "
-                             "LIMIT 20");
-        q.bind(1, type);
-        Json list = Json::array();
+Json CommunityApi::feedPage(ApiContext& ctx, const CommunityFeed& feed, const CommunityFeedSql& sql) {
+    const Paging paging = communityPaging(ctx, kMaxFeedLimit);
+    const int64_t tagId = record::queryInt(ctx.query, "tagId").value_or(0);
+    const int64_t author = feed.byAuthor ? communityRequiredQueryId(ctx, "userId") : 0;
+    auto& db = m_app.db();
+    bool blocks = false;
+    if (ctx.userId > 0) {
+        auto b = db.query("SELECT 1 FROM moment_blocks WHERE user_id = ? LIMIT 1");
+        b.bind(1, ctx.userId);
+        blocks = b.next();
+    }
+    const int t = tagId != 0 ? 1 : 0, k = blocks ? 1 : 0;
+    auto count = db.query(sql.count[t][k].c_str());
+    if (!sql.plainCount[t][k])
+        count.bind(1, tagId).bind(2, ctx.userId);
+    if (feed.byAuthor)
+        count.bind(5, author);
+    count.next();
+    const int64_t total = count.integer(0);
+    std::vector<int64_t> ids;
+    if (&feed == &kFeedLatest && !t && !k && paging.skip() >= kDeepSkip) {
+        ids = deepLatestPage(total, paging.skip(), paging.limit);
+    } else {
+        auto q = db.query(sql.list[t][k].c_str());
+        q.bind(1, tagId).bind(2, ctx.userId).bind(3, paging.limit).bind(4, paging.skip());
+        if (feed.byAuthor)
+            q.bind(5, author);
         while (q.next())
-            list.push_back(communityTagJson(q));
-        return list;
-    });
+            ids.push_back(q.integer(0));
+    }
+    return paging.result(postsJson(ids, ctx.userId), total);
+}
 
-    app.get("/v1/moment_tags", Access::Public, [this](ApiContext& ctx) {
-        const Paging paging = communityPaging(ctx, kMaxTagLimit);
-        const std::string keyword = record::queryText(ctx.query, "keyword", 20).value_or("");
-        auto& db = m_app.db();
-        auto q = db.query("SELECT id, name, cover_url FROM moment_tags WHERE instr(name, ?1) > 0 "
-                          "ORDER BY rank, id LIMIT ?2 OFFSET ?3");
-        q.bind(1, keyword).bind(2, paging.limit).bind(3, paging.skip());
-        Json list = Json::array();
-        while (q.next())
-            list.push_back(communityTagJson(q));
-        auto count = db.query("SELECT COUNT(*) FROM moment_tags WHERE instr(name, ?) > 0");
-        count.bind(1, keyword);
-        count.next();
-        return paging.result(std::move(list), count.integer(0));
-    });
+Json CommunityApi::postDetail(ApiContext& ctx) {
+    Json post = postJson(communityRequiredQueryId(ctx, "id"), ctx.userId);
+    if (post.is_null())
+        throw ApiError::notFound("动态不存在");
+    return post;
+}
 
-    app.get("/v1/moment_notifies", Access::User, [this](ApiContext& ctx) {
-        const Paging paging = Paging::fromQuery(ctx.query);
-        auto& db = m_app.db();
-        auto& accounts = m_app.accounts();
-        struct Row {
-            Json n;
-            int64_t receiver, sender;
-            bool senderAnonymous;
-            int64_t postId;
-        };
-        std::vector<Row> rows;
-        {
-            auto q = db.query(
-                "SELECT n.id, n.type, n.receive_user_id, n.receive_user_anonymous, n.send_user_id, "
-                "n.send_user_anonymous, n.post_id, n.comment_id, n.comment_content, n.read, "
-                "n.created_at, p.content FROM moment_notifies n JOIN moment_posts p ON p.id = n.post_id "
-                "WHERE n.receive_user_id = ? ORDER BY n.id DESC LIMIT ? OFFSET ?");
-            q.bind(1, ctx.userId).bind(2, paging.limit).bind(3, paging.skip());
-            while (q.next()) {
-                const bool senderAnonymous = q.integer(5) == 1;
-                Json n = Json::object();
-                n["id"] = q.integer(0);
-                n["type"] = q.text(1);
-                n["receiveUserId"] = q.integer(2);
-                n["receiveUserAnonymous"] = q.integer(3) == 1 ? 1 : 0;
-                n["sendUserId"] = senderAnonymous ? 0 : q.integer(4);
-                n["sendUserAnonymous"] = senderAnonymous ? 1 : 0;
-                n["postId"] = q.integer(6);
-                n["commentId"] = q.integer(7);
-                n["mediaId"] = 0;
-                n["postContent"] = q.text(11);
-                n["commentContent"] = q.text(8);
-                n["read"] = q.integer(9);
-                n["createdAt"] = AccountStore::timeText(q.integer(10));
-                n["receiveUser"] = nullptr;
-                n["sendUser"] = nullptr;
-                n["media"] = nullptr;
-                rows.push_back({std::move(n), q.integer(2), q.integer(4), senderAnonymous, q.integer(6)});
-            }
-        }
-        Json list = Json::array();
-        for (Row& row : rows) {
-            row.n["receiveUser"] = accounts.shortUser(row.receiver);
-            if (!row.senderAnonymous)
-                row.n["sendUser"] = accounts.shortUser(row.sender);
-            const auto post = communityPostRow(db, row.postId);
-            const bool hideOwner = post && post->anonymous == 1 && post->userId != ctx.userId;
-            auto m = db.query(
-                "SELECT id, user_id, type, url, size, width, height, review_status FROM moment_medias "
-                "WHERE post_id = ? ORDER BY position LIMIT 1");
-            m.bind(1, row.postId);
-            if (m.next()) {
-                row.n["mediaId"] = m.integer(0);
-                row.n["media"] = communityMediaJson(m, hideOwner);
-            }
-            list.push_back(std::move(row.n));
-        }
-        auto count =
-            db.query("SELECT COUNT(*) FROM moment_notifies n JOIN moment_posts p ON p.id = n.post_id "
-                     "WHERE n.receive_user_id = ?");
-        count.bind(1, ctx.userId);
-        count.next();
-        return paging.result(std::move(list), count.integer(0));
-    });
-
-    app.post("/v1/moment_notifies/unread_clear", Access::User, [this](ApiContext& ctx) {
-        auto q =
-            m_app.db().query("UPDATE moment_notifies SET read = 1 WHERE receive_user_id = ? AND read = 0");
-        q.bind(1, ctx.userId);
+Json CommunityApi::createPost(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const std::string content = communityText(ctx, "content", false);
+    const int anonymous = communityAnonymousFlag(ctx);
+    const auto tagIds = communityUniqueIds(record::intList(ctx, "tagIds", 1000));
+    const auto mediaIds = communityUniqueIds(record::intList(ctx, "mediaIds", 1000));
+    if (tagIds.size() > kMaxPostTags)
+        throw ApiError::badRequest("最多选择 5 个话题", Json{{"tagIds", "最多 5 个"}});
+    if (mediaIds.size() > kMaxPostMedias)
+        throw ApiError::badRequest("最多添加 30 张图片", Json{{"mediaIds", "最多 30 张"}});
+    if (mediaIds.empty() && content.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw ApiError::badRequest("请输入内容", Json{{"content", "必填"}});
+    for (int64_t tagId : tagIds) {
+        auto q = db.query("SELECT 1 FROM moment_tags WHERE id = ?");
+        q.bind(1, tagId);
+        if (!q.next())
+            throw ApiError::notFound("话题不存在");
+    }
+    for (int64_t mediaId : mediaIds) {
+        auto q = db.query("SELECT user_id, review_status, post_id FROM moment_medias WHERE id = ?");
+        q.bind(1, mediaId);
+        if (!q.next() || q.integer(0) != ctx.userId)
+            throw ApiError::notFound("图片不存在");
+        if (q.text(1) != "approved")
+            throw ApiError::badRequest("图片未通过审核，请更换图片");
+        if (q.integer(2) != 0)
+            throw ApiError::badRequest("图片已用于其他动态");
+    }
+    auto ins = db.query("INSERT INTO moment_posts (user_id, content, user_anonymous, created_at, updated_at) "
+                        "VALUES (?, ?, ?, ?, ?)");
+    ins.bind(1, ctx.userId).bind(2, content).bind(3, anonymous).bind(4, ctx.now).bind(5, ctx.now);
+    ins.run();
+    const int64_t postId = db.lastInsertId();
+    for (size_t i = 0; i < tagIds.size(); ++i) {
+        auto q = db.query("INSERT INTO moment_post_tags (post_id, tag_id, position) VALUES (?, ?, ?)");
+        q.bind(1, postId).bind(2, tagIds[i]).bind(3, int64_t(i));
         q.run();
-        return Json(nullptr);
-    });
+    }
+    for (size_t i = 0; i < mediaIds.size(); ++i) {
+        auto q = db.query("UPDATE moment_medias SET post_id = ?, position = ? WHERE id = ?");
+        q.bind(1, postId).bind(2, int64_t(i)).bind(3, mediaIds[i]);
+        q.run();
+    }
+    if (m_app.config().demoCommunity)
+        answerFirstPost(postId, ctx.userId, ctx.now);
+    return postJson(postId, ctx.userId);
+}
+
+Json CommunityApi::deletePost(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("id"));
+    if (post.userId != ctx.userId)
+        throw ApiError::forbidden("无权删除该动态");
+    for (const char* sql :
+         {"DELETE FROM moment_notifies WHERE post_id = ?", "DELETE FROM moment_medias WHERE post_id = ?",
+          "DELETE FROM moment_posts WHERE id = ?"}) {
+        auto q = db.query(sql);
+        q.bind(1, post.id);
+        q.run();
+    }
+    return Json(nullptr);
+}
+
+Json CommunityApi::listComments(ApiContext& ctx) {
+    const Paging paging = Paging::fromQuery(ctx.query);
+    auto& db = m_app.db();
+    const CommunityPostRow post = communityRequirePost(db, communityRequiredQueryId(ctx, "postId"));
+    Json list = Json::array();
+    {
+        auto q = db.query(MIVORA_COMMENT_SELECT "WHERE c.post_id = ? ORDER BY c.id LIMIT ? OFFSET ?");
+        q.bind(1, post.id).bind(2, paging.limit).bind(3, paging.skip());
+        while (q.next())
+            list.push_back(communityCommentAt(q, ctx.userId));
+    }
+    auto count = db.query("SELECT COUNT(*) FROM moment_comments WHERE post_id = ?");
+    count.bind(1, post.id);
+    count.next();
+    return paging.result(std::move(list), count.integer(0));
+}
+
+Json CommunityApi::createComment(ApiContext& ctx) {
+    const int64_t postId = ctx.requireInt("postId");
+    const int64_t replyCommentId =
+        ctx.body.contains("replyCommentId") && !ctx.body["replyCommentId"].is_null()
+            ? ctx.requireInt("replyCommentId")
+            : 0;
+    const std::string content = communityText(ctx, "content", true);
+    if (content.empty())
+        throw ApiError::badRequest("请输入评论内容", Json{{"content", "必填"}});
+    const int anonymous = communityAnonymousFlag(ctx);
+    const int64_t id = addComment(postId, ctx.userId, replyCommentId, content, anonymous, ctx.now);
+    return commentJson(id, ctx.userId);
+}
+
+Json CommunityApi::deleteComment(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const int64_t id = ctx.requireInt("id");
+    auto q = db.query("SELECT c.user_id, p.user_id, c.post_id FROM moment_comments c "
+                      "JOIN moment_posts p ON p.id = c.post_id WHERE c.id = ?");
+    q.bind(1, id);
+    if (!q.next())
+        throw ApiError::notFound("评论不存在");
+    if (q.integer(0) != ctx.userId && q.integer(1) != ctx.userId)
+        throw ApiError::forbidden("无权删除该评论");
+    const int64_t postId = q.integer(2);
+    Json comment = commentJson(id, ctx.userId);
+    for (const char* sql :
+         {"DELETE FROM moment_notifies WHERE comment_id = ?", "DELETE FROM moment_comments WHERE id = ?"}) {
+        auto d = db.query(sql);
+        d.bind(1, id);
+        d.run();
+    }
+    auto count = db.query("UPDATE moment_posts SET comment_count = MAX(comment_count - 1, 0) WHERE id = ?");
+    count.bind(1, postId);
+    count.run();
+    return comment;
+}
+
+Json CommunityApi::listLikes(ApiContext& ctx) {
+    const Paging paging = Paging::fromQuery(ctx.query);
+    auto& db = m_app.db();
+    const CommunityPostRow post = communityRequirePost(db, communityRequiredQueryId(ctx, "postId"));
+    Json list = Json::array();
+    {
+        auto q = db.query("SELECT id, user_id, created_at FROM moment_likes WHERE post_id = ? "
+                          "ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
+        q.bind(1, post.id).bind(2, paging.limit).bind(3, paging.skip());
+        while (q.next())
+            list.push_back(RowReader(q, 5)
+                               .integer("id", "id")
+                               .add("postId", post.id)
+                               .integer("user_id", "userId")
+                               .time("created_at", "createdAt")
+                               .add("user", nullptr)
+                               .take());
+    }
+    for (auto& like : list)
+        like["user"] = m_app.accounts().shortUser(like["userId"].get<int64_t>());
+    auto count = db.query("SELECT COUNT(*) FROM moment_likes WHERE post_id = ?");
+    count.bind(1, post.id);
+    count.next();
+    return paging.result(std::move(list), count.integer(0));
+}
+
+Json CommunityApi::like(ApiContext& ctx) {
+    addLike(ctx.requireInt("postId"), ctx.userId, ctx.now);
+    return Json(nullptr);
+}
+
+Json CommunityApi::unlike(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("postId"));
+    auto d = db.query("DELETE FROM moment_likes WHERE post_id = ? AND user_id = ?");
+    d.bind(1, post.id).bind(2, ctx.userId);
+    d.run();
+    if (db.changes() > 0) {
+        auto count = db.query("UPDATE moment_posts SET like_count = MAX(like_count - 1, 0) WHERE id = ?");
+        count.bind(1, post.id);
+        count.run();
+        auto n = db.query("DELETE FROM moment_notifies WHERE type = 'post_like' AND post_id = ? "
+                          "AND send_user_id = ?");
+        n.bind(1, post.id).bind(2, ctx.userId);
+        n.run();
+    }
+    return Json(nullptr);
+}
+
+Json CommunityApi::favorite(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("postId"));
+    auto q =
+        db.query("INSERT OR IGNORE INTO moment_favorites (post_id, user_id, created_at) VALUES (?, ?, ?)");
+    q.bind(1, post.id).bind(2, ctx.userId).bind(3, ctx.now);
+    q.run();
+    return Json(nullptr);
+}
+
+Json CommunityApi::unfavorite(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const CommunityPostRow post = communityRequirePost(db, ctx.requireInt("postId"));
+    auto q = db.query("DELETE FROM moment_favorites WHERE post_id = ? AND user_id = ?");
+    q.bind(1, post.id).bind(2, ctx.userId);
+    q.run();
+    return Json(nullptr);
+}
+
+Json CommunityApi::block(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const int64_t other = ctx.requireInt("blockUserId");
+    if (other == ctx.userId)
+        throw ApiError::badRequest("不能屏蔽自己");
+    auto u = db.query("SELECT 1 FROM users WHERE id = ?");
+    u.bind(1, other);
+    if (!u.next())
+        throw ApiError::notFound("用户不存在");
+    auto q =
+        db.query("INSERT OR IGNORE INTO moment_blocks (user_id, block_user_id, created_at) VALUES (?, ?, ?)");
+    q.bind(1, ctx.userId).bind(2, other).bind(3, ctx.now);
+    q.run();
+    return Json(nullptr);
+}
+
+Json CommunityApi::hotTags(ApiContext& ctx) {
+    const std::string type = record::queryText(ctx.query, "type", 16).value_or("");
+    if (type != "topic" && type != "platform")
+        throw ApiError::badRequest("type 只能是 topic 或 platform", Json{{"type", "topic 或 platform"}});
+    auto q = m_app.db().query("SELECT id, name, cover_url FROM moment_tags WHERE type = ? ORDER BY rank, id "
+                              "LIMIT 20");
+    q.bind(1, type);
+    Json list = Json::array();
+    while (q.next())
+        list.push_back(communityTagJson(q));
+    return list;
+}
+
+Json CommunityApi::listTags(ApiContext& ctx) {
+    const Paging paging = communityPaging(ctx, kMaxTagLimit);
+    const std::string keyword = record::queryText(ctx.query, "keyword", 20).value_or("");
+    auto& db = m_app.db();
+    auto q = db.query("SELECT id, name, cover_url FROM moment_tags WHERE instr(name, ?1) > 0 "
+                      "ORDER BY rank, id LIMIT ?2 OFFSET ?3");
+    q.bind(1, keyword).bind(2, paging.limit).bind(3, paging.skip());
+    Json list = Json::array();
+    while (q.next())
+        list.push_back(communityTagJson(q));
+    auto count = db.query("SELECT COUNT(*) FROM moment_tags WHERE instr(name, ?) > 0");
+    count.bind(1, keyword);
+    count.next();
+    return paging.result(std::move(list), count.integer(0));
+}
+
+Json CommunityApi::listNotifies(ApiContext& ctx) {
+    const Paging paging = Paging::fromQuery(ctx.query);
+    auto& db = m_app.db();
+    auto& accounts = m_app.accounts();
+    struct Row {
+        Json n;
+        int64_t receiver, sender;
+        bool senderAnonymous;
+        int64_t postId;
+    };
+    std::vector<Row> rows;
+    {
+        auto q =
+            db.query("SELECT n.id, n.type, n.receive_user_id, n.receive_user_anonymous, n.send_user_id, "
+                     "n.send_user_anonymous, n.post_id, n.comment_id, n.comment_content, n.read, "
+                     "n.created_at, p.content FROM moment_notifies n JOIN moment_posts p ON p.id = n.post_id "
+                     "WHERE n.receive_user_id = ? ORDER BY n.id DESC LIMIT ? OFFSET ?");
+        q.bind(1, ctx.userId).bind(2, paging.limit).bind(3, paging.skip());
+        while (q.next()) {
+            RowReader r(q, 16);
+            const bool senderAnonymous = r.integerOf("send_user_anonymous") == 1;
+            r.integer("id", "id")
+                .text("type", "type")
+                .integer("receive_user_id", "receiveUserId")
+                .add("receiveUserAnonymous", r.integerOf("receive_user_anonymous") == 1 ? 1 : 0)
+                .add("sendUserId", senderAnonymous ? 0 : r.integerOf("send_user_id"))
+                .add("sendUserAnonymous", senderAnonymous ? 1 : 0)
+                .integer("post_id", "postId")
+                .integer("comment_id", "commentId")
+                .add("mediaId", 0)
+                .text("content", "postContent")
+                .text("comment_content", "commentContent")
+                .integer("read", "read")
+                .time("created_at", "createdAt")
+                .add("receiveUser", nullptr)
+                .add("sendUser", nullptr)
+                .add("media", nullptr);
+            const int64_t receiver = r.integerOf("receive_user_id");
+            const int64_t sender = r.integerOf("send_user_id");
+            const int64_t postId = r.integerOf("post_id");
+            rows.push_back({r.take(), receiver, sender, senderAnonymous, postId});
+        }
+    }
+    Json list = Json::array();
+    for (Row& row : rows) {
+        row.n["receiveUser"] = accounts.shortUser(row.receiver);
+        if (!row.senderAnonymous)
+            row.n["sendUser"] = accounts.shortUser(row.sender);
+        const auto post = communityPostRow(db, row.postId);
+        const bool hideOwner = post && post->anonymous == 1 && post->userId != ctx.userId;
+        auto m =
+            db.query("SELECT id, user_id, type, url, size, width, height, review_status FROM moment_medias "
+                     "WHERE post_id = ? ORDER BY position LIMIT 1");
+        m.bind(1, row.postId);
+        if (m.next()) {
+            row.n["mediaId"] = m.integer(0);
+            row.n["media"] = communityMediaJson(m, hideOwner);
+        }
+        list.push_back(std::move(row.n));
+    }
+    auto count = db.query("SELECT COUNT(*) FROM moment_notifies n JOIN moment_posts p ON p.id = n.post_id "
+                          "WHERE n.receive_user_id = ?");
+    count.bind(1, ctx.userId);
+    count.next();
+    return paging.result(std::move(list), count.integer(0));
+}
+
+Json CommunityApi::clearUnread(ApiContext& ctx) {
+    auto q = m_app.db().query("UPDATE moment_notifies SET read = 1 WHERE receive_user_id = ? AND read = 0");
+    q.bind(1, ctx.userId);
+    q.run();
+    return Json(nullptr);
+}
+
+Json CommunityApi::measureMedia(ApiContext& ctx) {
+    const std::string type = ctx.optionalString("type", 16).value_or("image");
+    if (type != "image")
+        throw ApiError::badRequest("只支持图片", Json{{"type", "应为 image"}});
+    const std::string key = ctx.requireString("url", 512);
+    std::string reason;
+    if (key.rfind("/moment/", 0) != 0 || !StorageApi::mayWrite(key, ctx.userId, false, reason))
+        throw ApiError::forbidden("只能使用自己上传的图片");
+    const auto meta = m_app.store().find(m_app.db(), key);
+    if (!meta)
+        throw ApiError::notFound("图片不存在，请重新上传");
+    QFile file(QString::fromStdString(meta->path));
+    QImage image;
+    std::string error;
+    const bool decoded = file.open(QIODevice::ReadOnly) && ImageView::decode(file, true, 0, image, error);
+    return Json{{"url", key},
+                {"size", meta->size},
+                {"width", decoded ? image.width() : 0},
+                {"height", decoded ? image.height() : 0},
+                {"reviewStatus", decoded ? "approved" : "rejected"}};
+}
+
+Json CommunityApi::createMedia(ApiContext& ctx) {
+    auto& db = m_app.db();
+    const Json& m = ctx.prepared;
+    if (!m_app.store().exists(db, m["url"].get<std::string>()))
+        throw ApiError::notFound("图片不存在，请重新上传");
+    auto q = db.query("INSERT INTO moment_medias (user_id, type, url, size, width, height, review_status, "
+                      "created_at) VALUES (?, 'image', ?, ?, ?, ?, ?, ?)");
+    q.bind(1, ctx.userId)
+        .bind(2, m["url"].get<std::string>())
+        .bind(3, m["size"].get<int64_t>())
+        .bind(4, m["width"].get<int64_t>())
+        .bind(5, m["height"].get<int64_t>())
+        .bind(6, m["reviewStatus"].get<std::string>())
+        .bind(7, ctx.now);
+    q.run();
+    auto r = db.query("SELECT id, user_id, type, url, size, width, height, review_status FROM moment_medias "
+                      "WHERE id = ?");
+    r.bind(1, db.lastInsertId());
+    r.next();
+    return communityMediaJson(r, false);
 }
 
 #undef MIVORA_COMMENT_SELECT

@@ -10,6 +10,9 @@
 namespace mivora::service {
 
 class ServiceApp;
+struct ApiContext;
+struct CommunityFeed;
+struct CommunityFeedSql;
 
 // Posts, comments, likes, favourites, blocks, pictures, tags and notifications of the community.
 // Anonymity is kept here: whoever is not the anonymous person sees no id and no user record.
@@ -30,6 +33,27 @@ public:
     static size_t utf16Length(const std::string& text);
 
 private:
+    // Routes.
+    Json feedPage(ApiContext& ctx, const CommunityFeed& feed, const CommunityFeedSql& sql);
+    Json postDetail(ApiContext& ctx);
+    Json createPost(ApiContext& ctx);
+    Json deletePost(ApiContext& ctx);
+    Json listComments(ApiContext& ctx);
+    Json createComment(ApiContext& ctx);
+    Json deleteComment(ApiContext& ctx);
+    Json listLikes(ApiContext& ctx);
+    Json like(ApiContext& ctx);
+    Json unlike(ApiContext& ctx);
+    Json favorite(ApiContext& ctx);
+    Json unfavorite(ApiContext& ctx);
+    Json block(ApiContext& ctx);
+    Json measureMedia(ApiContext& ctx); // on a reader, before createMedia
+    Json createMedia(ApiContext& ctx);
+    Json hotTags(ApiContext& ctx);
+    Json listTags(ApiContext& ctx);
+    Json listNotifies(ApiContext& ctx);
+    Json clearUnread(ApiContext& ctx);
+
     Json commentJson(int64_t commentId, int64_t viewerId);
     void notify(const char* type, int64_t receiverId, int receiverAnonymous, int64_t senderId,
                 int senderAnonymous, int64_t postId, int64_t commentId, const std::string& commentContent,

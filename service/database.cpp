@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -70,6 +71,16 @@ double Query::real(int column) const {
 }
 bool Query::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+int Query::column(const char* name, int from) const {
+    const int count = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < count; ++i) {
+        const int at = (from + i) % count;
+        const char* own = sqlite3_column_name(m_stmt, at);
+        if (own && std::strcmp(own, name) == 0)
+            return at;
+    }
+    return -1;
 }
 
 struct Database::Connection {

@@ -49,6 +49,9 @@ public:
     std::string text(int column) const;
     double real(int column) const;
     bool isNull(int column) const;
+    // The result column of that name (the alias, or the bare column name), looked for from `from`
+    // round to it; -1 when there is none.
+    int column(const char* name, int from = 0) const;
 
 private:
     sqlite3_stmt* m_stmt;

@@ -573,5 +573,17 @@ void ServiceApp::del(const std::string& path, Access access, Handler handler, Db
     const size_t limit = bodyLimit("DELETE", path);
     m_server.Delete("/api" + path, adaptReading(limit, access, db, std::move(handler)), limit, laneOf(db));
 }
+void ServiceApp::add(Verb verb, const std::string& path, Access access, Handler handler) {
+    switch (verb) {
+    case Verb::Get:
+        return get(path, access, std::move(handler));
+    case Verb::Post:
+        return post(path, access, std::move(handler));
+    case Verb::Patch:
+        return patch(path, access, std::move(handler));
+    case Verb::Delete:
+        return del(path, access, std::move(handler));
+    }
+}
 
 } // namespace mivora::service

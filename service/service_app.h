@@ -47,6 +47,14 @@ public:
     // run one at a time on the writer, so a check and the write it allows stay one step.
     enum class Db { Reads, Writes };
     using Handler = std::function<Json(ApiContext&)>;
+    enum class Verb { Get, Post, Patch, Delete };
+    // One route of an API's table: a member handler, with its verb's usual Db (reads for GET).
+    template <class Api> struct Route {
+        Verb verb;
+        const char* path;
+        Access access;
+        Json (Api::*handler)(ApiContext&);
+    };
 
     explicit ServiceApp(ServiceConfig config);
     ~ServiceApp();
@@ -61,6 +69,12 @@ public:
     void post(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
     void patch(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
     void del(const std::string& path, Access access, Handler handler, Db db = Db::Writes);
+    void add(Verb verb, const std::string& path, Access access, Handler handler);
+    template <class Api, size_t N> void install(Api& api, const Route<Api> (&routes)[N]) {
+        for (const Route<Api>& route : routes)
+            add(route.verb, route.path, route.access,
+                [&api, handler = route.handler](ApiContext& ctx) { return (api.*handler)(ctx); });
+    }
     // A route whose JSON may be larger than the service's body limit (a work's document) says so
     // before it is added.
     void allowBody(const std::string& method, const std::string& path, size_t bytes);

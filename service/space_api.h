@@ -26,10 +26,45 @@ public:
     static constexpr int64_t kWrongCodeWindow = 600;
 
 private:
-    void installWorks();
-    void installAssets();
-    void installGroups();
-    void installShares();
+    // Routes: saved works.
+    Json listWorks(ApiContext& ctx);
+    Json workStats(ApiContext& ctx);
+    Json globalWorkStats(ApiContext& ctx);
+    Json globalWorkPreview(ApiContext& ctx);
+    Json workDetail(ApiContext& ctx);
+    Json createWork(ApiContext& ctx);
+    Json updateWork(ApiContext& ctx);
+    Json deleteWorks(ApiContext& ctx);
+    Json moveWorks(ApiContext& ctx);
+    // Assets; measureAsset runs on a reader before createAsset.
+    Json listAssets(ApiContext& ctx);
+    Json assetStats(ApiContext& ctx);
+    Json measureAsset(ApiContext& ctx);
+    Json createAsset(ApiContext& ctx);
+    Json updateAsset(ApiContext& ctx);
+    Json deleteAssets(ApiContext& ctx);
+    Json moveAssets(ApiContext& ctx);
+    // Groups.
+    Json listGroups(ApiContext& ctx);
+    Json createGroup(ApiContext& ctx);
+    Json sortGroups(ApiContext& ctx);
+    Json updateGroup(ApiContext& ctx);
+    Json deleteGroups(ApiContext& ctx);
+    // Share codes.
+    Json listShares(ApiContext& ctx);
+    Json createShare(ApiContext& ctx);
+    Json deleteShares(ApiContext& ctx);
+    Json previewShare(ApiContext& ctx);
+    Json saveShare(ApiContext& ctx);
+
+    struct Share {
+        int64_t id, owner, relationId;
+        std::string type;
+    };
+    // The shared item must be the caller's own; throws otherwise.
+    void checkShareItem(const ApiContext& ctx, const std::string& type, int64_t relationId);
+    // A live share by its code; wrong codes are counted so codes cannot be guessed in bulk.
+    Share findShare(const ApiContext& ctx, const std::string& typed);
 
     // The caller's group of that kind; -1 (no group) passes. Throws 404 otherwise.
     void checkGroup(const ApiContext& ctx, int64_t collectionId, const std::string& kind);

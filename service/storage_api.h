@@ -1,4 +1,6 @@
 #pragma once
+#include "service/api_error.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -7,8 +9,11 @@
 namespace mivora::service {
 
 class ServiceApp;
+struct ApiContext;
+struct HttpRequest;
 struct HttpResponse;
 struct UploadEnd;
+struct UploadPlan;
 
 // Object storage: upload signatures, signed PUT, GET with thumbnails and byte ranges.
 class StorageApi {
@@ -22,6 +27,11 @@ public:
     static bool isUploadKey(const std::string& key);
 
 private:
+    // Routes: an upload signature, the signed PUT and the GET of an object (thumbnails, ranges).
+    Json sign(ApiContext& ctx);
+    UploadPlan startUpload(const HttpRequest& req, HttpResponse& res);
+    void serveObject(const HttpRequest& req, HttpResponse& res);
+
     std::string signatureOf(const std::string& key, int64_t expiresAt,
                             const std::string& securityToken) const;
 

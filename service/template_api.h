@@ -7,6 +7,7 @@
 namespace mivora::service {
 
 class ServiceApp;
+struct ApiContext;
 
 // The card area: tags, the template catalogue (reads for everyone, writes for admins) and the
 // favourites that the catalogue's "我的收藏" switch filters by.
@@ -24,6 +25,18 @@ public:
     static constexpr size_t kDocumentBodyBytes = kMaxDocumentBytes + 64 * 1024;
 
 private:
+    // Routes.
+    Json listTags(ApiContext& ctx);
+    Json listTemplates(ApiContext& ctx);
+    Json openTemplate(ApiContext& ctx);
+    Json createTemplate(ApiContext& ctx);
+    Json updateTemplate(ApiContext& ctx);
+    Json deleteTemplates(ApiContext& ctx);
+    Json addFavorite(ApiContext& ctx);
+    Json removeFavorite(ApiContext& ctx);
+    // The catalogue template a favourite names; throws when it is not there.
+    int64_t favoriteTarget(const ApiContext& ctx);
+
     ServiceApp& m_app;
 };
 

@@ -7,6 +7,7 @@
 #include "service/database.h"
 #include "service/image_view.h"
 #include "service/object_store.h"
+#include "service/row_reader.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
 #include "service/tool_worker.h"
@@ -303,15 +304,11 @@ Json ToolsApi::jobJson(int64_t id) {
     q.bind(1, id);
     if (!q.next())
         return nullptr;
-    Json j = Json::object();
-    j["id"] = q.integer(0);
-    j["userId"] = q.integer(1);
-    j["resource"] = q.text(2);
-    j["input"] = Json::parse(q.text(3), nullptr, false);
-    j["result"] = Json::parse(q.text(4), nullptr, false);
-    j["createdAt"] = AccountStore::timeText(q.integer(5));
-    j["updatedAt"] = AccountStore::timeText(q.integer(6));
-    return j;
+    RowReader j(q, 7);
+    j.integer("id", "id").integer("user_id", "userId").text("resource", "resource");
+    j.add("input", Json::parse(j.textOf("input"), nullptr, false));
+    j.add("result", Json::parse(j.textOf("result"), nullptr, false));
+    return j.time("created_at", "createdAt").time("updated_at", "updatedAt").take();
 }
 
 void ToolsApi::startWorker() {

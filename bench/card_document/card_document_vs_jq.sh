@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Side by side: our read + write-back of a 500-element card document against `jq -c .` on the same
-# file (100 runs each, medians). Target: ratio at most 1.0. Needs a built tree and jq.
+# file (100 runs each, medians). Target: ratio at most 1.0. Builds its own target; needs jq.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${MIVORA_BUILD_DIR:-$root/build}"
 runs="${RUNS:-100}"
 command -v jq >/dev/null || { echo "jq is not installed (apt-get install jq)"; exit 1; }
-[ -x "$build/bench/card_document/bench_card_document" ] || "$root/scripts/build.sh"
+# built as the other benchmarks are: the default target leaves benchmarks out
+MIVORA_BUILD_DIR="$build" "$root/scripts/build.sh" bench_card_document >/dev/null
 file="$(mktemp --suffix=.json)"
 trap 'rm -f "$file"' EXIT
 

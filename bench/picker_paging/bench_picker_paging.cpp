@@ -210,10 +210,14 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     // the floor: the same list pages one after another, and the thumbnails in the picker's batches,
-    // each batch sent at once
+    // each batch sent at once, after the delays the picker keeps on purpose before its first page
+    // (the group row's step and the paging base's first load)
     QNetworkAccessManager nam;
     QElapsedTimer floorClock;
     floorClock.start();
+    const int fixedDelayMs =
+        SpaceGroupTabsLogic::kTabsDelayMs + PagingController<AssetsEntity>::kFirstLoadDelayMs;
+    QTest::qWait(fixedDelayMs);
     const int pages = (assets + 29) / 30;
     int nextPage = 1;
     std::vector<QString> urls;
@@ -265,7 +269,9 @@ int main(int argc, char** argv) {
     std::printf(
         "picker: %d list requests, %d thumbnails in %zu screens, %.0f ms (first page after %.0f ms)\n",
         oursLists, oursThumbs, batches.size(), oursMs, firstPageMs);
-    std::printf("floor:  %d list requests, %d thumbnails, %.0f ms\n", floorLists, floorThumbs, floorMs);
+    std::printf(
+        "floor:  %d list requests, %d thumbnails, %.0f ms (%d ms of them the picker's fixed delays)\n",
+        floorLists, floorThumbs, floorMs, fixedDelayMs);
     std::printf("ratio picker/floor: %.2f (target <= 1.3)\n", floorMs > 0 ? oursMs / floorMs : 0.0);
     return 0;
 }

@@ -1,17 +1,21 @@
-// Frame time of scrolling post cards: each frame moves the view by a step and repaints it
-// (grab). The peer is a QListView with a QStyledItemDelegate painting each post's text plainly
-// at the card's height. Both scroll the same distance in the same steps.
+// Frame time of scrolling the post list: each frame moves the view by a step and repaints it
+// (grab). Ours is the list the community pages build: the lazy list view over
+// CommunityContentListView::postRow cards with their thin separators and 2000-pixel cache extent,
+// which makes a post's card as it comes near the screen and drops it once it is far behind. The
+// peer is a QListView with a QStyledItemDelegate painting each post's text plainly at the height
+// of its card. Both scroll the same distance in the same steps.
+#include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_item_widget.h"
 #include "res/screen_util.h"
+#include "widget/refresh/ui_list_builders.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -66,6 +70,8 @@ std::vector<double> benchScroll(QAbstractScrollArea* area, int step) {
         t.start();
         bar->setValue(std::min(y, bar->maximum()));
         QApplication::processEvents();
+        // cards dropped behind the screen go as they would in the application's event loop
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         (void)area->viewport()->grab();
         frames.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         if (y >= bar->maximum())
@@ -80,28 +86,35 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const QSize size(qRound(W(375)), qRound(W(720)));
+    QList<MomentPostInfo> posts;
+    for (int i = 0; i < count; ++i)
+        posts << benchPost(i);
 
-    QScrollArea cards;
-    cards.resize(size);
-    auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    std::vector<ContentItemWidget*> rows;
-    for (int i = 0; i < count; ++i) {
-        auto* card = new ContentItemWidget(benchPost(i), {}, ContentItemEnv{});
-        column->addWidget(card);
-        rows.push_back(card);
-    }
-    cards.setWidget(host);
-    cards.setWidgetResizable(true);
-    cards.show();
+    // the community list's own set-up (CommunityContentListView::build)
+    ListViewArgs<MomentPostInfo> args;
+    args.padding = QMarginsF(W(0.5), W(0.5), W(0.5), W(0.5));
+    args.cacheExtent = 2000;
+    args.onItemClick = [](const MomentPostInfo&, int) {};
+    args.separatorBuilder = [](const MomentPostInfo&, int) { return CommunityParts::thinLine(); };
+    auto* cards = static_cast<UiLazyItemsView*>(buildListView<MomentPostInfo>(
+        posts,
+        [](const MomentPostInfo& post, int index) {
+            return CommunityContentListView::postRow(nullptr, post, index, false, {});
+        },
+        std::move(args)));
+    cards->resize(size);
+    cards->show();
     QApplication::processEvents();
 
+    // the peer's rows: each card's height at the list's width, with its separator
+    const int width = cards->viewport()->width() - 2 * qRound(W(0.5));
+    const int line = qMax(1, Wi(0.5));
     QStandardItemModel model;
     for (int i = 0; i < count; ++i) {
-        auto* item = new QStandardItem(rows[i]->contentItem().content.value_or(QString()));
-        item->setSizeHint(QSize(size.width(), rows[i]->height()));
+        ContentItemWidget card(posts[i], {}, ContentItemEnv{});
+        const int h = card.hasHeightForWidth() ? card.heightForWidth(width) : card.sizeHint().height();
+        auto* item = new QStandardItem(posts[i].content.value_or(QString()));
+        item->setSizeHint(QSize(size.width(), h + (i + 1 < count ? line : 0)));
         model.appendRow(item);
     }
     QListView plain;
@@ -114,11 +127,14 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     const int step = qRound(W(40));
-    const auto ours = benchScroll(&cards, step);
+    const auto ours = benchScroll(cards, step);
     const auto peer = benchScroll(&plain, step);
     const double a = benchP95(ours), b = benchP95(peer);
-    std::printf("post-list: %zu frames over %d posts, p95 %.2f ms\n", ours.size(), count, a);
-    std::printf("listview:  %zu frames, p95 %.2f ms\n", peer.size(), b);
+    std::printf("post-list: %zu frames over %d posts (%d px), p95 %.2f ms\n", ours.size(), count,
+                cards->verticalScrollBar()->maximum(), a);
+    std::printf("listview:  %zu frames (%d px), p95 %.2f ms\n", peer.size(),
+                plain.verticalScrollBar()->maximum(), b);
     std::printf("ratio post-list/listview: %.2f (target <= 2.5)\n", b > 0 ? a / b : 0.0);
+    delete cards;
     return 0;
 }

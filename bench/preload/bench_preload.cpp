@@ -25,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
     router->toNamed("/home");
     QApplication::processEvents();
 
-    std::vector<double> curl, cold, warm;
+    std::vector<double> curl, qnam, cold, warm;
     for (int r = 0; r < runs; ++r) {
         // the floor: the same files by curl, side by side
         QTemporaryDir out;
@@ -220,6 +222,27 @@ int main(int argc, char** argv) {
         curl.push_back(t.nsecsElapsed() / 1e6);
         if (c.exitCode() != 0)
             std::fprintf(stderr, "curl failed: %d\n", c.exitCode());
+
+        // for comparison: the same files fetched at once by bare QNetworkAccessManagers (one each,
+        // as our downloads use), bodies kept in memory, nothing else done with them
+        t.restart();
+        {
+            std::vector<std::unique_ptr<QNetworkAccessManager>> nams;
+            int left = int(urls.size());
+            for (const QString& u : urls) {
+                nams.push_back(std::make_unique<QNetworkAccessManager>());
+                QNetworkReply* reply = nams.back()->get(QNetworkRequest(QUrl(u)));
+                auto body = std::make_shared<QByteArray>();
+                QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                                 [reply, body] { body->append(reply->readAll()); });
+                QObject::connect(reply, &QNetworkReply::finished, reply, [&left] { --left; });
+            }
+            QElapsedTimer limit;
+            limit.start();
+            while (left > 0 && limit.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        qnam.push_back(t.nsecsElapsed() / 1e6);
 
         clearPreloadCaches();
         TemplatePreloader preloader;
@@ -248,6 +271,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     }
     std::printf("curl_ms %.2f\n", preloadMedian(curl));
+    std::printf("qnam_ms %.2f\n", preloadMedian(qnam));
     std::printf("preload_ms %.2f\n", preloadMedian(cold));
     std::printf("warm_ms %.2f\n", preloadMedian(warm));
     svc.terminate();

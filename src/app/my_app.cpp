@@ -50,6 +50,9 @@ MyApp::MyApp(QWidget* parent)
     m_router = new Router(AppPages::pages(), this);
     m_router->setGeometry(rect());
     m_overlays = new OverlayHost(this);
+    // dialogs show over their own page only
+    connect(m_router, &Router::routeChanged, m_overlays,
+            [this] { m_overlays->setTopPage(m_router->currentPage()); });
     m_router->offAllNamed(AppRoutes::tabBarPage.path);
 
     // The network layer reaches toasts, the loading overlay and navigation through these.

@@ -1,6 +1,7 @@
 #include "widget/dialog_route.h"
 
 #include "common/base/page.h"
+#include "common/base/signal_wait.h"
 #include "common/router/router.h"
 
 #include <QGraphicsOpacityEffect>
@@ -88,6 +89,11 @@ int showInScope(QWidget* panel, Get::ScopePtr scope, OverlayOptions options, int
         panel->deleteLater();
         return 0;
     }
+    // a dialog belongs to the page it was opened over: it waits beneath a route pushed over that
+    // page and goes with it
+    if (!options.page)
+        if (Router* r = Router::instance())
+            options.page = r->currentPage();
     options.onDismissed = [closing = QPointer<QWidget>(panel), then = std::move(options.onDismissed)] {
         Page::markClosed(closing);
         if (then)
@@ -117,4 +123,9 @@ void DialogRoute::back() {
     }
     if (OverlayHost* host = OverlayHost::instance())
         host->dismissTop();
+}
+
+QCoro::Task<void> DialogRoute::closed(QPointer<QWidget> panel) {
+    // every way an overlay ends deletes its panel; the wait resumes off the panel itself
+    co_await waitSignal(panel, &QObject::destroyed);
 }

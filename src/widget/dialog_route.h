@@ -4,6 +4,7 @@
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <functional>
 
@@ -41,6 +42,10 @@ public:
     // The scope of a dialog's panel (null for a panel not shown through this class).
     static Get::Scope* scopeOf(const QWidget* panel);
     static OverlayOptions defaults();
+    // Resumes once the dialog is answered or gone: its panel goes with its overlay however that
+    // closed (a button, the barrier, Esc, the host closing). At once for a null panel. The way to
+    // await a dialog; qCoro(panel, &QObject::destroyed) never resumes.
+    static QCoro::Task<void> closed(QPointer<QWidget> panel);
     // Back navigation: closes the top overlay (or the route when none shows).
     static void back();
     // Off in tests that grab a dialog right after showing it.

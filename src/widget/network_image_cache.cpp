@@ -1,5 +1,6 @@
 #include "widget/network_image_cache.h"
 
+#include "common/base/work_pools.h"
 #include "common/http/capped_reply.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 NetworkImageCache& NetworkImageCache::instance() {
@@ -79,28 +81,48 @@ void NetworkImageCache::load(const QUrl& url, QObject* receiver, std::function<v
     });
 }
 
+void NetworkImageCache::fetchThen(const QUrl& url, QObject* receiver, Work work) {
+    request(
+        url, false, receiver,
+        [work](const Answer& a) {
+            if (a.then) {
+                a.then();
+            } else if (work) {
+                // refused before any fetch: nothing for the pool to do
+                if (const std::function<void()> then = work({}))
+                    then();
+            }
+        },
+        work);
+}
+
+void NetworkImageCache::answer(quint64 id, Answer a) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, a = std::move(a)] {
+            const Pending p = m_pending.take(id);
+            if (p.receiver && p.done)
+                p.done(a);
+        },
+        Qt::QueuedConnection);
+}
+
 void NetworkImageCache::request(const QUrl& url, bool decode, QObject* receiver,
-                                std::function<void(const Answer&)> done) {
+                                std::function<void(const Answer&)> done, Work work) {
     const quint64 id = ++m_nextId;
     m_pending.insert(id, Pending{receiver, std::move(done)});
     const QString scheme = url.scheme().toLower();
     if (!m_worker || !url.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                const Pending p = m_pending.take(id);
-                if (p.receiver && p.done)
-                    p.done({});
-            },
-            Qt::QueuedConnection);
+        answer(id, {});
         return;
     }
     QMetaObject::invokeMethod(
-        m_worker, [this, url, decode, id] { get(url, decode, id); }, Qt::QueuedConnection);
+        m_worker, [this, url, decode, id, work = std::move(work)] { get(url, decode, id, work); },
+        Qt::QueuedConnection);
 }
 
-void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
+void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id, const Work& work) {
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -109,24 +131,27 @@ void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id) {
     // and the whole fetch has a deadline, however slowly it trickles.
     std::shared_ptr<CappedBody> body = readCapped(reply, kMaxBytes);
     QTimer::singleShot(kDeadlineMs, reply, &QNetworkReply::abort);
-    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id, body] {
+    connect(reply, &QNetworkReply::finished, m_worker, [this, reply, decode, id, body, work] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok =
             reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
-        Answer answer;
+        QByteArray bytes;
         if (ok)
-            answer.bytes = takeCappedBody(reply, *body, kMaxBytes);
-        if (decode && !answer.bytes.isEmpty())
-            answer.image = decodeBounded(answer.bytes);
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, answer = std::move(answer)] {
-                const Pending p = m_pending.take(id);
-                if (p.receiver && p.done)
-                    p.done(answer);
-            },
-            Qt::QueuedConnection);
+            bytes = takeCappedBody(reply, *body, kMaxBytes);
+        if (work) {
+            WorkPools::cpu()->start([this, id, work, bytes = std::move(bytes)] {
+                Answer a;
+                a.then = work(bytes);
+                answer(id, std::move(a));
+            });
+            return;
+        }
+        Answer a;
+        a.bytes = std::move(bytes);
+        if (decode && !a.bytes.isEmpty())
+            a.image = decodeBounded(a.bytes);
+        answer(id, std::move(a));
     });
 }
 

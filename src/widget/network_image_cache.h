@@ -30,6 +30,11 @@ public:
     void fetch(const QUrl& url, QObject* receiver, std::function<void(const QByteArray&)> done);
     // The decoded picture (null on failure or when the bytes are no picture).
     void load(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
+    // The raw bytes of url (empty on failure) handed to work on the cpu pool straight from the
+    // loader's thread, and what work returns run on the user-interface thread while receiver
+    // lives: a picture to be cut or decoded makes one stop fewer than fetch and a pool job.
+    using Work = std::function<std::function<void()>(const QByteArray& bytes)>;
+    void fetchThen(const QUrl& url, QObject* receiver, Work work);
     // A picture already decoded in this run, without a fetch.
     QImage cached(const QUrl& url) const;
     QString diskCacheDir() const;
@@ -39,6 +44,7 @@ private:
     struct Answer {
         QByteArray bytes;
         QImage image;
+        std::function<void()> then; // fetchThen's work done
     };
     struct Pending {
         QPointer<QObject> receiver;
@@ -47,9 +53,12 @@ private:
 
     NetworkImageCache();
     // On the user-interface thread: asks the worker for url, decoded there when decode is set.
-    void request(const QUrl& url, bool decode, QObject* receiver, std::function<void(const Answer&)> done);
+    void request(const QUrl& url, bool decode, QObject* receiver, std::function<void(const Answer&)> done,
+                 Work work = {});
     // On the worker thread.
-    void get(const QUrl& url, bool decode, quint64 id);
+    void get(const QUrl& url, bool decode, quint64 id, const Work& work);
+    // From any thread: hands answer to the request's receiver on the user-interface thread.
+    void answer(quint64 id, Answer a);
     void stop();
 
     QThread* m_thread;

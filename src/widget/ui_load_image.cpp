@@ -5,6 +5,7 @@
 #include "widget/network_image_cache.h"
 #include "widget/photo_view_gallery_page.h"
 #include "widget/ui_assets.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -96,7 +97,7 @@ void UiLoadImage::resolve(LoadType type, const ImageSource& src, QObject* receiv
         return;
     }
     case LoadType::asset:
-        done(QImage::fromData(UiAssets::bytes(text)));
+        done(UiPictureCache::asset(text));
         return;
     case LoadType::memory: {
         const QByteArray* bytes = std::get_if<QByteArray>(&src);
@@ -104,7 +105,7 @@ void UiLoadImage::resolve(LoadType type, const ImageSource& src, QObject* receiv
         return;
     }
     case LoadType::svg:
-        done(renderSvg(UiAssets::bytes(text), svgSize));
+        done(UiPictureCache::svg(text, svgSize));
         return;
     case LoadType::network:
         NetworkImageCache::instance().load(QUrl(text), receiver, std::move(done));
@@ -135,8 +136,7 @@ void UiLoadImage::start() {
                                   : Phase::loaded);
         return;
     case LoadType::svg:
-        m_svg = UiAssets::bytes(text);
-        setPhase(QSvgRenderer(m_svg).isValid()
+        setPhase(UiPictureCache::svgSize(text)
                      ? Phase::loaded
                      : (m_args.placeholder.isEmpty() ? Phase::empty : Phase::failed));
         return;
@@ -182,18 +182,26 @@ void UiLoadImage::start() {
     }
 }
 
-QImage UiLoadImage::placeholderImage() const {
-    QString path = m_args.placeholder;
-    if (path.isEmpty() && m_useDefaultPlaceholderOnFail)
-        path = kDefaultPlaceholder;
-    return QImage::fromData(UiAssets::bytes(path));
+QString UiLoadImage::placeholderPath() const {
+    if (m_args.placeholder.isEmpty() && m_useDefaultPlaceholderOnFail)
+        return kDefaultPlaceholder;
+    return m_args.placeholder;
 }
 
 void UiLoadImage::paintPlaceholder(QPainter& p, const QRectF& box) {
     p.fillRect(box, QColor::fromRgba(kPlaceholderFill));
-    const QImage ph = placeholderImage();
-    if (!ph.isNull())
-        p.drawImage(fittedRect(ph.size(), box, BoxFit::contain), ph);
+    const QString path = placeholderPath();
+    const QImage ph = UiPictureCache::asset(path);
+    if (ph.isNull())
+        return;
+    // scaled once per size and then only copied, onto whole device pixels
+    const qreal dpr = devicePixelRatioF();
+    const QRectF fit = fittedRect(ph.size(), box, BoxFit::contain);
+    const QSize px = (fit.size() * dpr).toSize();
+    if (px.isEmpty())
+        return;
+    const QPointF at(std::round(fit.x() * dpr) / dpr, std::round(fit.y() * dpr) / dpr);
+    p.drawImage(QRectF(at, QSizeF(px) / dpr), UiPictureCache::assetScaled(path, px));
 }
 
 void UiLoadImage::resizeEvent(QResizeEvent* e) {
@@ -236,13 +244,16 @@ void UiLoadImage::paintEvent(QPaintEvent*) {
     }
     const bool isSvg = m_args.loadType == LoadType::svg || m_args.loadType == LoadType::svgNetwork;
     if (isSvg) {
-        QSvgRenderer r(m_svg);
-        const QSizeF natural = r.defaultSize().isEmpty() ? box.size() : QSizeF(r.defaultSize());
+        // drawn once per size and tint, not on every paint
+        const QString key = sourceText(m_args.url);
+        const bool packaged = m_args.loadType == LoadType::svg;
+        const QSize size = (packaged ? UiPictureCache::svgSize(key) : UiPictureCache::svgDataSize(key, m_svg))
+                               .value_or(QSize());
+        const QSizeF natural = size.isEmpty() ? box.size() : QSizeF(size);
         const QRectF dst = fittedRect(natural, box, m_args.fit);
-        const qreal dpr = devicePixelRatioF();
-        QImage img = renderSvg(m_svg, (dst.size() * dpr).toSize(), m_args.color);
-        img.setDevicePixelRatio(dpr);
-        p.drawImage(dst, img);
+        const QSize px = (dst.size() * devicePixelRatioF()).toSize();
+        p.drawImage(dst, packaged ? UiPictureCache::svg(key, px, m_args.color)
+                                  : UiPictureCache::svgData(key, m_svg, px, m_args.color));
         return;
     }
     QImage img = m_image;

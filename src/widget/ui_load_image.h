@@ -73,12 +73,12 @@ private:
     void start();
     void setPhase(Phase p);
     void paintPlaceholder(QPainter& p, const QRectF& box);
-    QImage placeholderImage() const;
+    QString placeholderPath() const;
 
     Args m_args;
     Phase m_phase = Phase::placeholder;
     QImage m_image;
-    QByteArray m_svg; // kept so an SVG redraws sharp at any size
+    QByteArray m_svg; // a downloaded SVG, kept so it redraws sharp at any size
     QPointer<QWidget> m_indicator;
     bool m_useDefaultPlaceholderOnFail = false;
 };

@@ -165,6 +165,22 @@ QImage withOverlay(const QImage& base, const std::function<void(QPainter&)>& dra
     return out;
 }
 
+// A picture cut for an item with its overlay drawn in; runs on a worker thread.
+ThumbCut cutWithOverlay(const QByteArray& bytes, const Frame& frame,
+                        const std::function<void(QPainter&)>& draw, const QString& overlay) {
+    ThumbCut cut{cutPicture(bytes, frame), {}, {}};
+    if (!cut.plain.isNull() && draw) {
+        cut.composed = withOverlay(cut.plain, draw);
+        cut.overlay = overlay;
+    }
+    return cut;
+}
+
+void keepCut(const QString& key, const ThumbCut& cut) {
+    if (!cut.plain.isNull())
+        pictureCache().insert(key, new ThumbCut(cut), cut.costKiB());
+}
+
 QColor outlineColor() {
     const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
     return d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA);
@@ -248,18 +264,52 @@ void UiThumbnailItem::request() {
         return;
     }
     m_phase = Phase::loading;
+    // cut for the present size by a worker as soon as the bytes arrive, with no stop on this
+    // thread between the download and the cut
+    const int job = ++m_job;
+    m_wanted->store(job);
+    const Frame frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()};
+    const QString key = cacheKey();
+    QString overlay = overlayKey();
+    OverlayDraw draw = overlay.isEmpty() ? OverlayDraw() : overlayDraw();
+    if (!draw)
+        overlay.clear();
     QPointer<UiThumbnailItem> self(this);
-    NetworkImageCache::instance().fetch(QUrl(m_url), this, [self](const QByteArray& bytes) {
-        if (!self)
-            return;
-        if (bytes.isEmpty()) {
-            self->m_phase = Phase::placeholder;
-            self->update();
-            return;
-        }
-        self->m_bytes = bytes;
-        self->prepare();
-    });
+    NetworkImageCache::instance().fetchThen(
+        QUrl(m_url), this,
+        [frame, key, job, wanted = m_wanted, self, draw = std::move(draw),
+         overlay = std::move(overlay)](const QByteArray& bytes) -> std::function<void()> {
+            const bool cutHere = !bytes.isEmpty() && !frame.size.isEmpty() && wanted->load() == job;
+            ThumbCut cut = cutHere ? cutWithOverlay(bytes, frame, draw, overlay) : ThumbCut{};
+            return [self, bytes, cut = std::move(cut), cutHere, key, job] {
+                keepCut(key, cut);
+                if (!self)
+                    return;
+                if (bytes.isEmpty()) {
+                    self->m_phase = Phase::placeholder;
+                    self->update();
+                    return;
+                }
+                self->m_bytes = bytes;
+                if (cutHere)
+                    self->takeCut(cut.plain, cut.composed, cut.overlay, job);
+                else
+                    self->prepare();
+            };
+        });
+}
+
+void UiThumbnailItem::takeCut(const QImage& plain, const QImage& composed, const QString& overlay, int job) {
+    if (job != m_job)
+        return; // a newer size is on its way
+    if (plain.isNull()) {
+        m_phase = Phase::placeholder;
+        update();
+        return;
+    }
+    adopt(plain, composed, overlay);
+    if (plain.deviceIndependentSize().toSize() != size())
+        prepare(); // resized while it was cut
 }
 
 void UiThumbnailItem::prepare() {
@@ -285,26 +335,13 @@ void UiThumbnailItem::prepare() {
                              draw = std::move(draw), overlay = std::move(overlay)] {
         if (wanted->load() != job)
             return; // the item is gone or wants another size by now
-        ThumbCut cut{cutPicture(bytes, frame), {}, {}};
-        if (!cut.plain.isNull() && draw) {
-            cut.composed = withOverlay(cut.plain, draw);
-            cut.overlay = overlay;
-        }
+        ThumbCut cut = cutWithOverlay(bytes, frame, draw, overlay);
         QMetaObject::invokeMethod(
             inbox,
             [cut = std::move(cut), key, job, self] {
-                if (!cut.plain.isNull())
-                    pictureCache().insert(key, new ThumbCut(cut), cut.costKiB());
-                if (!self || job != self->m_job)
-                    return; // a newer size is on its way
-                if (cut.plain.isNull()) {
-                    self->m_phase = Phase::placeholder;
-                    self->update();
-                    return;
-                }
-                self->adopt(cut.plain, cut.composed, cut.overlay);
-                if (cut.plain.deviceIndependentSize().toSize() != self->size())
-                    self->prepare(); // resized while it was cut
+                keepCut(key, cut);
+                if (self)
+                    self->takeCut(cut.plain, cut.composed, cut.overlay, job);
             },
             Qt::QueuedConnection);
     });

@@ -53,6 +53,8 @@ private:
     QString composedKey(const QString& overlay, const QImage& base) const;
     // Shows a cut picture, with the overlay the worker drew into it if that still is the one to show.
     void adopt(const QImage& plain, const QImage& composed, const QString& overlay);
+    // A worker's cut for job: shown while job is the one the item wants (null: no picture).
+    void takeCut(const QImage& plain, const QImage& composed, const QString& overlay, int job);
     // Has a worker draw the overlay over the placeholder while the picture loads; false when the
     // overlay is only drawn on this thread.
     bool composeAway(const QImage& base, const QString& key);

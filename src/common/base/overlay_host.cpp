@@ -13,6 +13,7 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 OverlayHost* g_host = nullptr;
@@ -94,13 +95,16 @@ int OverlayHost::show(QWidget* panel, OverlayOptions options) {
     e.barrier = barrier;
     e.panel = panel;
     e.options = std::move(options);
+    e.waiting = waitsBeneath(e.options);
+    if (e.options.page)
+        e.pageGone = connect(e.options.page, &QObject::destroyed, this, [this, id] { dismiss(id); });
     m_overlays.push_back(e);
     // a panel that closes itself (deleteLater) ends its overlay too
     connect(panel, &QObject::destroyed, this, [this, id] { dismiss(id); });
     // a panel that changes size (a rebuild at a new scale) stays where its options place it
     panel->installEventFilter(this);
     layoutEntry(m_overlays.back());
-    barrier->show();
+    barrier->setVisible(!e.waiting);
     panel->show();
     barrier->raise();
     if (m_loading)
@@ -108,8 +112,43 @@ int OverlayHost::show(QWidget* panel, OverlayOptions options) {
     if (m_toast)
         m_toast->raise();
     updateVisibility();
-    panel->setFocus();
+    if (!e.waiting)
+        panel->setFocus();
     return id;
+}
+
+void OverlayHost::setTopPage(QWidget* page) {
+    if (page == m_topPage)
+        return;
+    m_topPage = page;
+    closeAllPopovers();
+    for (Entry& e : m_overlays) {
+        e.waiting = waitsBeneath(e.options);
+        if (e.barrier) {
+            e.barrier->setVisible(!e.waiting);
+            if (!e.waiting)
+                e.barrier->raise();
+        }
+    }
+    if (m_loading)
+        m_loading->raise();
+    if (m_toast)
+        m_toast->raise();
+    updateVisibility();
+    if (const Entry* top = topEntry(); top && top->panel)
+        top->panel->setFocus();
+}
+
+const OverlayHost::Entry* OverlayHost::topEntry() const {
+    for (auto it = m_overlays.rbegin(); it != m_overlays.rend(); ++it)
+        if (!it->waiting)
+            return &*it;
+    return nullptr;
+}
+
+int OverlayHost::overlayCount() const {
+    return static_cast<int>(
+        std::count_if(m_overlays.begin(), m_overlays.end(), [](const Entry& e) { return !e.waiting; }));
 }
 
 void OverlayHost::removeAt(size_t index) {
@@ -117,6 +156,7 @@ void OverlayHost::removeAt(size_t index) {
     m_overlays.erase(m_overlays.begin() + static_cast<std::ptrdiff_t>(index));
     if (e.panel)
         disconnect(e.panel, &QObject::destroyed, this, nullptr);
+    disconnect(e.pageGone);
     if (e.barrier) {
         e.barrier->hide();
         e.barrier->deleteLater();
@@ -145,19 +185,18 @@ bool OverlayHost::dismissTag(const QString& tag) {
 }
 
 bool OverlayHost::dismissTop() {
-    if (m_overlays.empty())
-        return false;
-    removeAt(m_overlays.size() - 1);
-    return true;
+    const Entry* top = topEntry();
+    return top && dismiss(top->id);
 }
 
 void OverlayHost::dismissAll() {
-    while (dismissTop()) {
-    }
+    while (!m_overlays.empty())
+        removeAt(m_overlays.size() - 1);
 }
 
 QWidget* OverlayHost::topPanel() const {
-    return m_overlays.empty() ? nullptr : m_overlays.back().panel.data();
+    const Entry* top = topEntry();
+    return top ? top->panel.data() : nullptr;
 }
 
 bool OverlayHost::isShowing(const QString& tag) const {
@@ -205,8 +244,9 @@ void OverlayHost::layoutEntry(const Entry& e) {
 }
 
 void OverlayHost::updateVisibility() {
-    const bool active = !m_overlays.empty() || m_loading || m_toast;
-    setAttribute(Qt::WA_TransparentForMouseEvents, m_overlays.empty() && !m_loading);
+    const bool shown = hasOverlay();
+    const bool active = shown || m_loading || m_toast;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown && !m_loading);
     setVisible(active);
     if (active)
         raise();
@@ -227,13 +267,13 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == parentWidget() && e->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-        for (const auto& p : m_popovers)
+        for (auto& p : m_popovers)
             layoutPopover(p);
     } else if (e->type() == QEvent::Resize) {
         for (const auto& entry : m_overlays)
             if (entry.panel == watched)
                 layoutEntry(entry);
-        for (const auto& p : m_popovers)
+        for (auto& p : m_popovers)
             if (p.panel == watched)
                 layoutPopover(p);
     }
@@ -303,7 +343,7 @@ int OverlayHost::showPopover(QWidget* panel, PopoverOptions options) {
     return id;
 }
 
-void OverlayHost::layoutPopover(const Popover& p) {
+void OverlayHost::layoutPopover(Popover& p) {
     if (!p.panel)
         return;
     QWidget* window = parentWidget() ? parentWidget() : this;
@@ -313,7 +353,9 @@ void OverlayHost::layoutPopover(const Popover& p) {
     s = s.boundedTo(window->size());
     QRect anchor(p.options.point, QSize(1, 1));
     if (p.options.anchor)
-        anchor = QRect(p.options.anchor->mapTo(window, QPoint(0, 0)), p.options.anchor->size());
+        p.anchorSeen = QRect(p.options.anchor->mapTo(window, QPoint(0, 0)), p.options.anchor->size());
+    if (p.anchorSeen)
+        anchor = *p.anchorSeen;
     p.panel->setGeometry(QRect(popoverPosition(anchor, s, window->size(), p.options.side, p.options.gap), s));
 }
 
@@ -391,7 +433,8 @@ void OverlayHost::resizeEvent(QResizeEvent* e) {
 }
 
 void OverlayHost::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && !m_overlays.empty() && m_overlays.back().options.barrierDismissible) {
+    const Entry* top = topEntry();
+    if (e->key() == Qt::Key_Escape && top && top->options.barrierDismissible) {
         dismissTop();
         return;
     }

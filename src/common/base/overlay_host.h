@@ -19,6 +19,8 @@ struct OverlayOptions {
     // Runs after the overlay was removed, however it was closed.
     std::function<void()> onDismissed;
     QString tag;
+    // The page it belongs to: hidden while another page is on top, closed when its page goes.
+    QPointer<QWidget> page;
 };
 
 // Where an attached popover prefers to sit against its anchor; it moves to the other side (or
@@ -54,10 +56,15 @@ public:
     bool dismissTag(const QString& tag);
     bool dismissTop();
     void dismissAll();
-    bool hasOverlay() const { return !m_overlays.empty(); }
-    int overlayCount() const { return static_cast<int>(m_overlays.size()); }
+    // Overlays on screen: those of a page beneath the top one wait hidden and do not count.
+    bool hasOverlay() const { return overlayCount() > 0; }
+    int overlayCount() const;
     QWidget* topPanel() const;
+    // Open, on screen or waiting beneath.
     bool isShowing(const QString& tag) const;
+    // The page now on top of the window's routes: overlays that belong to another page wait hidden
+    // until theirs is on top again, and the popovers close (their anchors are out of sight).
+    void setTopPage(QWidget* page);
     // The panel of the newest overlay shown under tag; null when none.
     QWidget* panelOf(const QString& tag) const;
 
@@ -101,19 +108,27 @@ private:
         QPointer<QWidget> barrier;
         QPointer<QWidget> panel;
         OverlayOptions options;
+        bool waiting = false; // its page is beneath the top one
+        QMetaObject::Connection pageGone;
     };
+    bool waitsBeneath(const OverlayOptions& o) const { return m_topPage && o.page && o.page != m_topPage; }
+    const Entry* topEntry() const;
     struct Popover {
         int id;
         QPointer<QWidget> panel;
         PopoverOptions options;
+        // Where the anchor was last seen (window coordinates): a panel that rebuilds its anchor
+        // (a swatch refilled by the colour being picked) keeps its place against it.
+        std::optional<QRect> anchorSeen;
     };
     void layoutEntry(const Entry& e);
-    void layoutPopover(const Popover& p);
+    void layoutPopover(Popover& p);
     void closePopoversOutside(QWidget* target);
     void updateVisibility();
     void removeAt(size_t index);
 
     std::vector<Entry> m_overlays;
+    QPointer<QWidget> m_topPage;
     std::vector<Popover> m_popovers;
     bool m_appFilter = false;
     quint64 m_lastPressStamp = 0;

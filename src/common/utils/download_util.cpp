@@ -1,10 +1,13 @@
 #include "common/utils/download_util.h"
 
 #include "common/base/log_categories.h"
+#include "common/base/work_pools.h"
 #include "common/utils/encrypt_util.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/zip_unpacker.h"
 
+#include <QBuffer>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
@@ -13,8 +16,10 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 #include <atomic>
 
 namespace {
@@ -207,31 +212,39 @@ QCoro::Task<std::optional<QString>> DownloadUtil::loadVideoFileAtURL(QString url
 QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString fileName, QString family,
                                                            Progress progress, CancellationToken cancelToken,
                                                            bool isDownLoadTheme) {
+    Q_UNUSED(fileName);
     const QString dir =
         isDownLoadTheme ? FileUtils::getAppThemeFontDirectoryPath() : FileUtils::getFontDirectoryPath();
-    const QString fontPath = dir + FileUtils::safeFileName(family) + QStringLiteral(".ttf");
-    QString target = dir + FileUtils::safeFileName(fileName);
-    if (target == fontPath || fileName.isEmpty())
-        target = dir + FileUtils::safeFileName(family) + QStringLiteral(".download");
-
-    DownloadResult r = co_await downloadFile(url, target, cancelToken, progress);
+    auto body = std::make_shared<QByteArray>();
+    const std::function<bool(const QByteArray&)> keepChunk = [body](const QByteArray& chunk) {
+        if (body->size() + chunk.size() > kMaxFontBytes)
+            return false;
+        body->append(chunk);
+        return true;
+    };
+    DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk);
     if (!r.ok())
         co_return r;
 
     // an archive by its bytes or by the extension of the address's path
-    const bool archive = ZipUnpacker::isZipFile(target) ||
+    const bool archive = ZipUnpacker::isZipData(*body) ||
                          QUrl(url).path().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-    if (archive) {
-        const FileOutcome unpacked = FileUtils::unFontZip(target, dir, family);
-        if (!unpacked.ok())
-            co_return failed(DioErrorType::unknown, unpacked.error, url, r.statusCode);
-        co_return r;
-    }
-    // a bare font file is registered by family, so it takes the family's name
-    QFile::remove(fontPath);
-    if (!QFile::rename(target, fontPath)) {
-        QFile::remove(target);
-        co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, r.statusCode);
-    }
+    const std::function<QString()> place = [body, archive, dir, family]() -> QString {
+        if (archive) {
+            QBuffer buffer(body.get());
+            buffer.open(QIODevice::ReadOnly);
+            return FileUtils::unFontZip(&buffer, dir, family).error;
+        }
+        // a bare font file is registered by family, so it takes the family's name
+        QDir().mkpath(dir);
+        QSaveFile out(dir + FileUtils::safeFileName(family) + QStringLiteral(".ttf"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(*body) != body->size() || !out.commit())
+            return QStringLiteral("文件写入失败");
+        return {};
+    };
+    QFuture<QString> placing = QtConcurrent::run(WorkPools::io(), place);
+    const QString error = co_await std::move(placing);
+    if (!error.isEmpty())
+        co_return failed(DioErrorType::unknown, error, url, r.statusCode);
     co_return r;
 }

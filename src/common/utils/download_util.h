@@ -30,14 +30,18 @@ public:
     static QCoro::Task<DownloadResult>
     downloadFile(QString url, QString savePath, CancellationToken cancelToken = {}, Progress progress = {});
     static QCoro::Task<DownloadResult> downloadBytes(QString url, CancellationToken cancelToken = {});
+    // The font files and archives the app takes: larger ones are refused while they arrive.
+    static constexpr qint64 kMaxFontBytes = 200LL * 1024 * 1024;
 
     // The cache path ({md5}.svg / {md5}.mp4), downloading when missing; none on failure.
     static QCoro::Task<std::optional<QString>> loadImageFileAtURL(QString url);
     static QCoro::Task<std::optional<QString>> loadVideoFileAtURL(QString url);
 
-    // Downloads a font into the font folder (the theme font folder when isDownLoadTheme) and,
-    // when the file is an archive, unpacks its font to {family}.ttf. Ends once the font file is in
-    // place; fails with the download's or the unpacking's message.
+    // Downloads a font into the font folder (the theme font folder when isDownLoadTheme) as
+    // {family}.ttf, unpacking it when the file is an archive. The download stays in memory and is
+    // unpacked and written on the io pool, so the archive never touches the disk and this thread
+    // keeps serving other downloads meanwhile (fileName, the archive's own name, names no file).
+    // Ends once the font file is in place; fails with the download's or the unpacking's message.
     static QCoro::Task<DownloadResult> downloadFontFile(QString url, QString fileName, QString family,
                                                         Progress progress = {},
                                                         CancellationToken cancelToken = {},

@@ -213,13 +213,24 @@ QCoro::Task<FileOutcome> FileUtils::processVideoToolLoadVideoAtFilePath(QString 
 FileOutcome FileUtils::unFontZip(const QString& zipPath, const QString& dir, const QString& family) {
     if (!QFileInfo(zipPath).isFile())
         return {QStringLiteral("字体文件不存在"), {}};
+    QFile archive(zipPath);
+    if (!archive.open(QIODevice::ReadOnly)) {
+        QFile::remove(zipPath);
+        return {ZipUnpacker::kCorrupt, {}};
+    }
+    const FileOutcome r = unFontZip(&archive, dir, family);
+    archive.close();
+    QFile::remove(zipPath);
+    return r;
+}
+
+FileOutcome FileUtils::unFontZip(QIODevice* archive, const QString& dir, const QString& family) {
     QString out = dir;
     if (!out.endsWith('/'))
         out += '/';
     out += safeFileName(family) + QStringLiteral(".ttf");
     const ZipOutcome z = ZipUnpacker::extractFirst(
-        zipPath, [](const QString& name) { return !name.contains(QLatin1String("config.json")); }, out);
-    QFile::remove(zipPath);
+        archive, [](const QString& name) { return !name.contains(QLatin1String("config.json")); }, out);
     if (!z.ok())
         return {z.error, {}};
     if (z.files.isEmpty())

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
 struct DownloadResult;
 
 // What clearing did; files still in use and the theme fonts are kept, not failures.
@@ -71,6 +72,8 @@ public:
     // Writes the archive's first file entry (other than a "config.json") to {dir}{family}.ttf and
     // deletes the archive. Fails when the archive is missing, broken, too large or holds no font.
     static FileOutcome unFontZip(const QString& zipPath, const QString& dir, const QString& family);
+    // The same from an archive that is already open (a download kept in memory).
+    static FileOutcome unFontZip(QIODevice* archive, const QString& dir, const QString& family);
     // Packs a font as the single entry {name}.ttf into {cache}/font/{name}.zip.
     static FileOutcome compressFontZip(const QString& fontPath, const QString& name);
 

@@ -81,7 +81,11 @@ bool ZipUnpacker::isZipFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = f.read(4);
+    return isZipData(f.read(4));
+}
+
+bool ZipUnpacker::isZipData(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(4);
     return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
 }
 
@@ -167,7 +171,12 @@ ZipOutcome ZipUnpacker::extractFirst(const QString& zipPath,
     QFile f(zipPath);
     if (!f.open(QIODevice::ReadOnly))
         return {kCorrupt, {}};
-    QuaZip zip(&f);
+    return extractFirst(&f, accept, outPath, limits);
+}
+
+ZipOutcome ZipUnpacker::extractFirst(QIODevice* archive, const std::function<bool(const QString&)>& accept,
+                                     const QString& outPath, const ZipLimits& limits) {
+    QuaZip zip(archive);
     zip.setAutoClose(false);
     if (!zip.open(QuaZip::mdUnzip))
         return {kCorrupt, {}};

@@ -1,6 +1,7 @@
 #pragma once
 // Reads zip archives that come from outside: entries never leave the target folder, links are
 // never made, and unpacking stops at a size and entry cap.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,11 +36,14 @@ public:
     // when no entry was taken.
     static ZipOutcome extractFirst(const QString& zipPath, const std::function<bool(const QString&)>& accept,
                                    const QString& outPath, const ZipLimits& limits = {});
+    static ZipOutcome extractFirst(QIODevice* archive, const std::function<bool(const QString&)>& accept,
+                                   const QString& outPath, const ZipLimits& limits = {});
 
     // Where an entry would land under targetDir, or none when its name could leave it (absolute,
     // drive letter, "..", empty).
     static std::optional<QString> entryTarget(const QString& targetDir, const QString& entryName);
 
-    // The file starts with a zip signature.
+    // The file (the bytes) starts with a zip signature.
     static bool isZipFile(const QString& path);
+    static bool isZipData(const QByteArray& bytes);
 };

@@ -84,7 +84,7 @@ void AuthLoginBindPhonePage::build() {
     QWidget* button = section(QStringLiteral("codeButton"), this, [logic](QWidget* h) {
         auto* l = new QHBoxLayout(h);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* b = new UiButton(logic->countdown.text(), UiButtonStyle::whiteButtonStyle(),
+        auto* b = new UiButton(logic->sms.countdown.text(), UiButtonStyle::whiteButtonStyle(),
                                TextStyle{ThemeConfig::primaryColor(), sp(13), {}, {}}, h);
         QObject::connect(b, &QAbstractButton::clicked, logic,
                          onTapDebounce([logic] { logic->codeButtonOnTap(); }));

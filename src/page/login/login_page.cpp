@@ -249,8 +249,8 @@ void LoginPage::buildCodePane(QWidget* host) {
         auto* r = new QHBoxLayout(h);
         r->setContentsMargins(0, 0, 0, 0);
         const QColor colour =
-            logic->countdown.isCounting() ? QColor(0x99, 0x99, 0x9A) : ThemeConfig::primaryColor();
-        auto* b = new UiButton(logic->countdown.text(), UiButtonStyle::whiteButtonStyle(),
+            logic->sms.countdown.isCounting() ? QColor(0x99, 0x99, 0x9A) : ThemeConfig::primaryColor();
+        auto* b = new UiButton(logic->sms.countdown.text(), UiButtonStyle::whiteButtonStyle(),
                                TextStyle{colour, sp(12), {}, {}}, h);
         b->setObjectName(QStringLiteral("resend"));
         QObject::connect(b, &QAbstractButton::clicked, logic, [logic] { logic->codeButtonOnTap(); });

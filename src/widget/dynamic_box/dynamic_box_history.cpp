@@ -169,7 +169,10 @@ void DynamicBoxLogic::resetHistoryAfterError(const QString& where, const QString
 }
 
 bool DynamicBoxLogic::isDocumentChanged() const {
-    return m_state->stepList.size() > 1 || m_changedBeforeReset || m_quietChange;
+    // A step still due counts as taken: the press on ← that takes the focus from a text field
+    // commits the text a moment before the guard asks, and that step comes 100 ms later.
+    const std::size_t steps = m_state->stepList.size() + std::size_t(std::max(0, m_pendingSteps));
+    return steps > 1 || m_changedBeforeReset || m_quietChange || m_recoveredDraft;
 }
 
 void DynamicBoxLogic::saveQuietChange() {
@@ -240,6 +243,7 @@ void DynamicBoxLogic::flushDraft() {
 }
 
 void DynamicBoxLogic::discardDraft() {
+    m_recoveredDraft = false; // saved or left: the recovered work is no longer only here
     if (m_deps.draftWriter)
         m_deps.draftWriter->cancelAndWait();
     if (SpService* sp = Get::find<SpService>())

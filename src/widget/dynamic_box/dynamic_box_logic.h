@@ -154,9 +154,12 @@ public:
     void flushDraft();
     // Removes the draft after a save or an exit; a write still under way cannot bring it back.
     void discardDraft();
-    // Whether the card changed since the editor opened (more than one step, a history that an
-    // error reset after changes, or an edit that takes no step).
+    // Whether the card changed since the editor opened (more than one step, those still due
+    // included, a history that an error reset after changes, an edit that takes no step, or a card
+    // reopened from the draft of an earlier run that was not saved or discarded since).
     bool isDocumentChanged() const;
+    // The card comes from the draft of an earlier run: that work was never saved anywhere else.
+    void markRecoveredDraft() { m_recoveredDraft = true; }
     // After an edit that takes no undo step (a lock, a flag switch, the description): the card
     // counts as changed and the draft is written again now, so leaving asks and nothing is lost.
     void saveQuietChange();
@@ -270,6 +273,7 @@ private:
     bool m_closed = false;
     bool m_changedBeforeReset = false;
     bool m_quietChange = false;
+    bool m_recoveredDraft = false;
     bool m_draftChecked = false;
     quint64 m_changeSerial = 0;
     QSet<QString> m_createdVideoFiles;

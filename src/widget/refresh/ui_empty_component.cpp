@@ -3,7 +3,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_text_styles.h"
-#include "widget/ui_assets.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,7 +39,7 @@ UiEmptyComponent::UiEmptyComponent(EmptyPageType type, std::function<void()> ret
     , m_content(EmptyPageContent::of(type))
     , m_retry(std::move(retryLoadData)) {
     if (!m_content.picture.isEmpty())
-        m_image = QImage::fromData(UiAssets::bytes(m_content.picture));
+        m_image = UiPictureCache::asset(m_content.picture);
     if (m_type == EmptyPageType::none)
         m_spin = spinner(this, &m_angle);
     setMouseTracking(m_type == EmptyPageType::fail);

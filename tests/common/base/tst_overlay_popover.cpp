@@ -70,6 +70,34 @@ private slots:
         QVERIFY(!host.closePopover(id));
     }
 
+    // A popover whose anchor is rebuilt (the colour swatch refilled by the colour being picked)
+    // and whose content then grows keeps its side against where the anchor was; it moves only as
+    // far as it must to stay inside the window.
+    void growingAfterItsAnchorWentKeepsItsPlace() {
+        QWidget window;
+        window.resize(800, 600);
+        auto* anchor = new QPushButton(QStringLiteral("色块"), &window);
+        anchor->setGeometry(700, 100, 40, 20);
+        OverlayHost host(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* panel = new QWidget;
+        panel->resize(200, 300);
+        PopoverOptions o;
+        o.anchor = anchor;
+        o.side = PopoverSide::leftTop;
+        host.showPopover(panel, o);
+        QCOMPARE(panel->geometry(), QRect(496, 100, 200, 300));
+
+        delete anchor;
+        panel->resize(200, 420); // the gradient tab adds its rows
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->geometry(), QRect(496, 100, 200, 420));
+        panel->resize(200, 560); // no longer fits below: it moves up, inside the window
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->geometry(), QRect(496, 40, 200, 560));
+    }
+
     void closeFunctionAndCloseAll() {
         QWidget window;
         window.resize(400, 300);

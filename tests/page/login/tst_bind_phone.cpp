@@ -62,7 +62,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(codeRequests.size(), 1);
         QCOMPARE(codeRequests[0], (Json{{"phone", "13800138000"}, {"action", "bind_auth_phone"}}));
-        QVERIFY(l.countdown.isCounting());
+        QVERIFY(l.sms.countdown.isCounting());
     }
 
     void bindingSaysSuccessOnlyWithAToken_data() {

@@ -84,7 +84,7 @@ private slots:
         l.onCodeTap();
         settle();
         QCOMPARE(shown, QStringList{toast});
-        QCOMPARE(l.countdown.isCounting(), !action.isEmpty());
+        QCOMPARE(l.sms.countdown.isCounting(), !action.isEmpty());
         if (action.isEmpty()) {
             QVERIFY(net.sent.isEmpty());
         } else {
@@ -101,7 +101,7 @@ private slots:
         l.onCodeTap();
         settle();
         QCOMPARE(net.sent.size(), 1);
-        QVERIFY(l.countdown.isCounting());
+        QVERIFY(l.sms.countdown.isCounting());
         QVERIFY(shown.isEmpty());
     }
 
@@ -155,8 +155,8 @@ private slots:
         l.setPhone(kStored);
         l.onCodeTap();
         settle();
-        ticksOf(l.countdown)->fire();
-        QCOMPARE(l.countdown.text(), QString("60s后重新获取"));
+        ticksOf(l.sms.countdown)->fire();
+        QCOMPARE(l.sms.countdown.text(), QString("60s后重新获取"));
         l.setCode("1234");
         l.onNextTap();
         settle();
@@ -165,9 +165,9 @@ private slots:
         QCOMPARE(reset.count(), 1);
         QCOMPARE(l.state.phone, QString());
         QCOMPARE(l.state.code, QString());
-        QCOMPARE(l.countdown.text(), QString("获取验证码"));
-        QVERIFY(!l.countdown.isCounting());
-        QVERIFY(!ticksOf(l.countdown)->isActive());
+        QCOMPARE(l.sms.countdown.text(), QString("获取验证码"));
+        QVERIFY(!l.sms.countdown.isCounting());
+        QVERIFY(!ticksOf(l.sms.countdown)->isActive());
         QCOMPARE(l.title(), QString("绑定手机号"));
         QCOMPARE(l.label(), QString("请输入绑定手机号码"));
         QCOMPARE(l.actionText(), QString("确定"));
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(l.state.token, QString());
         QCOMPARE(sessionPhone(), stored);
         QVERIFY(!SpService::to().contains(SpKeys::kUserInfo));
-        QVERIFY(!l.countdown.isCounting());
+        QVERIFY(!l.sms.countdown.isCounting());
     }
 };
 

@@ -108,7 +108,7 @@ private slots:
         l->setPhone("13800138000");
         l->codeButtonOnTap();
         settle();
-        QVERIFY(l->countdown.isCounting());
+        QVERIFY(l->sms.countdown.isCounting());
         l->closeCodePane();
         QVERIFY(!l->state.isCodeSent());
         l->codeButtonOnTap();

@@ -269,10 +269,10 @@ private slots:
         logic->onCodeTap();
         settle();
         QCOMPARE(codeRequests, 1);
-        QVERIFY(logic->countdown.isCounting());
+        QVERIFY(logic->sms.countdown.isCounting());
         QVERIFY(!toasts.contains("验证码已发送"));
         for (int i = 0; i < SmsCountdown::kSeconds; ++i)
-            ticksOf(logic->countdown)->fire();
+            ticksOf(logic->sms.countdown)->fire();
         logic->onCodeTap();
         settle();
         QCOMPARE(codeRequests, 2);
@@ -290,8 +290,10 @@ private slots:
         closed->onClose();
         settle();
         QVERIFY(toasts.isEmpty());
+        // the loading overlay of the request goes even though the dialog did
+        QCOMPARE(dismissals, loadings);
         logic->setPhone("1380013800");
-        logic->countdown.cancel();
+        logic->sms.countdown.cancel();
         logic->onCodeTap();
         QCOMPARE(toasts, QStringList{"请检查手机号"});
     }

@@ -265,6 +265,20 @@ private slots:
         changeX(fresh, 1);
         QVERIFY(fresh.logic->isDocumentChanged());
     }
+
+    // An edit whose step is still due (a text committed by the very press on ←) already counts;
+    // the first step of a card that is opening does not.
+    void aChangeWhoseStepIsStillDueCounts() {
+        Harness h(document({element(1, WidgetType::text, 0, 0, 10, 10)}));
+        h.logic->saveStepNode(); // the card opening
+        QVERIFY(!h.logic->isDocumentChanged());
+        QCOMPARE(h.takeSteps(), 1);
+        h.edit(0).x = 5;
+        h.logic->saveStepNode();
+        QVERIFY(h.logic->isDocumentChanged());
+        QCOMPARE(h.takeSteps(), 1);
+        QVERIFY(h.logic->isDocumentChanged());
+    }
 };
 
 MIVORA_TEST(TstDynamicBoxHistory)

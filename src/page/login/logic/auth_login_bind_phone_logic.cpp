@@ -17,18 +17,16 @@ BindPhoneServices BindPhoneServices::real() {
 }
 
 AuthLoginBindPhoneLogic::AuthLoginBindPhoneLogic(BindPhoneServices services)
-    : countdown(SmsCountdown::Labels::getCode())
-    , m_services(std::move(services)) {
-    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("codeButton")}); });
-}
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
+    , m_services(std::move(services)) {}
 
 void AuthLoginBindPhoneLogic::onClose() {
     m_closed = true;
-    countdown.cancel();
+    sms.close();
 }
 
 void AuthLoginBindPhoneLogic::setPhone(const QString& text) {
-    state.phone = text.left(kPhoneMaxLength);
+    state.phone = SmsCodeFlow::cleanPhone(text);
     updateActionsEnable();
 }
 
@@ -42,26 +40,9 @@ void AuthLoginBindPhoneLogic::updateActionsEnable() {
 }
 
 void AuthLoginBindPhoneLogic::codeButtonOnTap() {
-    if (countdown.isCounting())
+    if (sms.countdown.isCounting() || !SmsCodeFlow::checkPhone(state.phone))
         return;
-    if (!LoginChecks::phoneIsEnable(state.phone)) {
-        UiHooks::toast(QStringLiteral("请检查手机号"));
-        return;
-    }
-    startDetached(startGetCodeRequest(state.phone), QStringLiteral("bind code"));
-}
-
-QCoro::Task<void> AuthLoginBindPhoneLogic::startGetCodeRequest(QString phone) {
-    QPointer<AuthLoginBindPhoneLogic> self(this);
-    UiHooks::loading();
-    countdown.start();
-    const std::optional<int> sent = co_await m_services.getLoginCode(
-        ChangePhoneServices::codeRequest(phone, ChangePhoneServices::kBindAuthPhone));
-    if (!self || m_closed)
-        co_return;
-    UiHooks::dismiss();
-    if (sent && *sent == 0)
-        UiHooks::toast(QStringLiteral("验证码已发送"));
+    sms.sendCode(state.phone, ChangePhoneServices::kBindAuthPhone);
 }
 
 void AuthLoginBindPhoneLogic::onNextTap() {
@@ -70,20 +51,16 @@ void AuthLoginBindPhoneLogic::onNextTap() {
 
 QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QString code) {
     QPointer<AuthLoginBindPhoneLogic> self(this);
-    UiHooks::loading();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["code"] = code;
-    const std::optional<Json> reply = co_await m_services.bindPhoneOnAuthLoginAtParams(std::move(params));
-    UiHooks::dismiss();
+    const std::optional<Json> reply =
+        co_await sms.verify(m_services.bindPhoneOnAuthLoginAtParams(SmsCodeFlow::verifyRequest(phone, code)));
     if (!reply || !self || m_closed)
         co_return;
     if (!LoginChecks::accessTokenOf(reply)) {
-        UiHooks::toast(QStringLiteral("accessToken获取失败,请联系管理员"));
+        UiHooks::toast(SmsCodeFlow::kNoAccessToken);
         co_return;
     }
     // the token in the reply is not stored: the login stays as it is
     ChangePhoneServices::saveNewPhone(phone);
-    showLoginSuccess(m_services.showSuccess, QStringLiteral("绑定成功"));
+    showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kBound);
     Q_EMIT closeRequested();
 }

@@ -3,7 +3,7 @@
 #include "common/base/logic.h"
 #include "common/base/rx.h"
 #include "common/utils/json_util.h"
-#include "page/login/logic/sms_countdown.h"
+#include "page/login/logic/sms_code_flow.h"
 
 #include <QCoro/QCoroTask>
 
@@ -30,7 +30,7 @@ public:
     explicit AuthLoginBindPhoneLogic(BindPhoneServices services = BindPhoneServices::real());
 
     AuthLoginBindPhoneState state;
-    SmsCountdown countdown;
+    SmsCodeFlow sms;
 
     void onClose() override;
     void setPhone(const QString& text);
@@ -44,7 +44,6 @@ Q_SIGNALS:
 
 private:
     void updateActionsEnable();
-    QCoro::Task<void> startGetCodeRequest(QString phone);
     QCoro::Task<void> newPhoneOnNextTap(QString phone, QString code);
 
     BindPhoneServices m_services;

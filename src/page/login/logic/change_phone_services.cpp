@@ -44,10 +44,3 @@ QString ChangePhoneServices::tokenOf(const Json& reply) {
         return {};
     return QString::fromStdString(it->get<std::string>());
 }
-
-Json ChangePhoneServices::codeRequest(const QString& phone, const QString& action) {
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["action"] = action;
-    return params;
-}

@@ -28,5 +28,4 @@ struct ChangePhoneServices {
     static void saveNewPhone(const QString& phone);
     // The one-time "token" of a verification answer ("" when it holds none).
     static QString tokenOf(const Json& reply);
-    static Json codeRequest(const QString& phone, const QString& action);
 };

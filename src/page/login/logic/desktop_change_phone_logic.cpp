@@ -6,19 +6,18 @@
 #include "page/login/logic/login_sequence.h"
 
 DesktopChangePhoneLogic::DesktopChangePhoneLogic(ChangePhoneServices services)
-    : countdown(SmsCountdown::Labels::getCode())
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
     , m_services(std::move(services)) {
     state.isNewPhoneStep = ChangePhoneServices::storedPhone().isEmpty();
-    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("codeButton")}); });
 }
 
 void DesktopChangePhoneLogic::onClose() {
     m_closed = true;
-    countdown.cancel();
+    sms.close();
 }
 
 void DesktopChangePhoneLogic::setPhone(const QString& text) {
-    state.phone = text.left(kPhoneMaxLength);
+    state.phone = SmsCodeFlow::cleanPhone(text);
 }
 
 void DesktopChangePhoneLogic::setCode(const QString& text) {
@@ -43,12 +42,8 @@ bool DesktopChangePhoneLogic::isVerificationStep() const {
 }
 
 void DesktopChangePhoneLogic::onCodeTap() {
-    if (countdown.isCounting())
+    if (sms.countdown.isCounting() || !SmsCodeFlow::checkPhone(state.phone))
         return;
-    if (!LoginChecks::phoneIsEnable(state.phone)) {
-        UiHooks::toast(QStringLiteral("请检查手机号"));
-        return;
-    }
     const QString stored = ChangePhoneServices::storedPhone();
     QString action;
     if (isVerificationStep()) {
@@ -60,29 +55,12 @@ void DesktopChangePhoneLogic::onCodeTap() {
     } else {
         action = stored.isEmpty() ? ChangePhoneServices::kBindAuthPhone : ChangePhoneServices::kBindNewPhone;
     }
-    startDetached(startGetCodeRequest(state.phone, action), QStringLiteral("change phone code"));
-}
-
-QCoro::Task<void> DesktopChangePhoneLogic::startGetCodeRequest(QString phone, QString action) {
-    QPointer<DesktopChangePhoneLogic> self(this);
-    UiHooks::loading();
-    // counts whatever the answer, so a rejected request cannot be repeated at once
-    countdown.start();
-    const std::optional<int> sent =
-        co_await m_services.getLoginCode(ChangePhoneServices::codeRequest(phone, action));
-    UiHooks::dismiss();
-    if (!self || m_closed)
-        co_return;
-    if (sent && *sent == 0)
-        UiHooks::toast(QStringLiteral("验证码已发送"));
+    sms.sendCode(state.phone, action);
 }
 
 void DesktopChangePhoneLogic::onNextTap() {
-    const QString problem = LoginChecks::smsLoginProblem(state.phone, state.code);
-    if (!problem.isEmpty()) {
-        UiHooks::toast(problem);
+    if (!SmsCodeFlow::checkPhoneAndCode(state.phone, state.code))
         return;
-    }
     if (state.isNewPhoneStep)
         startDetached(newPhoneOnNextTap(state.phone, state.code, state.token), QStringLiteral("new phone"));
     else
@@ -91,30 +69,26 @@ void DesktopChangePhoneLogic::onNextTap() {
 
 QCoro::Task<void> DesktopChangePhoneLogic::historyPhoneOnNextTap(QString phone, QString code) {
     QPointer<DesktopChangePhoneLogic> self(this);
-    UiHooks::loading();
-    const std::optional<Json> reply = co_await m_services.verifyPhone(phone, code);
-    UiHooks::dismiss();
+    const std::optional<Json> reply = co_await sms.verify(m_services.verifyPhone(phone, code));
     if (!reply || !self || m_closed)
         co_return;
     state.token = ChangePhoneServices::tokenOf(*reply);
     state.isNewPhoneStep = true;
     state.phone.clear();
     state.code.clear();
-    countdown.reset();
+    sms.countdown.reset();
     Q_EMIT fieldsReset();
     update();
 }
 
 QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QString code, QString token) {
     QPointer<DesktopChangePhoneLogic> self(this);
-    UiHooks::loading();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["code"] = code;
+    Json params = SmsCodeFlow::verifyRequest(phone, code);
     const bool binding = ChangePhoneServices::storedPhone().isEmpty();
     if (binding) {
         // shown even when the dialog went meanwhile, so taken before the wait
         const auto showSuccess = m_services.showSuccess;
+        UiHooks::loading();
         const std::optional<Json> reply = co_await m_services.bindPhoneOnAuthLoginAtParams(std::move(params));
         UiHooks::dismiss();
         if (!reply)
@@ -123,20 +97,19 @@ QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QStr
         // stored, the session keeps its own
         const bool bound = LoginChecks::accessTokenOf(reply).has_value();
         if (bound)
-            showLoginSuccess(showSuccess, QStringLiteral("绑定成功"));
+            showLoginSuccess(showSuccess, SmsCodeFlow::kBound);
         if (!self || m_closed)
             co_return;
         if (!bound) {
-            UiHooks::toast(QStringLiteral("accessToken获取失败,请联系管理员"));
+            UiHooks::toast(SmsCodeFlow::kNoAccessToken);
             co_return;
         }
     } else {
         params["token"] = token;
-        const std::optional<Json> reply = co_await m_services.setNewPhone(std::move(params));
-        UiHooks::dismiss();
+        const std::optional<Json> reply = co_await sms.verify(m_services.setNewPhone(std::move(params)));
         if (!reply || !self || m_closed)
             co_return;
-        showLoginSuccess(m_services.showSuccess, QStringLiteral("修改成功"));
+        showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kChanged);
     }
     ChangePhoneServices::saveNewPhone(phone);
     Q_EMIT closeRequested();

@@ -3,7 +3,7 @@
 // one; for an account without a number, bind a first one (bind mode, no verification step).
 #include "common/base/logic.h"
 #include "page/login/logic/change_phone_services.h"
-#include "page/login/logic/sms_countdown.h"
+#include "page/login/logic/sms_code_flow.h"
 
 struct DesktopChangePhoneState {
     QString phone;
@@ -24,7 +24,7 @@ public:
     explicit DesktopChangePhoneLogic(ChangePhoneServices services = ChangePhoneServices::real());
 
     DesktopChangePhoneState state;
-    SmsCountdown countdown;
+    SmsCodeFlow sms;
 
     void onClose() override;
     bool isClosed() const { return m_closed; }
@@ -49,7 +49,6 @@ Q_SIGNALS:
 private:
     // The user has a number and the dialog is in its first step.
     bool isVerificationStep() const;
-    QCoro::Task<void> startGetCodeRequest(QString phone, QString action);
     QCoro::Task<void> historyPhoneOnNextTap(QString phone, QString code);
     QCoro::Task<void> newPhoneOnNextTap(QString phone, QString code, QString token);
 

@@ -6,6 +6,8 @@
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
+#include <QVariant>
+
 DesktopLoginServices DesktopLoginServices::real() {
     DesktopLoginServices s;
     s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
@@ -17,20 +19,18 @@ DesktopLoginServices DesktopLoginServices::real() {
 }
 
 DesktopLoginLogic::DesktopLoginLogic(DesktopLoginServices services)
-    : countdown(SmsCountdown::Labels::getCode())
-    , m_services(std::move(services)) {
-    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("codeButton")}); });
-}
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
+    , m_services(std::move(services)) {}
 
 DesktopLoginLogic::~DesktopLoginLogic() = default;
 
 void DesktopLoginLogic::onClose() {
     m_closed = true;
-    countdown.cancel();
+    sms.close();
 }
 
 void DesktopLoginLogic::setPhone(const QString& text) {
-    state.phone = text.left(kPhoneMaxLength);
+    state.phone = SmsCodeFlow::cleanPhone(text);
 }
 
 void DesktopLoginLogic::setCode(const QString& text) {
@@ -38,51 +38,22 @@ void DesktopLoginLogic::setCode(const QString& text) {
 }
 
 void DesktopLoginLogic::onCodeTap() {
-    if (countdown.isCounting())
+    if (sms.countdown.isCounting() || !SmsCodeFlow::checkPhone(state.phone))
         return;
-    if (!LoginChecks::phoneIsEnable(state.phone)) {
-        UiHooks::toast(QStringLiteral("请检查手机号"));
-        return;
-    }
-    startDetached(startGetCodeRequest(state.phone), QStringLiteral("login code"));
-}
-
-QCoro::Task<void> DesktopLoginLogic::startGetCodeRequest(QString phone) {
-    QPointer<DesktopLoginLogic> self(this);
-    UiHooks::loading();
-    countdown.start();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["action"] = "login_or_register";
-    const std::optional<int> sent = co_await m_services.getLoginCode(std::move(params));
-    if (!self || m_closed)
-        co_return;
-    UiHooks::dismiss();
-    if (sent && *sent == 0)
-        UiHooks::toast(QStringLiteral("验证码已发送"));
+    sms.sendCode(state.phone, SmsCodeFlow::kLoginOrRegister);
 }
 
 void DesktopLoginLogic::onLoginTap() {
-    const QString problem = LoginChecks::smsLoginProblem(state.phone, state.code);
-    if (!problem.isEmpty()) {
-        UiHooks::toast(problem);
+    if (!SmsCodeFlow::checkPhoneAndCode(state.phone, state.code))
         return;
-    }
     startDetached(loginBySms(state.phone, state.code), QStringLiteral("sms login"));
 }
 
 QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
     QPointer<DesktopLoginLogic> self(this);
-    UiHooks::loading();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["code"] = code;
-    std::optional<Json> reply = co_await m_services.loginAtParams(std::move(params));
-    if (!reply) {
-        UiHooks::dismiss();
-        co_return;
-    }
-    if (!self || m_closed)
+    std::optional<Json> reply =
+        co_await sms.verify(m_services.loginAtParams(SmsCodeFlow::verifyRequest(phone, code)), true);
+    if (!reply || !self || m_closed)
         co_return;
     LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogSms,
                                                        {m_services.showSuccess, m_services.getUserInfo});
@@ -157,10 +128,7 @@ QCoro::Task<void> DesktopLoginLogic::onThirdLoginSuccessWithParams(QString code)
         co_await m_services.authLoginAtParams(std::move(params));
     if (!reply || !self || m_closed)
         co_return;
-    std::optional<Json> data;
-    if (reply->accessToken)
-        data = Json{{"accessToken", *reply->accessToken}};
     LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat,
                                                        {m_services.showSuccess, m_services.getUserInfo});
-    co_await sequence.onLoginSuccessAtResponse(std::move(data));
+    co_await sequence.onAuthLoginResponse(*reply);
 }

@@ -4,7 +4,7 @@
 #include "common/base/logic.h"
 #include "common/utils/json_util.h"
 #include "page/login/logic/qr_login_address.h"
-#include "page/login/logic/sms_countdown.h"
+#include "page/login/logic/sms_code_flow.h"
 #include "page/login/model/auth_login_response_entity.h"
 
 #include <QCoro/QCoroTask>
@@ -43,7 +43,7 @@ public:
     ~DesktopLoginLogic() override;
 
     DesktopLoginState state;
-    SmsCountdown countdown;
+    SmsCodeFlow sms;
 
     void onClose() override;
     bool isClosed() const { return m_closed; }
@@ -71,7 +71,6 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    QCoro::Task<void> startGetCodeRequest(QString phone);
     QCoro::Task<void> loginBySms(QString phone, QString code);
     QCoro::Task<void> onThirdLoginSuccessWithParams(QString code);
     void restartQr();

@@ -33,19 +33,19 @@ LoginServices LoginServices::real() {
 }
 
 LoginLogic::LoginLogic(LoginServices services)
-    : countdown(SmsCountdown::Labels::sendCode())
+    : sms(this, QStringLiteral("resend"), SmsCountdown::Labels::sendCode(), services.getLoginCode)
     , m_services(std::move(services)) {
     state.isWechatInstalled = m_services.isWechatInstalled && m_services.isWechatInstalled();
-    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("resend")}); });
+    connect(&sms, &SmsCodeFlow::codeSent, this, [this] { state.isCodeSent.set(true); });
 }
 
 void LoginLogic::onClose() {
     m_closed = true;
-    countdown.cancel();
+    sms.close();
 }
 
 void LoginLogic::setPhone(const QString& text) {
-    state.phone = text.left(kPhoneMaxLength);
+    state.phone = SmsCodeFlow::cleanPhone(text);
     updateLoginButtonState();
 }
 
@@ -65,36 +65,15 @@ void LoginLogic::checkBoxOnTap(bool value) {
 }
 
 void LoginLogic::codeButtonOnTap() {
-    if (countdown.isCounting() || !state.isLoginEnable())
+    if (sms.countdown.isCounting() || !state.isLoginEnable())
         return;
-    if (!LoginChecks::phoneIsEnable(state.phone)) {
-        UiHooks::toast(QStringLiteral("请检查手机号"));
+    if (!SmsCodeFlow::checkPhone(state.phone) || !consented(&LoginLogic::codeButtonOnTap))
         return;
-    }
-    if (!consented(&LoginLogic::codeButtonOnTap))
-        return;
-    startDetached(startGetCodeRequest(state.phone), QStringLiteral("login code"));
-}
-
-QCoro::Task<void> LoginLogic::startGetCodeRequest(QString phone) {
-    QPointer<LoginLogic> self(this);
-    UiHooks::loading();
-    countdown.start();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["action"] = "login_or_register";
-    const std::optional<int> sent = co_await m_services.getLoginCode(std::move(params));
-    if (!self || m_closed)
-        co_return;
-    UiHooks::dismiss();
-    if (sent && *sent == 0) {
-        UiHooks::toast(QStringLiteral("验证码已发送"));
-        state.isCodeSent.set(true);
-    }
+    sms.sendCode(state.phone, SmsCodeFlow::kLoginOrRegister);
 }
 
 void LoginLogic::closeCodePane() {
-    countdown.cancel();
+    sms.countdown.cancel();
     state.isCodeSent.set(false);
 }
 
@@ -110,16 +89,9 @@ void LoginLogic::pasteCode(const QString& text) {
 
 QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
     QPointer<LoginLogic> self(this);
-    UiHooks::loading();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["code"] = code;
-    std::optional<Json> reply = co_await m_services.loginAtParams(std::move(params));
-    if (!reply) {
-        UiHooks::dismiss();
-        co_return;
-    }
-    if (!self || m_closed)
+    std::optional<Json> reply =
+        co_await sms.verify(m_services.loginAtParams(SmsCodeFlow::verifyRequest(phone, code)), true);
+    if (!reply || !self || m_closed)
         co_return;
     LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageSms,
                                                        {m_services.showSuccess, m_services.getUserInfo});
@@ -226,10 +198,7 @@ QCoro::Task<void> LoginLogic::onThirdLoginSuccessWithParams(Json params) {
         co_await m_services.authLoginAtParams(std::move(params));
     if (!reply || !self || m_closed)
         co_return;
-    std::optional<Json> data;
-    if (reply->accessToken)
-        data = Json{{"accessToken", *reply->accessToken}};
     LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform,
                                                        {m_services.showSuccess, m_services.getUserInfo});
-    co_await sequence.onLoginSuccessAtResponse(std::move(data));
+    co_await sequence.onAuthLoginResponse(*reply);
 }

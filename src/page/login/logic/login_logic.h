@@ -4,7 +4,7 @@
 #include "common/base/logic.h"
 #include "common/base/rx.h"
 #include "common/utils/json_util.h"
-#include "page/login/logic/sms_countdown.h"
+#include "page/login/logic/sms_code_flow.h"
 #include "page/login/model/auth_login_response_entity.h"
 
 #include <QCoro/QCoroTask>
@@ -52,7 +52,7 @@ public:
     explicit LoginLogic(LoginServices services = LoginServices::real());
 
     LoginState state;
-    SmsCountdown countdown;
+    SmsCodeFlow sms;
 
     // Asked by the page: the consent dialog (onAgree runs on "同意") and the paste question.
     std::function<void(std::function<void()> onAgree)> askConsent;
@@ -89,7 +89,6 @@ Q_SIGNALS:
 private:
     bool consented(void (LoginLogic::*retry)());
     void updateLoginButtonState();
-    QCoro::Task<void> startGetCodeRequest(QString phone);
     QCoro::Task<void> startLoginRequest(QString phone, QString code);
     QCoro::Task<void> onThirdLoginSuccessWithParams(Json params);
     QCoro::Task<void> appleFlow();

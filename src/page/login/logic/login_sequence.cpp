@@ -8,6 +8,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
 #include "page/login/logic/login_checks.h"
+#include "page/login/model/auth_login_response_entity.h"
 
 void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text) {
     if (show)
@@ -29,6 +30,13 @@ QCoro::Task<bool> LoginSequence::onLoginSuccessAtResponse(std::optional<Json> re
         co_return false;
     }
     co_return co_await succeed(*token);
+}
+
+QCoro::Task<bool> LoginSequence::onAuthLoginResponse(AuthLoginResponseEntity reply) {
+    std::optional<Json> data;
+    if (reply.accessToken)
+        data = Json{{"accessToken", *reply.accessToken}};
+    co_return co_await onLoginSuccessAtResponse(std::move(data));
 }
 
 QCoro::Task<bool> LoginSequence::succeed(QString token) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+struct AuthLoginResponseEntity;
+
 // Shows a login or phone path's success message through show, or with the network layer's toast
 // when show is empty.
 void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text);
@@ -49,6 +51,8 @@ public:
     // Runs the success sequence with the reply's "accessToken"; a reply without a usable one
     // runs the failure sequence with a reason. True when the user is logged in afterwards.
     QCoro::Task<bool> onLoginSuccessAtResponse(std::optional<Json> reply);
+    // The same for an open-platform login's answer.
+    QCoro::Task<bool> onAuthLoginResponse(AuthLoginResponseEntity reply);
     QCoro::Task<bool> succeed(QString token);
     QCoro::Task<void> fail(QString reason = {});
 

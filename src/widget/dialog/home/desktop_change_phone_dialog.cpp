@@ -134,7 +134,7 @@ void DesktopChangePhoneDialog::build() {
     QWidget* codeHost = section(QStringLiteral("codeButton"), card, [this, logic](QWidget* host) {
         auto* l = new QHBoxLayout(host);
         l->setContentsMargins(0, 0, 0, 0);
-        m_codeButton = new UiButton(logic->countdown.text(), UiButtonStyle::outlinedButtonD5d5daR8(),
+        m_codeButton = new UiButton(logic->sms.countdown.text(), UiButtonStyle::outlinedButtonD5d5daR8(),
                                     TextStyle{Qt::black, sp(14), 500, {}}, host);
         m_codeButton->setObjectName(QStringLiteral("codeButton"));
         m_codeButton->setFixedSize(Wi(124), Wi(49));

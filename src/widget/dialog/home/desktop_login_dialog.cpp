@@ -225,7 +225,7 @@ void DesktopLoginDialog::build() {
     auto* codeHost = section(QStringLiteral("codeButton"), sms, [this, logic](QWidget* host) {
         auto* l = new QHBoxLayout(host);
         l->setContentsMargins(0, 0, 0, 0);
-        m_codeButton = new UiButton(logic->countdown.text(), UiButtonStyle::themeLightButtonStyle(),
+        m_codeButton = new UiButton(logic->sms.countdown.text(), UiButtonStyle::themeLightButtonStyle(),
                                     TextStyle{ThemeConfig::primaryColor(), sp(14), 500, {}}, host);
         m_codeButton->setObjectName(QStringLiteral("codeButton"));
         m_codeButton->setFixedSize(Wi(124), Wi(44));

@@ -50,6 +50,114 @@ ColorStop receiverStop(const std::optional<QString>& color, double opacity) {
     return ColorStop{color, opacity};
 }
 
+// Where one opener keeps its fill; a null member is a field that opener does not have. The
+// texture fields hold a received texture (takesTexture: then every field is there), or the
+// background picture that a colour replaces.
+template <class T> struct FillSlot {
+    std::optional<QString> T::*color = nullptr;
+    double T::*opacity = nullptr;
+    std::optional<std::vector<QString>> T::*gradient = nullptr;
+    double T::*angle = nullptr;
+    std::optional<std::vector<double>> T::*stopOpacities = nullptr;
+    std::optional<QString> T::*textureFile = nullptr;
+    std::optional<QString> T::*textureUrl = nullptr;
+    QImage T::*textureImage = nullptr;
+    bool takesTexture = false;
+};
+
+constexpr FillSlot<TextWidget> kTextFill{
+    .color = &TextWidget::fontColor,
+    .opacity = &TextWidget::fontOpacity,
+    .gradient = &TextWidget::gradient,
+    .angle = &TextWidget::gradientDegree,
+    .textureFile = &TextWidget::imgLocalFile,
+    .textureUrl = &TextWidget::fontShader,
+    .textureImage = &TextWidget::fontShaderImage,
+    .takesTexture = true,
+};
+constexpr FillSlot<TextWidget> kTextStroke{
+    .color = &TextWidget::fontStrokeColor,
+    .opacity = &TextWidget::fontStrokeOpacity,
+    .gradient = &TextWidget::fontStrokeGradient,
+    .angle = &TextWidget::fontStrokeGradientDegree,
+    .textureFile = &TextWidget::strokeImgLocalFile,
+    .textureUrl = &TextWidget::fontStrokeShader,
+    .textureImage = &TextWidget::strokeShader,
+    .takesTexture = true,
+};
+constexpr FillSlot<ImageShadow> kImageShadow{.color = &ImageShadow::color, .opacity = &ImageShadow::opacity};
+constexpr FillSlot<ImageWidget> kImageBorder{.color = &ImageWidget::borderColor,
+                                             .opacity = &ImageWidget::borderOpacity};
+constexpr FillSlot<ShapeWidget> kShape{
+    .color = &ShapeWidget::color,
+    .opacity = &ShapeWidget::opacity,
+    .gradient = &ShapeWidget::gradient,
+    .angle = &ShapeWidget::gradientDegree,
+    .stopOpacities = &ShapeWidget::opacityList,
+};
+constexpr FillSlot<CardTemplateEntity> kCanvasBackground{
+    .color = &CardTemplateEntity::backgroundColor,
+    .opacity = &CardTemplateEntity::backgroundOpacity,
+    .gradient = &CardTemplateEntity::gradient,
+    .angle = &CardTemplateEntity::gradientDegree,
+    .textureFile = &CardTemplateEntity::imgLocalFile,
+    .textureUrl = &CardTemplateEntity::backgroundImage,
+};
+
+// The dialog's starting fill; an absent colour shows as fallback when there is one.
+template <class T>
+ColorSelectOptions fillOptions(const T& item, const FillSlot<T>& slot,
+                               const std::optional<QString>& fallback = {}) {
+    ColorSelectOptions o;
+    const std::optional<QString>& color = item.*slot.color;
+    o.curColor = receiverStop(color ? color : fallback, item.*slot.opacity);
+    if (slot.gradient)
+        o.curColors = ColorReceivers::stopsOf(item.*slot.gradient);
+    if (slot.angle)
+        o.angle = item.*slot.angle;
+    return o;
+}
+
+template <class T> void clearTexture(T& item, const FillSlot<T>& slot) {
+    if (slot.textureFile)
+        (item.*slot.textureFile).reset();
+    if (slot.textureUrl)
+        (item.*slot.textureUrl).reset();
+    if (slot.textureImage)
+        item.*slot.textureImage = QImage();
+}
+
+// Writes a received map into the slot: a texture replaces the colour and the gradient, a colour or
+// gradient replaces the texture. A slot that takes no texture ignores one.
+template <class T> void receiveFill(T& item, const FillSlot<T>& slot, const ColorResult& r) {
+    if (r.assetsEntity) {
+        if (!slot.takesTexture)
+            return;
+        (item.*slot.color).reset();
+        item.*slot.opacity = 1.0;
+        (item.*slot.gradient).reset();
+        item.*slot.angle = 0;
+        item.*slot.textureFile = r.assetsEntity->imgLocalFile;
+        item.*slot.textureUrl = r.assetsEntity->fileUrl;
+        item.*slot.textureImage = QImage();
+        return;
+    }
+    const ReceiverFill f = receiverFillOf(r);
+    item.*slot.color = f.color;
+    item.*slot.opacity = f.opacity;
+    if (slot.gradient)
+        item.*slot.gradient = f.gradient;
+    if (slot.stopOpacities) {
+        if (f.gradient)
+            item.*slot.stopOpacities = f.stopOpacities;
+        else
+            (item.*slot.stopOpacities).reset();
+    }
+    if (slot.angle)
+        item.*slot.angle = f.angle;
+    clearTexture(item, slot);
+}
+
 } // namespace
 
 std::optional<std::vector<ColorStop>>
@@ -63,10 +171,7 @@ ColorReceivers::stopsOf(const std::optional<std::vector<QString>>& gradient) {
 }
 
 ColorSelectOptions ColorReceivers::textFillOptions(const TextWidget& t, RecommendedColors recommended) {
-    ColorSelectOptions o;
-    o.curColor = receiverStop(t.fontColor.value_or(QStringLiteral("#000000")), t.fontOpacity);
-    o.curColors = stopsOf(t.gradient);
-    o.angle = t.gradientDegree;
+    ColorSelectOptions o = fillOptions(t, kTextFill, QStringLiteral("#000000"));
     o.recommendedColors = std::move(recommended);
     o.settingImg = true;
     AssetsEntity texture;
@@ -78,10 +183,7 @@ ColorSelectOptions ColorReceivers::textFillOptions(const TextWidget& t, Recommen
 
 ColorSelectOptions ColorReceivers::textStrokeOptions(const TextWidget& t, RecommendedColors recommended,
                                                      bool isSingle) {
-    ColorSelectOptions o;
-    o.curColor = receiverStop(t.fontStrokeColor, t.fontStrokeOpacity);
-    o.curColors = stopsOf(t.fontStrokeGradient);
-    o.angle = t.fontStrokeGradientDegree;
+    ColorSelectOptions o = fillOptions(t, kTextStroke);
     o.recommendedColors = std::move(recommended);
     o.settingImg = true;
     o.showClearColor = true;
@@ -104,8 +206,7 @@ ColorSelectOptions ColorReceivers::textShadowOptions(const FontShadow& s, Recomm
 }
 
 ColorSelectOptions ColorReceivers::imageShadowOptions(const ImageShadow& s, RecommendedColors recommended) {
-    ColorSelectOptions o;
-    o.curColor = receiverStop(s.color, s.opacity);
+    ColorSelectOptions o = fillOptions(s, kImageShadow);
     o.recommendedColors = std::move(recommended);
     o.onlyColor = true;
     o.showClearColor = true;
@@ -113,28 +214,20 @@ ColorSelectOptions ColorReceivers::imageShadowOptions(const ImageShadow& s, Reco
 }
 
 ColorSelectOptions ColorReceivers::imageBorderOptions(const ImageWidget& image) {
-    ColorSelectOptions o;
-    o.curColor = receiverStop(image.borderColor, image.borderOpacity);
+    ColorSelectOptions o = fillOptions(image, kImageBorder);
     o.onlyColor = true;
     o.showClearColor = true;
     return o;
 }
 
 ColorSelectOptions ColorReceivers::shapeOptions(const ShapeWidget& shape) {
-    ColorSelectOptions o;
-    o.curColor = receiverStop(shape.color, shape.opacity);
-    o.curColors = stopsOf(shape.gradient);
-    o.angle = shape.gradientDegree;
+    ColorSelectOptions o = fillOptions(shape, kShape);
     o.showClearColor = true;
     return o;
 }
 
 ColorSelectOptions ColorReceivers::canvasBackgroundOptions(const CardTemplateEntity& doc) {
-    ColorSelectOptions o;
-    o.curColor = receiverStop(doc.backgroundColor.value_or(QStringLiteral("#ffffff")), doc.backgroundOpacity);
-    o.curColors = stopsOf(doc.gradient);
-    o.angle = doc.gradientDegree;
-    return o;
+    return fillOptions(doc, kCanvasBackground, QStringLiteral("#ffffff"));
 }
 
 ColorSelectOptions ColorReceivers::collageBackgroundOptions(const CollageTemplateEntity& doc) {
@@ -145,45 +238,11 @@ ColorSelectOptions ColorReceivers::collageBackgroundOptions(const CollageTemplat
 }
 
 void ColorReceivers::textFill(TextWidget& t, const ColorResult& r) {
-    if (r.assetsEntity) {
-        t.fontColor.reset();
-        t.fontOpacity = 1.0;
-        t.gradient.reset();
-        t.gradientDegree = 0;
-        t.imgLocalFile = r.assetsEntity->imgLocalFile;
-        t.fontShader = r.assetsEntity->fileUrl;
-        t.fontShaderImage = QImage();
-        return;
-    }
-    const ReceiverFill f = receiverFillOf(r);
-    t.fontColor = f.color;
-    t.fontOpacity = f.opacity;
-    t.gradient = f.gradient;
-    t.gradientDegree = f.angle;
-    t.imgLocalFile.reset();
-    t.fontShader.reset();
-    t.fontShaderImage = QImage();
+    receiveFill(t, kTextFill, r);
 }
 
 void ColorReceivers::textStroke(TextWidget& t, const ColorResult& r) {
-    if (r.assetsEntity) {
-        t.fontStrokeColor.reset();
-        t.fontStrokeOpacity = 1.0;
-        t.fontStrokeGradient.reset();
-        t.fontStrokeGradientDegree = 0;
-        t.strokeImgLocalFile = r.assetsEntity->imgLocalFile;
-        t.fontStrokeShader = r.assetsEntity->fileUrl;
-        t.strokeShader = QImage();
-        return;
-    }
-    const ReceiverFill f = receiverFillOf(r);
-    t.fontStrokeColor = f.color;
-    t.fontStrokeOpacity = f.opacity;
-    t.fontStrokeGradient = f.gradient;
-    t.fontStrokeGradientDegree = f.angle;
-    t.strokeImgLocalFile.reset();
-    t.fontStrokeShader.reset();
-    t.strokeShader = QImage();
+    receiveFill(t, kTextStroke, r);
 }
 
 void ColorReceivers::textShadow(FontShadow& s, const ColorResult& r) {
@@ -197,45 +256,19 @@ void ColorReceivers::textShadow(FontShadow& s, const ColorResult& r) {
 }
 
 void ColorReceivers::imageShadow(ImageShadow& s, const ColorResult& r) {
-    if (r.assetsEntity)
-        return;
-    const ReceiverFill f = receiverFillOf(r);
-    s.color = f.color;
-    s.opacity = f.opacity;
+    receiveFill(s, kImageShadow, r);
 }
 
 void ColorReceivers::imageBorder(ImageWidget& image, const ColorResult& r) {
-    if (r.assetsEntity)
-        return;
-    const ReceiverFill f = receiverFillOf(r);
-    image.borderColor = f.color;
-    image.borderOpacity = f.opacity;
+    receiveFill(image, kImageBorder, r);
 }
 
 void ColorReceivers::shape(ShapeWidget& shape, const ColorResult& r) {
-    if (r.assetsEntity)
-        return;
-    const ReceiverFill f = receiverFillOf(r);
-    shape.color = f.color;
-    shape.opacity = f.opacity;
-    shape.gradient = f.gradient;
-    if (f.gradient)
-        shape.opacityList = f.stopOpacities;
-    else
-        shape.opacityList.reset();
-    shape.gradientDegree = f.angle;
+    receiveFill(shape, kShape, r);
 }
 
 void ColorReceivers::canvasBackground(CardTemplateEntity& doc, const ColorResult& r) {
-    if (r.assetsEntity)
-        return;
-    const ReceiverFill f = receiverFillOf(r);
-    doc.backgroundColor = f.color;
-    doc.backgroundOpacity = f.opacity;
-    doc.gradient = f.gradient;
-    doc.gradientDegree = f.angle;
-    doc.backgroundImage.reset();
-    doc.imgLocalFile.reset();
+    receiveFill(doc, kCanvasBackground, r);
 }
 
 void ColorReceivers::collageBackground(CollageTemplateEntity& doc, const ColorResult& r) {

@@ -15,7 +15,6 @@
 #include "widget/ui_icon_button.h"
 #include "widget/ui_load_image.h"
 
-#include <QCoro/QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -96,15 +95,6 @@ protected:
 private:
     WidgetPreviewView* m_preview = nullptr;
     std::function<void()> m_onTap;
-};
-
-// Tells the waiting command that the dialog went, however it was closed.
-class ThemeDialogClosed : public QObject {
-    Q_OBJECT
-public:
-    void fire() { Q_EMIT closed(); }
-Q_SIGNALS:
-    void closed();
 };
 
 } // namespace
@@ -261,26 +251,14 @@ void SelectTextThemeDialog::finish(const TextWidget& style) {
 
 QCoro::Task<std::optional<TextWidget>> SelectTextThemeDialog::ask(DynamicBoxLogic* box, int mode) {
     auto result = std::make_shared<std::optional<TextWidget>>();
-    QPointer<ThemeDialogClosed> closed = new ThemeDialogClosed;
-    OverlayOptions options = DialogRoute::defaults();
-    options.onDismissed = [closed] {
-        if (closed) {
-            closed->fire();
-            closed->deleteLater();
-        }
-    };
-    const int id = DialogRoute::open(
-        [box, mode, result]() -> QWidget* {
+    QPointer<QWidget> dialog;
+    DialogRoute::open(
+        [&dialog, box, mode, result]() -> QWidget* {
             auto* logic = &Get::put<SelectTextThemeLogic>(std::make_unique<SelectTextThemeLogic>(box, mode));
-            return new SelectTextThemeDialog(logic, [result](const TextWidget& style) { *result = style; });
+            dialog = new SelectTextThemeDialog(logic, [result](const TextWidget& style) { *result = style; });
+            return dialog.data();
         },
-        {}, options);
-    if (id == 0) {
-        delete closed.data();
-        co_return std::nullopt;
-    }
-    co_await qCoro(closed.data(), &ThemeDialogClosed::closed);
+        {}, DialogRoute::defaults());
+    co_await DialogRoute::closed(dialog);
     co_return *result;
 }
-
-#include "select_text_theme_dialog.moc"

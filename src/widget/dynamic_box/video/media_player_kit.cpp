@@ -1,7 +1,8 @@
 #include "widget/dynamic_box/video/media_player_kit.h"
 
+#include "common/base/signal_wait.h"
+
 #include <QAudioOutput>
-#include <QCoroSignal>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -39,8 +40,9 @@ QCoro::Task<bool> waitUntilLoaded(QPointer<QMediaPlayer> player, std::chrono::mi
             co_return true;
         if (status == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError)
             co_return false;
-        const auto changed = co_await qCoro(player.data(), &QMediaPlayer::mediaStatusChanged, wait);
-        if (!player || !changed)
+        // the player goes with its page, maybe while it loads: the wait must not live on it
+        const SignalWait changed = co_await waitSignal(player, &QMediaPlayer::mediaStatusChanged, wait);
+        if (!player || changed != SignalWait::signalled)
             co_return false;
     }
 }

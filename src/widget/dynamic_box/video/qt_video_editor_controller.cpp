@@ -108,6 +108,11 @@ QImage QtVideoEditorController::currentFrame() const {
     return window.isValid() && window != m_frame.rect() ? m_frame.copy(window) : m_frame;
 }
 
+QSize QtVideoEditorController::videoSize() const {
+    const QSize told = m_player ? m_player->metaData().value(QMediaMetaData::Resolution).toSize() : QSize();
+    return told.isEmpty() ? m_frame.size() : told;
+}
+
 void QtVideoEditorController::dispose() {
     m_initialized = false;
     if (m_player) {

@@ -27,6 +27,7 @@ public:
     double durationSeconds() const override;
     qint64 positionMs() const override;
     QImage currentFrame() const override;
+    QSize videoSize() const override;
     void dispose() override;
 
     QVideoSink* videoSink() const { return m_sink; }

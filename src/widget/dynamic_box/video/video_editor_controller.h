@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ public:
     virtual double durationSeconds() const = 0;
     // The current frame cut to the applied crop window (null before the first frame).
     virtual QImage currentFrame() const = 0;
+    // The whole frame's size in the video's own pixels; empty while it is not known.
+    virtual QSize videoSize() const { return {}; }
     // Stops playing and releases the player; the controller is not used afterwards.
     virtual void dispose() = 0;
 
@@ -120,6 +123,7 @@ public:
     double durationSeconds() const override { return m_duration; }
     qint64 positionMs() const override { return position; }
     QImage currentFrame() const override { return {}; }
+    QSize videoSize() const override { return frameSize; }
     void dispose() override;
 
     std::optional<double> initAspectRatio;
@@ -127,6 +131,7 @@ public:
     bool disposed = false;
     int cropApplied = 0;
     qint64 position = 0;
+    QSize frameSize;
 
 protected:
     void cropChanged() override { ++cropApplied; }

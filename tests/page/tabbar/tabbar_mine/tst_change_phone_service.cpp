@@ -3,6 +3,7 @@
 #include "common/api/api_service.h"
 #include "net_fixture.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
+#include "page/login/logic/sms_code_flow.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_logic.h"
 #include "service_process.h"
 #include "test_kit.h"
@@ -23,7 +24,7 @@ class TstChangePhoneService : public QObject {
     }
 
     bool smsLogin(const QString& phone) {
-        if (testkit::waitFor(ApiService::to().authProvider().getLoginCode(ChangePhoneServices::codeRequest(
+        if (testkit::waitFor(ApiService::to().authProvider().getLoginCode(SmsCodeFlow::codeRequest(
                 phone, QStringLiteral("login_or_register")))) != std::optional<int>(0))
             return false;
         Json login = Json::object();

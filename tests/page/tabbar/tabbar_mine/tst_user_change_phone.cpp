@@ -100,10 +100,10 @@ private slots:
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         l.setPhone(phone);
         l.codeButtonOnTap();
-        QVERIFY(!l.countdown.isCounting());
+        QVERIFY(!l.sms.countdown.isCounting());
         settle();
         QCOMPARE(shown, messages);
-        QCOMPARE(l.countdown.isCounting(), counting);
+        QCOMPARE(l.sms.countdown.isCounting(), counting);
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus[0][0].value<Field>(), Field::code);
         if (l.state.phone.size() == 11)
@@ -125,8 +125,8 @@ private slots:
         l.setPhone(kStored);
         l.codeButtonOnTap();
         settle();
-        ticksOf(l.countdown)->fire();
-        QCOMPARE(l.countdown.text(), QString("60s后重新获取"));
+        ticksOf(l.sms.countdown)->fire();
+        QCOMPARE(l.sms.countdown.text(), QString("60s后重新获取"));
         l.setCode("1234");
         l.onNextTap();
         settle();
@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(reset.count(), 1);
         QVERIFY(l.state.phone.isEmpty() && l.state.code.isEmpty());
         QVERIFY(!l.state.isNextEnable());
-        QCOMPARE(l.countdown.text(), QString("获取验证码"));
-        QVERIFY(!l.countdown.isCounting());
+        QCOMPARE(l.sms.countdown.text(), QString("获取验证码"));
+        QVERIFY(!l.sms.countdown.isCounting());
         QCOMPARE(focus.last()[0].value<Field>(), Field::phone);
 
         l.setPhone(kNew);
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(closed.count(), 0);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(l.state.isNewPhoneStep(), secondStep);
-        QVERIFY(!l.countdown.isCounting());
+        QVERIFY(!l.sms.countdown.isCounting());
         QCOMPARE(sessionPhone(), kStored);
         QVERIFY(!SpService::to().contains(SpKeys::kUserInfo));
     }

@@ -2,6 +2,7 @@
 
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
+#include "common/base/task_guard.h"
 #include "common/utils/regex_util.h"
 #include "page/debug/debug_gallery_page.h"
 #include "res/screen_util.h"
@@ -94,6 +95,71 @@ private Q_SLOTS:
         QTest::mouseClick(plain->cancelButton(), Qt::LeftButton); // no onCancel: only closes
         QVERIFY(!m_host->hasOverlay());
         QCOMPARE(calls, 0);
+    }
+
+    // An awaited dialog hands back its answer however it ends, and the waiting coroutine goes on.
+    void anAwaitedDialogResumesHoweverItEnds_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("confirm") << "confirm"
+                                 << "confirm";
+        QTest::newRow("cancel") << "cancel"
+                                << "cancel";
+        QTest::newRow("close icon") << "close"
+                                    << "none";
+        QTest::newRow("barrier") << "barrier"
+                                 << "none";
+        QTest::newRow("escape") << "escape"
+                                << "none";
+        QTest::newRow("window gone") << "window"
+                                     << "none";
+    }
+    void anAwaitedDialogResumesHoweverItEnds() {
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        auto said = std::make_shared<QString>(QStringLiteral("none"));
+        auto ask = [said]() -> QCoro::Task<QString> {
+            DesktopDialogValues v = values([said] { *said = QStringLiteral("confirm"); },
+                                           [said] { *said = QStringLiteral("cancel"); });
+            co_await DialogRoute::closed(NormalDialog::show(std::move(v)));
+            co_return *said;
+        };
+        std::optional<QString> got;
+        guardTask(this, ask(), [&got](QString a) { got = a; });
+        auto* d = qobject_cast<NormalDialog*>(m_host->topPanel());
+        QVERIFY(d);
+        if (how == "confirm")
+            QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+        else if (how == "cancel")
+            QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        else if (how == "close")
+            QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        else if (how == "barrier")
+            QTest::mouseClick(m_host->topPanel()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        else if (how == "escape")
+            QTest::keyClick(m_host, Qt::Key_Escape);
+        else
+            m_window.reset();
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(*got, answer);
+    }
+    void aTextPromptHandsBackWhatWasTyped() {
+        auto ask = []() -> QCoro::Task<std::optional<QString>> {
+            auto typed = std::make_shared<std::optional<QString>>();
+            TextFieldDialog::Values v;
+            v.title = QStringLiteral("请输入视频时长");
+            v.initialText = QStringLiteral("5");
+            v.onConfirm = [typed](const QString& text) { *typed = text; };
+            co_await DialogRoute::closed(TextFieldDialog::show(std::move(v)));
+            co_return *typed;
+        };
+        std::optional<std::optional<QString>> got;
+        guardTask(this, ask(), [&got](std::optional<QString> t) { got = t; });
+        auto* d = qobject_cast<TextFieldDialog*>(m_host->topPanel());
+        QVERIFY(d);
+        QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(got->value_or(QString()), QStringLiteral("5"));
     }
 
     void barrierCanBeMadeModal() {

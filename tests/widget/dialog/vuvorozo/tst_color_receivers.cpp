@@ -116,6 +116,16 @@ private slots:
             << "gradient"
             << "{'backgroundColor':null,'backgroundOpacity':1.0,'backgroundImage':null,"
                "'gradient':['#ff0000','#0000ff'],'gradientDegree':45.0,'imgLocalFile':null}";
+        QTest::newRow("shape ignores a texture")
+            << "shape"
+            << "texture"
+            << "{'color':'#aaaaaa','opacity':1.0,'gradient':null,'opacityList':[0.2,0.2],"
+               "'gradientDegree':0.0}";
+        QTest::newRow("canvas ignores a texture")
+            << "canvas"
+            << "texture"
+            << "{'backgroundColor':'#ffffff','backgroundOpacity':1.0,'backgroundImage':'bg.png',"
+               "'gradient':null,'gradientDegree':0.0,'imgLocalFile':'/tmp/bg.png'}";
         QTest::newRow("collage, solid")
             << "collage"
             << "solid"
@@ -198,6 +208,18 @@ private slots:
         QVERIFY(stroke.showClearColor && stroke.isStroke && !stroke.assetsEntity);
         QVERIFY(!stroke.curColor.color);
         QVERIFY(ColorReceivers::imageShadowOptions(ImageShadow{}, {}).onlyColor);
+        ImageWidget image;
+        image.borderColor = "#123456";
+        const ColorSelectOptions border = ColorReceivers::imageBorderOptions(image);
+        QCOMPARE(*border.curColor.color, QString("#123456"));
+        QVERIFY(border.onlyColor && !border.curColors && !border.angle);
+        ShapeWidget shape;
+        shape.gradient = std::vector<QString>{"#ff0000", "#0000ff"};
+        shape.gradientDegree = 30;
+        const ColorSelectOptions shaped = ColorReceivers::shapeOptions(shape);
+        QCOMPARE(int(shaped.curColors->size()), 2);
+        QCOMPARE(shaped.angle.value_or(0), 30.0);
+        QVERIFY(shaped.showClearColor && !shaped.curColor.color);
         CardTemplateEntity doc;
         doc.backgroundColor.reset();
         QCOMPARE(*ColorReceivers::canvasBackgroundOptions(doc).curColor.color, QString("#ffffff"));

@@ -12,7 +12,6 @@
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -20,17 +19,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-// Tells the waiting flow that the dialog went, however it was closed.
-class FontDialogClosed : public QObject {
-    Q_OBJECT
-public:
-    void fire() { Q_EMIT closed(); }
-Q_SIGNALS:
-    void closed();
-};
-} // namespace
 
 UpLoadFontSample::UpLoadFontSample(QWidget* parent)
     : QWidget(parent) {
@@ -183,36 +171,24 @@ void UpLoadFontDialog::pressConfirm() {
 
 QCoro::Task<std::optional<SpaceFontFiles>> UpLoadFontDialog::ask(QString fontPath) {
     auto result = std::make_shared<std::optional<SpaceFontFiles>>();
-    QPointer<FontDialogClosed> closed = new FontDialogClosed;
     auto id = std::make_shared<int>(0);
-    OverlayOptions options = DialogRoute::defaults();
-    options.onDismissed = [closed] {
-        if (closed) {
-            closed->fire();
-            closed->deleteLater();
-        }
-    };
+    QPointer<QWidget> dialog;
     *id = DialogRoute::open(
-        [fontPath, result, id]() -> QWidget* {
-            auto* dialog = new UpLoadFontDialog(fontPath);
+        [&dialog, fontPath, result, id]() -> QWidget* {
+            auto* made = new UpLoadFontDialog(fontPath);
             auto close = [id] {
                 if (OverlayHost* host = OverlayHost::instance(); host && *id)
                     host->dismiss(*id);
             };
-            dialog->onClose = close;
-            dialog->onResult = [result, close](SpaceFontFiles files) {
+            made->onClose = close;
+            made->onResult = [result, close](SpaceFontFiles files) {
                 *result = std::move(files);
                 close();
             };
-            return dialog;
+            dialog = made;
+            return made;
         },
-        {}, options);
-    if (*id == 0) {
-        delete closed.data();
-        co_return std::nullopt;
-    }
-    co_await qCoro(closed.data(), &FontDialogClosed::closed);
+        {}, DialogRoute::defaults());
+    co_await DialogRoute::closed(dialog);
     co_return *result;
 }
-
-#include "upload_font_dialog.moc"

@@ -7,9 +7,9 @@
 #include "res/ui_text_styles.h"
 #include "widget/extend_wrap/custom_wrap.h"
 #include "widget/refresh/ui_list_builders.h"
-#include "widget/ui_assets.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,10 +29,7 @@ using MaterialGridView = UiRefreshPagingView<SourceEntity, SourceListViewLogic>;
 using CollectionListView = UiRefreshPagingView<SourceCollectionsEntity, GroupListLogic>;
 
 QImage cloudSvgImage(const QString& path, QSizeF size, double dpr) {
-    QImage img = UiLoadImage::renderSvg(UiAssets::bytes(path),
-                                        QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)));
-    img.setDevicePixelRatio(dpr);
-    return img;
+    return UiPictureCache::svg(path, QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)), {}, dpr);
 }
 
 // A tag chip: its gradient and the name in white.

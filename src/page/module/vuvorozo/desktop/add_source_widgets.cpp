@@ -6,8 +6,7 @@
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -62,9 +61,7 @@ void AddSourceButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), W(8), W(8));
     const double side = W(20);
     const double dpr = devicePixelRatioF();
-    QImage icon =
-        UiLoadImage::renderSvg(UiAssets::bytes(m_icon), QSize(qCeil(side * dpr), qCeil(side * dpr)));
-    icon.setDevicePixelRatio(dpr);
+    const QImage icon = UiPictureCache::svg(m_icon, QSize(qCeil(side * dpr), qCeil(side * dpr)), {}, dpr);
     const QFontMetricsF fm(font());
     const double total = side + W(8) + fm.horizontalAdvance(text());
     const double x = (width() - total) / 2;

@@ -2,8 +2,7 @@
 
 #include "res/screen_util.h"
 #include "res/theme_config.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -60,14 +59,11 @@ QSize DeskTopButton::sizeHint() const {
 }
 
 QImage DeskTopButton::iconImage(int side, const QColor& tint) const {
-    const QByteArray svg = UiAssets::bytes(m_icon);
-    if (svg.isEmpty() || side <= 0)
+    if (m_icon.isEmpty() || side <= 0)
         return {};
     const double dpr = devicePixelRatioF();
-    QImage img = UiLoadImage::renderSvg(svg, QSize(qRound(side * dpr), qRound(side * dpr)),
-                                        tint.isValid() ? std::optional<QColor>(tint) : std::nullopt);
-    img.setDevicePixelRatio(dpr);
-    return img;
+    return UiPictureCache::svg(m_icon, QSize(qRound(side * dpr), qRound(side * dpr)),
+                               tint.isValid() ? std::optional<QColor>(tint) : std::nullopt, dpr);
 }
 
 void DeskTopButton::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 
+#include "page/module/vuvorozo/logic/recovered_draft.h"
+
 #include "common/base/task_guard.h"
 #include "common/utils/clock.h"
 #include "common/utils/common_utils.h"
@@ -37,8 +39,10 @@ VuvoRozoDesktopLogicMixin::VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDes
                                                      VuvoRozoDesktopDeps desk, QObject* parent)
     : DynamicBoxLogic(state, std::move(deps), parent)
     , m_desk(std::move(state))
-    , m_arguments(std::move(arguments))
+    , m_arguments(RecoveredDraft::unmark(arguments, m_recoveredDraft))
     , m_deskDeps(desk.withDefaults()) {
+    if (m_recoveredDraft)
+        markRecoveredDraft();
     // every change of the card is announced: the files in use follow it
     connect(this, &Logic::updated, this, [this] { trackFiles(); });
 }

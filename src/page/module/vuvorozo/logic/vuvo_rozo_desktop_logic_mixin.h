@@ -123,6 +123,7 @@ protected:
 
 private:
     std::shared_ptr<VuvoRozoDesktopState> m_desk;
+    bool m_recoveredDraft = false; // read while m_arguments is made: declared before it
     QVariant m_arguments;
     VuvoRozoDesktopDeps m_deskDeps;
     bool m_openFailed = false;

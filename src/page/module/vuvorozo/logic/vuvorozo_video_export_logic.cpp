@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/logic/vuvorozo_video_export_logic.h"
 
 #include "common/http/ui_hooks.h"
+#include "common/utils/file_picker_util.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/image_util.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
@@ -39,6 +40,17 @@ FFmpegCallbacks VideoToolOutcome::callbacks(const std::shared_ptr<VideoToolOutco
     };
     return c;
 }
+
+namespace {
+// The whole frame's size in pixels: as its controller knows it, else as the media tool reads the file.
+QCoro::Task<QSize> videoPixels(std::shared_ptr<VideoEditorController> controller) {
+    const QSize known = controller->videoSize();
+    if (!known.isEmpty())
+        co_return known;
+    const VideoFacts facts = VideoFacts::fromProbe(co_await FFmpegUtil::getMediaInfo(controller->file()));
+    co_return QSize(qRound(facts.width), qRound(facts.height));
+}
+} // namespace
 
 VideoExportDeps VideoExportDeps::withDefaults() const {
     VideoExportDeps d = *this;
@@ -205,10 +217,18 @@ QCoro::Task<void> VuvorozoVideoExportLogic::exportVideo() {
         const VideoWidget& v = *e.videoWidget;
         const double duration =
             controller->durationSeconds() > 0 ? controller->durationSeconds() : v.duration;
+        // the cut crops in the video's own pixels; the payload's width and height are document units
+        const QSize pixels = co_await videoPixels(controller);
+        if (gone())
+            co_return;
+        if (pixels.isEmpty()) {
+            fail();
+            co_return;
+        }
         VideoEditSource source;
         source.file = controller->file();
-        source.width = v.width;
-        source.height = v.height;
+        source.width = pixels.width();
+        source.height = pixels.height();
         source.minCrop = controller->minCrop();
         source.maxCrop = controller->maxCrop();
         source.start = controller->minTrim() * duration;
@@ -216,7 +236,7 @@ QCoro::Task<void> VuvorozoVideoExportLogic::exportVideo() {
         std::optional<QString> mask;
         if (e.clipPath && !e.clipPath->empty()) {
             const QSize window =
-                VideoSynthesis::cropWindow(v.width, v.height, source.minCrop, source.maxCrop);
+                VideoSynthesis::cropWindow(source.width, source.height, source.minCrop, source.maxCrop);
             const QStringList paths(e.clipPath->begin(), e.clipPath->end());
             const QString made = co_await editor->createAlphaMaskImage(paths, QSizeF(window));
             if (gone())

@@ -20,9 +20,9 @@
 #include "widget/dialog/source/editor_dialog_services.h"
 #include "widget/dialog/vuvorozo/select_text_theme_dialog.h"
 #include "widget/dialog/vuvorozo/select_text_theme_logic.h"
+#include "widget/dialog_route.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
-#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 namespace {
@@ -95,9 +95,7 @@ QCoro::Task<ConfirmAnswer> vuvoRozoConfirm(EditorConfirm c) {
     v.confirmText = c.confirm;
     v.onConfirm = [answer] { *answer = ConfirmAnswer::confirm; };
     v.onCancel = [answer] { *answer = ConfirmAnswer::cancel; };
-    QPointer<NormalDialog> dialog = NormalDialog::show(std::move(v));
-    if (dialog)
-        co_await qCoro(dialog.data(), &QObject::destroyed);
+    co_await DialogRoute::closed(NormalDialog::show(std::move(v)));
     co_return *answer;
 }
 
@@ -113,9 +111,7 @@ QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText) 
     v.keyboardType = Qt::ImhFormattedNumbersOnly;
     v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
     v.onConfirm = [typed](const QString& text) { *typed = text; };
-    QPointer<TextFieldDialog> dialog = TextFieldDialog::show(std::move(v));
-    if (dialog)
-        co_await qCoro(dialog.data(), &QObject::destroyed);
+    co_await DialogRoute::closed(TextFieldDialog::show(std::move(v)));
     co_return *typed;
 }
 

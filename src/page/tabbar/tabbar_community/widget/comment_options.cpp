@@ -4,8 +4,7 @@
 
 #include "common/base/task_guard.h"
 #include "res/screen_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,7 +76,7 @@ void CommentOptions::paintEvent(QPaintEvent*) {
         const QString text = label(static_cast<Part>(i));
         const double w = icon + W(4) + fm.horizontalAdvance(text);
         const double x = third * i + (third - w) / 2;
-        const QImage img = UiLoadImage::renderSvg(UiAssets::bytes(icons[i]), QSize(icon, icon));
+        const QImage img = UiPictureCache::svg(icons[i], QSize(icon, icon));
         if (!img.isNull())
             p.drawImage(QPointF(x, (height() - icon) / 2.0), img);
         p.setPen(Qt::white);

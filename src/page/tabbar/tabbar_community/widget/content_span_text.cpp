@@ -2,8 +2,7 @@
 
 #include "res/screen_util.h"
 #include "widget/emoji_picker/emoji_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -83,8 +82,7 @@ void ContentSpanText::rebuild() {
             const int side = qMax(1, qRound(W(16))), gap = qMax(1, qRound(W(4)));
             QImage canvas(side + 2 * gap, side, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::transparent);
-            const QImage icon =
-                UiLoadImage::renderSvg(UiAssets::bytes(kContentSpanTagIcon), QSize(side, side));
+            const QImage icon = UiPictureCache::svg(kContentSpanTagIcon, QSize(side, side));
             if (!icon.isNull()) {
                 QPainter p(&canvas);
                 p.drawImage(gap, 0, icon);
@@ -111,8 +109,14 @@ void ContentSpanText::rebuild() {
     }
 }
 
+void ContentSpanText::layOut(int w) const {
+    // a new width lays the whole text out again, so the same width is not set twice
+    if (m_doc->textWidth() != w)
+        m_doc->setTextWidth(w);
+}
+
 int ContentSpanText::heightForWidth(int w) const {
-    m_doc->setTextWidth(qMax(1, w));
+    layOut(qMax(1, w));
     const double full = m_doc->size().height();
     if (m_maxLines <= 0)
         return qCeil(full);
@@ -137,12 +141,12 @@ QSize ContentSpanText::sizeHint() const {
 void ContentSpanText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setClipRect(rect());
-    m_doc->setTextWidth(width());
+    layOut(width());
     m_doc->drawContents(&p, QRectF(rect()));
 }
 
 int ContentSpanText::spanAt(const QPoint& pos) const {
-    m_doc->setTextWidth(width());
+    layOut(width());
     const QString href = m_doc->documentLayout()->anchorAt(pos);
     bool ok = false;
     const int i = href.toInt(&ok);

@@ -39,6 +39,7 @@ protected:
 
 private:
     void rebuild();
+    void layOut(int width) const;
     int spanAt(const QPoint& pos) const;
 
     QVector<ContentSpan> m_spans;

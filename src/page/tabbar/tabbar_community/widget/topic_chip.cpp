@@ -4,8 +4,8 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/extend_wrap/custom_wrap.h"
-#include "widget/ui_assets.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,9 +24,7 @@ const QString kTopicChipClose = QStringLiteral("assets/images/svg/common/icon_cl
 QImage topicChipSvg(const QString& path, double side, const QColor& tint) {
     const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const int px = qMax(1, qRound(side * dpr));
-    QImage img = UiLoadImage::renderSvg(UiAssets::bytes(path), QSize(px, px), tint);
-    img.setDevicePixelRatio(dpr);
-    return img;
+    return UiPictureCache::svg(path, QSize(px, px), tint, dpr);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
 #include "common/utils/file_utils.h"
+#include "page/module/vuvorozo/logic/recovered_draft.h"
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
@@ -411,7 +412,7 @@ void HomeDesktopLogic::continueDraft() {
     if (!m_deps.toNamed)
         qInfo("home: %s opens nothing yet", qPrintable(route));
     else
-        m_deps.toNamed(route, args);
+        m_deps.toNamed(route, RecoveredDraft::mark(args));
 }
 
 bool HomeDesktopLogic::isInsideFolders(const QString& path, const QStringList& folders) {

@@ -240,12 +240,13 @@ TemplatePreloader::downloadSources(CardTemplateEntity document) {
 
         std::vector<QCoro::Task<bool>> downloads;
         downloads.reserve(count);
+        // the fonts first: they are the largest files and still have to be unpacked and registered
+        for (const Planned::Font& f : plan.fonts)
+            downloads.push_back(downloadTextFont(f.title, f.fileName, m_deps.fullUrl(f.url)));
         for (const QString& url : plan.images)
             downloads.push_back(downloadImg(url, false));
         for (const QString& url : plan.videos)
             downloads.push_back(downloadImg(url, true));
-        for (const Planned::Font& f : plan.fonts)
-            downloads.push_back(downloadTextFont(f.title, f.fileName, m_deps.fullUrl(f.url)));
         m_state.downloadFutures = int(downloads.size());
         bool ok = true;
         for (QCoro::Task<bool>& t : downloads)

@@ -5,19 +5,19 @@
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
+// Here the countdown starts only once the code is on its way.
 UserChangePhoneLogic::UserChangePhoneLogic(ChangePhoneServices services)
-    : countdown(SmsCountdown::Labels::getCode())
-    , m_services(std::move(services)) {
-    connect(&countdown, &SmsCountdown::changed, this, [this] { update({QStringLiteral("codeButton")}); });
-}
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode,
+          SmsCodeFlow::CountFrom::accepted)
+    , m_services(std::move(services)) {}
 
 void UserChangePhoneLogic::onClose() {
     m_closed = true;
-    countdown.cancel();
+    sms.close();
 }
 
 void UserChangePhoneLogic::setPhone(const QString& text) {
-    state.phone = text.left(kPhoneMaxLength);
+    state.phone = SmsCodeFlow::cleanPhone(text);
     updateActionsEnable();
 }
 
@@ -35,29 +35,13 @@ QString UserChangePhoneLogic::heading() const {
 }
 
 void UserChangePhoneLogic::codeButtonOnTap() {
-    if (countdown.isCounting())
+    if (sms.countdown.isCounting())
         return;
     Q_EMIT focusRequested(Field::code);
-    if (!LoginChecks::phoneIsEnable(state.phone)) {
-        UiHooks::toast(QStringLiteral("请检查手机号"));
+    if (!SmsCodeFlow::checkPhone(state.phone))
         return;
-    }
-    const QString action =
-        state.isNewPhoneStep() ? ChangePhoneServices::kBindNewPhone : ChangePhoneServices::kVerifyOldPhone;
-    startDetached(startGetCodeRequest(state.phone, action), QStringLiteral("change phone code"));
-}
-
-QCoro::Task<void> UserChangePhoneLogic::startGetCodeRequest(QString phone, QString action) {
-    QPointer<UserChangePhoneLogic> self(this);
-    UiHooks::loading();
-    const std::optional<int> sent =
-        co_await m_services.getLoginCode(ChangePhoneServices::codeRequest(phone, action));
-    UiHooks::dismiss();
-    if (!self || m_closed || !sent || *sent != 0)
-        co_return;
-    UiHooks::toast(QStringLiteral("验证码已发送"));
-    // here the countdown starts only once the code is on its way
-    countdown.start();
+    sms.sendCode(state.phone, state.isNewPhoneStep() ? ChangePhoneServices::kBindNewPhone
+                                                     : ChangePhoneServices::kVerifyOldPhone);
 }
 
 void UserChangePhoneLogic::onNextTap() {
@@ -71,9 +55,7 @@ void UserChangePhoneLogic::onNextTap() {
 
 QCoro::Task<void> UserChangePhoneLogic::historyPhoneOnNextTap(QString phone, QString code) {
     QPointer<UserChangePhoneLogic> self(this);
-    UiHooks::loading();
-    const std::optional<Json> reply = co_await m_services.verifyPhone(phone, code);
-    UiHooks::dismiss();
+    const std::optional<Json> reply = co_await sms.verify(m_services.verifyPhone(phone, code));
     if (!reply || !self || m_closed)
         co_return;
     state.isNewPhoneStep.set(true);
@@ -81,7 +63,7 @@ QCoro::Task<void> UserChangePhoneLogic::historyPhoneOnNextTap(QString phone, QSt
     state.code.clear();
     updateActionsEnable();
     state.token = ChangePhoneServices::tokenOf(*reply);
-    countdown.reset();
+    sms.countdown.reset();
     Q_EMIT fieldsReset();
     update();
     Q_EMIT focusRequested(Field::phone);
@@ -89,16 +71,12 @@ QCoro::Task<void> UserChangePhoneLogic::historyPhoneOnNextTap(QString phone, QSt
 
 QCoro::Task<void> UserChangePhoneLogic::newPhoneOnNextTap(QString phone, QString code, QString token) {
     QPointer<UserChangePhoneLogic> self(this);
-    UiHooks::loading();
-    Json params = Json::object();
-    params["phone"] = phone;
-    params["code"] = code;
+    Json params = SmsCodeFlow::verifyRequest(phone, code);
     params["token"] = token;
-    const std::optional<Json> reply = co_await m_services.setNewPhone(std::move(params));
-    UiHooks::dismiss();
+    const std::optional<Json> reply = co_await sms.verify(m_services.setNewPhone(std::move(params)));
     if (!reply || !self || m_closed)
         co_return;
-    showLoginSuccess(m_services.showSuccess, QStringLiteral("修改成功"));
+    showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kChanged);
     ChangePhoneServices::saveNewPhone(phone);
     Q_EMIT closeRequested();
 }

@@ -3,7 +3,7 @@
 // new one. Invalid input keeps the action silent (its button looks disabled).
 #include "common/base/logic.h"
 #include "page/login/logic/change_phone_services.h"
-#include "page/login/logic/sms_countdown.h"
+#include "page/login/logic/sms_code_flow.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_state.h"
 
 class UserChangePhoneLogic : public Logic {
@@ -17,7 +17,7 @@ public:
     explicit UserChangePhoneLogic(ChangePhoneServices services = ChangePhoneServices::real());
 
     UserChangePhoneState state;
-    SmsCountdown countdown;
+    SmsCodeFlow sms;
 
     void onClose() override;
     bool isClosed() const { return m_closed; }
@@ -38,7 +38,6 @@ Q_SIGNALS:
 
 private:
     void updateActionsEnable();
-    QCoro::Task<void> startGetCodeRequest(QString phone, QString action);
     QCoro::Task<void> historyPhoneOnNextTap(QString phone, QString code);
     QCoro::Task<void> newPhoneOnNextTap(QString phone, QString code, QString token);
 

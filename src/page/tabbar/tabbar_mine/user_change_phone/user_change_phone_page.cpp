@@ -122,7 +122,7 @@ void UserChangePhonePage::build() {
         ButtonStyle st = UiButtonStyle::whiteButtonStyle();
         st.background = Qt::transparent;
         st.radius = W(8);
-        m_codeButton = new UiButton(logic->countdown.text(), st,
+        m_codeButton = new UiButton(logic->sms.countdown.text(), st,
                                     TextStyle{ThemeConfig::primaryColor(), sp(13), {}, {}}, host);
         m_codeButton->setObjectName(QStringLiteral("codeButton"));
         QObject::connect(m_codeButton, &QAbstractButton::clicked, logic,

@@ -1,6 +1,6 @@
 #pragma once
 // State of the phone-layout change-of-phone page. The resend countdown (its timer, seconds,
-// label and counting flag) is the controller's SmsCountdown.
+// label and counting flag) is the controller's SmsCodeFlow.
 #include "common/base/rx.h"
 
 #include <QString>

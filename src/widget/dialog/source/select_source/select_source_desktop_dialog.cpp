@@ -10,6 +10,7 @@
 #include "widget/ui_assets.h"
 #include "widget/ui_icon_button.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -76,11 +77,10 @@ protected:
         p.setBrush(underMouse() ? QColor(0xF5, 0xF6, 0xF8) : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
         const double side = W(16);
-        const QByteArray svg =
-            UiAssets::bytes(QStringLiteral("assets/images/svg/card/desktop/icon_add_assets.svg"));
         const double dpr = devicePixelRatioF();
-        QImage icon = UiLoadImage::renderSvg(svg, QSize(qCeil(side * dpr), qCeil(side * dpr)));
-        icon.setDevicePixelRatio(dpr);
+        const QImage icon =
+            UiPictureCache::svg(QStringLiteral("assets/images/svg/card/desktop/icon_add_assets.svg"),
+                                QSize(qCeil(side * dpr), qCeil(side * dpr)), {}, dpr);
         p.drawImage(QPointF(W(12), (height() - side) / 2), icon);
         p.setPen(QColor(0x33, 0x33, 0x33));
         p.drawText(QRectF(W(12) + side + W(6), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,

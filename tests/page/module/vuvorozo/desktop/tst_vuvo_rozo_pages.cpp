@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 
 namespace {
 QVariantMap pagesBlankCanvas(TemplateType type) {
@@ -60,8 +61,20 @@ class TstVuvoRozoPages : public QObject {
     template <class P> P* open(const QString& route, const QVariant& args = {}) {
         if (!m_router->toNamed(route, args))
             return nullptr;
-        QTest::qWait(Router::kTransitionMs + 50);
-        return qobject_cast<P*>(m_router->currentPage());
+        // until the slide has ended: on a loaded machine it outlasts its nominal time
+        QWidget* page = nullptr;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                page = m_router->currentRoute() == route ? m_router->currentPage() : nullptr;
+                if (!page || !page->isVisible())
+                    return false;
+                for (auto* a : page->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+                    if (a->targetObject() == page && a->state() == QAbstractAnimation::Running)
+                        return false;
+                return true;
+            },
+            30000);
+        return settled ? qobject_cast<P*>(page) : nullptr;
     }
     void settle(int ms = 150) { QTest::qWait(ms); }
 

@@ -1,5 +1,6 @@
 // The card editor's export menu, PNG export, save into the template space and leave guard.
 #include "desk_harness.h"
+#include "page/module/vuvorozo/logic/recovered_draft.h"
 #include "test_kit.h"
 
 #include <QCoro/QCoroTimer>
@@ -275,6 +276,35 @@ private slots:
         h.logic->saveQuietChange(); // a lock or a switch takes no step
         h.logic->onWillPop();
         QTRY_COMPARE(int(h.save.confirms.size()), 1);
+    }
+
+    // A card reopened from the draft of an earlier run was never saved anywhere: leaving it
+    // unchanged still asks, until a save has put it in the space.
+    void aRecoveredDraftAsksUntilItIsSaved_data() {
+        QTest::addColumn<QVariant>("opened");
+        QTest::newRow("saved work") << cardSaveSpace(5, 9);
+        QTest::newRow("from a template") << cardSaveTemplate(42);
+        QVariantMap bare;
+        bare.insert("isDraft", true);
+        bare.insert("type", QVariant::fromValue(TemplateType::card));
+        bare.insert("templateEntity",
+                    QVariant::fromValue(cardWith({element(11, WidgetType::text, 10, 10, 100, 40)})));
+        QTest::newRow("bare card") << QVariant(bare);
+    }
+    void aRecoveredDraftAsksUntilItIsSaved() {
+        QFETCH(QVariant, opened);
+        EditHarness h(RecoveredDraft::mark(opened));
+        h.logic->onReady();
+        h.takeSteps();
+        QVERIFY(h.logic->isDocumentChanged());
+        h.save.answers.push_back(ConfirmAnswer::dismissed);
+        h.logic->onWillPop();
+        QTRY_COMPARE(int(h.save.confirms.size()), 1);
+        QCOMPARE(int(h.save.closes.size()), 0);
+
+        testkit::waitFor(h.logic->saveDraft());
+        QTRY_VERIFY(!h.save.spaceCalls.empty());
+        QVERIFY(!h.logic->isDocumentChanged());
     }
 };
 

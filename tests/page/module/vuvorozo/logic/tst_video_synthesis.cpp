@@ -98,7 +98,8 @@ bool synthesisRun(const QStringList& args) {
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// A 3-second 160×120 clip, left half red and right half pure green, with a tone.
+// A 3-second 80×60 clip, left half red and right half pure green, with a tone. Its pixels are fewer
+// than its size on the test cards (160 × 120 units): the cut must crop in pixels.
 QString synthesisClip(const QString& dir, int seconds = 3) {
     const QString clip = dir + QStringLiteral("/clip%1.mp4").arg(seconds);
     const bool ok = synthesisRun({"-v",
@@ -107,13 +108,13 @@ QString synthesisClip(const QString& dir, int seconds = 3) {
                                   "-f",
                                   "lavfi",
                                   "-i",
-                                  QStringLiteral("color=c=0x00FF00:s=160x120:r=15:d=%1").arg(seconds),
+                                  QStringLiteral("color=c=0x00FF00:s=80x60:r=15:d=%1").arg(seconds),
                                   "-f",
                                   "lavfi",
                                   "-i",
                                   QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
                                   "-vf",
-                                  "drawbox=x=0:y=0:w=80:h=120:color=0xFF0000:t=fill",
+                                  "drawbox=x=0:y=0:w=40:h=60:color=0xFF0000:t=fill",
                                   "-c:v",
                                   "libx264",
                                   "-preset",
@@ -221,6 +222,11 @@ private slots:
         h.fakes.saveDir = h.dir.path();
         h.logic->commandServices = h.fakes.services();
         h.logic->getVideoEditorController(12)->updateTrim(0.1, 0.5);
+        // the clip's own pixels differ from its size on the card (160 × 120 document units)
+        auto* clipController =
+            qobject_cast<FakeVideoEditorController*>(h.logic->getVideoEditorController(12).get());
+        QVERIFY(clipController);
+        clipController->frameSize = QSize(640, 480);
         SynthesisTools tools;
         tools.cutFails = failure == 1;
         tools.composeFails = failure == 2;
@@ -239,6 +245,7 @@ private slots:
         QCOMPARE(tools.cuts[0].file, QString("/ok/clip.mp4"));
         QCOMPARE(tools.cuts[0].start, 0.1 * 12.6);
         QCOMPARE(tools.cuts[0].end, 0.5 * 12.6);
+        QCOMPARE(QSizeF(tools.cuts[0].width, tools.cuts[0].height), QSizeF(640, 480)); // cropped in pixels
         QVERIFY(!tools.cutMasks[0].has_value()); // the mask goes to the composition as alpha
         if (failure == 1) {
             QVERIFY(tools.layers.empty());
@@ -255,9 +262,9 @@ private slots:
         QVERIFY(!video.chromakey.has_value());
         QVERIFY(video.maskPath.has_value());
         const QImage mask(*video.maskPath);
-        QCOMPARE(mask.size(), QSize(160, 120));    // the crop window, even
-        QCOMPARE(qAlpha(mask.pixel(30, 10)), 255); // inside: opaque
-        QCOMPARE(qAlpha(mask.pixel(150, 110)), 0);
+        QCOMPARE(mask.size(), QSize(640, 480));            // the crop window in the video's pixels, even
+        QCOMPARE(qAlpha(mask.pixel(4 * 30, 4 * 10)), 255); // inside: opaque (the box's point × 4)
+        QCOMPARE(qAlpha(mask.pixel(4 * 150, 4 * 110)), 0);
         QCOMPARE(video.position, QPointF(80, 60));
         if (failure == 0) {
             QCOMPARE(run.statusText.value(), QString("合成成功"));

@@ -5,6 +5,7 @@
 #include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_logic.h"
 
 #include <QCoro/QCoroTimer>
+#include <QTest>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -52,6 +53,8 @@ struct EditorService {
     std::map<int, Gate> uploadCallGates;
     QList<int> failingUploadCalls;
     int uploadCount = 0;
+    // uploads still waiting at a gate: they touch this service when they go on
+    std::shared_ptr<int> uploadsRunning = std::make_shared<int>(0);
     // registration: the answer's status per call (nullopt status: the key is absent); a null answer
     // for keys listed here
     std::optional<QString> reviewStatus = QStringLiteral("approved");
@@ -74,6 +77,16 @@ struct EditorService {
     int pickerOpens = 0;
     ContentAddTopics pickerList;
     std::function<void(ContentAddTopics)> pickerChanged;
+
+    // An upload a test left at a closed gate would go on after this service is gone: open every
+    // gate and let them finish first.
+    ~EditorService() {
+        for (auto& [path, gate] : uploadGates)
+            gate.release();
+        for (auto& [n, gate] : uploadCallGates)
+            gate.release();
+        QTest::qWaitFor([running = uploadsRunning] { return *running == 0; }, 10000);
+    }
 
     static FilesEntity file(const QString& path) {
         FilesEntity f;
@@ -116,8 +129,10 @@ struct EditorService {
             const int n = uploadCount++;
             Gate gate = uploadGates[path];
             Gate callGate = uploadCallGates[n];
+            ++*uploadsRunning;
             co_await gate.pass();
             co_await callGate.pass();
+            --*uploadsRunning;
             if (failingUploads.contains(path) || failingUploadCalls.contains(n))
                 co_return std::nullopt;
             co_return QStringLiteral("/moment/u/") + path;

@@ -1,6 +1,7 @@
 #include "common/global/web_view_environment.h"
 #include "common/service/sp_service.h"
 #include "home_fakes.h"
+#include "page/module/vuvorozo/logic/recovered_draft.h"
 #include "page/module/vuvorozo/model/card_document_reader.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
@@ -275,12 +276,16 @@ private slots:
         QTRY_COMPARE(hooks.draftDialogs, 1);
         hooks.onContinue();
         QCOMPARE(hooks.route, route);
+        // the editor learns that this card was never saved anywhere else
+        bool recovered = false;
+        const QVariant args = RecoveredDraft::unmark(hooks.args, recovered);
+        QVERIFY(recovered);
         if (pageType == 0) {
-            QCOMPARE(hooks.args.value<TemplateDetailEntity>().id, std::optional<qint64>(77));
+            QCOMPARE(args.value<TemplateDetailEntity>().id, std::optional<qint64>(77));
         } else if (pageType == 1) {
-            QCOMPARE(hooks.args.value<SpaceDetailEntity>().id, std::optional<qint64>(55));
+            QCOMPARE(args.value<SpaceDetailEntity>().id, std::optional<qint64>(55));
         } else {
-            const QVariantMap m = hooks.args.toMap();
+            const QVariantMap m = args.toMap();
             QCOMPARE(m.value("isDraft").toBool(), true);
             QCOMPARE(int(m.value("type").value<TemplateType>()), type);
             QCOMPARE(m.value("templateEntity").value<CardTemplateEntity>().width, 1000.0);

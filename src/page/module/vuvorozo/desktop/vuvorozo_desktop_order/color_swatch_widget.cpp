@@ -3,8 +3,7 @@
 #include "common/utils/color_util.h"
 #include "common/utils/gradient_aliment_util.h"
 #include "res/screen_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -92,7 +91,7 @@ void ColorSwatchWidget::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, W(3), W(3));
     if (m_fill.kind == Fill::Kind::none) {
         const int side = std::max(1, std::min(width(), height()) - Wi(6));
-        const QImage icon = UiLoadImage::renderSvg(UiAssets::bytes(kClearIcon), QSize(side, side));
+        const QImage icon = UiPictureCache::svg(kClearIcon, QSize(side, side));
         if (!icon.isNull())
             p.drawImage(QPointF((width() - side) / 2.0, (height() - side) / 2.0), icon);
     }

@@ -2,8 +2,7 @@
 
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
 #include "res/screen_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,9 +67,8 @@ void EditTextAreaListWidget::build() {
     hrow->setContentsMargins(0, 0, 0, 0);
     auto* back = new QLabel(header);
     const int side = Wi(16);
-    back->setPixmap(QPixmap::fromImage(UiLoadImage::renderSvg(
-        UiAssets::bytes(QStringLiteral("assets/images/svg/card/desktop/icon_arrow_left.svg")),
-        QSize(side, side))));
+    back->setPixmap(QPixmap::fromImage(UiPictureCache::svg(
+        QStringLiteral("assets/images/svg/card/desktop/icon_arrow_left.svg"), QSize(side, side))));
     hrow->addWidget(back);
     hrow->addWidget(textAreaLabel(QStringLiteral("文本区域"), header, 14, "#333333"));
     hrow->addStretch(1);

@@ -1,8 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
 
 #include "res/screen_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QPainter>
 
@@ -46,29 +45,28 @@ void OrderCellButton::paintEvent(QPaintEvent*) {
         f.setPixelSize(std::max(1, qRound(sp(13))));
         p.setFont(f);
         p.setPen(QColor(0x33, 0x33, 0x33));
-        const QByteArray trailing = m_icon.isEmpty() ? QByteArray() : UiAssets::bytes(m_icon);
-        if (trailing.isEmpty()) {
+        const int side = Wi(14);
+        const QImage trailing = m_icon.isEmpty() ? QImage() : UiPictureCache::svg(m_icon, QSize(side, side));
+        if (trailing.isNull()) {
             p.drawText(r, Qt::AlignCenter, text());
             return;
         }
         // a label with a trailing icon ("高级调整" and its arrow)
-        const int side = Wi(14);
         const double tw = QFontMetricsF(f).horizontalAdvance(text());
         const double x = (r.width() - tw - W(4) - side) / 2;
         p.drawText(QRectF(x, 0, tw + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        p.drawImage(QPointF(x + tw + W(4), (r.height() - side) / 2),
-                    UiLoadImage::renderSvg(trailing, QSize(side, side)));
+        p.drawImage(QPointF(x + tw + W(4), (r.height() - side) / 2), trailing);
         return;
     }
     p.setOpacity(isEnabled() ? 1.0 : 0.1);
     const int side = Wi(16);
-    const QByteArray svg = UiAssets::bytes(m_icon);
-    if (!svg.isEmpty()) {
-        const double dpr = devicePixelRatioF();
-        QImage img = UiLoadImage::renderSvg(svg, QSize(qRound(side * dpr), qRound(side * dpr)), m_tint);
-        img.setDevicePixelRatio(dpr);
+    const double dpr = devicePixelRatioF();
+    const QImage img =
+        m_icon.isEmpty()
+            ? QImage()
+            : UiPictureCache::svg(m_icon, QSize(qRound(side * dpr), qRound(side * dpr)), m_tint, dpr);
+    if (!img.isNull())
         p.drawImage(QPointF((width() - side) / 2.0, r.height() / 2 - side - W(1)), img);
-    }
     f.setPixelSize(std::max(1, qRound(sp(10))));
     p.setFont(f);
     p.setPen(m_tint ? *m_tint : QColor(0x33, 0x33, 0x33));

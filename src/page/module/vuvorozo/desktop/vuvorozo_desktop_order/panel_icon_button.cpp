@@ -2,8 +2,7 @@
 
 #include "res/screen_util.h"
 #include "res/theme_config.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_load_image.h"
+#include "widget/ui_picture_cache.h"
 
 #include <QPainter>
 
@@ -33,9 +32,9 @@ void PanelIconButton::paintEvent(QPaintEvent*) {
     }
     const double dpr = devicePixelRatioF();
     const int side = std::max(1, Wi(m_iconSide));
-    const QImage icon = UiLoadImage::renderSvg(
-        UiAssets::bytes(m_icon), QSize(qRound(side * dpr), qRound(side * dpr)),
-        m_highlighted ? std::optional<QColor>(ThemeConfig::primaryColor()) : std::nullopt);
+    const QImage icon = UiPictureCache::svg(m_icon, QSize(qRound(side * dpr), qRound(side * dpr)),
+                                            m_highlighted ? std::optional<QColor>(ThemeConfig::primaryColor())
+                                                          : std::nullopt);
     if (!icon.isNull())
         p.drawImage(QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), icon);
 }
