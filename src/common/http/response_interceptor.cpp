@@ -1,5 +1,7 @@
 #include "common/http/response_interceptor.h"
 
+#include "common/base/get.h"
+#include "common/global/global_bloc.h"
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
 #include "res/strings.h"
@@ -10,6 +12,18 @@ QString unknownError() {
 }
 QString orUnknown(const QString& s) {
     return s.isEmpty() ? unknownError() : s;
+}
+// A refusal of a token that is no longer the session's (the user logged out or in again while the
+// request was under way) says nothing about the session the user has now.
+bool refusedAnEndedSession(const DioError& error) {
+    if (!error.response || error.response->statusCode != 401)
+        return false;
+    const QString sent = error.requestOptions.headers.value(QStringLiteral("Authorization"));
+    if (sent.isEmpty())
+        return false;
+    GlobalBloc* bloc = Get::find<GlobalBloc>();
+    const QString current = bloc ? bloc->state().accessToken : QString();
+    return sent != QStringLiteral("Bearer ") + current;
 }
 } // namespace
 
@@ -40,7 +54,7 @@ QCoro::Task<bool> ResponseInterceptor::onError(DioError& error) {
     const QString text = fromDioError(error);
     const QString tag = error.requestOptions.extraString("requestTag");
     if (json::find(error.requestOptions.extra, "requestTag") && tag == UiHooks::route() &&
-        error.requestOptions.extraBool("showLoading", true))
+        error.requestOptions.extraBool("showLoading", true) && !refusedAnEndedSession(error))
         UiHooks::toast(text);
     const bool end = !error.response || error.response->statusCode > 499;
     co_return !end;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 
 class TstDioUtil : public QObject {
     Q_OBJECT
@@ -208,6 +209,34 @@ private Q_SLOTS:
         const auto seen = server.seen();
         QCOMPARE(seen.size(), size_t(1));
         QVERIFY(!seen[0].headers.count("Authorization"));
+    }
+
+    // A 401 shows only for the session the user is in: a request sent before a logout (or another
+    // login) and refused after it stays quiet.
+    void aRefusalShowsOnlyForTheSessionStillIn_data() {
+        QTest::addColumn<bool>("sessionEnded");
+        QTest::newRow("same session") << false;
+        QTest::newRow("logged out meanwhile") << true;
+    }
+    void aRefusalShowsOnlyForTheSessionStillIn() {
+        QFETCH(bool, sessionEnded);
+        NetEnv env(makeJwt(QDateTime::currentSecsSinceEpoch() + 3600));
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        TestServer server([released](const httplib::Request&, httplib::Response& res) {
+            released.wait();
+            reply(res, 401, R"({"code":1,"message":"登录已失效，请重新登录"})");
+        });
+        auto pending = DioUtil::to().request(get(server.url()));
+        QTRY_COMPARE_WITH_TIMEOUT(server.seen().size(), size_t(1), 20000);
+        if (sessionEnded)
+            GlobalBloc::to().state().accessToken = QString();
+        release.set_value();
+        const DioResult r = testkit::waitFor(std::move(pending));
+        QVERIFY(!r.ok());
+        const QStringList shown =
+            sessionEnded ? QStringList{} : QStringList{QStringLiteral("登录已失效，请重新登录")};
+        QCOMPARE(env.toasts, shown);
     }
 
     void tokenExpiry_data() {
