@@ -406,8 +406,8 @@ class TstTextExtractEditorPhone : public QObject {
                 return nullptr;
             auto* page = qobject_cast<TextExtractEditorPage*>(router->currentPage());
             if (page)
-                QTest::qWaitFor([page] { return page->editorLogic() && page->editorLogic()->isReady(); },
-                                2000);
+                (void)QTest::qWaitFor(
+                    [page] { return page->editorLogic() && page->editorLogic()->isReady(); }, 2000);
             return page;
         }
     };

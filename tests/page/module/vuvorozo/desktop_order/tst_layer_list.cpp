@@ -147,7 +147,7 @@ private slots:
         boxtest::Harness one(boxtest::document({boxtest::element(1, WidgetType::text, 0, 0, 50, 20)}));
         one.tap(0);
         LayerSettingWidget single(*one.logic);
-        for (const QString& name : {"上移一层", "图层置顶", "下移一层", "图层置底"})
+        for (const char* name : {"上移一层", "图层置顶", "下移一层", "图层置底"})
             QVERIFY(!ordertest::child<OrderCellButton>(&single, name)->isEnabled());
 
         boxtest::Harness h(layerCard());

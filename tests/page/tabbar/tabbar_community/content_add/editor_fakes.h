@@ -85,7 +85,8 @@ struct EditorService {
             gate.release();
         for (auto& [n, gate] : uploadCallGates)
             gate.release();
-        QTest::qWaitFor([running = uploadsRunning] { return *running == 0; }, 10000);
+        // a destructor cannot fail the test; the uploads only need a chance to finish
+        (void)QTest::qWaitFor([running = uploadsRunning] { return *running == 0; }, 10000);
     }
 
     static FilesEntity file(const QString& path) {
