@@ -48,6 +48,7 @@ QCoro::Task<void> GlobalBloc::logout() {
         startDetached(sp.remove(key), QStringLiteral("logout: remove ") + key);
     m_state->userInfo.set(UserModelEntity{});
     m_state->accessToken.clear();
+    m_state->endingSession = false;
     m_state->privacyAuthorized = false;
     if (deleteTokenInterceptors)
         deleteTokenInterceptors();

@@ -9,6 +9,7 @@ struct GlobalState {
     bool privacyAuthorized = false;
     Rx<bool> isLogin;
     QString accessToken;
+    bool endingSession = false; // a logout is telling the service; refusals of the token are expected
     QString cookie;
     Rx<UserModelEntity> userInfo;
     Rx<bool> legalValueRequested;

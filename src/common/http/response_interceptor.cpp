@@ -14,7 +14,8 @@ QString orUnknown(const QString& s) {
     return s.isEmpty() ? unknownError() : s;
 }
 // A refusal of a token that is no longer the session's (the user logged out or in again while the
-// request was under way) says nothing about the session the user has now.
+// request was under way, or a logout is telling the service) says nothing about the session the
+// user has now.
 bool refusedAnEndedSession(const DioError& error) {
     if (!error.response || error.response->statusCode != 401)
         return false;
@@ -22,6 +23,8 @@ bool refusedAnEndedSession(const DioError& error) {
     if (sent.isEmpty())
         return false;
     GlobalBloc* bloc = Get::find<GlobalBloc>();
+    if (bloc && bloc->state().endingSession)
+        return true;
     const QString current = bloc ? bloc->state().accessToken : QString();
     return sent != QStringLiteral("Bearer ") + current;
 }

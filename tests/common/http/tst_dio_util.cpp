@@ -214,12 +214,13 @@ private Q_SLOTS:
     // A 401 shows only for the session the user is in: a request sent before a logout (or another
     // login) and refused after it stays quiet.
     void aRefusalShowsOnlyForTheSessionStillIn_data() {
-        QTest::addColumn<bool>("sessionEnded");
-        QTest::newRow("same session") << false;
-        QTest::newRow("logged out meanwhile") << true;
+        QTest::addColumn<int>("meanwhile"); // 0 nothing, 1 logged out, 2 a logout telling the service
+        QTest::newRow("same session") << 0;
+        QTest::newRow("logged out meanwhile") << 1;
+        QTest::newRow("logout under way") << 2;
     }
     void aRefusalShowsOnlyForTheSessionStillIn() {
-        QFETCH(bool, sessionEnded);
+        QFETCH(int, meanwhile);
         NetEnv env(makeJwt(QDateTime::currentSecsSinceEpoch() + 3600));
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
@@ -229,13 +230,15 @@ private Q_SLOTS:
         });
         auto pending = DioUtil::to().request(get(server.url()));
         QTRY_COMPARE_WITH_TIMEOUT(server.seen().size(), size_t(1), 20000);
-        if (sessionEnded)
+        if (meanwhile == 1)
             GlobalBloc::to().state().accessToken = QString();
+        if (meanwhile == 2)
+            GlobalBloc::to().state().endingSession = true;
         release.set_value();
         const DioResult r = testkit::waitFor(std::move(pending));
         QVERIFY(!r.ok());
         const QStringList shown =
-            sessionEnded ? QStringList{} : QStringList{QStringLiteral("登录已失效，请重新登录")};
+            meanwhile != 0 ? QStringList{} : QStringList{QStringLiteral("登录已失效，请重新登录")};
         QCOMPARE(env.toasts, shown);
     }
 

@@ -118,8 +118,10 @@ MineServices MineServices::real() {
 QCoro::Task<void> MineAccount::logout(std::function<QCoro::Task<void>()> logoutOnServer) {
     // the token must still be attached while the service hears of the logout
     GlobalBloc* bloc = Get::find<GlobalBloc>();
-    if (logoutOnServer && bloc && bloc->isLogin())
+    if (logoutOnServer && bloc && bloc->isLogin()) {
+        bloc->state().endingSession = true;
         co_await logoutOnServer();
+    }
     // looked up again: the session object may have gone while the request ran
     if (auto* still = Get::find<GlobalBloc>())
         co_await still->logout();
