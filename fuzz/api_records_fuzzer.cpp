@@ -2,13 +2,13 @@
 // not crash, and whatever reads must write back and read again to the same JSON.
 #include "common/api/api_asset_provider.h"
 #include "common/api/rest_readers.h"
+#include "model/tool/extract_result.h"
+#include "model/tool/image_to_text_entity.h"
+#include "model/tool/matting_image_entity.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/tabbar/tabbar_community/model/moment_articles_entity.h"
 #include "page/tabbar/tabbar_community/model/moment_post_info.h"
 #include "page/tabbar/tabbar_community/model/notifies_entity.h"
-#include "page/tool/model/extract_result.h"
-#include "page/tool/model/image_to_text_entity.h"
-#include "page/tool/model/matting_image_entity.h"
 
 #include <cstdlib>
 

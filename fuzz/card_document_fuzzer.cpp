@@ -1,6 +1,6 @@
 // Any bytes into the card document reader: it must not crash, and a document it accepts must be
 // written and read back to the same text.
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include <cstdio>
 #include <cstdlib>
 

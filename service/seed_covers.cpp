@@ -1,6 +1,6 @@
 #include "service/seed_covers.h"
 
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "page/tabbar/tabbar_home/detail/template_preloader.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/render/element_renderer.h"

@@ -2,7 +2,7 @@
 // time of one read + write. With --out FILE it also saves the document for the peer measurement.
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>

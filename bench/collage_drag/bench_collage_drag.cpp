@@ -3,7 +3,7 @@
 #include "drag_timing.h"
 
 #include "common/base/get.h"
-#include "page/tool/collage/model/collage_template_helper.h"
+#include "model/collage/collage_template_helper.h"
 #include "page/tool/collage/render/collage_renderer.h"
 #include "page/tool/collage/view/collage_canvas.h"
 #include "page/tool/collage/view/collage_layout_widget.h"

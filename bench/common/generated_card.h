@@ -1,7 +1,7 @@
 #pragma once
 // The generated card the benchmarks share: 500 elements of every kind with realistic payloads
 // (lyrics texts, masked pictures, nine-patch shapes, clips), about 1 MB as JSON.
-#include "page/module/vuvorozo/model/card_template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
 
 namespace bench_card {
 

@@ -1,7 +1,7 @@
 // bench_png_export --prepare DIR: writes DIR/card.json, a 2000 × 2000 card with 200 texts (stroke,
 // shadow, gradient). bench_png_export --ours DIR RUNS: exports it as the editor's "超清保存" does
 // (the capture at ×1.5, then the file written) and prints the median in ms.
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/card_capture.h"
 
 #include <QCoro/QCoroTask>

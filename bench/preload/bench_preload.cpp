@@ -13,7 +13,7 @@
 #include "common/service/sp_service.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
-#include "page/module/vuvorozo/model/template_detail_entity.h"
+#include "model/vuvorozo/template_detail_entity.h"
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tabbar/tabbar_home/detail/template_preloader.h"

@@ -4,7 +4,7 @@
 // encoding alone, and the repaint after one element moved. Also writes the landscape card of the
 // render_card tool comparison (wide.json) and the same card empty (wide_empty.json).
 #include "../common/frame_stats.h"
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
 

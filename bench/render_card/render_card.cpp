@@ -2,7 +2,7 @@
 // Draws a card document with the same painters as the editor and its exports. Relative picture
 // paths are read from the document's folder; --fonts registers every font file of DIR under its
 // file name (the name the documents use as fontFamily).
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
 

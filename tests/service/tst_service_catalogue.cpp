@@ -1,7 +1,7 @@
 // The card area against the real service: tags of every resource, the seeded catalogue with its
 // filters and paging, template details whose documents the editor can read, favourites, and the
 // admin-only template writes.
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "service_process.h"
 #include "test_kit.h"
 

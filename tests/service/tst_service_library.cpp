@@ -1,7 +1,7 @@
 // The editor's library against the real service: the six lists with their tags, what their
 // records point at (font archives, mask SVGs, preset text elements), and the tracing of an
 // uploaded mask picture into path data the canvas can use.
-#include "page/module/vuvorozo/model/text_widget.h"
+#include "model/vuvorozo/text_widget.h"
 #include "space_upload.h"
 #include "test_kit.h"
 #include "widget/dynamic_box/geometry/svg_path_parser.h"

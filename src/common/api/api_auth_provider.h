@@ -1,6 +1,6 @@
 #pragma once
-#include "page/login/model/auth_login_response_entity.h"
-#include "page/login/model/auth_platform_binding_entity.h"
+#include "model/login/auth_login_response_entity.h"
+#include "model/login/auth_platform_binding_entity.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/api/rest_client.h"
-#include "page/login/model/auth_login_response_entity.h"
-#include "page/login/model/auth_platform_binding_entity.h"
+#include "model/login/auth_login_response_entity.h"
+#include "model/login/auth_platform_binding_entity.h"
 
 // The auth area: SMS and open-platform logins, phone changes, platform bindings.
 class AuthRestClient : public RestClient {

@@ -3,9 +3,9 @@
 // groups, the favourites switch and the sort, and the filter strip's open sheet. The strip and its
 // sheets work on any controller of this kind (the "host").
 #include "common/base/paging_controller.h"
-#include "page/module/vuvorozo/enum/template_type.h"
-#include "page/module/vuvorozo/model/template_entity.h"
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
+#include "model/catalogue/filter_entity.h"
+#include "model/vuvorozo/enum/template_type.h"
+#include "model/vuvorozo/template_entity.h"
 
 #include <QVariant>
 #include <functional>

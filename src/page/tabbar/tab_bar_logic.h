@@ -3,7 +3,7 @@
 // is open, and the filter groups (颜色, 版式, 风格) that the template search starts from. Their
 // choices are the tags the main window loads at start.
 #include "common/base/logic.h"
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
+#include "model/catalogue/filter_entity.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // Pictures of the card for covers, PNG exports and video layers: always the document drawn by
 // the card painter (never a grab of the canvas widget), so the picture does not depend on the
 // window's size or on what the pointer hovers.
-#include "page/module/vuvorozo/model/card_template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QByteArray>

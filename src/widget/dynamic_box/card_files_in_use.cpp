@@ -1,7 +1,7 @@
 #include "widget/dynamic_box/card_files_in_use.h"
 
 #include "common/utils/file_utils.h"
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 
 namespace CardFilesInUse {
 

@@ -2,7 +2,7 @@
 // Keeps "清除缓存" away from the local files a card still names: the stored draft's (so "继续编辑"
 // still finds its pictures and videos) and every open editor's. The cache cleaner runs on a
 // worker, so each provider hands it a list made on the UI thread.
-#include "page/module/vuvorozo/model/card_template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
 
 #include <QMutex>
 #include <QStringList>

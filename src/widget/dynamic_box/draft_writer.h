@@ -6,7 +6,7 @@
 // so a crash leaves the previous or the new draft). Only the newest request waiting is kept: two
 // quick writes end with the later one stored.
 #include "common/utils/json_util.h"
-#include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "model/vuvorozo/card_edit_draft.h"
 
 #include <QByteArray>
 #include <QString>

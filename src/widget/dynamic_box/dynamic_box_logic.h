@@ -15,7 +15,7 @@
 #include "common/base/logic.h"
 #include "common/utils/json_util.h"
 #include "model/asset/font_entity.h"
-#include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "model/vuvorozo/card_edit_draft.h"
 #include "widget/dynamic_box/commands/card_commands.h"
 #include "widget/dynamic_box/crash_reporter.h"
 #include "widget/dynamic_box/dynamic_box_state.h"

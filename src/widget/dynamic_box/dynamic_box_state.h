@@ -3,12 +3,12 @@
 // selection, the undo history, the editing modes, the marquee and the menus. Element views and the
 // selection frame read it directly; panels change it through DynamicBoxLogic.
 #include "common/base/rx.h"
-#include "page/module/vuvorozo/enum/template_type.h"
-#include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/menu_entity.h"
-#include "page/module/vuvorozo/model/space_detail_entity.h"
-#include "page/module/vuvorozo/model/template_detail_entity.h"
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
+#include "model/catalogue/filter_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
+#include "model/vuvorozo/enum/template_type.h"
+#include "model/vuvorozo/menu_entity.h"
+#include "model/vuvorozo/space_detail_entity.h"
+#include "model/vuvorozo/template_detail_entity.h"
 #include "widget/dynamic_box/render/render_context.h"
 #include "widget/dynamic_box/video/video_editor_controller.h"
 

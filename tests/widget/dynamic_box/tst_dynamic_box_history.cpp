@@ -3,7 +3,7 @@
 #include "test_wait.h"
 
 #include "common/service/sp_service.h"
-#include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "model/vuvorozo/card_edit_draft.h"
 #include "widget/dynamic_box/draft_writer.h"
 
 #include <stdexcept>

@@ -3,9 +3,9 @@
 // address, image and callback, and both login requests, which end in LoginSequence.
 #include "common/base/logic.h"
 #include "common/utils/json_util.h"
+#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/qr_login_address.h"
 #include "page/login/logic/sms_code_flow.h"
-#include "page/login/model/auth_login_response_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>

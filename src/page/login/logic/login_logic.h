@@ -4,8 +4,8 @@
 #include "common/base/logic.h"
 #include "common/base/rx.h"
 #include "common/utils/json_util.h"
+#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/sms_code_flow.h"
-#include "page/login/model/auth_login_response_entity.h"
 
 #include <QCoro/QCoroTask>
 

@@ -7,8 +7,8 @@
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
+#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/login_checks.h"
-#include "page/login/model/auth_login_response_entity.h"
 
 void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text) {
     if (show)

@@ -2,8 +2,8 @@
 // What the personal pages of the phone layout need from outside: requests, file picking, the
 // cache and navigation. Controllers take it by value; real() is the app's, tests pass fakes.
 #include "common/utils/json_util.h"
+#include "model/login/auth_platform_binding_entity.h"
 #include "model/user/invites_entity.h"
-#include "page/login/model/auth_platform_binding_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariant>

@@ -4,7 +4,7 @@
 // registered.
 #include "common/base/logic.h"
 #include "model/common/paging_data.h"
-#include "page/module/vuvorozo/model/space_entity.h"
+#include "model/vuvorozo/space_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
-#include "page/tool/model/extract_result.h"
-#include "page/tool/model/image_to_text_entity.h"
-#include "page/tool/model/matting_image_entity.h"
+#include "model/tool/extract_result.h"
+#include "model/tool/image_to_text_entity.h"
+#include "model/tool/matting_image_entity.h"
 
 #include <QCoro/QCoroTask>
 

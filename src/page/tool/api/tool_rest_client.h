@@ -1,8 +1,8 @@
 #pragma once
 #include "common/api/rest_readers.h"
-#include "page/tool/model/extract_result.h"
-#include "page/tool/model/image_to_text_entity.h"
-#include "page/tool/model/matting_image_entity.h"
+#include "model/tool/extract_result.h"
+#include "model/tool/image_to_text_entity.h"
+#include "model/tool/matting_image_entity.h"
 
 // The tool area: background removal, text recognition and media extraction, run by the service.
 class ToolRestClient : public RestClient {

@@ -2,8 +2,8 @@
 // The desktop collage page's controller: starts from a 2 x 2 grid of empty cells and adds to the
 // shared collage controller the left-bar tab and drawer, ratio, spacing, border and corner radius,
 // the background, the crop mode of the selected cell and the export as a PNG file.
+#include "model/collage/index_path.h"
 #include "page/tool/collage/logic/collage_controller.h"
-#include "page/tool/collage/model/index_path.h"
 #include "page/tool/desktop_collage/desktop_collage_state.h"
 #include "widget/dialog/vuvorozo/color_result.h"
 

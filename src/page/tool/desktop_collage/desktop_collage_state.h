@@ -1,6 +1,6 @@
 #pragma once
+#include "model/collage/index_path.h"
 #include "page/tool/collage/logic/collage_view_model.h"
-#include "page/tool/collage/model/index_path.h"
 #include <optional>
 
 // The desktop collage page's view model.

@@ -1,7 +1,7 @@
 #include "page/tool/desktop_collage/desktop_collage_template_list.h"
 
-#include "page/tool/collage/model/collage_template_helper.h"
-#include "page/tool/collage/model/source_helper.h"
+#include "model/collage/collage_template_helper.h"
+#include "model/collage/source_helper.h"
 #include "res/screen_util.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_button.h"

@@ -2,9 +2,9 @@
 // The drawer's "模版" panel: every layout of the table by picture count, three a row, and the
 // nine canvas ratios behind the ratio button at its foot. It keeps only what it draws; every
 // choice goes to the controller at once.
-#include "page/tool/collage/model/collage_layout_entity.h"
-#include "page/tool/collage/model/index_path.h"
-#include "page/tool/collage/model/scale_entity.h"
+#include "model/collage/collage_layout_entity.h"
+#include "model/collage/index_path.h"
+#include "model/collage/scale_entity.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,7 +2,7 @@
 // The tutorial page's controller ("/helperCenter"): shows the HelperEntity handed as the route's
 // argument.
 #include "common/base/logic.h"
-#include "page/tool/model/helper_entity.h"
+#include "model/tool/helper_entity.h"
 
 #include <QVariant>
 #include <functional>

@@ -3,9 +3,9 @@
 // between the desktop panel and the phone pages: their outside needs and the reading of answers.
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/file_picker_util.h"
-#include "page/tool/model/extract_result.h"
-#include "page/tool/model/image_to_text_entity.h"
-#include "page/tool/model/matting_image_entity.h"
+#include "model/tool/extract_result.h"
+#include "model/tool/image_to_text_entity.h"
+#include "model/tool/matting_image_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The panel both type dialogs of the main window draw: a title, a close icon and one button per
 // kind (卡片, 歌单, 海报). A choice closes the dialog first, then runs the dialog's action.
 #include "common/base/page.h"
-#include "page/module/vuvorozo/enum/template_type.h"
+#include "model/vuvorozo/enum/template_type.h"
 
 #include <QAbstractButton>
 #include <QPointer>

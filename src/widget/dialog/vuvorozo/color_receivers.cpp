@@ -1,12 +1,12 @@
 #include "widget/dialog/vuvorozo/color_receivers.h"
 
-#include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/font_shadow.h"
-#include "page/module/vuvorozo/model/image_shadow.h"
-#include "page/module/vuvorozo/model/image_widget.h"
-#include "page/module/vuvorozo/model/shape_widget.h"
-#include "page/module/vuvorozo/model/text_widget.h"
-#include "page/tool/collage/model/collage_template_entity.h"
+#include "model/collage/collage_template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
+#include "model/vuvorozo/font_shadow.h"
+#include "model/vuvorozo/image_shadow.h"
+#include "model/vuvorozo/image_widget.h"
+#include "model/vuvorozo/shape_widget.h"
+#include "model/vuvorozo/text_widget.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The tag filter dialog of the authoring page: a working copy of one tag group, changed by the
 // choices and written back into the page's group only by "完成".
 #include "common/base/logic.h"
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
+#include "model/catalogue/filter_entity.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // The text theme dialog's controller: the styles of the canvas texts once, without repeats, and
 // the pick (in text-area mode also the text-area template and the text-area menu).
 #include "common/base/logic.h"
-#include "page/module/vuvorozo/model/text_widget.h"
+#include "model/vuvorozo/text_widget.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QPointer>

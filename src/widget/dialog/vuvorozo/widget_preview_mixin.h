@@ -3,7 +3,7 @@
 // quick-edit drawer and the text theme dialog. A preview plan turns the record into what the
 // element renderers draw (no second painter): the element at its own size, without rotation or
 // position, with the text's stroke and shadows at a third.
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QImage>

@@ -7,8 +7,8 @@
 #include "common/utils/file_utils.h"
 #include "model/asset/files_entity.h"
 #include "model/asset/font_entity.h"
-#include "page/module/vuvorozo/model/text_widget.h"
-#include "page/tool/model/matting_image_entity.h"
+#include "model/tool/matting_image_entity.h"
+#include "model/vuvorozo/text_widget.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 // Draws whole elements and cards: position, rotation, flips and opacity around the painters of
 // the four element kinds. One code path serves the canvas, exports and previews.
-#include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/card_template_entity.h"
+#include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 // Image elements: the picture placed, turned, mirrored and blurred inside the box, cut to the
 // element's mask, with shadows under it and a border along the mask or around the box.
-#include "page/module/vuvorozo/model/image_widget.h"
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/image_widget.h"
+#include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QPainter>

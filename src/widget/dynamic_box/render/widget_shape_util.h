@@ -1,6 +1,6 @@
 #pragma once
 // Shape elements: a nine-slice picture stretched to the box, tinted by a colour and a gradient.
-#include "page/module/vuvorozo/model/shape_widget.h"
+#include "model/vuvorozo/shape_widget.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 // Text elements: shadows, stroke, fill and texture drawn from the same glyph outlines, so the
 // layers lie exactly over each other whatever the letter spacing or justification.
-#include "page/module/vuvorozo/model/text_widget.h"
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/text_widget.h"
+#include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QPainter>

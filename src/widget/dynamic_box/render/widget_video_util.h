@@ -1,7 +1,7 @@
 #pragma once
 // Video elements: in the editor the cover frame behind the cropped live frame; in exports and
 // previews (the static box) the cover alone. Both cut to the mask and mirrored inside it.
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QPainter>

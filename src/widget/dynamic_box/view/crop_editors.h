@@ -2,7 +2,7 @@
 // The two crop editors the selection frame lays over the canvas: a picture moved, zoomed and
 // turned behind its frame, and a video that always covers its crop window. Lengths are document
 // units, angles radians; the canvas widget paints them and feeds them pointer input.
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 #include <QImage>

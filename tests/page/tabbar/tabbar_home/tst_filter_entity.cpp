@@ -1,8 +1,8 @@
 #include "test_kit.h"
 
 #include "common/utils/string_util.h"
+#include "model/catalogue/filter_entity.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_logic.h"
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
 
 namespace {
 TagEntity tag(qint64 id, const QString& name, const std::optional<QString>& value = std::nullopt) {

@@ -1,5 +1,5 @@
 #include "collage_harness.h"
-#include "page/tool/collage/model/collage_template_helper.h"
+#include "model/collage/collage_template_helper.h"
 #include "page/tool/desktop_collage/desktop_collage_binding.h"
 #include "page/tool/desktop_collage/desktop_collage_logic.h"
 #include "test_kit.h"

@@ -1,6 +1,6 @@
-#include "page/tool/collage/model/collage_template_entity.h"
-#include "page/tool/collage/model/collage_template_helper.h"
-#include "page/tool/collage/model/source_helper.h"
+#include "model/collage/collage_template_entity.h"
+#include "model/collage/collage_template_helper.h"
+#include "model/collage/source_helper.h"
 #include "test_kit.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "collage_harness.h"
+#include "model/collage/source_helper.h"
 #include "page/tool/collage/logic/collage_logic.h"
-#include "page/tool/collage/model/source_helper.h"
 #include "test_kit.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "collage_harness.h"
+#include "model/collage/collage_template_helper.h"
 #include "page/tool/collage/logic/collage_slots.h"
-#include "page/tool/collage/model/collage_template_helper.h"
 #include "page/tool/desktop_collage/desktop_collage_logic.h"
 #include "test_kit.h"
 

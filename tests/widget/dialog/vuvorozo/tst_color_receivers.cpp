@@ -1,5 +1,5 @@
 #include "../../dynamic_box/dynamic_box_harness.h"
-#include "page/tool/collage/model/collage_template_entity.h"
+#include "model/collage/collage_template_entity.h"
 #include "test_kit.h"
 #include "widget/dialog/vuvorozo/color_receivers.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"

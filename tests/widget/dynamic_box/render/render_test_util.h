@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers of the render tests: fixture cards, reference comparison, pixel probes.
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
 #include "common/service/sp_service.h"
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "test_kit.h"
 #include "widget/dynamic_box/geometry/box_geometry.h"
 #include "widget/dynamic_box/geometry/collage_rotation_image_utils.h"

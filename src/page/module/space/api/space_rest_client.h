@@ -1,13 +1,13 @@
 #pragma once
 #include "common/api/rest_readers.h"
 #include "model/asset/assets_entity.h"
-#include "page/module/space/model/space_collections_entity.h"
-#include "page/module/space/model/space_share_entity.h"
-#include "page/module/space/model/space_stats_entity.h"
-#include "page/module/space/model/space_template_stats_entity.h"
-#include "page/module/vuvorozo/model/space_detail_entity.h"
-#include "page/module/vuvorozo/model/space_entity.h"
-#include "page/module/vuvorozo/model/stats_entity.h"
+#include "model/space/space_collections_entity.h"
+#include "model/space/space_share_entity.h"
+#include "model/space/space_stats_entity.h"
+#include "model/space/space_template_stats_entity.h"
+#include "model/vuvorozo/space_detail_entity.h"
+#include "model/vuvorozo/space_entity.h"
+#include "model/vuvorozo/stats_entity.h"
 
 // The space area: saved works, uploaded assets, groups, quotas and share codes of the cloud space.
 class SpaceRestClient : public RestClient {

@@ -1,7 +1,7 @@
 #pragma once
 // The row of group chips over every list area of the cloud space: 76 x 34 chips in group order,
 // the current one outlined in the theme colour on light blue. Group titles are shown as plain text.
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/space_collections_entity.h"
 
 #include <QList>
 #include <QScrollArea>

@@ -3,8 +3,8 @@
 // the current group, and the batch actions on the selection of the group list on screen. Each group
 // has its own paged list controller, registered under the group id in decimal ("-1" for "全部").
 #include "common/base/logic.h"
-#include "page/module/space/enum/space_enum.h"
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_collections_entity.h"
 #include "page/module/space/space_home/space_home_state.h"
 
 #include <QCoro/QCoroTask>

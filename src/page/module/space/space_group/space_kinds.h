@@ -2,7 +2,7 @@
 // The controllers of one kind of the cloud space as seen from another controller (a group
 // dialog): the kind's group tabs, one of its group lists and its home. Null where the kind has
 // none or its page was never built.
-#include "page/module/space/enum/space_enum.h"
+#include "model/space/enum/space_enum.h"
 
 #include <QtGlobal>
 

@@ -4,13 +4,13 @@
 // window's dialogs; withDefaults() supplies the rest, and tests hand in fakes.
 #include "model/asset/assets_entity.h"
 #include "model/common/paging_data.h"
-#include "page/module/space/enum/space_enum.h"
-#include "page/module/space/model/space_collections_entity.h"
-#include "page/module/space/model/space_share_detail_entity.h"
-#include "page/module/space/model/space_share_entity.h"
-#include "page/module/space/model/space_stats_entity.h"
-#include "page/module/space/model/space_template_stats_entity.h"
-#include "page/module/vuvorozo/model/space_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_collections_entity.h"
+#include "model/space/space_share_detail_entity.h"
+#include "model/space/space_share_entity.h"
+#include "model/space/space_stats_entity.h"
+#include "model/space/space_template_stats_entity.h"
+#include "model/vuvorozo/space_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/rx.h"
-#include "page/module/space/enum/space_enum.h"
-#include "page/module/space/model/space_stats_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_stats_entity.h"
 
 #include <QList>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // asset space's home; a tap in edit mode toggles the item there and redraws only this list.
 #include "common/base/paging_controller.h"
 #include "model/asset/assets_entity.h"
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 // 60-second notice above the chips. The kind's tab controller is registered beside the home's on
 // the first build and kept for the whole run.
 #include "common/base/page.h"
-#include "page/module/space/enum/space_enum.h"
+#include "model/space/enum/space_enum.h"
 
 #include <QHash>
 #include <QPointer>

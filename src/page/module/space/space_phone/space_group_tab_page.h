@@ -3,7 +3,7 @@
 // group pager (swipeable outside edit mode, the highlighted chip following it) and at the bottom
 // the move/delete bar in edit mode, else the upload button where the kind has one.
 #include "common/base/page.h"
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/space_collections_entity.h"
 
 #include <QPointer>
 #include <functional>

@@ -2,7 +2,7 @@
 // The receive sheet of a share code: the sharer, "分享内容" with the preview by kind, the facts,
 // "取消" and "保存为我的". Its controller is registered under the code.
 #include "common/base/page.h"
-#include "page/module/space/model/space_share_detail_entity.h"
+#include "model/space/space_share_detail_entity.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // A saved work in the desktop template list: its thumbnail as high as the work's ratio asks, and
 // over it either the type badge and the title, or in edit mode a veil and the selection mark.
-#include "page/module/vuvorozo/model/space_entity.h"
+#include "model/vuvorozo/space_entity.h"
 #include "widget/ui_thumbnail_item.h"
 
 #include <QPointer>

@@ -2,9 +2,9 @@
 // The paged list of one group of saved works, 30 a page. Its selection lives in the template
 // space's home; a tap in edit mode toggles the work there and redraws only this list.
 #include "common/base/paging_controller.h"
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/space_collections_entity.h"
+#include "model/vuvorozo/space_entity.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
-#include "page/module/vuvorozo/model/space_entity.h"
 
 #include <QPointer>
 

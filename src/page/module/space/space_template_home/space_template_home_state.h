@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/rx.h"
-#include "page/module/space/enum/space_enum.h"
-#include "page/module/space/model/space_template_stats_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_template_stats_entity.h"
 #include "page/module/space/space_home/space_home_state.h"
 
 #include <optional>

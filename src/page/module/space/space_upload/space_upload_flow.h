@@ -5,8 +5,8 @@
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/file_picker_util.h"
 #include "model/asset/assets_entity.h"
-#include "page/module/space/enum/space_enum.h"
-#include "page/module/space/model/space_stats_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_stats_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // the drawer that slides over the canvas, the mode hint, the canvas and the right-hand column.
 // The pages own no document data; they read the editor state and call the controller.
 #include "common/base/page.h"
-#include "page/module/vuvorozo/model/menu_entity.h"
+#include "model/vuvorozo/menu_entity.h"
 
 #include <QPointer>
 #include <functional>

@@ -5,9 +5,9 @@
 #include "common/http/cos_upload_dio.h"
 #include "model/asset/tag_entity.h"
 #include "model/common/base_resp.h"
-#include "page/module/vuvorozo/enum/template_type.h"
-#include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/space_detail_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
+#include "model/vuvorozo/enum/template_type.h"
+#include "model/vuvorozo/space_detail_entity.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "widget/dynamic_box/render/render_context.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of the card video: the layers a card splits into, the length, the output size
 // and the share of the work each step carries.
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/widgets.h"
 
 #include <QPointF>
 #include <QSize>

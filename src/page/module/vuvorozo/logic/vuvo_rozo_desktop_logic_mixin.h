@@ -3,7 +3,7 @@
 // element menus, adding a text, aligning to the canvas and replacing a picture. Panels and
 // popovers take a reference to this class, whichever editor they sit in.
 #include "model/asset/assets_entity.h"
-#include "page/module/vuvorozo/enum/position_align.h"
+#include "model/vuvorozo/enum/position_align.h"
 #include "page/module/vuvorozo/logic/editor_save_deps.h"
 #include "page/module/vuvorozo/logic/video_synthesis.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_state.h"

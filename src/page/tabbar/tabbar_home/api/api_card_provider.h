@@ -2,9 +2,9 @@
 #include "model/asset/tag_entity.h"
 #include "model/common/base_resp.h"
 #include "model/common/paging_data.h"
-#include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/template_detail_entity.h"
-#include "page/module/vuvorozo/model/template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
+#include "model/vuvorozo/template_detail_entity.h"
+#include "model/vuvorozo/template_entity.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "common/api/rest_readers.h"
 #include "model/asset/tag_entity.h"
-#include "page/module/vuvorozo/model/template_detail_entity.h"
-#include "page/module/vuvorozo/model/template_entity.h"
+#include "model/vuvorozo/template_detail_entity.h"
+#include "model/vuvorozo/template_entity.h"
 
 // The card area: the template catalogue, template authoring and the template tag families.
 class CardRestClient : public RestClient {

@@ -9,8 +9,8 @@
 #include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
 #include "common/utils/file_utils.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "page/module/vuvorozo/logic/recovered_draft.h"
-#include "page/module/vuvorozo/model/card_document_reader.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
 #include <QDir>

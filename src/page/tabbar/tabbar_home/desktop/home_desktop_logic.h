@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/logic.h"
 #include "common/utils/json_util.h"
-#include "page/module/vuvorozo/model/card_edit_draft.h"
+#include "model/vuvorozo/card_edit_draft.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_state.h"
 #include "page/tabbar/tabbar_home/desktop/media_tool_installer.h"

@@ -2,8 +2,8 @@
 // The controller of the saved-work dialog: the full record, renaming in place, saving the cover
 // as a file and "编辑草稿" (preload, then the editor).
 #include "common/base/logic.h"
-#include "page/module/vuvorozo/model/space_detail_entity.h"
-#include "page/module/vuvorozo/model/space_entity.h"
+#include "model/vuvorozo/space_detail_entity.h"
+#include "model/vuvorozo/space_entity.h"
 #include "page/tabbar/tabbar_home/detail/template_preloader.h"
 
 #include <QCoro/QCoroTask>

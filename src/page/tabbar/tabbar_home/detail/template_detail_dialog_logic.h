@@ -2,8 +2,8 @@
 // The controller behind one catalogue template's detail (desktop dialog and phone sheet): fetches
 // the full record, favourites and reports it, and opens the editor after the preload.
 #include "common/base/logic.h"
-#include "page/module/vuvorozo/model/template_detail_entity.h"
-#include "page/module/vuvorozo/model/template_entity.h"
+#include "model/vuvorozo/template_detail_entity.h"
+#include "model/vuvorozo/template_entity.h"
 #include "page/tabbar/tabbar_home/detail/template_preloader.h"
 
 #include <QCoro/QCoroTask>

@@ -2,7 +2,7 @@
 // The two views of one catalogue template: the desktop dialog and the phone layout's bottom sheet.
 // Both create their controller on first build, under the tag made of their key ("null" without).
 #include "common/base/page.h"
-#include "page/module/vuvorozo/model/template_entity.h"
+#include "model/vuvorozo/template_entity.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialog_logic.h"
 
 #include <QColor>

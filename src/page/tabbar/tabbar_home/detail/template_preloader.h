@@ -3,7 +3,7 @@
 // behind the progress dialog, before the editor opens the document. Shared by the template detail
 // and the saved-work dialogs.
 #include "common/base/task_guard.h"
-#include "page/module/vuvorozo/model/card_template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "page/tool/collage/dialog/collage_scale_dialog.h"
 
+#include "model/collage/source_helper.h"
 #include "page/tool/collage/dialog/collage_sheet.h"
-#include "page/tool/collage/model/source_helper.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The phone collage's ratio sheet: a chip per preset ratio, the current one framed; a tap marks a
 // chip and reports its ratio (also when it was marked already). "收起" closes the sheet.
-#include "page/tool/collage/model/scale_entity.h"
+#include "model/collage/scale_entity.h"
 
 #include <QPointer>
 #include <QWidget>

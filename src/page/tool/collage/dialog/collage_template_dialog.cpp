@@ -1,7 +1,7 @@
 #include "page/tool/collage/dialog/collage_template_dialog.h"
 
+#include "model/collage/collage_template_helper.h"
 #include "page/tool/collage/dialog/collage_sheet.h"
-#include "page/tool/collage/model/collage_template_helper.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
 #include "widget/ui_assets.h"

@@ -3,8 +3,8 @@
 // drawn, its rotation and opacity, and what the gestures, the zoom steps and the rotation edit do
 // to it. The cell record's key is a handle to it; the cell view mounts it while it shows it and
 // repaints on changed(). Lengths are template pixels, offsets relative to the cell's top-left.
-#include "page/tool/collage/model/collage_enums.h"
-#include "page/tool/collage/model/collage_image_entity.h"
+#include "model/collage/collage_enums.h"
+#include "model/collage/collage_image_entity.h"
 #include "widget/dynamic_box/step_timer.h"
 
 #include <QObject>

@@ -13,11 +13,11 @@
 // skipped. Views find the controller under this base type, so one set serves both pages.
 #include "common/base/logic.h"
 #include "model/asset/assets_entity.h"
+#include "model/collage/collage_enums.h"
 #include "page/tool/collage/logic/collage_box_model.h"
 #include "page/tool/collage/logic/collage_deps.h"
 #include "page/tool/collage/logic/collage_export.h"
 #include "page/tool/collage/logic/collage_view_model.h"
-#include "page/tool/collage/model/collage_enums.h"
 
 #include <QByteArray>
 #include <QColor>

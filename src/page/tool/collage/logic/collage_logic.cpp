@@ -1,7 +1,7 @@
 #include "page/tool/collage/logic/collage_logic.h"
 
 #include "common/utils/color_util.h"
-#include "page/tool/collage/model/collage_template_helper.h"
+#include "model/collage/collage_template_helper.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -3,7 +3,7 @@
 // column of cells. A recorded width (in a row) or height (in a column) is kept exactly; the rest of
 // the run is shared by flex. Every group and cell reports the size it was given; the reports are
 // stored after the pass without a notification, so a layout never causes another.
-#include "page/tool/collage/model/collage_layout_entity.h"
+#include "model/collage/collage_layout_entity.h"
 
 #include <QRectF>
 #include <QSizeF>

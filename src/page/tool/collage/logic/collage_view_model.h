@@ -3,8 +3,8 @@
 // the desktop page each extend it.
 #include "common/base/rx.h"
 #include "model/asset/files_entity.h"
-#include "page/tool/collage/model/collage_item_layout_entity.h"
-#include "page/tool/collage/model/collage_template_entity.h"
+#include "model/collage/collage_item_layout_entity.h"
+#include "model/collage/collage_template_entity.h"
 #include "widget/dialog/common/saver_progress_logic.h"
 
 #include <QObject>

@@ -2,8 +2,8 @@
 // Draws a collage as it is saved: background, frame, every cell's picture clipped to the rounded
 // corners, at its offset, size, rotation and opacity; no hover, selection, outline or handles. It
 // reads only the snapshot it is given, so it may run off the interface thread.
+#include "model/collage/collage_template_entity.h"
 #include "page/tool/collage/logic/collage_box_model.h"
-#include "page/tool/collage/model/collage_template_entity.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Writes the layout pickers' thumbnails, one SVG per layout of the table ("N_k.svg"), into the
 // folder given as the only argument. Run by the build, so the pictures always match the table.
-#include "page/tool/collage/model/collage_template_helper.h"
+#include "model/collage/collage_template_helper.h"
 
 #include <QCoreApplication>
 #include <QDir>

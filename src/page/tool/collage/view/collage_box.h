@@ -5,8 +5,8 @@
 // the view only reads it, animating moves and size changes over 200 ms. Lengths are template
 // pixels; frame lines and handles are multiplied by the view scale (template pixels per screen
 // unit) so they keep their size on screen.
-#include "page/tool/collage/model/collage_enums.h"
-#include "page/tool/collage/model/collage_item_layout_entity.h"
+#include "model/collage/collage_enums.h"
+#include "model/collage/collage_item_layout_entity.h"
 
 #include <QImage>
 #include <QObject>

@@ -2,7 +2,7 @@
 // The collage's layout: its flex groups side by side ("row") or stacked ("column"), each group's
 // cells inside; any other layout shows nothing. One pass places every group and cell and then
 // stores their sizes in the records, silently, so a pass never causes another.
-#include "page/tool/collage/model/collage_layout_entity.h"
+#include "model/collage/collage_layout_entity.h"
 #include "page/tool/collage/view/collage_flex_widget.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
 #pragma once
-#include "page/module/vuvorozo/model/menu_entity.h"
+#include "model/vuvorozo/menu_entity.h"
 
 #include <QString>
 #include <optional>

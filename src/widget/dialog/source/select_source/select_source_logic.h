@@ -5,7 +5,7 @@
 #include "common/base/logic.h"
 #include "model/asset/assets_entity.h"
 #include "model/asset/files_entity.h"
-#include "page/module/space/enum/space_enum.h"
+#include "model/space/enum/space_enum.h"
 #include "widget/dialog/source/select_source/select_source_deps.h"
 
 #include <QCoro/QCoroTask>

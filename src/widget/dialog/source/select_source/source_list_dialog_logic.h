@@ -5,7 +5,7 @@
 #include "common/base/paging_controller.h"
 #include "common/base/task_guard.h"
 #include "model/asset/assets_entity.h"
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 
 #include <QPointer>

@@ -3,8 +3,8 @@
 // cell downloads the asset and hands it to the shell's controller.
 #include "common/base/page.h"
 #include "model/asset/assets_entity.h"
-#include "page/module/space/enum/space_enum.h"
-#include "page/module/space/model/space_collections_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_collections_entity.h"
 #include "widget/ui_thumbnail_item.h"
 
 #include <QAbstractButton>

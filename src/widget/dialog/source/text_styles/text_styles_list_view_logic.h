@@ -5,8 +5,8 @@
 #include "common/utils/file_utils.h"
 #include "model/asset/assets_entity.h"
 #include "model/asset/tag_entity.h"
-#include "page/module/vuvorozo/model/text_widget.h"
-#include "page/module/vuvorozo/model/widgets.h"
+#include "model/vuvorozo/text_widget.h"
+#include "model/vuvorozo/widgets.h"
 
 #include <QPointer>
 #include <functional>

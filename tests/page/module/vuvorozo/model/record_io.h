@@ -1,11 +1,11 @@
 #pragma once
 // Reads a record of the card family by name and writes it back, so tables can name the record.
-#include "page/module/vuvorozo/model/card_template_entity.h"
-#include "page/module/vuvorozo/model/space_detail_entity.h"
-#include "page/module/vuvorozo/model/space_entity.h"
-#include "page/module/vuvorozo/model/stats_entity.h"
-#include "page/module/vuvorozo/model/template_detail_entity.h"
-#include "page/module/vuvorozo/model/template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
+#include "model/vuvorozo/space_detail_entity.h"
+#include "model/vuvorozo/space_entity.h"
+#include "model/vuvorozo/stats_entity.h"
+#include "model/vuvorozo/template_detail_entity.h"
+#include "model/vuvorozo/template_entity.h"
 
 namespace record_io {
 

@@ -1,4 +1,4 @@
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "reader_cases.h"
 #include "test_kit.h"
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "page/module/vuvorozo/model/card_template_entity.h"
+#include "model/vuvorozo/card_template_entity.h"
 #include "test_kit.h"
 #include <set>
 #if defined(__GLIBC__)

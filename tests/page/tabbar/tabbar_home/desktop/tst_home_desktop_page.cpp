@@ -1,7 +1,7 @@
 #include "app/my_app.h"
 #include "common/base/overlay_host.h"
 #include "home_fakes.h"
-#include "page/module/vuvorozo/model/card_document_reader.h"
+#include "model/vuvorozo/card_document_reader.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_page.h"
 #include "res/screen_util.h"
 #include "test_fixtures.h"

@@ -1,7 +1,7 @@
 #include "common/base/get.h"
+#include "model/collage/collage_template_helper.h"
 #include "page/tool/collage/collage_harness.h"
 #include "page/tool/collage/logic/collage_box_model.h"
-#include "page/tool/collage/model/collage_template_helper.h"
 #include "page/tool/collage/view/collage_canvas.h"
 #include "page/tool/collage/view/collage_layout_widget.h"
 #include "page/tool/desktop_collage/desktop_collage_logic.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Hands the editor pages the panels of the right-hand column, the element menus' popovers and
 // the layer list of the left drawer.
+#include "model/vuvorozo/enum/bottom_menu.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
-#include "page/module/vuvorozo/enum/bottom_menu.h"
 
 class VuvoRozoDesktopLogicMixin;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The element menu grid (4 columns) at the top of each element panel, and the grid of the six
 // canvas alignments (3 columns). Both only forward a tap to the editor's commands.
-#include "page/module/vuvorozo/enum/position_align.h"
-#include "page/module/vuvorozo/model/menu_entity.h"
+#include "model/vuvorozo/enum/position_align.h"
+#include "model/vuvorozo/menu_entity.h"
 
 #include <QString>
 #include <vector>

@@ -4,7 +4,7 @@
 // picture and the background colour or gradient.
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
 
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
+#include "model/catalogue/filter_entity.h"
 
 #include <QImage>
 

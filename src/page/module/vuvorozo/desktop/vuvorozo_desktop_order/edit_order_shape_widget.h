@@ -2,8 +2,8 @@
 // The panel "点九图" of a selected nine-patch shape: preview, opacity, tint colour and, on the
 // authoring and bare-document pages, the geometry section and the four insets of the stretchable
 // centre.
+#include "model/vuvorozo/shape_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/media_order_panel.h"
-#include "page/module/vuvorozo/model/shape_widget.h"
 
 class EditOrderShapeWidget : public MediaOrderPanel {
     Q_OBJECT

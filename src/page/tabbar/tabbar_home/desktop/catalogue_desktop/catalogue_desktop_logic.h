@@ -3,10 +3,10 @@
 // here. A controller pages through GET /v1/templates with its page's filters, label, favourites
 // switch, sort and search text, and opens the filter popovers below the bar's buttons.
 #include "common/base/paging_controller.h"
-#include "page/module/vuvorozo/enum/template_type.h"
-#include "page/module/vuvorozo/model/template_entity.h"
+#include "model/catalogue/filter_entity.h"
+#include "model/vuvorozo/enum/template_type.h"
+#include "model/vuvorozo/template_entity.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_body.h"
-#include "page/tabbar/tabbar_home/model/filter_entity.h"
 
 #include <QColor>
 #include <QList>

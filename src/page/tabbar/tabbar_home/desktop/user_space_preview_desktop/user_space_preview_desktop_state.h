@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/paging_controller.h"
-#include "page/module/vuvorozo/model/space_entity.h"
-#include "page/module/vuvorozo/model/stats_entity.h"
+#include "model/vuvorozo/space_entity.h"
+#include "model/vuvorozo/stats_entity.h"
 
 #include <QStringList>
 #include <optional>

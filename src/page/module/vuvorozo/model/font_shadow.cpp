@@ -1,9 +1,0 @@
-#include "page/module/vuvorozo/model/font_shadow.h"
-
-std::optional<FontShadow> FontShadow::fromJson(const Json& j, QString* error) {
-    return json::readRecordStrict<FontShadow>(j, error);
-}
-
-Json FontShadow::toJson() const {
-    return json::writeRecord(*this);
-}

@@ -1,9 +1,0 @@
-#include "page/module/vuvorozo/model/space_entity.h"
-
-std::optional<SpaceEntity> SpaceEntity::fromJson(const Json& j, QString* error) {
-    return json::readRecordStrict<SpaceEntity>(j, error);
-}
-
-Json SpaceEntity::toJson() const {
-    return json::writeRecord(*this);
-}

@@ -1,9 +1,0 @@
-#include "page/module/vuvorozo/model/stats_entity.h"
-
-std::optional<StatsEntity> StatsEntity::fromJson(const Json& j, QString* error) {
-    return json::readRecordStrict<StatsEntity>(j, error);
-}
-
-Json StatsEntity::toJson() const {
-    return json::writeRecord(*this);
-}

@@ -1,9 +1,0 @@
-#include "page/module/vuvorozo/model/template_detail_entity.h"
-
-std::optional<TemplateDetailEntity> TemplateDetailEntity::fromJson(const Json& j, QString* error) {
-    return json::readRecordStrict<TemplateDetailEntity>(j, error);
-}
-
-Json TemplateDetailEntity::toJson() const {
-    return json::writeRecord(*this);
-}
