@@ -11,8 +11,8 @@
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/common/text_field_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
-#include "widget/dialog/home/desktop_change_phone_dialog.h"
-#include "widget/dialog/home/desktop_user_info_dialog.h"
+#include "page/login/desktop/desktop_change_phone_dialog.h"
+#include "page/login/desktop/desktop_user_info_dialog.h"
 #include "widget/dialog_route.h"
 
 #include <QAbstractButton>

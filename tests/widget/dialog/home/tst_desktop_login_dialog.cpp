@@ -6,7 +6,7 @@
 #include "common/http/ui_hooks.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "res/screen_util.h"
-#include "widget/dialog/home/desktop_login_dialog.h"
+#include "page/login/desktop/desktop_login_dialog.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_button.h"
 

@@ -1,4 +1,4 @@
-#include "widget/dialog/home/desktop_change_phone_dialog.h"
+#include "page/login/desktop/desktop_change_phone_dialog.h"
 
 #include "common/base/overlay_host.h"
 #include "common/utils/flash_click.h"

@@ -1,4 +1,4 @@
-#include "widget/dialog/home/desktop_login_dialog.h"
+#include "page/login/desktop/desktop_login_dialog.h"
 
 #include "common/global/web_view_environment.h"
 #include "common/utils/flash_click.h"

@@ -1,4 +1,4 @@
-#include "widget/dialog/home/desktop_user_info_dialog.h"
+#include "page/login/desktop/desktop_user_info_dialog.h"
 
 #include "page/tabbar/tabbar_mine/mine_services.h"
 
@@ -17,7 +17,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "widget/dialog/common/normal_dialog.h"
-#include "widget/dialog/home/desktop_change_phone_dialog.h"
+#include "page/login/desktop/desktop_change_phone_dialog.h"
 #include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_box.h"
