@@ -8,7 +8,7 @@
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
 #include "res/screen_util.h"
-#include "widget/dialog/home/filter_formal_desktop_dialog.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_formal_desktop_dialog.h"
 #include "widget/refresh/ui_empty_component.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 #include "widget/ui_button.h"

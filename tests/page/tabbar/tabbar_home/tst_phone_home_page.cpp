@@ -14,7 +14,7 @@
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_logic.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_page.h"
 #include "res/screen_util.h"
-#include "widget/dialog/home/filter_dialog.h"
+#include "page/tabbar/filter_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 
 #include <QLineEdit>

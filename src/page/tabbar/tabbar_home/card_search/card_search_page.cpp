@@ -6,7 +6,7 @@
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_page.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
-#include "widget/dialog/home/filter_dialog.h"
+#include "page/tabbar/filter_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 #include "widget/ui_assets.h"
 

@@ -9,7 +9,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
-#include "widget/dialog/home/filter_dialog.h"
+#include "page/tabbar/filter_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"

@@ -6,7 +6,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
-#include "widget/dialog/home/filter_popover.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"

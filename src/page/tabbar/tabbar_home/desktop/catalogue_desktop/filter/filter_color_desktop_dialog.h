@@ -1,5 +1,5 @@
 #pragma once
-#include "widget/dialog/home/filter_popover.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover.h"
 
 // The colour popover: a grid of four swatches a row, no names.
 class FilterColorDesktopDialog : public FilterPopover {

@@ -1,4 +1,4 @@
-#include "widget/dialog/home/filter_dialog.h"
+#include "page/tabbar/filter_dialog.h"
 
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"

@@ -1,4 +1,4 @@
-#include "widget/dialog/home/filter_popover_parts.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover_parts.h"
 
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "widget/dialog/home/filter_popover.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover.h"
 
 // The order popover: 综合排序, 最新, 最热 one under the other.
 class FilterSortDesktopDialog : public FilterPopover {
