@@ -11,7 +11,6 @@
 
 FilterPopover::FilterPopover(CatalogueDesktopLogic& l, int index, QSize designSize, QWidget* parent)
     : UiBox(UiDecorations::desktopDialogBoxDecoration(), parent)
-    , filter(&l.filterGroup(index))
     , logic(&l)
     , templateType(l.templateType())
     , m_index(index) {

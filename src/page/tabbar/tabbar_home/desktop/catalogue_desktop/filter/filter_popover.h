@@ -23,7 +23,6 @@ protected:
     // The shared "暂无数据" view filling the box.
     QWidget* emptyView();
 
-    FilterEntity* filter = nullptr; // the page state's own record
     QPointer<CatalogueDesktopLogic> logic;
     TemplateType templateType;
 
