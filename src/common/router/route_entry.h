@@ -35,5 +35,10 @@ struct GetPage {
 // The login guard: visitors who open a guarded route get the login page, without the arguments.
 class CheckLoginMiddleWare : public GetMiddleware {
 public:
+    explicit CheckLoginMiddleWare(QString loginRoute)
+        : m_loginRoute(std::move(loginRoute)) {}
     std::optional<RouteSettings> redirect(const QString& route) override;
+
+private:
+    QString m_loginRoute;
 };

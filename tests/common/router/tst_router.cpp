@@ -41,7 +41,7 @@ private slots:
         setLogin(false);
         window = std::make_unique<QWidget>();
         window->resize(1280, 812);
-        auto guard = std::make_shared<CheckLoginMiddleWare>();
+        auto guard = std::make_shared<CheckLoginMiddleWare>(QStringLiteral("/loginPage"));
         router = new Router({simplePage("/home"), simplePage("/a"), simplePage("/b"),
                              simplePage("/guarded", {guard}), simplePage("/loginPage"), simplePage("/a")},
                             window.get());
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(got, QVariant(QStringLiteral("done")));
         QTRY_COMPARE(g_routerCloses, 1);
         // its guard applies as for a named route
-        auto guard = std::make_shared<CheckLoginMiddleWare>();
+        auto guard = std::make_shared<CheckLoginMiddleWare>(QStringLiteral("/loginPage"));
         QVERIFY(router->to(simplePage("/unlistedGuarded", {guard}), 1));
         QCOMPARE(router->currentRoute(), QString("/loginPage"));
         QCOMPARE(router->arguments(), QVariant());

@@ -2,6 +2,7 @@
 
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
+#include "page/login/login_routes.h"
 #include "page/module/space/space_detail/space_assets_detail_logic.h"
 #include "page/module/space/space_group/group_manage_logic.h"
 #include "page/module/space/space_group/space_kinds.h"
@@ -195,7 +196,7 @@ std::vector<GetPage> SpacePages::pages() {
 }
 
 std::vector<GetPage> SpacePages::pages(SpaceDepsFactory deps) {
-    auto login = std::make_shared<CheckLoginMiddleWare>();
+    auto login = std::make_shared<CheckLoginMiddleWare>(LoginRoutes::loginPage.path);
     return {
         GetPage{SpaceRoutes::spacePage.path,
                 [] { return new SpaceHomePage; },

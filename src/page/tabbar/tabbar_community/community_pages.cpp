@@ -1,4 +1,5 @@
 #include "common/router/router.h"
+#include "page/login/login_routes.h"
 #include "page/tabbar/tabbar_community/articles_detail/articles_detail_page.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
@@ -56,7 +57,7 @@ void communityInstallNav() {
 
 std::vector<GetPage> CommunityPages::pages() {
     communityInstallNav();
-    auto guard = std::make_shared<CheckLoginMiddleWare>();
+    auto guard = std::make_shared<CheckLoginMiddleWare>(LoginRoutes::loginPage.path);
     return {
         GetPage{CommunityRoutes::tabBarCommunityPage.path, [] { return new TabbarCommunityPage; },
                 [] { TabbarCommunityBinding::dependencies(); }},

@@ -1,5 +1,6 @@
 #include "common/router/app_routes.h"
 #include "common/router/router.h"
+#include "page/login/login_routes.h"
 #include "page/tabbar/tabbar_mine/about_us/about_us_page.h"
 #include "page/tabbar/tabbar_mine/close_account/close_account_page.h"
 #include "page/tabbar/tabbar_mine/feedback/feedback_page.h"
@@ -70,6 +71,6 @@ std::vector<GetPage> MinePages::pages() {
         GetPage{MineRoutes::invitesPage.path,
                 [] { return new InvitesPage; },
                 [] { InvitesBinding::dependencies(); },
-                {std::make_shared<CheckLoginMiddleWare>()}},
+                {std::make_shared<CheckLoginMiddleWare>(LoginRoutes::loginPage.path)}},
     };
 }
