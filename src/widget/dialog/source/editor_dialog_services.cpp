@@ -7,14 +7,19 @@
 
 namespace EditorDialogs {
 
-void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor) {
+void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor,
+             const font_picker::FontPickerDeps& fontDeps) {
     if (!services.openFontDialog)
-        services.openFontDialog = [](const FontEntity& current, const std::vector<FontEntity>& templateFonts,
-                                     std::function<void(std::optional<FontEntity>)> onPick) {
-            SettingTextFontDialog::open(current, templateFonts, [onPick](const FontEntity& font) {
-                if (onPick)
-                    onPick(font);
-            });
+        services.openFontDialog = [fontDeps](const FontEntity& current,
+                                             const std::vector<FontEntity>& templateFonts,
+                                             std::function<void(std::optional<FontEntity>)> onPick) {
+            SettingTextFontDialog::open(
+                current, templateFonts,
+                [onPick](const FontEntity& font) {
+                    if (onPick)
+                        onPick(font);
+                },
+                fontDeps);
         };
     if (!services.showImportResult)
         services.showImportResult = [](const QString& placed, const QString& unplaced) {

@@ -5,10 +5,14 @@
 
 struct CardCommandServices;
 class DynamicBoxLogic;
+namespace font_picker {
+struct FontPickerDeps;
+}
 
 namespace EditorDialogs {
-// Fills the dialog members of services that are still empty: the font picker, the song-list import
-// result, and the text theme dialog (font-theme mode) over the controller that editor() gives when
-// it opens.
-void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor);
+// Fills the dialog members of services that are still empty: the font picker (over fontDeps), the
+// song-list import result, and the text theme dialog (font-theme mode) over the controller that
+// editor() gives when it opens.
+void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor,
+             const font_picker::FontPickerDeps& fontDeps);
 } // namespace EditorDialogs

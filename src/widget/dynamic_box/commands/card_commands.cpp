@@ -4,7 +4,6 @@
 #include "common/http/ui_hooks.h"
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/image_util.h"
-#include "page/tool/api/api_tool_provider.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -66,10 +65,7 @@ CardCommandServices CardCommandServices::withDefaults() const {
             co_return co_await api.pngToSvg(key);
         };
     if (!d.matting)
-        d.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            ApiToolProvider api;
-            co_return co_await api.matting(std::move(body));
-        };
+        d.matting = [](Json) -> QCoro::Task<std::optional<MattingImageEntity>> { co_return std::nullopt; };
     if (!d.downloadImage)
         d.downloadImage = [](QString url) { return FileUtils::processImageToolLoadImageAtFilePath(url); };
     if (!d.videoCompress)

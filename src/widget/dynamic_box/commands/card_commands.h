@@ -71,6 +71,7 @@ struct CardCommandServices {
     std::function<QCoro::Task<Picked<FilesEntity>>()> pickImage;
     std::function<QCoro::Task<Picked<FilesEntity>>()> pickVideo;
     std::function<QCoro::Task<std::optional<QStringList>>(QString key)> pngToSvg;
+    // The cut-out tool's service: the page binding supplies it; without it nothing is cut out.
     std::function<QCoro::Task<std::optional<MattingImageEntity>>(Json body)> matting;
     std::function<QCoro::Task<FileOutcome>(QString url)> downloadImage;
     std::function<QCoro::Task<std::optional<QString>>(QString path, QSizeF size, double seconds)>

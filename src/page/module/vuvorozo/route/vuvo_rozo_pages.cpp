@@ -4,6 +4,7 @@
 #include "common/base/task_guard.h"
 #include "common/router/router.h"
 #include "common/utils/regex_util.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
@@ -13,14 +14,17 @@
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
+#include "page/tool/api/api_tool_provider.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/common/text_field_dialog.h"
 #include "widget/dialog/source/editor_dialog_services.h"
+#include "widget/dialog/source/text_font_select_dialog/setting_text_font_logic.h"
 #include "widget/dialog/vuvorozo/select_text_theme_dialog.h"
 #include "widget/dialog/vuvorozo/select_text_theme_logic.h"
 #include "widget/dialog_route.h"
+#include "widget/dynamic_box/commands/card_commands.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QTimer>
@@ -139,13 +143,25 @@ void vuvoRozoSaveDeps(const QString& path, EditorSaveDeps& save) {
     };
 }
 
-// The font picker and the text theme dialog, opened by the text commands of this editor.
+// The font picker and the text theme dialog, opened by the text commands of this editor; the
+// services of the other pages that its commands reach (the space's uploads, the cut-out tool).
 void installEditorDialogs(const LogicHolder& holder, const QString& path) {
     if (!*holder)
         return;
     vuvoRozoSaveDeps(path, (*holder)->saveDeps);
-    EditorDialogs::install((*holder)->commandServices,
-                           [holder]() -> DynamicBoxLogic* { return holder->data(); });
+    CardCommandServices& services = (*holder)->commandServices;
+    if (!services.matting)
+        services.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
+            ApiToolProvider api;
+            co_return co_await api.matting(std::move(body));
+        };
+    font_picker::FontPickerDeps fonts;
+    fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
+        ApiSpaceProvider api;
+        co_return co_await api.getSpaceAssetsList(std::move(query));
+    };
+    EditorDialogs::install(
+        services, [holder]() -> DynamicBoxLogic* { return holder->data(); }, fonts);
 }
 } // namespace
 

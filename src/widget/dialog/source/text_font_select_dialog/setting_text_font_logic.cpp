@@ -5,7 +5,6 @@
 #include "common/http/ui_hooks.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
-#include "page/module/space/api/api_space_provider.h"
 
 namespace font_picker {
 
@@ -26,9 +25,8 @@ FontPickerDeps FontPickerDeps::withDefaults() const {
             co_return co_await api.getFontNewList(std::move(query));
         };
     if (!d.spaceAssets)
-        d.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-            ApiSpaceProvider api;
-            co_return co_await api.getSpaceAssetsList(std::move(query));
+        d.spaceAssets = [](Json) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
+            co_return std::nullopt;
         };
     if (!d.downloadFont)
         d.downloadFont = [](QString url, QString fileName, QString family, DownloadUtil::Progress progress) {

@@ -28,6 +28,7 @@ constexpr qint64 kPageSize = 30;
 struct FontPickerDeps {
     std::function<QCoro::Task<std::vector<TagEntity>>()> fontTags;
     std::function<QCoro::Task<std::optional<PagingData<FontEntity>>>(Json query)> fontList;
+    // The user's uploads, a page of the space's assets: the opener supplies it; without it none.
     std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> spaceAssets;
     std::function<QCoro::Task<DownloadResult>(QString url, QString fileName, QString family,
                                               DownloadUtil::Progress progress)>
