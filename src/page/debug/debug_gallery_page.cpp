@@ -1,7 +1,8 @@
 #include "page/debug/debug_gallery_page.h"
 #include "common/api/api_service.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
+#include "page/module/space/select_source/select_source_dialog.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
-#include "widget/dialog/source/select_source/select_source_dialog.h"
 
 #include "common/base/overlay_host.h"
 #include "common/router/app_routes.h"
@@ -452,7 +453,9 @@ QWidget* listsAndControls() {
             {QStringLiteral("#ff7a00"), QStringLiteral("#ffe000"), QStringLiteral("#27a380")}};
         o.settingImg = true;
         o.showClearColor = true;
-        ColorSelectDesktopDialog::show(dialogs, PopoverSide::leftTop, o, showColorResult);
+        ColorSelectDesktopDeps colorDeps;
+        colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
+        ColorSelectDesktopDialog::show(dialogs, PopoverSide::leftTop, o, showColorResult, nullptr, colorDeps);
     });
     add(QStringLiteral("TextColorSelectDialog"), [showColorResult] {
         TextColorSelectDialog::show(ColorStop{QStringLiteral("#ff5757"), 1.0}, std::nullopt, std::nullopt,

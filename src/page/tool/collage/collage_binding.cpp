@@ -8,7 +8,7 @@
 #include "page/tool/collage/logic/collage_logic.h"
 #include "page/tool/collage/view/collage_canvas.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
-#include "widget/dialog/source/select_source/select_source_dialog.h"
+#include "page/module/space/select_source/select_source_dialog.h"
 #include "widget/dialog/vuvorozo/image_transparency_setting_dialog.h"
 #include "widget/dialog/vuvorozo/text_color_select_dialog.h"
 

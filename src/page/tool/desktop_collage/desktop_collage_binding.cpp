@@ -2,9 +2,9 @@
 
 #include "common/base/get.h"
 #include "common/router/router.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "page/tool/collage/view/collage_canvas.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
-#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 
 #include <QWindow>
@@ -34,8 +34,10 @@ DesktopCollageDeps DesktopCollageBinding::windowDeps() {
     d.openColorChooser = [](QWidget* anchor, std::optional<QString> color,
                             std::optional<std::vector<QString>> gradient,
                             std::function<void(const ColorResult&)> onChanged) {
+        ColorSelectDesktopDeps colorDeps;
+        colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
         ColorSelectDesktopDialog::show(anchor, PopoverSide::leftTop, colorOptions(color, gradient),
-                                       std::move(onChanged));
+                                       std::move(onChanged), nullptr, colorDeps);
     };
     return d;
 }

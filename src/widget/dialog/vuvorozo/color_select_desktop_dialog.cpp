@@ -6,7 +6,6 @@
 #include "res/screen_util.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
-#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
 #include "widget/dialog/source/text_styles/text_asset_pickers.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/ui_button.h"
@@ -253,16 +252,6 @@ ColorSelectDesktopDeps ColorSelectDesktopDeps::withDefaults() const {
     ColorSelectDesktopDeps d = *this;
     if (!d.selectSingleImage)
         d.selectSingleImage = [] { return FilePickerUtil::selectSingleImage(); };
-    if (!d.openGallery)
-        d.openGallery = [](QWidget*, std::function<void(AssetsEntity)> onPicked) {
-            auto picker = std::make_shared<QPointer<SelectSourceDesktopDialog>>();
-            auto picked = [picker, onPicked](const AssetsEntity& asset) {
-                if (*picker)
-                    (*picker)->close();
-                onPicked(asset);
-            };
-            *picker = SelectSourceDesktopDialog::open(0, false, std::move(picked), {});
-        };
     return d;
 }
 

@@ -23,8 +23,8 @@ void initColorDialogAssets();
 struct ColorSelectDesktopDeps {
     // The single-picture file dialog (FilePickerUtil::selectSingleImage by default).
     std::function<QCoro::Task<Picked<FilesEntity>>()> selectSingleImage;
-    // Opens the cloud picker for images. It closes its picker, then hands over the picked,
-    // downloaded asset. Empty: "图库" does nothing.
+    // Opens the cloud picker for images (the page that shows the dialog supplies it). It closes its
+    // picker, then hands over the picked, downloaded asset. Empty: "图库" does nothing.
     std::function<void(QWidget* dialog, std::function<void(AssetsEntity)> onPicked)> openGallery;
     // For the texture tab's picker.
     TextAssetPickerDeps textureDeps;

@@ -5,7 +5,7 @@
 #include "common/utils/file_picker_util.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
-#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "widget/ui_picture_cache.h"
 
 #include <QPainter>

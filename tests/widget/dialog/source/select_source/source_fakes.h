@@ -1,7 +1,7 @@
 #pragma once
 // The picker over a fake space: group and asset replies from FakeSpace, downloads that the test
 // drives by hand (progress, completion, failure), and fake uploads.
-#include "widget/dialog/source/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_deps.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>

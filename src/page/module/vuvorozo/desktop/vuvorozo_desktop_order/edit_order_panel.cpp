@@ -1,8 +1,8 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
 
 #include "common/utils/file_picker_util.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "res/screen_util.h"
-#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/color_receivers.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/filter_desk_top_dialog.h"
@@ -30,8 +30,11 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
                 onResult([r](CardTemplateEntity& doc) { ColorReceivers::canvasBackground(doc, r); },
                          r.isFinal);
             };
+            ColorSelectDesktopDeps colorDeps;
+            colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
             ColorSelectDesktopDialog::show(anchor, PopoverSide::leftTop,
-                                           ColorReceivers::canvasBackgroundOptions(card), std::move(changed));
+                                           ColorReceivers::canvasBackgroundOptions(card), std::move(changed),
+                                           nullptr, colorDeps);
         };
     if (!d.openBackgroundGallery)
         d.openBackgroundGallery = [](GalleryPick onPick) {
@@ -56,8 +59,10 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
     if (!d.openColor)
         d.openColor = [](QWidget* anchor, DynamicBoxLogic* box, const ColorSelectOptions& options,
                          ColorChanged onChanged) {
+            ColorSelectDesktopDeps colorDeps;
+            colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
             ColorSelectDesktopDialog::show(anchor, PopoverSide::leftCenter, options, std::move(onChanged),
-                                           box);
+                                           box, colorDeps);
         };
     return d;
 }

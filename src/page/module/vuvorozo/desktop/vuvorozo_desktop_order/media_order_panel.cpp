@@ -5,6 +5,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/file_picker_util.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/common_order_edit_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
@@ -15,7 +16,6 @@
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
-#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/image_mask_setting_dialog.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
@@ -124,8 +124,10 @@ MediaPanelDeps MediaPanelDeps::withDefaults() const {
     if (!d.openColor)
         d.openColor = [](QWidget* anchor, ColorSelectOptions options,
                          std::function<void(const ColorResult&)> cb) {
-            ColorSelectDesktopDialog::show(anchor, PopoverSide::leftCenter, std::move(options),
-                                           std::move(cb));
+            ColorSelectDesktopDeps colorDeps;
+            colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
+            ColorSelectDesktopDialog::show(anchor, PopoverSide::leftCenter, std::move(options), std::move(cb),
+                                           nullptr, colorDeps);
         };
     if (!d.openMaskDialog)
         d.openMaskDialog = [](VuvoRozoDesktopLogicMixin& logic) -> QObject* {

@@ -1,4 +1,4 @@
-#include "widget/dialog/source/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_deps.h"
 
 #include "common/http/ui_hooks.h"
 

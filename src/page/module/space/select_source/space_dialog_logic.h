@@ -2,9 +2,9 @@
 // The picker's group tabs of the user's space pictures or videos: "全部" and the user's groups,
 // one list controller per group registered under the group id, and the upload from inside the
 // picker (the quota asked for anew; afterwards the groups and the "全部" list reload).
+#include "page/module/space/select_source/select_source_deps.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_upload/space_upload_flow.h"
-#include "widget/dialog/source/select_source/select_source_deps.h"
 
 #include <memory>
 

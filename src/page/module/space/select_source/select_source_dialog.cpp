@@ -1,11 +1,11 @@
-#include "widget/dialog/source/select_source/select_source_dialog.h"
+#include "page/module/space/select_source/select_source_dialog.h"
 
 #include "common/base/overlay_host.h"
+#include "page/module/space/select_source/source_list_dialog_view.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/common/dialog_common_title.h"
-#include "widget/dialog/source/select_source/source_list_dialog_view.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"

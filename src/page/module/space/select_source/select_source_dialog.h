@@ -3,7 +3,7 @@
 // the space's picture or video tabs; the pages' box grows from the album panel to three sevenths of
 // the screen when a space tab is chosen.
 #include "common/base/page.h"
-#include "widget/dialog/source/select_source/select_source_logic.h"
+#include "page/module/space/select_source/select_source_logic.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "widget/dialog/source/select_source/select_source_desktop_dialog.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
 
 #include "common/base/overlay_host.h"
+#include "page/module/space/select_source/source_list_dialog_view.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
-#include "widget/dialog/source/select_source/source_list_dialog_view.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_icon_button.h"
@@ -114,6 +114,16 @@ SelectSourceDesktopDialog::SelectSourceDesktopDialog(SelectSourceDesktopDialogLo
 
 QSize SelectSourceDesktopDialog::sizeHint() const {
     return QSize(Wi(kWidth), Wi(kHeight));
+}
+
+void SelectSourceDesktopDialog::pickOnePicture(QWidget*, std::function<void(AssetsEntity)> onPicked) {
+    auto picker = std::make_shared<QPointer<SelectSourceDesktopDialog>>();
+    auto picked = [picker, onPicked](const AssetsEntity& asset) {
+        if (*picker)
+            (*picker)->close();
+        onPicked(asset);
+    };
+    *picker = open(0, false, std::move(picked), {});
 }
 
 SelectSourceDesktopDialog*

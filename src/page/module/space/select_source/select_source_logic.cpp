@@ -1,6 +1,6 @@
-#include "widget/dialog/source/select_source/select_source_logic.h"
+#include "page/module/space/select_source/select_source_logic.h"
 
-#include "widget/dialog/source/select_source/space_dialog_logic.h"
+#include "page/module/space/select_source/space_dialog_logic.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "widget/dialog/source/select_source/space_dialog_logic.h"
+#include "page/module/space/select_source/space_dialog_logic.h"
 
 #include "common/base/task_guard.h"
-#include "widget/dialog/source/select_source/source_list_dialog_logic.h"
+#include "page/module/space/select_source/source_list_dialog_logic.h"
 
 #include <QPointer>
 

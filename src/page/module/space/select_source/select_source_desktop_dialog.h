@@ -7,7 +7,7 @@
 // In normal mode it stays open after a pick (the caller may close() it); in replace mode it closes
 // itself after handing over the file record.
 #include "common/base/page.h"
-#include "widget/dialog/source/select_source/select_source_logic.h"
+#include "page/module/space/select_source/select_source_logic.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -30,6 +30,9 @@ public:
                                            std::function<void(const AssetsEntity&)> onSelectAsset,
                                            std::function<void(const FilesEntity&)> onSelectFile,
                                            SelectSourceDeps deps = {});
+    // The colour popover's "图库": the picker on pictures, closed after the first pick, which it
+    // then hands over.
+    static void pickOnePicture(QWidget* dialog, std::function<void(AssetsEntity)> onPicked);
 
     SelectSourceDesktopDialogLogic* pickerLogic() const { return m_logic; }
     QStringList tabTitles() const;

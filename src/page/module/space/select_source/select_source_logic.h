@@ -6,7 +6,7 @@
 #include "model/asset/assets_entity.h"
 #include "model/asset/files_entity.h"
 #include "model/space/enum/space_enum.h"
-#include "widget/dialog/source/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_deps.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

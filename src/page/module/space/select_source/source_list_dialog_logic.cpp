@@ -1,8 +1,8 @@
-#include "widget/dialog/source/select_source/source_list_dialog_logic.h"
+#include "page/module/space/select_source/source_list_dialog_logic.h"
 
 #include "common/utils/string_util.h"
+#include "page/module/space/select_source/space_dialog_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
-#include "widget/dialog/source/select_source/space_dialog_logic.h"
 
 #include <QDebug>
 
