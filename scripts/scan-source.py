@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails on four faults that compile cleanly:
+"""Fails on five faults that compile cleanly:
 
 coawait-lambda  a lambda with captures written inside a co_await full-expression: GCC 12 destroys that
                 temporary twice (a use-after-free). Name the lambda (or the future) in a variable first.
@@ -10,11 +10,14 @@ qcoro-destroyed qCoro(x, &...::destroyed): QCoro 0.8 queues the resumption on x 
                 or waitSignal() (common/base/signal_wait.h) for any other object.
 unpooled        QtConcurrent::run/map/mapped/filter... without a pool as first argument: Qt's global pool
                 is the one the painter waits on, so long jobs go to WorkPools::io() or WorkPools::cpu().
+upward-include  #include "page/..." in src/common, src/widget or src/model: the lower layers never
+                see the pages. Move the record down to src/model, or the user of a controller up.
 
 Usage: scan-source.py [files...]   (no files: every .cpp/.h under src/ tests/ bench/ service/ fuzz/,
 tests/data excepted). Prints file:line: rule: statement for each hit; exits 1 when there is one.
        scan-source.py --self-test DIR   checks the scan against fixtures: in each file of DIR, the line
-after every "// expect: <rule>" comment must be reported with that rule, and no other line.
+after every "// expect: <rule>" comment must be reported with that rule, and no other line. A
+fixture's "// scanned as: <path>" line makes the scan treat it as that file of the tree.
 """
 import pathlib
 import re
@@ -22,6 +25,8 @@ import sys
 
 ROOTS = ('src', 'tests', 'bench', 'service', 'fuzz')
 SKIP = ('tests/data/',)
+LOWER_LAYERS = ('src/common/', 'src/widget/', 'src/model/')
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"\n]*)"', re.M)
 
 
 def blank_out(text):
@@ -186,9 +191,16 @@ POOL_CALL = re.compile(r'QtConcurrent::(run|map|mapped|mappedReduced|filter|filt
 QCORO_CALL = re.compile(r'\bqCoro\s*\(')
 
 
-def scan(path, text):
+def scan(path, text, as_path=None):
     t = blank_out(text)
     hits = []
+    if (as_path or path).replace('\\', '/').startswith(LOWER_LAYERS):
+        # the directive survives blank_out (a commented one does not); its path is read from the text
+        for m in INCLUDE.finditer(t):
+            target = INCLUDE.match(text, m.start()).group(1)
+            if target.startswith('page/'):
+                line = t.count('\n', 0, m.start()) + 1
+                hits.append((path, line, 'upward-include', target))
     for m in QCORO_CALL.finditer(t):
         close = match_close(t, m.end() - 1)
         if re.search(r'::\s*destroyed\b', t[m.end():close]):
@@ -236,11 +248,15 @@ def self_test(folder):
     for p in files:
         text = p.read_text(encoding='utf-8')
         expected = set()
+        as_path = None
         for n, line in enumerate(text.split('\n'), start=1):
             m = re.match(r'\s*// expect: ([\w-]+)\s*$', line)
             if m:
                 expected.add((n + 1, m.group(1)))
-        found = {(line, rule) for _, line, rule, _ in scan(str(p), text)}
+            m = re.match(r'\s*// scanned as: (\S+)\s*$', line)
+            if m:
+                as_path = m.group(1)
+        found = {(line, rule) for _, line, rule, _ in scan(str(p), text, as_path)}
         for line, rule in sorted(expected - found):
             print(f'{p}:{line}: missed {rule}')
         for line, rule in sorted(found - expected):
