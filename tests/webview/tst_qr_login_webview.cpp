@@ -9,9 +9,9 @@
 #include "common/utils/url_launcher.h"
 #include "page/agreement/agreements_logic.h"
 #include "page/agreement/agreements_page.h"
+#include "page/login/desktop/desktop_login_dialog.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "res/screen_util.h"
-#include "page/login/desktop/desktop_login_dialog.h"
 #include "widget/dialog_route.h"
 
 #include <QWebEnginePage>

@@ -7,8 +7,10 @@
 #include "model/vuvorozo/widgets.h"
 // expect: upward-include
 #include "page/login/logic/desktop_login_logic.h"
+// clang-format off
 // expect: upward-include
 #  include   "page/module/space/api/api_space_provider.h"
+// clang-format on
 #include <QWidget>
 
 // #include "page/tabbar/phone_catalogue_logic.h"

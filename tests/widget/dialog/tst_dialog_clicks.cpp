@@ -4,6 +4,8 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
 #include "common/utils/file_dialogs.h"
+#include "page/login/desktop/desktop_change_phone_dialog.h"
+#include "page/login/desktop/desktop_user_info_dialog.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/app_dialogs.h"
 #include "widget/dialog/common/normal_dialog.h"
@@ -11,8 +13,6 @@
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/common/text_field_dialog.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
-#include "page/login/desktop/desktop_change_phone_dialog.h"
-#include "page/login/desktop/desktop_user_info_dialog.h"
 #include "widget/dialog_route.h"
 
 #include <QAbstractButton>

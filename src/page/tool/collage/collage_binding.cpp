@@ -2,13 +2,13 @@
 
 #include "common/base/get.h"
 #include "common/router/router.h"
+#include "page/module/space/select_source/select_source_dialog.h"
 #include "page/tool/collage/dialog/collage_layout_dialog.h"
 #include "page/tool/collage/dialog/collage_scale_dialog.h"
 #include "page/tool/collage/dialog/collage_template_dialog.h"
 #include "page/tool/collage/logic/collage_logic.h"
 #include "page/tool/collage/view/collage_canvas.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
-#include "page/module/space/select_source/select_source_dialog.h"
 #include "widget/dialog/vuvorozo/image_transparency_setting_dialog.h"
 #include "widget/dialog/vuvorozo/text_color_select_dialog.h"
 

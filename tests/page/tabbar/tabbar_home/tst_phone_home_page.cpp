@@ -5,6 +5,7 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
 #include "common/router/router.h"
+#include "page/tabbar/filter_dialog.h"
 #include "page/tabbar/filter_widget.h"
 #include "page/tabbar/tab_bar_logic.h"
 #include "page/tabbar/tabbar_home/card_search/card_search_logic.h"
@@ -14,7 +15,6 @@
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_logic.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_page.h"
 #include "res/screen_util.h"
-#include "page/tabbar/filter_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 
 #include <QLineEdit>

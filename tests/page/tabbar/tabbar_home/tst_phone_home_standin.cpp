@@ -6,6 +6,7 @@
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
+#include "page/tabbar/filter_dialog.h"
 #include "page/tabbar/filter_widget.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tabbar/tabbar_home/card_search/card_search_logic.h"
@@ -15,7 +16,6 @@
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_logic.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_page.h"
 #include "res/screen_util.h"
-#include "page/tabbar/filter_dialog.h"
 
 #include <QLineEdit>
 

@@ -4,10 +4,10 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
-#include "page/login/logic/desktop_change_phone_logic.h"
-#include "res/screen_util.h"
 #include "page/login/desktop/desktop_change_phone_dialog.h"
 #include "page/login/desktop/desktop_user_info_dialog.h"
+#include "page/login/logic/desktop_change_phone_logic.h"
+#include "res/screen_util.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_button.h"
 

@@ -4,9 +4,9 @@
 #include "common/base/overlay_host.h"
 #include "common/global/web_view_environment.h"
 #include "common/http/ui_hooks.h"
+#include "page/login/desktop/desktop_login_dialog.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "res/screen_util.h"
-#include "page/login/desktop/desktop_login_dialog.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_button.h"
 

@@ -3,9 +3,9 @@
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/file_picker_util.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
-#include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "widget/ui_picture_cache.h"
 
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "page/tabbar/tabbar_home/card_search/card_search_page.h"
 
 #include "common/router/router.h"
+#include "page/tabbar/filter_dialog.h"
 #include "page/tabbar/filter_widget.h"
 #include "page/tabbar/tabbar_home/card_search/card_search_logic.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_page.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
-#include "page/tabbar/filter_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 #include "widget/ui_assets.h"
 

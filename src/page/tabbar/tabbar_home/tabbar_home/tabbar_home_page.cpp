@@ -2,6 +2,7 @@
 
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
+#include "page/tabbar/filter_dialog.h"
 #include "page/tabbar/filter_widget.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_logic.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
@@ -9,7 +10,6 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
-#include "page/tabbar/filter_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"

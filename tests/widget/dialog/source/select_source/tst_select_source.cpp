@@ -4,13 +4,13 @@
 
 #include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
-#include "res/screen_util.h"
 #include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "page/module/space/select_source/select_source_dialog.h"
 #include "page/module/space/select_source/select_source_logic.h"
 #include "page/module/space/select_source/source_list_dialog_logic.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
 #include "page/module/space/select_source/space_dialog_logic.h"
+#include "res/screen_util.h"
 #include "widget/dialog_route.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_page.h"
 
 #include "common/base/overlay_host.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
-#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"

@@ -1,8 +1,8 @@
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_color_desktop_dialog.h"
 
 #include "common/utils/string_util.h"
-#include "res/screen_util.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover_parts.h"
+#include "res/screen_util.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover.h"
 
 #include "common/base/overlay_host.h"
-#include "res/screen_util.h"
-#include "res/ui_decorations.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_color_desktop_dialog.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_formal_desktop_dialog.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_sort_desktop_dialog.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_style_desktop_dialog.h"
+#include "res/screen_util.h"
+#include "res/ui_decorations.h"
 #include "widget/refresh/ui_empty_component.h"
 
 FilterPopover::FilterPopover(CatalogueDesktopLogic& l, int index, QSize designSize, QWidget* parent)

@@ -1,7 +1,7 @@
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_sort_desktop_dialog.h"
 
-#include "res/screen_util.h"
 #include "page/tabbar/tabbar_home/desktop/catalogue_desktop/filter/filter_popover_parts.h"
+#include "res/screen_util.h"
 #include "widget/ui_button.h"
 
 #include <QVBoxLayout>
