@@ -11,6 +11,7 @@
 #include "widget/dialog/common/text_input_limit.h"
 #include "widget/dialog_route.h"
 #include "widget/network_video_player.h"
+#include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include "widget/ui_custom_dashed_painter.h"
 #include "widget/ui_label.h"
