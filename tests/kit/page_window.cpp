@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace testkit {
 
@@ -41,22 +42,48 @@ QString describe(const QWidget* w) {
 }
 } // namespace
 
+std::vector<GetPage> withHome(std::vector<GetPage> table) {
+    table.insert(table.begin(), GetPage{QStringLiteral("/home"), [] { return new QWidget; }, {}});
+    return table;
+}
+
 PageWindow::PageWindow(std::vector<GetPage> table, const QString& firstRoute, QSize size) {
-    if (!Get::isRegistered<SpService>()) {
-        m_prefsDir = std::make_unique<QTemporaryDir>();
-        registerPreferences(*m_prefsDir);
-    }
     const QString first = !firstRoute.isEmpty() ? firstRoute : table.empty() ? QString() : table.front().name;
-    m_window = new QWidget;
-    m_window->resize(size);
-    ScreenUtil::instance().setLogicalSize(QSizeF(size));
+    makeWindow(size);
     m_router = new Router(std::move(table), m_window);
     m_router->setGeometry(m_window->rect());
-    m_overlays = new OverlayHost(m_window);
+    addOverlays();
     // as the app's window: dialogs show over their own page only
     QObject::connect(m_router, &Router::routeChanged, m_overlays,
                      [router = m_router, host = m_overlays] { host->setTopPage(router->currentPage()); });
     UiHooks::currentRoute = [router = m_router] { return router ? router->currentRoute() : QString(); };
+    showWindow();
+    if (!first.isEmpty())
+        m_router->offAllNamed(first);
+}
+
+PageWindow::PageWindow(QSize size) {
+    makeWindow(size);
+    auto* box = new QVBoxLayout(m_window);
+    box->setContentsMargins(0, 0, 0, 0);
+    addOverlays();
+    showWindow();
+}
+
+// The preferences, then the window at size with its scale.
+void PageWindow::makeWindow(QSize size) {
+    if (!Get::isRegistered<SpService>()) {
+        m_prefsDir = std::make_unique<QTemporaryDir>();
+        registerPreferences(*m_prefsDir);
+    }
+    m_window = new QWidget;
+    m_window->resize(size);
+    ScreenUtil::instance().setLogicalSize(QSizeF(size));
+}
+
+// The overlay host above what the window holds, with the hooks that show on it.
+void PageWindow::addOverlays() {
+    m_overlays = new OverlayHost(m_window);
     UiHooks::showToast = [host = m_overlays](const QString& text) {
         if (host)
             host->showToast(text);
@@ -74,11 +101,21 @@ PageWindow::PageWindow(std::vector<GetPage> table, const QString& firstRoute, QS
             host->dismissLoading();
     };
     installHooks();
+}
+
+void PageWindow::showWindow() {
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window))
         qWarning("PageWindow: the window was not exposed");
-    if (!first.isEmpty())
-        m_router->offAllNamed(first);
+}
+
+void PageWindow::place(QWidget* w) {
+    if (!m_window || !m_window->layout()) {
+        qWarning("PageWindow: content goes only into a window without routes");
+        return;
+    }
+    m_window->layout()->addWidget(w);
+    w->show();
 }
 
 std::unique_ptr<PageWindow> PageWindow::startApp() {
@@ -146,6 +183,14 @@ PageWindow::~PageWindow() {
     FileDialogs::saveFile = {};
     FileDialogs::openFiles = {};
     ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
+}
+
+Router* PageWindow::router() const {
+    return m_router;
+}
+
+OverlayHost* PageWindow::overlays() const {
+    return m_overlays;
 }
 
 bool PageWindow::openRoute(const QString& route, const QVariant& arguments) {

@@ -8,6 +8,8 @@
 // a fixed sleep. When it goes, the window goes first, then every registered service (Get).
 //
 //   PageWindow w(VuvoRozoPages::pages());              // a bare window over these routes
+//   PageWindow v(PageWindow::designSize(640));          // or no routes: the test's own widget
+//   auto* grid = v.setContent(new SpaceGridView(...));
 //   auto app = PageWindow::startApp();                  // or the app as main() starts it
 //   auto* page = w.open<DraftsPage>("/cardDraftsPage"); // pushed, slide ended
 //   QVERIFY(w.click(page->rightButton()));
@@ -40,12 +42,27 @@ template <class F> bool waitUntil(F done, int timeoutMs = kUiTimeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
+// Rows of a test run at the design width and at half of it, in a column "width".
+inline void widthRows() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("640") << 640;
+}
+
+// table with a blank "/home" in front: the page a test starts from and comes back to.
+std::vector<GetPage> withHome(std::vector<GetPage> table);
+
 class PageWindow {
 public:
     // A bare window over table, opened on firstRoute (the first entry when empty), at size; the
     // scale follows its width. Preferences go into a temporary folder unless some are registered.
     explicit PageWindow(std::vector<GetPage> table, const QString& firstRoute = {},
                         QSize size = QSize(1280, 812));
+    // A window without routes, for a test that builds the widget it drives and puts it in with
+    // setContent(); the overlay host, the preferences and the scale as above.
+    explicit PageWindow(QSize size);
+    // A window width with the design's proportions (1280 x 812).
+    static QSize designSize(int width) { return QSize(width, width * 812 / 1280); }
     // The app as main() starts it: AppStart::init() (its preferences in the test-mode folder of
     // this executable), then the app's window on the real route table, shown at the design size.
     static std::unique_ptr<PageWindow> startApp();
@@ -58,8 +75,14 @@ public:
     PageWindow& operator=(const PageWindow&) = delete;
 
     QWidget* window() const { return m_window; }
-    Router* router() const { return m_router; }
-    OverlayHost* overlays() const { return m_overlays; }
+    Router* router() const;
+    OverlayHost* overlays() const;
+
+    // Puts w into a window without routes, filling it beneath the overlays; returns w.
+    template <class W> W* setContent(W* w) {
+        place(w);
+        return w;
+    }
 
     // Pushes route and waits until its page is on top and its slide has ended.
     template <class P> P* open(const QString& route, const QVariant& arguments = {}) {
@@ -123,6 +146,10 @@ public:
 
 private:
     PageWindow() = default;
+    void makeWindow(QSize size);
+    void addOverlays();
+    void showWindow();
+    void place(QWidget* w);
     bool openRoute(const QString& route, const QVariant& arguments);
     void installHooks();
     bool hits(QWidget* w, QPoint at, QPoint& inWindow);

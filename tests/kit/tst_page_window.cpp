@@ -63,6 +63,25 @@ private Q_SLOTS:
         QCOMPARE(presses, 2);
     }
 
+    // A window without routes holds the test's own widget beneath the overlays.
+    void aWindowWithoutRoutesHoldsTheTestsWidget() {
+        testkit::PageWindow w(testkit::PageWindow::designSize(640));
+        QCOMPARE(w.window()->size(), QSize(640, 406));
+        QVERIFY(!w.router());
+        int presses = 0;
+        auto* b = w.setContent(new QPushButton(QStringLiteral("按钮")));
+        QObject::connect(b, &QPushButton::clicked, b, [&presses] { ++presses; });
+        QCOMPARE(b->width(), w.window()->width());
+        QVERIFY(w.click(b));
+        QCOMPARE(presses, 1);
+        DesktopDialogValues v;
+        v.title = QStringLiteral("标题");
+        NormalDialog::show(v);
+        QVERIFY(w.waitForDialog<NormalDialog>());
+        QVERIFY(!w.click(b));
+        QCOMPARE(presses, 1);
+    }
+
     // Toasts are recorded, and the save dialog answers from the test's folder without opening.
     void toastsAndTheSaveDialogAreTheTests() {
         QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
+#include "page_window.h"
 #include "test_kit.h"
 #include "widget/crop/crop_geometry.h"
 #include "widget/crop/crop_image_page.h"
@@ -81,11 +82,8 @@ private Q_SLOTS:
     }
 
     void pageClosesWithTheCutOrWithNothing() {
-        QWidget window;
-        window.resize(1280, 812);
-        auto* host = new OverlayHost(&window);
-        host->resize(window.size());
-        window.show();
+        testkit::PageWindow window(QSize(1280, 812));
+        OverlayHost* host = window.overlays();
         QTemporaryDir dir;
         const QString file = writePicture(dir, QSize(400, 300));
 

@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -12,15 +13,12 @@
 
 class TestScaffolds : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     QPointer<Router> m_router;
     QPointer<OverlayHost> m_host;
 
 private Q_SLOTS:
     void init() {
-        ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1280, 812);
         std::vector<GetPage> table;
         for (const char* name : {"/a", "/b"}) {
             GetPage p;
@@ -28,12 +26,10 @@ private Q_SLOTS:
             p.page = [] { return new QWidget; };
             table.push_back(p);
         }
-        m_router = new Router(table, m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(std::move(table));
+        m_router = m_window->router();
         m_router->setAnimationsEnabled(false);
-        m_router->resize(1280, 812);
-        m_host = new OverlayHost(m_window.get());
-        m_window->show();
-        m_router->offAllNamed("/a");
+        m_host = m_window->overlays();
         m_router->toNamed("/b");
         FlashClick::reset(); // no earlier guarded tap
     }

@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -224,10 +225,7 @@ private Q_SLOTS:
     }
 
     void galleryCountsAndPages() {
-        QWidget window;
-        window.resize(1280, 812);
-        OverlayHost host(&window);
-        window.show();
+        testkit::PageWindow window(QSize(1280, 812));
         DialogRoute::animationsEnabled = false;
         QList<ImageSource> four;
         for (int i = 0; i < 4; ++i)
@@ -236,12 +234,12 @@ private Q_SLOTS:
         a.isPreview = true;
         a.previewList = four;
         a.initialIndex = 2;
-        UiLoadImage w(a, &window);
+        UiLoadImage w(a, window.window());
         w.show();
         QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(5, 5));
-        auto* page = qobject_cast<PhotoViewGalleryPage*>(host.topPanel());
+        auto* page = qobject_cast<PhotoViewGalleryPage*>(window.overlays()->topPanel());
         QVERIFY(page);
-        QCOMPARE(page->size(), window.size());
+        QCOMPARE(page->size(), window.window()->size());
         QCOMPARE(page->counterText(), QStringLiteral("3/4"));
         QTest::keyClick(page, Qt::Key_Right);
         QCOMPARE(page->counterText(), QStringLiteral("4/4"));
@@ -250,9 +248,9 @@ private Q_SLOTS:
         page->grab().save(testkit::outputDir() + "/photo_view_gallery.png");
         // a tap on the counter bar stays, a tap on the picture closes
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(640, 5));
-        QVERIFY(host.hasOverlay());
+        QVERIFY(window.overlays()->hasOverlay());
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(640, 400));
-        QVERIFY(!host.hasOverlay());
+        QVERIFY(!window.overlays()->hasOverlay());
     }
 
     void singlePictureHasNoCounter() {

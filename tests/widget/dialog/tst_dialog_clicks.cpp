@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
@@ -24,7 +25,7 @@
 class TstDialogClicks : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testkit::PageWindow> window;
     int picks = 0;
 
     using Opener = std::function<QWidget*()>;
@@ -35,15 +36,15 @@ class TstDialogClicks : public QObject {
         QList<QPoint> points;
         const QRect r = panel->rect().adjusted(3, 3, -3, -3);
         for (QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
-            points << panel->mapTo(window.get(), p);
+            points << panel->mapTo(window->window(), p);
         for (QWidget* w : panel->findChildren<QWidget*>()) {
             if (!w->isVisible() || w->width() < 2 || w->height() < 2)
                 continue;
-            points << w->mapTo(window.get(), w->rect().center());
+            points << w->mapTo(window->window(), w->rect().center());
         }
         QList<QPoint> out;
         for (QPoint p : points) {
-            QWidget* hit = window->childAt(p);
+            QWidget* hit = window->window()->childAt(p);
             bool control = false;
             for (QWidget* w = hit; w && w != panel; w = w->parentWidget())
                 control =
@@ -63,11 +64,7 @@ private Q_SLOTS:
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
         GlobalBloc::to().state().userInfo.set(
             UserModelEntity::fromJson(Json::parse(R"({"id":7,"phone":"13800138000","nickname":"小明"})")));
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window->size()));
-        new OverlayHost(window.get());
-        window->show();
+        window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
         picks = 0;
         FileDialogs::openFiles = [this](const QString&, const QString&, bool) {
             ++picks;
@@ -86,7 +83,7 @@ private Q_SLOTS:
         QTest::newRow("profile") << Opener([] { return DesktopUserInfoSettingDialog::show(); }) << true;
         QTest::newRow("change of phone") << Opener([] { return DesktopChangePhoneDialog::show(); }) << true;
         QTest::newRow("account menu") << Opener([this] {
-            auto* anchor = new QWidget(window.get());
+            auto* anchor = new QWidget(window->window());
             anchor->setGeometry(1200, 10, 40, 40);
             return DesktopUserInfoDialog::show(anchor);
         }) << true;
@@ -135,17 +132,18 @@ private Q_SLOTS:
         const QList<QPoint> points = inertPoints(panel);
         QVERIFY(points.size() >= 5);
         for (QPoint p : points) {
-            QTest::mouseClick(window.get(), Qt::LeftButton, {}, p);
+            QTest::mouseClick(window->window(), Qt::LeftButton, {}, p);
             QCoreApplication::processEvents();
             QVERIFY2(panel && host->overlayCount() == 1,
                      qPrintable(QStringLiteral("closed by a click at %1,%2").arg(p.x()).arg(p.y())));
         }
 
         // the barrier outside the card
-        const QRect card = QRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+        const QRect card = QRect(panel->mapTo(window->window(), QPoint(0, 0)), panel->size());
         QPoint outside(-1, -1);
-        for (QPoint corner : {QPoint(5, 5), QPoint(window->width() - 5, 5), QPoint(5, window->height() - 5),
-                              QPoint(window->width() - 5, window->height() - 5)})
+        for (QPoint corner : {QPoint(5, 5), QPoint(window->window()->width() - 5, 5),
+                              QPoint(5, window->window()->height() - 5),
+                              QPoint(window->window()->width() - 5, window->window()->height() - 5)})
             if (!card.contains(corner) && outside.x() < 0)
                 outside = corner;
         if (outside.x() < 0)
@@ -153,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!card.contains(outside));
         QTest::qWait(QApplication::doubleClickInterval() + 50); // a fresh click, not a second one
         QWidget* barrier = panel->parentWidget();
-        QTest::mouseClick(barrier, Qt::LeftButton, {}, barrier->mapFrom(window.get(), outside));
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, barrier->mapFrom(window->window(), outside));
         QCoreApplication::processEvents();
         QCOMPARE(host->overlayCount(), barrierCloses ? 0 : 1);
     }
@@ -169,8 +167,8 @@ private Q_SLOTS:
                 !qobject_cast<QAbstractButton*>(w))
                 target = w;
         QVERIFY(target);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          target->mapTo(window.get(), target->rect().center()));
+        QTest::mouseClick(window->window(), Qt::LeftButton, {},
+                          target->mapTo(window->window(), target->rect().center()));
         QTest::qWait(50);
         QCOMPARE(OverlayHost::instance()->overlayCount(), 1);
         QVERIFY(OverlayHost::instance()->isShowing(DesktopUserInfoSettingDialog::kTag));

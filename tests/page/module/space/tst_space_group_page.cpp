@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "space_fakes.h"
 #include "test_kit.h"
 
@@ -21,7 +22,7 @@ class TstSpaceGroupPage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeSpace> m_fake;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     std::shared_ptr<const SpaceDeps> m_deps;
 
     void openWindow() {
@@ -31,13 +32,8 @@ class TstSpaceGroupPage : public QObject {
         m_fake->groups[SpaceEnum::space_asset_image] = {group(1, QStringLiteral("A")),
                                                         group(2, QStringLiteral("<b>B</b>")),
                                                         group(3, QStringLiteral("C"))};
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
         m_deps = SpaceDeps::withDefaults(m_fake->deps());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     template <class T> T* top() const { return qobject_cast<T*>(OverlayHost::instance()->topPanel()); }
     static QAbstractButton* button(QWidget* in, const QString& name) {

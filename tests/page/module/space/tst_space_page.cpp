@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "space_fakes.h"
 #include "test_kit.h"
 #include "test_server.h"
@@ -38,7 +39,7 @@ class TstSpacePage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeSpace> m_fake;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     SpaceHomeLogic* m_home = nullptr;
     SpaceHomeDesktopPage* m_page = nullptr;
 
@@ -60,17 +61,9 @@ class TstSpacePage : public QObject {
         m_fake->assets[-1] = images;
         m_fake->assets[5] = {images[0]};
 
-        m_window = std::make_unique<QWidget>();
-        auto* box = new QVBoxLayout(m_window.get());
-        box->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
         m_home = &Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(m_fake->deps()));
-        m_page = new SpaceHomeDesktopPage(m_home, m_window.get());
-        box->addWidget(m_page);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_page = m_window->setContent(new SpaceHomeDesktopPage(m_home, m_window->window()));
         settle();
     }
     // Runs the group pause and waits for the first page of the list on screen.
@@ -243,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(images->groupBar()->chips().at(1)->property("current").toBool());
         QVERIFY(QTest::qWaitFor(
             [&] { return images->listView(5)->listLogic()->pagingState().list.value().size() == 1; }));
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_home_1280.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_home_1280.png"));
     }
 
     void editModeSwapsTheHeaderAndMarksCards() {
@@ -269,7 +262,7 @@ private Q_SLOTS:
         QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
         QCOMPARE(m_home->state.selectIds.size(), 11);
         QVERIFY(!m_home->state.isAllSelect.value());
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_edit_1280.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_edit_1280.png"));
 
         m_page->headerButton(QStringLiteral("删除选中"))->click();
         QCOMPARE(m_fake->confirms.size(), 1);
@@ -290,11 +283,7 @@ private Q_SLOTS:
         auto corner = [&] {
             return QPoint(m_page->width() - 20 - pill->width(), m_page->height() - 60 - pill->height());
         };
-        auto onTop = [&] {
-            const QPoint centre = pill->mapTo(m_window.get(), pill->rect().center());
-            QWidget* top = m_window->childAt(centre);
-            return top == pill || pill->isAncestorOf(top);
-        };
+        auto onTop = [&] { return m_window->reachable(pill); };
         QTRY_VERIFY(all->itemsView() && pill->parentWidget() == all->itemsView()->viewport());
         QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
         QVERIFY(onTop());
@@ -336,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(videos->notice()->isVisible());
         QCOMPARE(chips(videos), QStringList{"全部"});
         // the grid of an empty kind shows its empty view
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_video_640.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_video_640.png"));
         m_home->changeEditState();
         QCoreApplication::processEvents();
         QVERIFY(!videos->notice());
@@ -374,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("fontSize"))->text(),
                  QStringLiteral("占用空间：1.50K"));
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("fontTitle"))->textFormat(), Qt::PlainText);
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_font_1280.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_font_1280.png"));
     }
 };
 

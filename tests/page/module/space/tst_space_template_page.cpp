@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "space_fakes.h"
 #include "test_kit.h"
 
@@ -20,7 +21,7 @@ class TstSpaceTemplatePage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeSpace> m_fake;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     SpaceTemplateHomeLogic* m_home = nullptr;
     SpaceTemplateHomeDesktopPage* m_page = nullptr;
 
@@ -50,17 +51,9 @@ class TstSpaceTemplatePage : public QObject {
         m_fake->works[-1] = all;
         m_fake->works[7] = {all[1]};
 
-        m_window = std::make_unique<QWidget>();
-        auto* box = new QVBoxLayout(m_window.get());
-        box->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
         m_home = &Get::put<SpaceTemplateHomeLogic>(std::make_unique<SpaceTemplateHomeLogic>(m_fake->deps()));
-        m_page = new SpaceTemplateHomeDesktopPage(m_home, m_window.get());
-        box->addWidget(m_page);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_page = m_window->setContent(new SpaceTemplateHomeDesktopPage(m_home, m_window->window()));
         settle();
     }
     // Runs the group pause and waits for the first page of the list on screen.
@@ -132,7 +125,7 @@ private Q_SLOTS:
         QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
         QCOMPARE(m_fake->workDetails.size(), 1);
         QCOMPARE(m_fake->workDetails.at(0).id, std::optional<qint64>(3));
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_template_1280.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_template_1280.png"));
 
         // the untitled chip selects its group's list
         works()->groupBar()->chips().at(2)->click();
@@ -178,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->state.selectIds.size(), 11);
         QVERIFY(m_page->findChild<QLabel*>(QStringLiteral("unchecked")));
         QVERIFY(m_fake->workDetails.isEmpty());
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_template_edit_640.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_template_edit_640.png"));
 
         m_page->headerButton(QStringLiteral("删除选中"))->click();
         QCOMPARE(m_fake->confirms.size(), 1);
@@ -192,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(m_home->state.selectIds.isEmpty());
         QVERIFY(works()->groupBar());
         QVERIFY(m_page->headerButton(QStringLiteral("批量编辑")));
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/space_template_640.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/space_template_640.png"));
     }
 };
 

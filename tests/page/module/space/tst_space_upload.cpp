@@ -4,6 +4,7 @@
 #include "common/utils/file_utils.h"
 #include "page/module/space/space_fakes.h"
 #include "page/module/space/space_upload/upload_font_dialog.h"
+#include "page_window.h"
 #include "test_kit.h"
 #include "test_wait.h"
 #include "widget/dialog_route.h"
@@ -455,10 +456,8 @@ private Q_SLOTS:
     }
 
     void dialogClosedByItsIconGivesNothing() {
-        QWidget window;
-        window.resize(900, 700);
-        auto* host = new OverlayHost(&window);
-        window.show();
+        testkit::PageWindow window(QSize(900, 700));
+        OverlayHost* host = window.overlays();
         DialogRoute::animationsEnabled = false;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("字体.ttf"));
@@ -467,8 +466,8 @@ private Q_SLOTS:
         f.write("not a font");
         f.close();
         QCoro::Task<std::optional<SpaceFontFiles>> asking = UpLoadFontDialog::ask(path);
-        QTRY_VERIFY(window.findChild<UpLoadFontDialog*>());
-        auto* dialog = window.findChild<UpLoadFontDialog*>();
+        QTRY_VERIFY(window.window()->findChild<UpLoadFontDialog*>());
+        auto* dialog = window.window()->findChild<UpLoadFontDialog*>();
         QCOMPARE(dialog->field()->text(), QStringLiteral("字体"));
         // packing fails (the file is gone): the dialog stays and gives nothing
         QVERIFY(QFile::remove(path));

@@ -1,4 +1,5 @@
 #include "../../../common/http/net_fixture.h"
+#include "page_window.h"
 #include "service_process.h"
 #include "test_kit.h"
 
@@ -90,11 +91,7 @@ private Q_SLOTS:
         m_env.reset();
     }
 
-    void bodiesAtTwoWidths_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void bodiesAtTwoWidths_data() { testkit::widthRows(); }
     void bodiesAtTwoWidths() {
         QFETCH(int, width);
         openWindow(width);

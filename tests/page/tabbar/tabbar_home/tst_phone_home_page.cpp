@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "phone_home_fakes.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
@@ -42,7 +43,7 @@ class TstPhoneHomePage : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
     PhoneFakeApi m_api;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     Router* m_router = nullptr;
 
     TabbarHomeLogic& putHome() {
@@ -62,17 +63,10 @@ class TstPhoneHomePage : public QObject {
         return sheet;
     }
     void openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        std::vector<GetPage> pages = HomePages::pages();
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        m_router = new Router(pages, m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(testkit::withHome(HomePages::pages()), "/home",
+                                                         testkit::PageWindow::designSize(width));
+        m_router = m_window->router();
         m_router->setAnimationsEnabled(false);
-        m_router->resize(m_window->size());
-        new OverlayHost(m_window.get());
-        m_router->offAllNamed("/home");
-        m_window->show();
     }
 
 private Q_SLOTS:
@@ -88,7 +82,6 @@ private Q_SLOTS:
         m_window.reset();
         m_router = nullptr;
         Get::removeAll();
-        ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
     }
 
     void stripShowsChoicesAndOpenSheets() {
@@ -262,11 +255,7 @@ private Q_SLOTS:
 
     // Both routes through the router, with the search reached from the home's box, a sheet open on
     // each, at two window widths; the grabs are kept for review.
-    void routesOpenAndGrab_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void routesOpenAndGrab_data() { testkit::widthRows(); }
     void routesOpenAndGrab() {
         QFETCH(int, width);
         openWindow(width);
@@ -293,8 +282,8 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<FilterDialog*>(home->sheet()));
         QCOMPARE(static_cast<FilterDialog*>(home->sheet())->choiceButtons().size(), 3);
         QCoreApplication::processEvents();
-        QVERIFY(
-            m_window->grab().save(testkit::outputDir() + QStringLiteral("/phone_home_%1.png").arg(width)));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QStringLiteral("/phone_home_%1.png").arg(width)));
         phoneClick(home->strip(), home->strip()->entryRect(0).center());
         QTRY_VERIFY(!home->sheet());
         QVERIFY(!TabBarLogic::ensure().state.filterDialogOpen);
@@ -319,8 +308,8 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<FilterSortDialog*>(search->sheet()));
         QVERIFY(!TabBarLogic::ensure().state.filterDialogOpen);
         QCoreApplication::processEvents();
-        QVERIFY(
-            m_window->grab().save(testkit::outputDir() + QStringLiteral("/card_search_%1.png").arg(width)));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QStringLiteral("/card_search_%1.png").arg(width)));
 
         phoneClick(search->clearIcon());
         QCOMPARE(search->field()->text(), QString());

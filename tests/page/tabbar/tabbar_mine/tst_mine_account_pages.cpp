@@ -20,6 +20,7 @@
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_binding_list/platform_binding_list_page.h"
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_row_button.h"
 #include "page/tabbar/tabbar_mine/tabbar_mine_logic.h"
+#include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 #include "widget/dialog_route.h"
@@ -81,7 +82,7 @@ QStringList accountLabelTexts(const QWidget* w) {
 class TstMineAccountPages : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testkit::PageWindow> window;
     OverlayHost* host = nullptr;
     QStringList toasts;
     MineFakes fakes;
@@ -115,9 +116,8 @@ private slots:
         fakes = MineFakes{};
         toasts.clear();
         wechatSent.clear();
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 812);
-        host = new OverlayHost(window.get());
+        window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
+        host = window->overlays();
         // toasts and the indicator go to the window's overlays, as in the app
         UiHooks::showToast = [this](const QString& t) {
             toasts << t;

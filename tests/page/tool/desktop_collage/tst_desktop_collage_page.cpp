@@ -12,6 +12,7 @@
 #include "page/tool/desktop_collage/desktop_collage_setting_widget.h"
 #include "page/tool/desktop_collage/desktop_collage_template_list.h"
 #include "page/tool/tool_routes.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
@@ -137,19 +138,12 @@ private slots:
 
     void theRouteOpensThePageWithoutALoginGuard() {
         Get::removeAll();
-        QWidget window;
-        window.resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
         std::vector<GetPage> pages = ToolPages::pages();
         QCOMPARE(pages.back().name, ToolRoutes::desktopCollagePage.path);
         QVERIFY(pages.back().middlewares.empty());
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        auto* router = new Router(pages, &window);
+        testkit::PageWindow window(testkit::withHome(std::move(pages)), "/home");
+        Router* router = window.router();
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        window.show();
-        router->offAllNamed("/home");
         QVERIFY(router->toNamed(ToolRoutes::desktopCollagePage.path));
         auto* page = qobject_cast<DesktopCollagePage*>(router->currentPage());
         QVERIFY(page);

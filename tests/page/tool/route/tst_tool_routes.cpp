@@ -16,6 +16,7 @@
 #include "page/tool/video_extract/extract_photos_preview/extract_photos_preview_pages.h"
 #include "page/tool/video_extract/video_extract_page.h"
 #include "page/tool/view_parts/phone_tool_parts.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "support/test_server.h"
@@ -40,23 +41,20 @@ const QString kRoutesAssetHost = QStringLiteral("http://127.0.0.1:1"); // refuse
 // The window, the router over the tool table (bindings swapped where a test hands fakes) and the
 // overlay host, as the app has them.
 struct ToolRouteEnv {
-    QWidget window;
+    testkit::PageWindow window;
     Router* router = nullptr;
-    explicit ToolRouteEnv(int width, const std::function<void(std::vector<GetPage>&)>& adjust = {}) {
-        window.resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
+    static std::vector<GetPage> pages(const std::function<void(std::vector<GetPage>&)>& adjust) {
         std::vector<GetPage> pages = ToolPages::pages();
         if (adjust)
             adjust(pages);
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        router = new Router(pages, &window);
+        return testkit::withHome(std::move(pages));
+    }
+    explicit ToolRouteEnv(int width, const std::function<void(std::vector<GetPage>&)>& adjust = {})
+        : window(pages(adjust), "/home", testkit::PageWindow::designSize(width))
+        , router(window.router()) {
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        window.show();
-        window.activateWindow();
-        (void)QTest::qWaitForWindowActive(&window);
-        router->offAllNamed("/home");
+        window.window()->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.window());
     }
     // Opens a route and waits until its page's controller is ready.
     template <class P> P* open(const QString& path, const QVariant& args = {}) {
@@ -132,7 +130,6 @@ private Q_SLOTS:
     void cleanup() {
         Get::removeAll();
         StringUtil::setAssetHostSource({});
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
     void tableInOrderWithoutLoginGuard() {
@@ -215,7 +212,6 @@ private Q_SLOTS:
     void cleanup() {
         Get::removeAll();
         StringUtil::setAssetHostSource({});
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
     void anythingButATutorialShowsAnEmptyPage_data() {
@@ -326,7 +322,6 @@ private Q_SLOTS:
     void cleanup() {
         Get::removeAll();
         StringUtil::setAssetHostSource({});
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
     void bannersOpenTheirTutorials_data() {
@@ -513,11 +508,7 @@ private Q_SLOTS:
         QCOMPARE(dropped.count(), 1);
     }
 
-    void grabsAtTwoWidths_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void grabsAtTwoWidths_data() { testkit::widthRows(); }
     void grabsAtTwoWidths() {
         QFETCH(int, width);
         // every picture of the asset host, tinted by its name
@@ -539,8 +530,8 @@ private Q_SLOTS:
             QTRY_VERIFY(
                 std::ranges::all_of(env.router->currentPage()->findChildren<UiLoadImage*>(),
                                     [](UiLoadImage* i) { return i->phase() == UiLoadImage::Phase::loaded; }));
-            QVERIFY(env.window.grab().save(testkit::outputDir() +
-                                           QString("/tool_route_%1_%2.png").arg(path.mid(1)).arg(width)));
+            QVERIFY(env.window.window()->grab().save(
+                testkit::outputDir() + QString("/tool_route_%1_%2.png").arg(path.mid(1)).arg(width)));
         }
         auto* banner = env.router->currentPage()->findChild<PhoneToolParts::TutorialBanner*>();
         QTest::mouseClick(banner, Qt::LeftButton);
@@ -548,8 +539,8 @@ private Q_SLOTS:
         QTRY_VERIFY(
             std::ranges::all_of(env.router->currentPage()->findChildren<UiLoadImage*>(),
                                 [](UiLoadImage* i) { return i->phase() == UiLoadImage::Phase::loaded; }));
-        QVERIFY(env.window.grab().save(testkit::outputDir() +
-                                       QString("/tool_route_helperCenter_%1.png").arg(width)));
+        QVERIFY(env.window.window()->grab().save(testkit::outputDir() +
+                                                 QString("/tool_route_helperCenter_%1.png").arg(width)));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -199,21 +200,14 @@ private Q_SLOTS:
 class TstTextExtractEditorViews : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
 
     QWidget* openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        auto* l = new QVBoxLayout(m_window.get());
-        l->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
-        m_window->show();
-        return m_window.get();
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
+        return m_window->window();
     }
     template <class V> V* add(V* view) {
-        m_window->layout()->addWidget(view);
-        view->show();
+        m_window->setContent(view);
         QCoreApplication::processEvents();
         return view;
     }
@@ -226,7 +220,6 @@ private Q_SLOTS:
     void cleanup() {
         m_window.reset();
         Get::removeAll();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
     void toolbarAndCounterPerType_data() {
@@ -314,7 +307,7 @@ private Q_SLOTS:
         QTest::mouseClick(view->sortOption("从短到长"), Qt::LeftButton);
         QCOMPARE(view->textField()->toPlainText(), lines({"y", "xx", "zzz"}));
         QVERIFY(view->sortCard()->isVisible());
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/text_extract_editor_sort_card.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/text_extract_editor_sort_card.png"));
 
         // beside the field, under the toolbar
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(Wi(8), view->height() - Wi(8)));
@@ -360,11 +353,7 @@ private Q_SLOTS:
         QCOMPARE(again->textField()->toPlainText(), QString("kept"));
     }
 
-    void grabsAtTwoWidths_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void grabsAtTwoWidths_data() { testkit::widthRows(); }
     void grabsAtTwoWidths() {
         QFETCH(int, width);
         openWindow(width);
@@ -372,13 +361,13 @@ private Q_SLOTS:
             lines({"最炫民族风", "同桌的你", "月亮代表我的心", "忘情水", "小苹果", "後來", "重庆森林"});
         auto* view = add(new TextExtractEditorDesktopView(text, "0"));
         settle();
-        QVERIFY(m_window->grab().save(testkit::outputDir() +
-                                      QString("/text_extract_editor_type0_%1.png").arg(width)));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QString("/text_extract_editor_type0_%1.png").arg(width)));
         delete view;
         view = add(new TextExtractEditorDesktopView(QString(), "1"));
         settle();
-        QVERIFY(m_window->grab().save(testkit::outputDir() +
-                                      QString("/text_extract_editor_type1_%1.png").arg(width)));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QString("/text_extract_editor_type1_%1.png").arg(width)));
     }
 };
 
@@ -387,19 +376,12 @@ class TstTextExtractEditorPhone : public QObject {
     Q_OBJECT
 
     struct Env {
-        QWidget window;
+        testkit::PageWindow window;
         Router* router = nullptr;
-        Env(int width) {
-            window.resize(width, width * 812 / 1280);
-            ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-            std::vector<GetPage> pages = ToolPages::pages();
-            pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-            router = new Router(pages, &window);
+        Env(int width)
+            : window(testkit::withHome(ToolPages::pages()), "/home", testkit::PageWindow::designSize(width))
+            , router(window.router()) {
             router->setAnimationsEnabled(false);
-            router->resize(window.size());
-            new OverlayHost(&window);
-            window.show();
-            router->offAllNamed("/home");
         }
         TextExtractEditorPage* open(const QVariantMap& args, Router::ResultCallback onResult = {}) {
             if (!router->toNamed(ToolRoutes::textExtractEditorPage.path, args, std::move(onResult)))
@@ -413,10 +395,7 @@ class TstTextExtractEditorPhone : public QObject {
     };
 
 private Q_SLOTS:
-    void cleanup() {
-        Get::removeAll();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
-    }
+    void cleanup() { Get::removeAll(); }
 
     void confirmOnlyWhenAskedAndItReturnsTheText() {
         Env env(1280);
@@ -447,19 +426,15 @@ private Q_SLOTS:
         QCOMPARE(result.toString(), QString("song"));
     }
 
-    void phoneGrabs_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void phoneGrabs_data() { testkit::widthRows(); }
     void phoneGrabs() {
         QFETCH(int, width);
         Env env(width);
         TextExtractEditorPage* page =
             env.open({{"data", lines({"最炫民族风", "同桌的你", "忘情水"})}, {"type", "0"}});
         QVERIFY(page);
-        QVERIFY(env.window.grab().save(testkit::outputDir() +
-                                       QString("/text_extract_editor_phone_%1.png").arg(width)));
+        QVERIFY(env.window.window()->grab().save(testkit::outputDir() +
+                                                 QString("/text_extract_editor_phone_%1.png").arg(width)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "page/tool/tools_desktop_root_view/tools_desktop_root_view_page.h"
 #include "page/tool/video_extract/export_video_preview/export_video_preview_pages.h"
 #include "page/tool/video_extract/extract_photos_preview/extract_photos_preview_pages.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "test_wait.h"
@@ -49,19 +50,13 @@ void panelHover(QWidget* w, bool inside) {
 class TstToolsDesktopRootViewPage : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     QTemporaryDir m_dir;
     QString m_afterPng;
     std::shared_ptr<Recorder> m_rec;
 
     void openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        auto* l = new QVBoxLayout(m_window.get());
-        l->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
-        m_window->show();
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
     }
 
     ToolsDesktopRootViewDeps deps(Script script = {}) {
@@ -79,8 +74,7 @@ class TstToolsDesktopRootViewPage : public QObject {
 
     ToolsDesktopRootViewPage* addPage(Tools tool, Script script = {}) {
         auto* page = new ToolsDesktopRootViewPage(tool, nullptr, deps(script));
-        m_window->layout()->addWidget(page);
-        page->show();
+        m_window->setContent(page);
         panelSettle();
         return page;
     }
@@ -216,8 +210,7 @@ private Q_SLOTS:
         d.videoPreview.makePlayer = [] { return std::shared_ptr<PreviewPlayer>(); };
         d.videoPreview.loadVideoFile = [](QString) { return toolfakes::ready(std::optional<QString>()); };
         auto* page = new ToolsDesktopRootViewPage(Tools::video_extraction, nullptr, d);
-        m_window->layout()->addWidget(page);
-        page->show();
+        m_window->setContent(page);
         panelSettle();
         page->linkField()->setPlainText(QStringLiteral("https://v.douyin.com/iMvR5sQ/"));
         QTest::mouseClick(page->extractButton(), Qt::LeftButton);
@@ -235,8 +228,8 @@ private Q_SLOTS:
         auto* photos = qobject_cast<ExtractPhotosPreviewDesktopPage*>(page->resultView());
         QVERIFY(photos);
         QCOMPARE(photos->previewLogic()->urlList(), QStringList{"http://127.0.0.1:9/p.jpg"});
-        QVERIFY(m_window->grab().save(testkit::outputDir() +
-                                      QStringLiteral("/tool_panel_photo_result_1280.png")));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QStringLiteral("/tool_panel_photo_result_1280.png")));
     }
 
     void hoverLooks_data() {
@@ -294,11 +287,7 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<ExtractPhotosPreviewDesktopPage*>(page->resultView()));
     }
 
-    void dividerStaysInsideTheBox_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void dividerStaysInsideTheBox_data() { testkit::widthRows(); }
     void dividerStaysInsideTheBox() {
         QFETCH(int, width);
         ScreenUtil::instance().setLogicalSize(QSizeF(width, width * 812 / 1280));
@@ -363,11 +352,7 @@ private Q_SLOTS:
         }
     }
 
-    void grabsAtTwoWidths_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void grabsAtTwoWidths_data() { testkit::widthRows(); }
     void grabsAtTwoWidths() {
         QFETCH(int, width);
         for (Tools tool : {Tools::matting, Tools::text_extraction, Tools::video_extraction}) {
@@ -378,7 +363,7 @@ private Q_SLOTS:
             if (tool == Tools::text_extraction)
                 panelHover(page->songSampleCard(), true);
             panelSettle();
-            QVERIFY(m_window->grab().save(
+            QVERIFY(m_window->window()->grab().save(
                 testkit::outputDir() +
                 QStringLiteral("/tool_panel_%1_%2.png").arg(ToolsNames::name(tool)).arg(width)));
             m_window.reset();

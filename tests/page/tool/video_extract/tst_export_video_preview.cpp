@@ -1,4 +1,5 @@
 #include "../../../common/http/net_fixture.h"
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -287,29 +288,18 @@ private Q_SLOTS:
 class TstExportVideoPreviewPages : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     void openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        auto* l = new QVBoxLayout(m_window.get());
-        l->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
-        m_window->show();
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
     }
 
 private Q_SLOTS:
     void cleanup() {
         m_window.reset();
         Get::removeAll();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
-    void desktopPageControlsAndQuit_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void desktopPageControlsAndQuit_data() { testkit::widthRows(); }
     void desktopPageControlsAndQuit() {
         QFETCH(int, width);
         openWindow(width);
@@ -320,8 +310,7 @@ private Q_SLOTS:
         deps.logic = env.deps();
         deps.hideToolResult = [&](const QString& tool) { hidden = tool; };
         auto* page = new ExportVideoPreviewDesktopPage(video("https://example.com/v.mp4"), nullptr, deps);
-        m_window->layout()->addWidget(page);
-        page->show();
+        m_window->setContent(page);
         QTRY_VERIFY(page->previewLogic()->state.isInitialized());
         QCoreApplication::processEvents();
         VideoPreviewArea* area = page->videoArea();
@@ -331,8 +320,8 @@ private Q_SLOTS:
         QCOMPARE(area->durationLabel()->text(), QString("01:00:00"));
         QCOMPARE(area->positionLabel()->width(), Wi(60));
         QCOMPARE(area->slider()->maximum(), 3600);
-        QVERIFY(m_window->grab().save(testkit::outputDir() +
-                                      QString("/video_preview_desktop_%1.png").arg(width)));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QString("/video_preview_desktop_%1.png").arg(width)));
 
         QTest::mouseClick(area->centrePlay(), Qt::LeftButton);
         QVERIFY(page->previewLogic()->state.isPlaying());
@@ -348,17 +337,9 @@ private Q_SLOTS:
     }
 
     void phonePageTitle() {
-        QWidget window;
-        window.resize(640, 406);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-        std::vector<GetPage> pages = ToolPages::pages();
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        auto* router = new Router(pages, &window);
+        testkit::PageWindow window(testkit::withHome(ToolPages::pages()), "/home", QSize(640, 406));
+        Router* router = window.router();
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        window.show();
-        router->offAllNamed("/home");
         // no address to open: the title still shows, nothing plays
         QVERIFY(router->toNamed(ToolRoutes::extractVideoPreviewPage.path, QVariantMap{{"title", "预览"}}));
         auto* page = qobject_cast<ExportVideoPreviewPage*>(router->currentPage());
@@ -369,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(router->toNamed(ToolRoutes::extractVideoPreviewPage.path, QVariantMap{}));
         page = qobject_cast<ExportVideoPreviewPage*>(router->currentPage());
         QCOMPARE(page->previewLogic()->title(), QString("生成成功"));
-        QVERIFY(window.grab().save(testkit::outputDir() + "/video_preview_phone.png"));
+        QVERIFY(window.window()->grab().save(testkit::outputDir() + "/video_preview_phone.png"));
     }
 
     void aRealPlayerOpensAShortClip() {

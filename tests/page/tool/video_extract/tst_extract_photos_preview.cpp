@@ -1,4 +1,5 @@
 #include "../../../common/http/net_fixture.h"
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -255,19 +256,12 @@ private Q_SLOTS:
 class TstExtractPhotosPreviewPages : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     void openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        auto* l = new QVBoxLayout(m_window.get());
-        l->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
-        m_window->show();
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
     }
     template <class P> P* add(P* page) {
-        m_window->layout()->addWidget(page);
-        page->show();
+        m_window->setContent(page);
         // the checks that follow fail on a page that never got ready
         (void)QTest::qWaitFor([page] { return page->previewLogic() && page->previewLogic()->isReady(); },
                               2000);
@@ -279,7 +273,6 @@ private Q_SLOTS:
     void cleanup() {
         m_window.reset();
         Get::removeAll();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
     void titlesAndButtons_data() {
@@ -362,17 +355,9 @@ private Q_SLOTS:
     }
 
     void phonePageTitlesAndButtons() {
-        QWidget window;
-        window.resize(640, 406);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-        std::vector<GetPage> pages = ToolPages::pages();
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        auto* router = new Router(pages, &window);
+        testkit::PageWindow window(testkit::withHome(ToolPages::pages()), "/home", QSize(640, 406));
+        Router* router = window.router();
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        window.show();
-        router->offAllNamed("/home");
         auto open = [&](const QStringList& urls) {
             router->toNamed(ToolRoutes::extractPhotosPreviewPage.path, args(urls));
             auto* page = qobject_cast<ExtractPhotosPreviewPage*>(router->currentPage());
@@ -394,11 +379,7 @@ private Q_SLOTS:
         QVERIFY(!page->button("保存单张") && page->button("保存图片"));
     }
 
-    void grabsAtTwoWidths_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void grabsAtTwoWidths_data() { testkit::widthRows(); }
     void grabsAtTwoWidths() {
         QFETCH(int, width);
         PictureServer pics;
@@ -406,8 +387,8 @@ private Q_SLOTS:
         auto* page = add(new ExtractPhotosPreviewDesktopPage(args({pics.url("/a.png"), pics.url("/b.jpg")}),
                                                              "video_extraction"));
         QTRY_VERIFY(page->gallery()->hasPicture(0));
-        QVERIFY(m_window->grab().save(testkit::outputDir() +
-                                      QString("/photos_preview_desktop_%1.png").arg(width)));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() +
+                                                QString("/photos_preview_desktop_%1.png").arg(width)));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/get.h"
@@ -41,19 +42,16 @@ void typeText(QWidget* w, const QString& text) {
 
 class TestCommonDialogs : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     QPointer<OverlayHost> m_host;
 
     void openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        m_host = new OverlayHost(m_window.get());
-        m_window->show();
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
+        m_host = m_window->overlays();
     }
     void saveGrab(const QString& name) {
         QCoreApplication::processEvents();
-        m_window->grab().save(testkit::outputDir() + "/" + name + ".png");
+        m_window->window()->grab().save(testkit::outputDir() + "/" + name + ".png");
     }
 
 private Q_SLOTS:
@@ -424,8 +422,8 @@ private Q_SLOTS:
         field->setSelection(1, 2);
         const int builds = d->buildCount();
         const int width = d->width();
-        m_window->resize(640, 406);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
+        m_window->window()->resize(640, 406);
+        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->window()->size()));
         QTRY_COMPARE(d->buildCount(), builds + 1);
         QCOMPARE(d->field(), field);
         QCOMPARE(field->text(), QStringLiteral("未命名分组"));
@@ -465,11 +463,7 @@ private Q_SLOTS:
 
     // --- grabs for review, at both window widths
 
-    void grabs_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("640") << 640;
-    }
+    void grabs_data() { testkit::widthRows(); }
     void grabs() {
         QFETCH(int, width);
         openWindow(width);
@@ -495,7 +489,7 @@ private Q_SLOTS:
         saveGrab("text_field_dialog_" + w);
         m_host->dismissAll();
         auto* title = new DialogCommonTitle(QStringLiteral("颜色"), [] {});
-        title->setFixedWidth(m_window->width());
+        title->setFixedWidth(m_window->window()->width());
         OverlayOptions o;
         o.alignment = Qt::AlignBottom;
         m_host->show(title, o);

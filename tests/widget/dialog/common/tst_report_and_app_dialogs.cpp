@@ -4,6 +4,7 @@
 #include "common/http/ui_hooks.h"
 #include "common/utils/url_launcher.h"
 #include "common/utils/wx_share_util.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "widget/dialog/common/app_dialogs.h"
@@ -14,24 +15,15 @@
 
 namespace {
 struct Window {
-    QWidget window;
-    OverlayHost* host;
+    testkit::PageWindow window{QSize(1280, 812)};
+    OverlayHost* host = window.overlays();
     QStringList toasts;
     int loadings = 0;
     Window() {
-        window.resize(1280, 812);
-        host = new OverlayHost(&window);
-        host->resize(window.size());
-        window.show();
         DialogRoute::animationsEnabled = false;
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
         UiHooks::showLoading = [this] { ++loadings; };
         UiHooks::dismissLoading = [] {};
-    }
-    ~Window() {
-        UiHooks::showToast = nullptr;
-        UiHooks::showLoading = nullptr;
-        UiHooks::dismissLoading = nullptr;
     }
     void pressEscape() { QTest::keyClick(host, Qt::Key_Escape); }
 };

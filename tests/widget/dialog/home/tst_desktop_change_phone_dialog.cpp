@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
@@ -18,7 +19,7 @@
 class TstDesktopChangePhoneDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testkit::PageWindow> window;
     QStringList toasts;
 
     void setUser(const char* json) {
@@ -31,11 +32,7 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         testkit::registerPreferences(*dir);
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window->size()));
-        new OverlayHost(window.get());
-        window->show();
+        window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
         toasts.clear();
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
     }
@@ -70,11 +67,11 @@ private Q_SLOTS:
         OverlayHost* host = OverlayHost::instance();
         QTRY_VERIFY(!host->isShowing(DesktopUserInfoSettingDialog::kTag));
         QVERIFY(host->isShowing(DesktopChangePhoneDialog::kTag));
-        auto* dialog = window->findChild<DesktopChangePhoneDialog*>();
+        auto* dialog = window->window()->findChild<DesktopChangePhoneDialog*>();
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel*>("title")->text(), title);
         QVERIFY(toasts.isEmpty());
-        window->grab().save(testkit::outputDir() + "/desktop_change_phone_dialog.png");
+        window->window()->grab().save(testkit::outputDir() + "/desktop_change_phone_dialog.png");
     }
 
     void secondStepEmptiesTheFieldsOnScreen() {

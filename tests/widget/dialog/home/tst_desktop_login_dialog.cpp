@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/get.h"
@@ -14,18 +15,14 @@
 
 class TstDesktopLoginDialog : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testkit::PageWindow> window;
     QStringList toasts;
 
 private Q_SLOTS:
     void initTestCase() { DialogRoute::animationsEnabled = false; }
     void init() {
         WebViewEnvironment::resetForTests();
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window->size()));
-        new OverlayHost(window.get());
-        window->show();
+        window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
         toasts.clear();
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
     }
@@ -43,7 +40,7 @@ private Q_SLOTS:
         QVERIFY(!d->webView());
         QVERIFY(d->phoneField()->isVisible());
         QCOMPARE(d->codeButton()->text(), QString("获取验证码"));
-        window->grab().save(testkit::outputDir() + "/desktop_login_dialog.png");
+        window->window()->grab().save(testkit::outputDir() + "/desktop_login_dialog.png");
     }
 
     void fieldsFeedTheControllerAndEnterRunsTheChecks() {

@@ -1,5 +1,6 @@
 #include "common/base/overlay_host.h"
 #include "page/debug/debug_gallery_page.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "widget/dialog/vuvorozo/color_picker_dialog.h"
@@ -23,16 +24,10 @@ void colorDialogMouse(QWidget* w, QEvent::Type type, QPointF pos) {
 
 class TstColorDialogs : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
 
 private slots:
-    void init() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
-        new OverlayHost(m_window.get());
-        m_window->show();
-    }
+    void init() { m_window = std::make_unique<testkit::PageWindow>(QSize(1280, 812)); }
     void cleanup() { m_window.reset(); }
 
     // The three tabs built offscreen, saved for review; the texture tab without an editor has
@@ -44,7 +39,7 @@ private slots:
         o.recommendedColors = {{"#333333"}, {"#ff0000", "#00ff00", "#0000ff"}};
         o.settingImg = true;
         o.showClearColor = true;
-        auto* d = ColorSelectDesktopDialog::show(m_window.get(), PopoverSide::leftTop, o, {});
+        auto* d = ColorSelectDesktopDialog::show(m_window->window(), PopoverSide::leftTop, o, {});
         QVERIFY(d->tabBar());
         for (int tab : {0, 1, 2}) {
             d->chooseTab(tab);
@@ -66,8 +61,8 @@ private slots:
         OverlayHost* host = OverlayHost::instance();
         host->show(new QWidget);
         host->showPopover(new QWidget, PopoverOptions{});
-        auto* d =
-            ColorSelectDesktopDialog::show(m_window.get(), PopoverSide::leftCenter, ColorSelectOptions{}, {});
+        auto* d = ColorSelectDesktopDialog::show(m_window->window(), PopoverSide::leftCenter,
+                                                 ColorSelectOptions{}, {});
         QCOMPARE(host->popoverCount(), 2);
         auto* close = d->findChild<QAbstractButton*>("colorDialogClose");
         QVERIFY(close);
@@ -109,7 +104,7 @@ private slots:
         ColorSelectOptions o;
         o.curColor = ColorStop{"#808080", 0.5};
         std::vector<ColorResult> sent;
-        auto* d = ColorSelectDesktopDialog::show(m_window.get(), PopoverSide::leftTop, o,
+        auto* d = ColorSelectDesktopDialog::show(m_window->window(), PopoverSide::leftTop, o,
                                                  [&](const ColorResult& r) { sent.push_back(r); });
         QCoreApplication::processEvents();
         ColorPalette* p = d->palette();
@@ -133,7 +128,7 @@ private slots:
         ColorSelectOptions o;
         o.curColor = ColorStop{"#808080", 1.0};
         std::vector<ColorResult> sent;
-        auto* d = ColorSelectDesktopDialog::show(m_window.get(), PopoverSide::leftTop, o,
+        auto* d = ColorSelectDesktopDialog::show(m_window->window(), PopoverSide::leftTop, o,
                                                  [&](const ColorResult& r) { sent.push_back(r); });
         QCoreApplication::processEvents();
         ColorPickerSlider* hue = d->hueSlider();

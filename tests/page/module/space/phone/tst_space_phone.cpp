@@ -1,6 +1,7 @@
 // The cloud space's phone routes, offscreen, over a fake service: guards and arguments, the edit
 // sheet, the swipe rule, the bottom bars, group management and the asset detail, with grabs.
 #include "../space_fakes.h"
+#include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
@@ -33,16 +34,13 @@ class TstSpacePhone : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeSpace> m_fake;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     Router* m_router = nullptr;
 
     void openWindow() {
         m_fake = std::make_unique<FakeSpace>();
         m_fake->stats =
             SpaceStatsEntity::fromJson(Json::parse(R"({"assetSize":1572864,"assetLimitSize":1073741824})"));
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
         std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
         FakeSpace* fake = m_fake.get();
         for (GetPage& p : SpacePages::pages([fake] {
@@ -53,13 +51,9 @@ class TstSpacePhone : public QObject {
              }))
             routes.push_back(std::move(p));
         routes.push_back(GetPage{QStringLiteral("/loginPage"), [] { return new QWidget; }, {}});
-        m_router = new Router(routes, m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(std::move(routes), QStringLiteral("/tabBarPage"));
+        m_router = m_window->router();
         m_router->setAnimationsEnabled(false);
-        m_router->resize(m_window->size());
-        new OverlayHost(m_window.get());
-        m_router->offAllNamed(QStringLiteral("/tabBarPage"));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void login(bool on) { GlobalBloc::to().state().isLogin.set(on); }
     // Runs the group pauses and waits for the first page of the lists on screen.
@@ -81,7 +75,7 @@ class TstSpacePhone : public QObject {
     }
     void grab(const QString& name) {
         QCoreApplication::processEvents();
-        QVERIFY(m_window->grab().save(testkit::outputDir() + QLatin1Char('/') + name));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + QLatin1Char('/') + name));
     }
 
 private Q_SLOTS:
@@ -162,16 +156,16 @@ private Q_SLOTS:
         auto* more = current->findChild<QAbstractButton*>(QStringLiteral("more"));
         QVERIFY(more);
         more->click();
-        auto* sheet = m_window->findChild<EditOrderDialog*>();
+        auto* sheet = m_window->window()->findChild<EditOrderDialog*>();
         QVERIFY(sheet);
-        QCOMPARE(sheet->size(), QSize(m_window->width(), Wi(160)));
+        QCOMPARE(sheet->size(), QSize(m_window->window()->width(), Wi(160)));
         sheet->row(QStringLiteral("分组管理"))->click();
         QCOMPARE(m_router->currentRoute(), SpaceRoutes::groupManagePage.path);
         QVERIFY(page<GroupManagePage>());
         QCOMPARE(QString::fromLatin1(json::enumName(page<GroupManagePage>()->groupLogic()->state.spaceEnum)),
                  kind);
         QTRY_VERIFY(kinds(m_fake->groupCalls).contains(kind));
-        QTRY_VERIFY(!m_window->findChild<EditOrderDialog*>());
+        QTRY_VERIFY(!m_window->window()->findChild<EditOrderDialog*>());
 
         // a group added here reloads the kind's chips of the home below
         const int before = int(kinds(m_fake->groupCalls).count(kind));
@@ -187,12 +181,12 @@ private Q_SLOTS:
         QVERIFY(m_router->toNamed(SpaceRoutes::spacePage.path));
         auto* home = page<SpaceHomePage>();
         home->homeLogic()->openEditOrderDialog();
-        auto* sheet = m_window->findChild<EditOrderDialog*>();
+        auto* sheet = m_window->window()->findChild<EditOrderDialog*>();
         QVERIFY(sheet);
         grab(QStringLiteral("space_phone_sheet.png"));
         sheet->row(QStringLiteral("批量编辑"))->click();
         QVERIFY(home->homeLogic()->state.isEdit.value());
-        QTRY_VERIFY(!m_window->findChild<EditOrderDialog*>());
+        QTRY_VERIFY(!m_window->window()->findChild<EditOrderDialog*>());
         QCOMPARE(m_router->currentRoute(), SpaceRoutes::spacePage.path);
     }
 
@@ -492,7 +486,7 @@ private Q_SLOTS:
         login(true);
         DebugGalleryPage::open();
         QAbstractButton* fonts = nullptr;
-        for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b : m_window->window()->findChildren<QAbstractButton*>())
             if (b->text() == QStringLiteral("/groupManagePage 字体"))
                 fonts = b;
         QVERIFY(fonts);

@@ -2,6 +2,7 @@
 // choice, copy and delete of codes, the receive sheet by kind, the homes' code input, and the
 // work page's copy, rename, share and back step.
 #include "../space_fakes.h"
+#include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 
@@ -215,7 +216,7 @@ class TstSpaceShare : public QObject {
     std::unique_ptr<FakeSpace> m_fake;
     std::unique_ptr<FakeShares> m_shares;
     std::unique_ptr<FakeWorkPage> m_work;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     Router* m_router = nullptr;
     OverlayHost* m_host = nullptr;
 
@@ -226,19 +227,14 @@ class TstSpaceShare : public QObject {
         return d;
     }
     void openWindow() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(375, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
         std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
         for (GetPage& p : SpacePages::pages([this] { return fakeDeps(); }))
             routes.push_back(std::move(p));
-        m_router = new Router(routes, m_window.get());
+        m_window = std::make_unique<testkit::PageWindow>(std::move(routes), QStringLiteral("/tabBarPage"),
+                                                         QSize(375, 812));
+        m_router = m_window->router();
         m_router->setAnimationsEnabled(false);
-        m_router->resize(m_window->size());
-        m_host = new OverlayHost(m_window.get());
-        m_router->offAllNamed(QStringLiteral("/tabBarPage"));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_host = m_window->overlays();
     }
     template <class P> P* page() const { return qobject_cast<P*>(m_router->currentPage()); }
     SpaceSharePage* openSharePage(std::vector<SpaceShareEntity> list = {}) {
@@ -256,7 +252,7 @@ class TstSpaceShare : public QObject {
     }
     void grab(const QString& name) {
         QCoreApplication::processEvents();
-        QVERIFY(m_window->grab().save(testkit::outputDir() + QLatin1Char('/') + name));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + QLatin1Char('/') + name));
     }
     static void click(QAbstractButton* b) {
         QVERIFY(b);

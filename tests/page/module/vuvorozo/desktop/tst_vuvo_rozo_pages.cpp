@@ -17,6 +17,7 @@
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "test_wait.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
 
 namespace {
 QVariantMap pagesBlankCanvas(TemplateType type) {
@@ -52,51 +52,26 @@ Widgets pagesText(qint64 id, double x, double y, bool quick) {
 
 class TstVuvoRozoPages : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     Router* m_router = nullptr;
     OverlayHost* m_host = nullptr;
-    QTemporaryDir m_dir;
     SpService* m_sp = nullptr;
 
     template <class P> P* open(const QString& route, const QVariant& args = {}) {
-        if (!m_router->toNamed(route, args))
-            return nullptr;
-        // until the slide has ended: on a loaded machine it outlasts its nominal time
-        QWidget* page = nullptr;
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                page = m_router->currentRoute() == route ? m_router->currentPage() : nullptr;
-                if (!page || !page->isVisible())
-                    return false;
-                for (auto* a : page->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
-                    if (a->targetObject() == page && a->state() == QAbstractAnimation::Running)
-                        return false;
-                return true;
-            },
-            30000);
-        return settled ? qobject_cast<P*>(page) : nullptr;
+        return m_window->open<P>(route, args);
     }
     void settle(int ms = 150) { QTest::qWait(ms); }
 
 private slots:
-    void initTestCase() {
-        m_sp = &Get::put<SpService>(
-            std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), m_dir.filePath("prefs.ini")));
-        testkit::waitFor(m_sp->init());
-    }
     void init() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize({1280, 812});
         std::vector<GetPage> table{GetPage{"/home", [] { return new QLabel("home"); }, {}}};
         for (GetPage& p : VuvoRozoPages::pages())
             table.push_back(std::move(p));
-        m_router = new Router(std::move(table), m_window.get());
-        m_router->resize(m_window->size());
-        m_host = new OverlayHost(m_window.get());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(m_router->toNamed("/home"));
+        m_window = std::make_unique<testkit::PageWindow>(std::move(table));
+        m_router = m_window->router();
+        m_host = m_window->overlays();
+        m_sp = Get::find<SpService>();
+        QCOMPARE(m_router->currentRoute(), QStringLiteral("/home"));
     }
     void cleanup() {
         m_window.reset();
@@ -319,14 +294,14 @@ private slots:
         QCOMPARE(read.value->document->widgets.size(), std::size_t(1));
         QCOMPARE(read.value->document->widgets[0]->x, added.x);
 
-        m_window->resize(640, 406);
+        m_window->window()->resize(640, 406);
         ScreenUtil::instance().setLogicalSize({640, 406});
         settle(300);
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/card_editor_640.png"));
-        m_window->resize(1280, 812);
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/card_editor_640.png"));
+        m_window->window()->resize(1280, 812);
         ScreenUtil::instance().setLogicalSize({1280, 812});
         settle(300);
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/card_editor_1280.png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/card_editor_1280.png"));
 
         // reopened from the draft map, as the home window does
         QVariantMap map;
@@ -395,12 +370,12 @@ private slots:
         auto* button = page->findChild<QAbstractButton*>("export");
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(m_window->findChild<ExportMenuPopover*>("exportMenu"));
-        auto* menu = m_window->findChild<ExportMenuPopover*>("exportMenu");
+        QTRY_VERIFY(m_window->window()->findChild<ExportMenuPopover*>("exportMenu"));
+        auto* menu = m_window->window()->findChild<ExportMenuPopover*>("exportMenu");
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(menu->width(), Wi(ExportMenuPopover::kWidth));
-        const QRect b(button->mapTo(m_window.get(), QPoint(0, 0)), button->size());
-        const QRect m(menu->mapTo(m_window.get(), QPoint(0, 0)), menu->size());
+        const QRect b(button->mapTo(m_window->window(), QPoint(0, 0)), button->size());
+        const QRect m(menu->mapTo(m_window->window(), QPoint(0, 0)), menu->size());
         QCOMPARE(m.right(), b.right());
         QCOMPARE(m.top(), b.bottom() + 1 + Wi(4));
         QStringList texts;

@@ -1,6 +1,7 @@
 // The card video: layers, length and size tables, the export run against fake and real tools,
 // and closing the dialog while the tool runs.
 #include "desk_harness.h"
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/overlay_host.h"
@@ -369,12 +370,8 @@ private slots:
         record.structureData = cardWith({synthesisVideo(12, clip, 20)}, 1600, 1200);
         EditHarness h(QVariant::fromValue(record), 20);
 
-        QWidget window;
-        window.resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-        auto* host = new OverlayHost(&window);
-        host->resize(window.size());
-        window.show();
+        testkit::PageWindow window(QSize(1280, 812));
+        OverlayHost* host = window.overlays();
         QStringList toasts;
         int saves = 0;
         VideoExportDeps deps;

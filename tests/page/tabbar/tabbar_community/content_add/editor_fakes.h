@@ -1,12 +1,11 @@
 #pragma once
 // A fake community service for the post editor, the topic picker and the topic square: records
 // every call and answers at once unless a gate holds the answer back.
+#include "gate.h"
 #include "page/tabbar/tabbar_community/content_add/content_add_logic.h"
 #include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_logic.h"
 
-#include <QCoro/QCoroTimer>
 #include <QTest>
-#include <chrono>
 #include <map>
 #include <memory>
 
@@ -27,17 +26,7 @@ inline QList<MomentTags> topics(qint64 from, int count) {
     return out;
 }
 
-// Holds answers until opened.
-struct Gate {
-    std::shared_ptr<bool> open = std::make_shared<bool>(true);
-    void close() { *open = false; }
-    void release() { *open = true; }
-    QCoro::Task<void> pass() const {
-        auto flag = open;
-        while (!*flag)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-    }
-};
+using Gate = testkit::Gate;
 
 struct EditorService {
     // hot lists; nullopt answers as a failed request
@@ -82,9 +71,9 @@ struct EditorService {
     // gate and let them finish first.
     ~EditorService() {
         for (auto& [path, gate] : uploadGates)
-            gate.release();
+            gate.open();
         for (auto& [n, gate] : uploadCallGates)
-            gate.release();
+            gate.open();
         // a destructor cannot fail the test; the uploads only need a chance to finish
         (void)QTest::qWaitFor([running = uploadsRunning] { return *running == 0; }, 10000);
     }

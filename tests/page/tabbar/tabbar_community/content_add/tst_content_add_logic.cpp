@@ -200,9 +200,9 @@ private Q_SLOTS:
             files << (e ? e->file.file : QStringLiteral("slot"));
         QCOMPARE(files, (QStringList{"a.png", "b.png", "c.png", "slot"}));
         QCOMPARE(statusesOf(logic.state()), (QStringList{"reviewing", "reviewing", "approved"}));
-        service.uploadGates[QStringLiteral("b.png")].release();
+        service.uploadGates[QStringLiteral("b.png")].open();
         QTRY_COMPARE(statusesOf(logic.state()), (QStringList{"reviewing", "approved", "approved"}));
-        service.uploadGates[QStringLiteral("a.png")].release();
+        service.uploadGates[QStringLiteral("a.png")].open();
         QTRY_COMPARE(statusesOf(logic.state()), (QStringList{"approved", "approved", "approved"}));
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QTRY_COMPARE(statusesOf(logic.state()), (QStringList{"approved", "approved"}));
         const std::optional<qint64> newMedia = logic.state().imageList[1]->mediaId;
         // the first upload now fails: it finds its own entry gone and touches no other
-        service.uploadCallGates[0].release();
+        service.uploadCallGates[0].open();
         QTest::qWait(30);
         QCOMPARE(statusesOf(logic.state()), (QStringList{"approved", "approved"}));
         QCOMPARE(logic.state().imageList[1]->mediaId, newMedia);
@@ -236,7 +236,7 @@ private Q_SLOTS:
                                                           EditorService::file(QStringLiteral("same.png"))};
         ContentAddLogic logic(service.deps());
         testkit::waitFor(logic.addImage());
-        service.uploadGates[QStringLiteral("same.png")].release();
+        service.uploadGates[QStringLiteral("same.png")].open();
         QTRY_COMPARE(statusesOf(logic.state()), (QStringList{"approved", "approved"}));
         const auto& list = logic.state().imageList;
         QVERIFY(list[0]->mediaId && list[1]->mediaId);
@@ -258,8 +258,8 @@ private Q_SLOTS:
         testkit::waitFor(logic.addImage());
         QSignalSpy updates(&logic, &Logic::updated);
         logic.onClose();
-        service.uploadGates[QStringLiteral("a.png")].release();
-        service.hotGate.release();
+        service.uploadGates[QStringLiteral("a.png")].open();
+        service.hotGate.open();
         QTest::qWait(30);
         QCOMPARE(updates.size(), 0);
         QCOMPARE(statusesOf(logic.state()), QStringList{"reviewing"});
@@ -320,7 +320,7 @@ private Q_SLOTS:
         logic.onInit();
         // both requests are out before either answers
         QCOMPARE(service.calls, (QStringList{"hot topic", "hot platform"}));
-        service.hotGate.release();
+        service.hotGate.open();
         QTRY_COMPARE(updates.size(), 1);
         QCOMPARE(logic.state().hotTopicList.size(), topicsFail ? 0 : 2);
         QCOMPARE(logic.state().hotPlatformList.size(), platformsFail ? 0 : 1);

@@ -12,6 +12,7 @@
 #include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_page.h"
 #include "page/tabbar/tabbar_community/select_topic/select_topic_page.h"
 #include "page/tabbar/tabbar_community/widget/topic_chip.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
@@ -68,7 +69,7 @@ QStringList contentAddTiles(QWidget* page) {
 class TstContentAddPage : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testkit::PageWindow> window;
     EditorService service;
 
     // The editor page over a controller with the fake service (the real topic picker when asked).
@@ -79,8 +80,8 @@ class TstContentAddPage : public QObject {
             deps = ContentAddPage::appDeps(std::move(deps));
         }
         Get::put<ContentAddLogic>(std::make_unique<ContentAddLogic>(std::move(deps)));
-        auto* page = new ContentAddPage(window.get());
-        page->resize(window->size());
+        auto* page = new ContentAddPage(window->window());
+        page->resize(window->window()->size());
         page->show();
         return page;
     }
@@ -92,11 +93,7 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         testkit::registerPreferences(*dir);
         Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
-        window = std::make_unique<QWidget>();
-        window->resize(420, 800);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window->size()));
-        new OverlayHost(window.get());
-        window->show();
+        window = std::make_unique<testkit::PageWindow>(QSize(420, 800));
         service = EditorService{};
         service.hotTopics =
             std::vector<MomentTags>{topic(1, QStringLiteral("A")), topic(2, QStringLiteral("B")),
@@ -107,7 +104,6 @@ private Q_SLOTS:
         window.reset();
         Get::removeAll();
         DialogRoute::animationsEnabled = true;
-        ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
     void theRoutesOpenTheNewPages() {
@@ -116,9 +112,9 @@ private Q_SLOTS:
         gs.isLogin.set(true);
         std::vector<GetPage> routes = CommunityPages::pages();
         routes.insert(routes.begin(), GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}});
-        auto* router = new Router(routes, window.get());
+        auto* router = new Router(routes, window->window());
         router->setAnimationsEnabled(false);
-        router->resize(window->size());
+        router->resize(window->window()->size());
         router->offAllNamed(QStringLiteral("/tabBarPage"));
         router->show();
 
@@ -237,9 +233,9 @@ private Q_SLOTS:
         };
         // a veiled picture takes the tap and opens nothing
         QTest::mouseClick(tile("rejected"), Qt::LeftButton, {}, tile("rejected")->rect().center());
-        QVERIFY(!window->findChild<PhotoViewGalleryPage*>());
+        QVERIFY(!window->window()->findChild<PhotoViewGalleryPage*>());
         QTest::mouseClick(tile("approved"), Qt::LeftButton, {}, tile("approved")->rect().center());
-        auto* viewer = window->findChild<PhotoViewGalleryPage*>();
+        auto* viewer = window->window()->findChild<PhotoViewGalleryPage*>();
         QVERIFY(viewer);
         QCOMPARE(viewer->currentIndex(), 2);
         QCOMPARE(viewer->args().images.size(), 3);
@@ -280,7 +276,7 @@ private Q_SLOTS:
                                    logic->scope());
         service.tagTotal = 4;
         logic->selectTopic();
-        auto* sheet = window->findChild<SelectTopicPage*>();
+        auto* sheet = window->window()->findChild<SelectTopicPage*>();
         QVERIFY(sheet);
         QCOMPARE(sheet->height(), Wi(400));
         QTRY_COMPARE(contentAddTexts(contentAddChips(sheet)), (QStringList{"搜1*", "搜2", "搜3", "搜4"}));
@@ -309,9 +305,9 @@ private Q_SLOTS:
         SelectTopicLogic* topicLogic = sheet->topicLogic();
 
         sheet->tapClose();
-        QTRY_VERIFY(!window->findChild<SelectTopicPage*>());
+        QTRY_VERIFY(!window->window()->findChild<SelectTopicPage*>());
         logic->selectTopic();
-        auto* again = window->findChild<SelectTopicPage*>();
+        auto* again = window->window()->findChild<SelectTopicPage*>();
         QVERIFY(again);
         QCOMPARE(again->topicLogic(), topicLogic);
         QCOMPARE(again->searchField()->text().size(), 20);
@@ -324,8 +320,8 @@ private Q_SLOTS:
         QList<MomentTags> opened;
         service.hotPlatforms = std::vector<MomentTags>(40, topic(20, QStringLiteral("平台名称很长")));
         Get::put<MomentTagListLogic>(std::make_unique<MomentTagListLogic>(service.squareDeps(&opened)));
-        auto* page = new MomentTagListPage(window.get());
-        page->resize(window->size());
+        auto* page = new MomentTagListPage(window->window());
+        page->resize(window->window()->size());
         page->show();
         QTRY_COMPARE(contentAddTexts(contentAddChips(page, QStringLiteral("hotTopics"))),
                      (QStringList{"A", "B", "C", "话题名称"}));
@@ -339,7 +335,7 @@ private Q_SLOTS:
         page->searchField()->setText(QStringLiteral("搜"));
         QTest::qWait(20);
         QVERIFY(!page->showsResults()); // not before the first page
-        service.tagGate.release();
+        service.tagGate.open();
         QTRY_VERIFY(page->showsResults());
         QTRY_COMPARE(contentAddTexts(contentAddChips(page, QStringLiteral("results"))),
                      (QStringList{"搜1", "搜2", "搜3"}));
@@ -354,17 +350,17 @@ private Q_SLOTS:
         page->searchField()->clear();
         QTest::qWait(20);
         QVERIFY(page->showsResults());
-        service.tagGate.release();
+        service.tagGate.open();
         QTRY_VERIFY(!page->showsResults());
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("hotLists")));
     }
 
     void topicPagesKeepTheirOwnControllers() {
         const QString arg = QString::fromStdString(topic(5, QStringLiteral("歌")).toJson().dump());
-        auto* one = new MomentTagDetailListPage(arg, window.get());
-        auto* two = new MomentTagDetailListPage(arg, window.get());
+        auto* one = new MomentTagDetailListPage(arg, window->window());
+        auto* two = new MomentTagDetailListPage(arg, window->window());
         auto* nameless =
-            new MomentTagDetailListPage(QString::fromStdString(topic(6).toJson().dump()), window.get());
+            new MomentTagDetailListPage(QString::fromStdString(topic(6).toJson().dump()), window->window());
         QVERIFY(one->tag() != two->tag());
         QCOMPARE(one->title(), QStringLiteral("# 歌"));
         QCOMPARE(nameless->title(), QStringLiteral("# 话题详情列表"));

@@ -1,11 +1,10 @@
 #pragma once
 // A fake community service for the post detail and likes pages: records every call, answers at
 // once unless a gate holds a reply back.
+#include "gate.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_logic.h"
 #include "page/tabbar/tabbar_community/likes_received/likes_received_logic.h"
 
-#include <QCoro/QCoroTimer>
-#include <chrono>
 #include <memory>
 
 namespace detailfake {
@@ -50,15 +49,7 @@ inline CommentLike like(qint64 id, qint64 userId) {
     return l;
 }
 
-// Holds a reply until opened.
-struct Gate {
-    std::shared_ptr<bool> open = std::make_shared<bool>(true);
-    QCoro::Task<void> pass() const {
-        auto flag = open;
-        while (!*flag)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-    }
-};
+using Gate = testkit::Gate;
 
 struct DetailService {
     bool login = true;

@@ -98,7 +98,7 @@ private Q_SLOTS:
         fresh.content = QStringLiteral("新内容");
         fresh.likeCount = 9;
         rig.service.detail = fresh;
-        rig.service.detailGate.open = std::make_shared<bool>(false);
+        rig.service.detailGate.close();
         rig.open(post(5, 8));
         QCOMPARE(rig.service.commentQueries[0].dump(),
                  std::string(R"({"offset":1,"limit":1000,"postId":5})"));
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(rig.s().contentItem.likeCount, std::optional<qint64>(2));
         QCOMPARE(rig.s().contentItem.likes->size(), size_t(2));
         // the post read later replaces them with its own
-        *rig.service.detailGate.open = true;
+        rig.service.detailGate.open();
         QTRY_COMPARE(rig.s().contentItem.content, std::optional<QString>(QStringLiteral("新内容")));
         QCOMPARE(rig.s().contentItem.likeCount, std::optional<qint64>(9));
         QVERIFY(!rig.s().contentItem.likes);
@@ -117,13 +117,13 @@ private Q_SLOTS:
     void likesLandOnTheCurrentPost() {
         DetailRig rig;
         rig.service.likes = {like(1, 30)};
-        rig.service.likesGate.open = std::make_shared<bool>(false);
+        rig.service.likesGate.close();
         MomentPostInfo fresh = post(5, 8);
         fresh.content = QStringLiteral("读过的");
         rig.service.detail = fresh;
         rig.open(post(5, 8));
         QCOMPARE(rig.s().contentItem.content, std::optional<QString>(QStringLiteral("读过的")));
-        *rig.service.likesGate.open = true;
+        rig.service.likesGate.open();
         QTRY_COMPARE(rig.s().contentItem.likeCount, std::optional<qint64>(1));
         QCOMPARE(rig.s().contentItem.content, std::optional<QString>(QStringLiteral("读过的")));
     }
@@ -334,7 +334,7 @@ private Q_SLOTS:
         DetailRig rig;
         rig.open(post(5, 8));
         rig.service.likes = {like(1, 7), like(2, 30), like(3, 31)};
-        rig.service.likesGate.open = std::make_shared<bool>(false);
+        rig.service.likesGate.close();
         QObject anchor;
         rig.logic->openOptions(&anchor, rig.s().contentItem);
         QVERIFY(rig.s().optionsShowing);
@@ -343,7 +343,7 @@ private Q_SLOTS:
         rig.service.options[0].onLike(true); // the service accepted the like
         QCOMPARE(rig.s().contentItem.isLike, std::optional<qint64>(1));
         QCOMPARE(rig.service.optionCloses, 0); // waits for the likes
-        *rig.service.likesGate.open = true;
+        rig.service.likesGate.open();
         QTRY_COMPARE(rig.service.optionCloses, 1);
         QCOMPARE(rig.s().contentItem.likeCount, std::optional<qint64>(3));
         QVERIFY(rig.s().optionsShowing); // only the next tap clears it

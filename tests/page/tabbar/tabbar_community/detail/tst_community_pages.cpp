@@ -12,6 +12,7 @@
 #include "page/tabbar/tabbar_community/tabbar_community_page.h"
 #include "page/tabbar/tabbar_community/widget/comment_options.h"
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
@@ -36,20 +37,20 @@ void communityPagesLogin(bool on) {
 
 // A window with a root route, the community's routes and the login page.
 struct CommunityWindow {
-    QWidget window;
-    Router* router = nullptr;
-    explicit CommunityWindow(QSize size = {1280, 500}) {
-        window.resize(size);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
+    testkit::PageWindow kit;
+    QWidget& window;
+    Router* router;
+    static std::vector<GetPage> routes() {
         std::vector<GetPage> routes = CommunityPages::pages();
         routes.insert(routes.begin(), GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}});
         routes.push_back(GetPage{QStringLiteral("/loginPage"), [] { return new QWidget; }, {}});
-        router = new Router(routes, &window);
+        return routes;
+    }
+    explicit CommunityWindow(QSize size = {1280, 500})
+        : kit(routes(), QStringLiteral("/tabBarPage"), size)
+        , window(*kit.window())
+        , router(kit.router()) {
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        router->offAllNamed(QStringLiteral("/tabBarPage"));
-        window.show();
     }
 };
 
@@ -113,10 +114,7 @@ private Q_SLOTS:
         feeds.calls.clear();
         myPostsOpened = 0;
     }
-    void cleanup() {
-        Get::removeAll();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
-    }
+    void cleanup() { Get::removeAll(); }
 
     void routeTableOrderAndGuards() {
         const std::vector<GetPage> pages = CommunityPages::pages();

@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/base/get.h"
@@ -93,10 +94,7 @@ private slots:
     }
 
     void catalogueOpensTheDialogUnderNull() {
-        QWidget window;
-        window.resize(1280, 812);
-        new OverlayHost(&window);
-        window.show();
+        testkit::PageWindow window(QSize(1280, 812));
         auto* dialog = TemplateDetailDesktopDialog::show(dialogItem(QStringLiteral("歌单")));
         QVERIFY(dialog);
         QCOMPARE(DialogRoute::scopeOf(dialog) != nullptr, true);

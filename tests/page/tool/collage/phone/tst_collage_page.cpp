@@ -19,6 +19,7 @@
 #include "page/tool/desktop_collage/desktop_collage_rig.h"
 #include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_text_styles.h"
@@ -52,31 +53,26 @@ struct PhoneRig {
     std::function<void(const AssetsEntity&)> backgroundPick;
     bool noPicture = false; // the renderer gives no bytes
     QStringList events;     // "back" and "toast:<text>" in order
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testkit::PageWindow> window;
     Router* router = nullptr;
     OverlayHost* host = nullptr;
 
     explicit PhoneRig(QSize size = {1280, 812}) {
         Get::removeAll();
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        ScreenUtil::instance().setLogicalSize(QSizeF(size.width(), size.width() * 812.0 / 1280));
         std::vector<GetPage> pages = ToolPages::pages();
         for (GetPage& p : pages)
             if (p.name == ToolRoutes::collagePage.path)
                 p.binding = [this] { bind(); };
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        router = new Router(pages, window.get());
+        window = std::make_unique<testkit::PageWindow>(testkit::withHome(std::move(pages)), "/home", size);
+        // the scale follows the width alone, whatever the window's height
+        ScreenUtil::instance().setLogicalSize(QSizeF(size.width(), size.width() * 812.0 / 1280));
+        router = window->router();
         router->setAnimationsEnabled(false);
-        router->resize(size);
-        host = new OverlayHost(window.get());
-        window->show();
-        router->offAllNamed("/home");
+        host = window->overlays();
     }
     ~PhoneRig() {
         host->dismissAll();
         window.reset();
-        Get::removeAll();
     }
 
     void bind() {
@@ -164,7 +160,6 @@ class TstCollagePage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { ScreenUtil::instance().setLogicalSize({1280, 812}); }
 
     void opensWithThePicturesItWasGiven_data() {
         QTest::addColumn<int>("count");
@@ -457,7 +452,8 @@ private Q_SLOTS:
             page->collageLogic()->didSelectedItemAtId(1);
             page->collageLogic()->onActions(BottomMenu::crop);
             r.settle(page);
-            r.window->grab().save(testkit::outputDir() + QStringLiteral("/collage_page_%1.png").arg(width));
+            r.window->window()->grab().save(testkit::outputDir() +
+                                            QStringLiteral("/collage_page_%1.png").arg(width));
             QCOMPARE(page->bottomBar()->height(), Wi(66));
             QVERIFY(page->cropDialog()->isVisible());
         }

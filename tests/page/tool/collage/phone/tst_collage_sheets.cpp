@@ -5,6 +5,7 @@
 #include "page/tool/collage/dialog/collage_layout_dialog.h"
 #include "page/tool/collage/dialog/collage_scale_dialog.h"
 #include "page/tool/collage/dialog/collage_template_dialog.h"
+#include "page_window.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
 #include "widget/dialog/vuvorozo/angle_setting_dialog.h"
@@ -28,17 +29,6 @@ void dragSliderThrough(QWidget* w, const QList<double>& xs) {
         send(QEvent::MouseMove, xs.at(i), y, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, xs.back(), y, Qt::LeftButton, Qt::NoButton);
 }
-
-struct SheetWindow {
-    QWidget window;
-    OverlayHost* host;
-    SheetWindow() {
-        window.resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-        host = new OverlayHost(&window);
-        window.show();
-    }
-};
 
 } // namespace
 
@@ -67,12 +57,12 @@ private Q_SLOTS:
     }
 
     void layoutSheetMarksATappedLayoutAndReportsIt() {
-        SheetWindow w;
+        testkit::PageWindow w(QSize(1280, 812));
         QList<int> chosen;
         int ratioTaps = 0;
         const auto close = CollageTemplateDialog::show(
             4, 1, [&](int i) { chosen << i; }, [&] { ++ratioTaps; }, std::nullopt);
-        auto* d = qobject_cast<CollageTemplateDialog*>(w.host->topPanel());
+        auto* d = qobject_cast<CollageTemplateDialog*>(w.overlays()->topPanel());
         QVERIFY(d);
         QCOMPARE(d->ratioText(), QString("4:3")); // no ratio
         QCOMPARE(d->state().selected, 1);
@@ -82,11 +72,11 @@ private Q_SLOTS:
         QTest::mouseClick(d->ratioButton(), Qt::LeftButton);
         QCOMPARE(ratioTaps, 1);
         close();
-        QTRY_COMPARE(w.host->overlayCount(), 0);
+        QTRY_COMPARE(w.overlays()->overlayCount(), 0);
     }
 
     void ratioSheetMarksByTitleAndReportsEveryTap() {
-        SheetWindow w;
+        testkit::PageWindow w(QSize(1280, 812));
         {
             CollageScaleDialog none({}, std::nullopt);
             QCOMPARE(int(none.chips().size()), 9);
@@ -103,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(reported, (QStringList{"16:9", "16:9"}));
         QCOMPARE(d->markedTitles(), QStringList{"16:9"});
         QTest::mouseClick(d->closeButton(), Qt::LeftButton);
-        QTRY_COMPARE(w.host->overlayCount(), 0);
+        QTRY_COMPARE(w.overlays()->overlayCount(), 0);
     }
 
     void borderSheetReportsEveryMoveAsFrameSpacingRadius() {

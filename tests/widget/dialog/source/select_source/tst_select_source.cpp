@@ -1,3 +1,4 @@
+#include "page_window.h"
 #include "source_fakes.h"
 #include "test_kit.h"
 #include "test_wait.h"
@@ -21,7 +22,7 @@ class TstSelectSource : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeSource> m_fake;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
 
     struct Picks {
         QList<AssetsEntity> assets;
@@ -52,14 +53,7 @@ class TstSelectSource : public QObject {
     }
     static void load(SourceListDialogLogic* l) { testkit::waitFor(l->refreshData()); }
 
-    void openWindow() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
+    void openWindow() { m_window = std::make_unique<testkit::PageWindow>(QSize(1280, 812)); }
 
 private Q_SLOTS:
     void init() {
