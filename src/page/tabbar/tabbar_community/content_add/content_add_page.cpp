@@ -6,7 +6,7 @@
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/router/router.h"
-#include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
+#include "page/tabbar/tabbar_community/comment_detail/comment_detail_reply_bar.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/select_topic/select_topic_page.h"
 #include "page/tabbar/tabbar_community/widget/community_parts.h"
