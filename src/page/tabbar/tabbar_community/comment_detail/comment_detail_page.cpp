@@ -13,6 +13,7 @@
 #include "page/tabbar/tabbar_community/community_nav.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/widget/community_options_popover.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_item_model.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
@@ -115,18 +116,7 @@ void CommentDetailPage::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    m_scroll = keep(QStringLiteral("scroll"), body, [](QWidget* p) {
-        auto* s = new QScrollArea(p);
-        s->setObjectName(QStringLiteral("scroll"));
-        s->setWidgetResizable(true);
-        s->setFrameShape(QFrame::NoFrame);
-        s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QPalette pal = s->viewport()->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        s->viewport()->setPalette(pal);
-        s->viewport()->setAutoFillBackground(true);
-        return s;
-    });
+    m_scroll = keep(QStringLiteral("scroll"), body, CommunityParts::whiteScrollArea);
     QWidget* content = section(
         m_logic->state().refreshId, m_scroll->viewport(),
         [this](QWidget* p) {

@@ -364,18 +364,7 @@ void ContentAddPage::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    m_scroll = keep(QStringLiteral("scroll"), body, [](QWidget* p) {
-        auto* s = new QScrollArea(p);
-        s->setObjectName(QStringLiteral("scroll"));
-        s->setWidgetResizable(true);
-        s->setFrameShape(QFrame::NoFrame);
-        s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QPalette pal = s->viewport()->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        s->viewport()->setPalette(pal);
-        s->viewport()->setAutoFillBackground(true);
-        return s;
-    });
+    m_scroll = keep(QStringLiteral("scroll"), body, CommunityParts::whiteScrollArea);
     QWidget* content = section(
         QStringLiteral("content"), m_scroll->viewport(),
         [this](QWidget* p) {
