@@ -120,12 +120,12 @@ void CommentDetailPage::build() {
     QWidget* content = section(
         m_logic->state().refreshId, m_scroll->viewport(),
         [this](QWidget* p) {
-            auto* host = new CommentDetailSurface(p);
+            auto* host = new CommentDetailTapArea([this] { tapScrollArea(); }, p);
             host->setObjectName(QStringLiteral("content"));
-            host->onTap = [this] { tapScrollArea(); };
+            host->setCursor(Qt::ArrowCursor);
             return host;
         },
-        [this](CommentDetailSurface* host) { buildContent(host); });
+        [this](CommentDetailTapArea* host) { buildContent(host); });
     if (m_scroll->widget() != content)
         m_scroll->setWidget(content);
     if (!m_scroll->property("bound").toBool()) {
@@ -228,7 +228,7 @@ QWidget* CommentDetailPage::buildPost(QWidget* parent) {
 QWidget* CommentDetailPage::buildBox(QWidget* parent) {
     const CommentDetailState& s = m_logic->state();
     const MomentPostInfo& post = s.contentItem;
-    auto* box = new CommentDetailSurface(parent, QColor(0xF8, 0xF8, 0xFA), W(4));
+    auto* box = new CommentDetailTapArea({}, parent, QColor(0xF8, 0xF8, 0xFA), W(4));
     box->setObjectName(QStringLiteral("box"));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(Wi(10), Wi(8), Wi(10), Wi(10));

@@ -74,12 +74,13 @@ CommentDetailTap::CommentDetailTap(const QString& text, std::function<void()> on
     setText(text);
 }
 
-CommentDetailSurface::CommentDetailSurface(QWidget* parent, std::optional<QColor> fill, double radius)
-    : QWidget(parent)
+CommentDetailTapArea::CommentDetailTapArea(std::function<void()> onTap, QWidget* parent,
+                                           std::optional<QColor> fill, double radius)
+    : CommentDetailTappable<QWidget>(std::move(onTap), parent)
     , m_fill(fill)
     , m_radius(radius) {}
 
-void CommentDetailSurface::paintEvent(QPaintEvent*) {
+void CommentDetailTapArea::paintEvent(QPaintEvent*) {
     if (!m_fill)
         return;
     QPainter p(this);
@@ -87,14 +88,4 @@ void CommentDetailSurface::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(*m_fill);
     p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-}
-
-void CommentDetailSurface::mousePressEvent(QMouseEvent* e) {
-    e->accept();
-}
-
-void CommentDetailSurface::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
-        onTap();
 }

@@ -35,28 +35,22 @@ private:
     std::function<void()> m_onTap;
 };
 
-// An area (holding a layout or pictures) that takes the tap.
-using CommentDetailTapArea = CommentDetailTappable<QWidget>;
+// An area (holding a layout or pictures) that takes the tap, optionally filled with rounded corners.
+class CommentDetailTapArea : public CommentDetailTappable<QWidget> {
+public:
+    explicit CommentDetailTapArea(std::function<void()> onTap, QWidget* parent = nullptr,
+                                  std::optional<QColor> fill = std::nullopt, double radius = 0);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::optional<QColor> m_fill;
+    double m_radius;
+};
 
 // A plain-text label that takes the tap.
 class CommentDetailTap : public CommentDetailTappable<QLabel> {
 public:
     CommentDetailTap(const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);
-};
-
-// A plain surface: a tap that no child took runs onTap; an optional rounded fill.
-class CommentDetailSurface : public QWidget {
-public:
-    explicit CommentDetailSurface(QWidget* parent = nullptr, std::optional<QColor> fill = std::nullopt,
-                                  double radius = 0);
-    std::function<void()> onTap;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    std::optional<QColor> m_fill;
-    double m_radius;
 };
