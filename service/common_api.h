@@ -1,9 +1,11 @@
 #pragma once
+#include "service/api_error.h"
 #include "service/rate_window.h"
 
 namespace mivora::service {
 
 class ServiceApp;
+struct ApiContext;
 
 // Settings, version check and feedback.
 class CommonApi {
@@ -16,6 +18,11 @@ public:
     static constexpr int kFeedbackPerHour = 10; // per user
 
 private:
+    // Routes.
+    Json settings(ApiContext& ctx);
+    Json checkVersion(ApiContext& ctx);
+    Json addFeedback(ApiContext& ctx);
+
     ServiceApp& m_app;
     RateWindow m_feedback{3600, kFeedbackPerHour};
 };

@@ -117,178 +117,185 @@ std::string QrLogin::confirmAddress(const std::string& ticket) const {
 QrLogin::QrLogin(ServiceApp& app)
     : m_app(app)
     , m_perAddress(60, app.config().qrPerMinute) {
-    auto& server = app.server();
-    // These pages run on the writer, so they wait in the waiting lane.
-    auto writingPage = [&server](const std::string& pattern, HttpServer::Handler handler) {
-        server.Get(pattern, std::move(handler), HttpServer::Lane::Waiting);
+    using Page = void (QrLogin::*)(const HttpRequest&, HttpResponse&);
+    const std::pair<const char*, Page> pages[] = {
+        {"/connect/qrconnect", &QrLogin::page},
+        {R"(/connect/qrcode/([^/]+))", &QrLogin::qrImage},
+        {"/connect/qrconnect/poll", &QrLogin::poll},
+        {"/connect/confirm", &QrLogin::confirm},
     };
-
-    writingPage("/connect/qrconnect", [this](const HttpRequest& req, HttpResponse& res) {
-        const auto query = QueryParams::fromTarget(req.target);
-        if (!m_perAddress.take(req.remote_addr, ServiceApp::nowSeconds())) {
-            sendEnvelope(res, 400, kCodeTooMany, "二维码请求过于频繁，请稍后再试");
-            return;
-        }
-        guarded(m_app, res, [&] {
-            const auto appid = query.value("appid");
-            const auto redirect = query.value("redirect_uri");
-            const auto responseType = query.value("response_type");
-            const std::string state = query.value("state").value_or("");
-            if (!appid || appid->empty())
-                throw ApiError::badRequest("缺少参数 appid", Json{{"appid", "必填"}});
-            if (!redirect || !isAllowedRedirect(*redirect))
-                throw ApiError::badRequest("redirect_uri 无效",
-                                           Json{{"redirect_uri", "应为本机的 http(s) 地址"}});
-            if (responseType != "code")
-                throw ApiError::badRequest("response_type 应为 code");
-            if (state.size() > 256)
-                throw ApiError::badRequest("state 过长");
-            const int64_t now = ServiceApp::nowSeconds();
-            // Expired tickets go within a minute or two; the scan runs at most every ten seconds.
-            if (now - m_lastPrune >= 10) {
-                m_lastPrune = now;
-                auto prune = m_app.db().query("DELETE FROM qr_tickets WHERE expires_at < ?");
-                prune.bind(1, now - 60);
-                prune.run();
-            }
-            // One client holds a few live tickets: a new page retires its oldest, so a client that
-            // opens pages in a loop holds no more than one that reloads, and cannot fill the share
-            // of every other client.
-            const std::string client = qrClientOf(req.remote_addr);
-            {
-                std::vector<std::string> live;
-                auto own =
-                    m_app.db().query("SELECT ticket FROM qr_tickets WHERE address = ? AND status = "
-                                     "'waiting' AND expires_at > ? ORDER BY expires_at DESC, rowid DESC");
-                own.bind(1, client).bind(2, now);
-                while (own.next())
-                    live.push_back(own.text(0));
-                for (size_t i = kMaxLiveTicketsPerClient - 1; i < live.size(); ++i) {
-                    auto retire = m_app.db().query("UPDATE qr_tickets SET expires_at = ? WHERE ticket = ?");
-                    retire.bind(1, now).bind(2, live[i]);
-                    retire.run();
-                }
-            }
-            {
-                auto live = m_app.db().query(
-                    "SELECT COUNT(*) FROM qr_tickets WHERE status = 'waiting' AND expires_at > ?");
-                live.bind(1, now);
-                if (live.next() && live.integer(0) >= kMaxLiveTickets)
-                    throw ApiError::tooMany("二维码请求过多，请稍后再试");
-            }
-            const std::string ticket = CryptoUtil::randomHex(16);
-            auto q = m_app.db().query("INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at, "
-                                      "address) VALUES (?, ?, ?, ?, ?)");
-            const int64_t lifetime = std::min<int64_t>(m_app.config().codeLifetime, 300);
-            q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + lifetime).bind(5, client);
-            q.run();
-            std::string page = kPage;
-            for (size_t at; (at = page.find("@TICKET@")) != std::string::npos;)
-                page.replace(at, 8, ticket);
-            res.set_header("Cache-Control", "no-store");
-            res.set_content(page, "text/html; charset=utf-8");
-            m_app.log().line("[微信扫码] 二维码已生成；模拟手机扫码确认请打开: " + confirmAddress(ticket));
-        });
-    });
-
-    writingPage(R"(/connect/qrcode/([^/]+))", [this](const HttpRequest& req, HttpResponse& res) {
-        const std::string ticket = req.matches[1].str();
-        guarded(m_app, res, [&] {
-            auto q = m_app.db().query("SELECT expires_at FROM qr_tickets WHERE ticket = ?");
-            q.bind(1, ticket);
-            if (!isTicket(ticket) || !q.next())
-                throw ApiError::notFound("二维码不存在");
-            res.set_header("Cache-Control", "no-store");
-            res.set_content(QrImage::png(m_app.origin() + "/connect/confirm?ticket=" + ticket, 6),
-                            "image/png");
-        });
-    });
-
-    writingPage("/connect/qrconnect/poll", [this](const HttpRequest& req, HttpResponse& res) {
-        const std::string ticket = QueryParams::fromTarget(req.target).value("ticket").value_or("");
-        guarded(m_app, res, [&] {
-            auto q = m_app.db().query("SELECT status, redirect, expires_at FROM qr_tickets WHERE ticket = ?");
-            q.bind(1, ticket);
-            if (!isTicket(ticket) || !q.next())
-                throw ApiError::notFound("二维码不存在");
-            std::string status = q.text(0);
-            const std::string redirect = q.isNull(1) ? std::string() : q.text(1);
-            if (status == "waiting" && ServiceApp::nowSeconds() >= q.integer(2))
-                status = "expired";
-            Json data = Json{{"status", status}};
-            if (status == "confirmed") {
-                // The page receives the address once; the code in it is single-use anyway.
-                data["redirect"] = redirect;
-                auto done = m_app.db().query(
-                    "UPDATE qr_tickets SET status = 'done', redirect = NULL WHERE ticket = ?");
-                done.bind(1, ticket);
-                done.run();
-            }
-            sendEnvelope(res, 200, kCodeOk, "成功", data);
-        });
-    });
-
-    writingPage("/connect/confirm", [this](const HttpRequest& req, HttpResponse& res) {
-        const auto query = QueryParams::fromTarget(req.target);
-        const std::string ticket = query.value("ticket").value_or("");
-        guarded(m_app, res, [&] {
-            // Only the holder of the logged address may confirm, and the service makes the WeChat
-            // identity: a new one, or one this service handed out before ("identity").
-            const std::string secret = query.value("secret").value_or("");
-            if (!isTicket(ticket) || !CryptoUtil::equalsConstantTime(secret, confirmSecret(ticket)))
-                throw ApiError::forbidden("确认地址无效，请使用服务日志中的地址");
-            std::string openId;
-            if (const auto handle = query.value("identity")) {
-                const auto known = openIdOfHandle(*handle);
-                if (!known)
-                    throw ApiError::badRequest("identity 无效");
-                openId = *known;
-            } else {
-                openId = "wx_" + CryptoUtil::randomHex(12);
-            }
-            const int64_t now = ServiceApp::nowSeconds();
-            auto q = m_app.db().query(
-                "SELECT status, state, redirect_uri, expires_at FROM qr_tickets WHERE ticket = ?");
-            q.bind(1, ticket);
-            if (!isTicket(ticket) || !q.next())
-                throw ApiError::notFound("二维码不存在");
-            if (q.text(0) != "waiting")
-                throw ApiError::badRequest("二维码已使用");
-            if (now >= q.integer(3))
-                throw ApiError::badRequest("二维码已过期");
-            const std::string state = q.text(1);
-            const std::string redirectUri = q.text(2);
-            const std::string code = CryptoUtil::randomHex(16);
-            const std::string nickname = "微信用户" + openId.substr(openId.size() - 6);
-            auto ins = m_app.db().query(
-                "INSERT INTO open_codes (code_hash, platform, open_id, nickname, expires_at) "
-                "VALUES (?, 'wechat', ?, ?, ?)");
-            ins.bind(1, CryptoUtil::sha256Hex(code))
-                .bind(2, openId)
-                .bind(3, nickname)
-                .bind(4, now + m_app.config().codeLifetime);
-            ins.run();
-            const std::string redirect = redirectUri +
-                                         (redirectUri.find('?') == std::string::npos ? "?" : "&") +
-                                         "code=" + code + "&state=" + percentEncode(state);
-            auto up =
-                m_app.db().query("UPDATE qr_tickets SET status = 'confirmed', redirect = ? WHERE ticket = ?");
-            up.bind(1, redirect).bind(2, ticket);
-            up.run();
-            auto prune = m_app.db().query("DELETE FROM open_codes WHERE expires_at < ?");
-            prune.bind(1, now - 3600);
-            prune.run();
-            sendEnvelope(res, 200, kCodeOk, "已确认登录，请回到应用",
-                         Json{{"identity", identityHandle(openId)}});
-        });
-    });
+    // These pages run on the writer, so they wait in the waiting lane.
+    for (const auto& [pattern, handler] : pages)
+        app.server().Get(
+            pattern,
+            [this, handler = handler](const HttpRequest& req, HttpResponse& res) {
+                (this->*handler)(req, res);
+            },
+            HttpServer::Lane::Waiting);
 
     // Where the page sends the browser after a confirm; the app reads the code from the address.
-    auto callback = [](const HttpRequest&, HttpResponse& res) {
-        sendEnvelope(res, 200, kCodeOk, "授权成功，请回到应用");
-    };
-    server.Get("/api/v1//auth/wechat/web_login_callback", callback);
-    server.Get("/api/v1/auth/wechat/web_login_callback", callback);
+    app.server().Get("/api/v1//auth/wechat/web_login_callback", &QrLogin::callback);
+    app.server().Get("/api/v1/auth/wechat/web_login_callback", &QrLogin::callback);
+}
+
+void QrLogin::page(const HttpRequest& req, HttpResponse& res) {
+    const auto query = QueryParams::fromTarget(req.target);
+    if (!m_perAddress.take(req.remote_addr, ServiceApp::nowSeconds())) {
+        sendEnvelope(res, 400, kCodeTooMany, "二维码请求过于频繁，请稍后再试");
+        return;
+    }
+    guarded(m_app, res, [&] {
+        const auto appid = query.value("appid");
+        const auto redirect = query.value("redirect_uri");
+        const auto responseType = query.value("response_type");
+        const std::string state = query.value("state").value_or("");
+        if (!appid || appid->empty())
+            throw ApiError::badRequest("缺少参数 appid", Json{{"appid", "必填"}});
+        if (!redirect || !isAllowedRedirect(*redirect))
+            throw ApiError::badRequest("redirect_uri 无效",
+                                       Json{{"redirect_uri", "应为本机的 http(s) 地址"}});
+        if (responseType != "code")
+            throw ApiError::badRequest("response_type 应为 code");
+        if (state.size() > 256)
+            throw ApiError::badRequest("state 过长");
+        const int64_t now = ServiceApp::nowSeconds();
+        // Expired tickets go within a minute or two; the scan runs at most every ten seconds.
+        if (now - m_lastPrune >= 10) {
+            m_lastPrune = now;
+            auto prune = m_app.db().query("DELETE FROM qr_tickets WHERE expires_at < ?");
+            prune.bind(1, now - 60);
+            prune.run();
+        }
+        // One client holds a few live tickets: a new page retires its oldest, so a client that
+        // opens pages in a loop holds no more than one that reloads, and cannot fill the share
+        // of every other client.
+        const std::string client = qrClientOf(req.remote_addr);
+        {
+            std::vector<std::string> live;
+            auto own = m_app.db().query("SELECT ticket FROM qr_tickets WHERE address = ? AND status = "
+                                        "'waiting' AND expires_at > ? ORDER BY expires_at DESC, rowid DESC");
+            own.bind(1, client).bind(2, now);
+            while (own.next())
+                live.push_back(own.text(0));
+            for (size_t i = kMaxLiveTicketsPerClient - 1; i < live.size(); ++i) {
+                auto retire = m_app.db().query("UPDATE qr_tickets SET expires_at = ? WHERE ticket = ?");
+                retire.bind(1, now).bind(2, live[i]);
+                retire.run();
+            }
+        }
+        {
+            auto live = m_app.db().query(
+                "SELECT COUNT(*) FROM qr_tickets WHERE status = 'waiting' AND expires_at > ?");
+            live.bind(1, now);
+            if (live.next() && live.integer(0) >= kMaxLiveTickets)
+                throw ApiError::tooMany("二维码请求过多，请稍后再试");
+        }
+        const std::string ticket = CryptoUtil::randomHex(16);
+        auto q = m_app.db().query("INSERT INTO qr_tickets (ticket, state, redirect_uri, expires_at, "
+                                  "address) VALUES (?, ?, ?, ?, ?)");
+        const int64_t lifetime = std::min<int64_t>(m_app.config().codeLifetime, 300);
+        q.bind(1, ticket).bind(2, state).bind(3, *redirect).bind(4, now + lifetime).bind(5, client);
+        q.run();
+        std::string page = kPage;
+        for (size_t at; (at = page.find("@TICKET@")) != std::string::npos;)
+            page.replace(at, 8, ticket);
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(page, "text/html; charset=utf-8");
+        m_app.log().line("[微信扫码] 二维码已生成；模拟手机扫码确认请打开: " + confirmAddress(ticket));
+    });
+}
+
+void QrLogin::qrImage(const HttpRequest& req, HttpResponse& res) {
+    const std::string ticket = req.matches[1].str();
+    guarded(m_app, res, [&] {
+        auto q = m_app.db().query("SELECT expires_at FROM qr_tickets WHERE ticket = ?");
+        q.bind(1, ticket);
+        if (!isTicket(ticket) || !q.next())
+            throw ApiError::notFound("二维码不存在");
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(QrImage::png(m_app.origin() + "/connect/confirm?ticket=" + ticket, 6), "image/png");
+    });
+}
+
+void QrLogin::poll(const HttpRequest& req, HttpResponse& res) {
+    const std::string ticket = QueryParams::fromTarget(req.target).value("ticket").value_or("");
+    guarded(m_app, res, [&] {
+        auto q = m_app.db().query("SELECT status, redirect, expires_at FROM qr_tickets WHERE ticket = ?");
+        q.bind(1, ticket);
+        if (!isTicket(ticket) || !q.next())
+            throw ApiError::notFound("二维码不存在");
+        std::string status = q.text(0);
+        const std::string redirect = q.isNull(1) ? std::string() : q.text(1);
+        if (status == "waiting" && ServiceApp::nowSeconds() >= q.integer(2))
+            status = "expired";
+        Json data = Json{{"status", status}};
+        if (status == "confirmed") {
+            // The page receives the address once; the code in it is single-use anyway.
+            data["redirect"] = redirect;
+            auto done =
+                m_app.db().query("UPDATE qr_tickets SET status = 'done', redirect = NULL WHERE ticket = ?");
+            done.bind(1, ticket);
+            done.run();
+        }
+        sendEnvelope(res, 200, kCodeOk, "成功", data);
+    });
+}
+
+void QrLogin::confirm(const HttpRequest& req, HttpResponse& res) {
+    const auto query = QueryParams::fromTarget(req.target);
+    const std::string ticket = query.value("ticket").value_or("");
+    guarded(m_app, res, [&] {
+        // Only the holder of the logged address may confirm, and the service makes the WeChat
+        // identity: a new one, or one this service handed out before ("identity").
+        const std::string secret = query.value("secret").value_or("");
+        if (!isTicket(ticket) || !CryptoUtil::equalsConstantTime(secret, confirmSecret(ticket)))
+            throw ApiError::forbidden("确认地址无效，请使用服务日志中的地址");
+        std::string openId;
+        if (const auto handle = query.value("identity")) {
+            const auto known = openIdOfHandle(*handle);
+            if (!known)
+                throw ApiError::badRequest("identity 无效");
+            openId = *known;
+        } else {
+            openId = "wx_" + CryptoUtil::randomHex(12);
+        }
+        const int64_t now = ServiceApp::nowSeconds();
+        auto q = m_app.db().query(
+            "SELECT status, state, redirect_uri, expires_at FROM qr_tickets WHERE ticket = ?");
+        q.bind(1, ticket);
+        if (!isTicket(ticket) || !q.next())
+            throw ApiError::notFound("二维码不存在");
+        if (q.text(0) != "waiting")
+            throw ApiError::badRequest("二维码已使用");
+        if (now >= q.integer(3))
+            throw ApiError::badRequest("二维码已过期");
+        const std::string state = q.text(1);
+        const std::string redirectUri = q.text(2);
+        const std::string code = CryptoUtil::randomHex(16);
+        const std::string nickname = "微信用户" + openId.substr(openId.size() - 6);
+        auto ins =
+            m_app.db().query("INSERT INTO open_codes (code_hash, platform, open_id, nickname, expires_at) "
+                             "VALUES (?, 'wechat', ?, ?, ?)");
+        ins.bind(1, CryptoUtil::sha256Hex(code))
+            .bind(2, openId)
+            .bind(3, nickname)
+            .bind(4, now + m_app.config().codeLifetime);
+        ins.run();
+        const std::string redirect = redirectUri + (redirectUri.find('?') == std::string::npos ? "?" : "&") +
+                                     "code=" + code + "&state=" + percentEncode(state);
+        auto up =
+            m_app.db().query("UPDATE qr_tickets SET status = 'confirmed', redirect = ? WHERE ticket = ?");
+        up.bind(1, redirect).bind(2, ticket);
+        up.run();
+        auto prune = m_app.db().query("DELETE FROM open_codes WHERE expires_at < ?");
+        prune.bind(1, now - 3600);
+        prune.run();
+        sendEnvelope(res, 200, kCodeOk, "已确认登录，请回到应用", Json{{"identity", identityHandle(openId)}});
+    });
+}
+
+void QrLogin::callback(const HttpRequest&, HttpResponse& res) {
+    sendEnvelope(res, 200, kCodeOk, "授权成功，请回到应用");
 }
 
 } // namespace mivora::service

@@ -9,6 +9,8 @@
 namespace mivora::service {
 
 class ServiceApp;
+struct HttpRequest;
+struct HttpResponse;
 
 // Stand-in of the WeChat QR login web page. The page shows a QR code and polls; opening the
 // confirm address printed in the log (it carries a secret nobody else sees) plays the phone's
@@ -25,6 +27,13 @@ public:
     static bool isAllowedRedirect(const std::string& uri);
 
 private:
+    // Routes; the pages run on the writer.
+    void page(const HttpRequest& req, HttpResponse& res);
+    void qrImage(const HttpRequest& req, HttpResponse& res);
+    void poll(const HttpRequest& req, HttpResponse& res);
+    void confirm(const HttpRequest& req, HttpResponse& res);
+    static void callback(const HttpRequest& req, HttpResponse& res);
+
     std::string confirmSecret(const std::string& ticket) const;
     std::string confirmAddress(const std::string& ticket) const;
     // A WeChat identity made here, signed so a later confirm can be the same user again.

@@ -104,160 +104,178 @@ ToolsApi::ToolsApi(ServiceApp& app)
         app.log().line(
             "[注意] 工具服务未安装（抠图、歌单识别、链接提取不可用），请运行 scripts/install-deps.sh");
 
-    auto requireWorker = [this] {
-        if (!m_worker->available())
-            throw ApiError(400, 503, kNotInstalled);
+    using Verb = ServiceApp::Verb;
+    struct ToolRoute {
+        const char* path;
+        const char* op;
+        Json (ToolsApi::*check)(ApiContext&);
+        Json (ToolsApi::*store)(ApiContext&);
     };
-
-    // The tool runs without any database session; the answer is stored afterwards.
-    auto runTool = [this](const char* op) {
-        return [this, op](ApiContext& ctx) {
-            Json prepared = ctx.prepared;
-            Json job{{"op", op}, {"input", prepared["path"]}};
-            if (std::string(op) == "matting") {
-                const std::string uid = std::to_string(ctx.userId);
-                const std::string key =
-                    "/space/" + CryptoUtil::md5Hex(uid) + "/" + uid + CryptoUtil::randomHex(16) + ".png";
-                prepared["resultKey"] = key;
-                prepared["output"] = m_app.store().newTempPath(key);
-            } else {
-                prepared["output"] = m_app.dataDir() + "/objects/.ocr-" + CryptoUtil::randomHex(8);
-            }
-            job["output"] = prepared["output"];
-            prepared["answer"] = m_worker->run(std::move(job));
-            return prepared;
-        };
+    const ToolRoute tools[] = {
+        {"/v1/tools/matting", "matting", &ToolsApi::checkMatting, &ToolsApi::storeMatting},
+        {"/v1/tools/ocr", "ocr", &ToolsApi::checkOcr, &ToolsApi::storeOcr},
     };
+    for (const ToolRoute& tool : tools)
+        app.post(
+            tool.path, Access::User,
+            [this, check = tool.check](ApiContext& ctx) { return (this->*check)(ctx); },
+            [this, op = tool.op](ApiContext& ctx) { return runTool(ctx, op); },
+            [this, store = tool.store](ApiContext& ctx) { return (this->*store)(ctx); });
 
-    app.post(
-        "/v1/tools/matting", Access::User,
-        [this, requireWorker](ApiContext& ctx) {
-            requireWorker();
-            Json picture = checkPicture(ctx);
-            // A full space takes no result: refused before the tool runs for nothing.
-            if (m_app.store().usedBytes(m_app.db(), ctx.userId) >= m_app.config().assetQuotaBytes)
-                throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
-            return picture;
-        },
-        runTool("matting"),
-        [this](ApiContext& ctx) {
-            const Json& prepared = ctx.prepared;
-            const std::string temp = prepared["output"];
-            const std::string key = prepared["resultKey"];
-            const int64_t size = int64_t(QFileInfo(QString::fromStdString(temp)).size());
-            if (size <= 0 || toolsPictureFormat(temp) != "png" || !toolsSyncFile(temp)) {
-                ::unlink(temp.c_str());
-                throw ApiError(400, kCodeFailed, ToolWorker::kFailed);
-            }
-            // The result is stored in the user's space like an upload, so it counts the same way.
-            if (m_app.store().usedBytes(m_app.db(), ctx.userId) + size > m_app.config().assetQuotaBytes) {
-                ::unlink(temp.c_str());
-                throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
-            }
-            m_app.store().commit(m_app.db(), temp, key, "image/png", size, ctx.userId, ctx.now);
-            if (!m_app.store().syncFolderOf(key))
-                throw std::runtime_error("syncing the object folder failed");
-            const Json input{{"fileUrl", prepared["key"]}};
-            const Json result{{"code", 0}, {"result", m_app.origin() + key}};
-            const int64_t id = insertJob(ctx.userId, "matting", input, result, ctx.now);
-            Json entity = jobJson(id);
-            entity.erase("resource");
-            return entity;
-        });
-
-    app.post(
-        "/v1/tools/ocr", Access::User,
-        [this, requireWorker](ApiContext& ctx) {
-            requireWorker();
-            return checkPicture(ctx);
-        },
-        runTool("ocr"),
-        [this](ApiContext& ctx) {
-            const Json& prepared = ctx.prepared;
-            Json words = Json::array();
-            const Json& found = prepared["answer"].value("words", Json::array());
-            for (const Json& w : found)
-                if (w.is_string())
-                    words.push_back(Json{{"words", w}});
-            const Json input{{"fileUrl", prepared["key"]}};
-            Json result = Json::object();
-            // A positive number below 2^53, so every client reads it exactly.
-            result["log_id"] = int64_t(std::stoull(CryptoUtil::randomHex(6), nullptr, 16));
-            result["words_result_num"] = int64_t(words.size());
-            result["words_result"] = std::move(words);
-            const int64_t id = insertJob(ctx.userId, "ocr", input, result, ctx.now);
-            return jobJson(id);
-        });
-
-    app.post("/v1/tools/extract", Access::User, [this, requireWorker](ApiContext& ctx) {
-        requireWorker();
-        const std::string resource = ctx.requireString("resource", 40);
-        if (resource != "extract_video")
-            throw ApiError::badRequest("不支持的提取类型", Json{{"resource", "应为 extract_video"}});
-        const std::string content = ctx.requireString("content", 2000);
-        // The first web link of the text; nothing it names is fetched, only looked up.
-        static const std::regex linkPattern(R"((https?://[A-Za-z0-9\-._~:/?#@!$&'*+,;=%\[\]]+))",
-                                            std::regex::icase);
-        std::smatch m;
-        if (!std::regex_search(content, m, linkPattern))
-            throw ApiError::badRequest("未识别到链接");
-        std::string link = m[1].str();
-        while (!link.empty() && std::string(",.;!?'").find(link.back()) != std::string::npos)
-            link.pop_back();
-        std::string text, medias;
-        {
-            auto q = m_app.db().query("SELECT text, medias FROM tool_share_links WHERE url = ?1 OR url = ?1 "
-                                      "|| '/' OR url || '/' = ?1");
-            q.bind(1, link);
-            if (!q.next())
-                throw ApiError::badRequest("暂不支持该链接，或链接已失效");
-            text = q.text(0);
-            medias = q.text(1);
-        }
-        Json list = Json::parse(medias, nullptr, false);
-        if (!list.is_array())
-            list = Json::array();
-        Json answerMedias = Json::array();
-        for (const Json& item : list) {
-            Json media = Json::object();
-            media["preview_url"] = m_app.origin() + item.value("preview", "");
-            media["resource_url"] = m_app.origin() + item.value("resource", "");
-            media["media_type"] = item.value("type", "image");
-            answerMedias.push_back(std::move(media));
-        }
-        Json result = Json::object();
-        result["text"] = text;
-        result["medias"] = std::move(answerMedias);
-        result["overseas"] = 0;
-        const int64_t id =
-            insertJob(ctx.userId, "extract_video", Json{{"content", content}}, result, ctx.now);
-        Json entity = jobJson(id);
-        entity.erase("resource");
-        entity.erase("input");
-        return entity;
-    });
+    const ServiceApp::Route<ToolsApi> routes[] = {
+        {Verb::Post, "/v1/tools/extract", Access::User, &ToolsApi::extract},
+    };
+    app.install(*this, routes);
 
     // The app-asset pictures, stored as objects at first start.
     app.server().Get(R"(/images/((?:helper_center/|platforms/)?[a-z0-9_]{1,64}\.png))",
-                     [this](const HttpRequest& req, HttpResponse& res) {
-                         const std::string key = kImagePrefix + req.matches[1].str();
-                         std::optional<ObjectStore::Meta> meta;
-                         {
-                             auto session = m_app.db().read();
-                             meta = m_app.store().find(m_app.db(), key);
-                         }
-                         QFile file(meta ? QString::fromStdString(meta->path) : QString());
-                         if (!meta || !file.open(QIODevice::ReadOnly)) {
-                             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
-                             return;
-                         }
-                         res.status = 200;
-                         res.set_header("Cache-Control", "public, max-age=86400");
-                         res.set_content(file.readAll().toStdString(), "image/png");
-                     });
+                     [this](const HttpRequest& req, HttpResponse& res) { serveImage(req, res); });
 }
 
 ToolsApi::~ToolsApi() = default;
+
+void ToolsApi::requireWorker() const {
+    if (!m_worker->available())
+        throw ApiError(400, 503, kNotInstalled);
+}
+
+Json ToolsApi::checkMatting(ApiContext& ctx) {
+    requireWorker();
+    Json picture = checkPicture(ctx);
+    // A full space takes no result: refused before the tool runs for nothing.
+    if (m_app.store().usedBytes(m_app.db(), ctx.userId) >= m_app.config().assetQuotaBytes)
+        throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
+    return picture;
+}
+
+// The tool runs without any database session; the answer is stored afterwards.
+Json ToolsApi::runTool(ApiContext& ctx, const char* op) {
+    Json prepared = ctx.prepared;
+    Json job{{"op", op}, {"input", prepared["path"]}};
+    if (std::string(op) == "matting") {
+        const std::string uid = std::to_string(ctx.userId);
+        const std::string key =
+            "/space/" + CryptoUtil::md5Hex(uid) + "/" + uid + CryptoUtil::randomHex(16) + ".png";
+        prepared["resultKey"] = key;
+        prepared["output"] = m_app.store().newTempPath(key);
+    } else {
+        prepared["output"] = m_app.dataDir() + "/objects/.ocr-" + CryptoUtil::randomHex(8);
+    }
+    job["output"] = prepared["output"];
+    prepared["answer"] = m_worker->run(std::move(job));
+    return prepared;
+}
+
+Json ToolsApi::storeMatting(ApiContext& ctx) {
+    const Json& prepared = ctx.prepared;
+    const std::string temp = prepared["output"];
+    const std::string key = prepared["resultKey"];
+    const int64_t size = int64_t(QFileInfo(QString::fromStdString(temp)).size());
+    if (size <= 0 || toolsPictureFormat(temp) != "png" || !toolsSyncFile(temp)) {
+        ::unlink(temp.c_str());
+        throw ApiError(400, kCodeFailed, ToolWorker::kFailed);
+    }
+    // The result is stored in the user's space like an upload, so it counts the same way.
+    if (m_app.store().usedBytes(m_app.db(), ctx.userId) + size > m_app.config().assetQuotaBytes) {
+        ::unlink(temp.c_str());
+        throw ApiError(400, kCodeTooLarge, ObjectStore::kQuotaFull);
+    }
+    m_app.store().commit(m_app.db(), temp, key, "image/png", size, ctx.userId, ctx.now);
+    if (!m_app.store().syncFolderOf(key))
+        throw std::runtime_error("syncing the object folder failed");
+    const Json input{{"fileUrl", prepared["key"]}};
+    const Json result{{"code", 0}, {"result", m_app.origin() + key}};
+    const int64_t id = insertJob(ctx.userId, "matting", input, result, ctx.now);
+    Json entity = jobJson(id);
+    entity.erase("resource");
+    return entity;
+}
+
+Json ToolsApi::checkOcr(ApiContext& ctx) {
+    requireWorker();
+    return checkPicture(ctx);
+}
+
+Json ToolsApi::storeOcr(ApiContext& ctx) {
+    const Json& prepared = ctx.prepared;
+    Json words = Json::array();
+    const Json& found = prepared["answer"].value("words", Json::array());
+    for (const Json& w : found)
+        if (w.is_string())
+            words.push_back(Json{{"words", w}});
+    const Json input{{"fileUrl", prepared["key"]}};
+    Json result = Json::object();
+    // A positive number below 2^53, so every client reads it exactly.
+    result["log_id"] = int64_t(std::stoull(CryptoUtil::randomHex(6), nullptr, 16));
+    result["words_result_num"] = int64_t(words.size());
+    result["words_result"] = std::move(words);
+    const int64_t id = insertJob(ctx.userId, "ocr", input, result, ctx.now);
+    return jobJson(id);
+}
+
+Json ToolsApi::extract(ApiContext& ctx) {
+    requireWorker();
+    const std::string resource = ctx.requireString("resource", 40);
+    if (resource != "extract_video")
+        throw ApiError::badRequest("不支持的提取类型", Json{{"resource", "应为 extract_video"}});
+    const std::string content = ctx.requireString("content", 2000);
+    // The first web link of the text; nothing it names is fetched, only looked up.
+    static const std::regex linkPattern(R"((https?://[A-Za-z0-9\-._~:/?#@!$&'*+,;=%\[\]]+))",
+                                        std::regex::icase);
+    std::smatch m;
+    if (!std::regex_search(content, m, linkPattern))
+        throw ApiError::badRequest("未识别到链接");
+    std::string link = m[1].str();
+    while (!link.empty() && std::string(",.;!?'").find(link.back()) != std::string::npos)
+        link.pop_back();
+    std::string text, medias;
+    {
+        auto q = m_app.db().query("SELECT text, medias FROM tool_share_links WHERE url = ?1 OR url = ?1 "
+                                  "|| '/' OR url || '/' = ?1");
+        q.bind(1, link);
+        if (!q.next())
+            throw ApiError::badRequest("暂不支持该链接，或链接已失效");
+        text = q.text(0);
+        medias = q.text(1);
+    }
+    Json list = Json::parse(medias, nullptr, false);
+    if (!list.is_array())
+        list = Json::array();
+    Json answerMedias = Json::array();
+    for (const Json& item : list) {
+        Json media = Json::object();
+        media["preview_url"] = m_app.origin() + item.value("preview", "");
+        media["resource_url"] = m_app.origin() + item.value("resource", "");
+        media["media_type"] = item.value("type", "image");
+        answerMedias.push_back(std::move(media));
+    }
+    Json result = Json::object();
+    result["text"] = text;
+    result["medias"] = std::move(answerMedias);
+    result["overseas"] = 0;
+    const int64_t id = insertJob(ctx.userId, "extract_video", Json{{"content", content}}, result, ctx.now);
+    Json entity = jobJson(id);
+    entity.erase("resource");
+    entity.erase("input");
+    return entity;
+}
+
+void ToolsApi::serveImage(const HttpRequest& req, HttpResponse& res) {
+    const std::string key = kImagePrefix + req.matches[1].str();
+    std::optional<ObjectStore::Meta> meta;
+    {
+        auto session = m_app.db().read();
+        meta = m_app.store().find(m_app.db(), key);
+    }
+    QFile file(meta ? QString::fromStdString(meta->path) : QString());
+    if (!meta || !file.open(QIODevice::ReadOnly)) {
+        sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
+        return;
+    }
+    res.status = 200;
+    res.set_header("Cache-Control", "public, max-age=86400");
+    res.set_content(file.readAll().toStdString(), "image/png");
+}
 
 Json ToolsApi::checkPicture(ApiContext& ctx) {
     const auto it = ctx.body.find("fileUrl");

@@ -10,6 +10,8 @@ namespace mivora::service {
 class ServiceApp;
 class ToolWorker;
 struct ApiContext;
+struct HttpRequest;
+struct HttpResponse;
 
 // The image and video tools: background removal and song-list reading through the tool worker,
 // link extraction from the service's own table of share links (nothing a user names is fetched),
@@ -28,6 +30,17 @@ public:
     static constexpr const char* kNotInstalled = "工具服务未安装，请运行 scripts/install-deps.sh";
 
 private:
+    // Routes. A tool's check runs on a reader, the tool itself with no database session, and the
+    // store step on the writer.
+    Json checkMatting(ApiContext& ctx);
+    Json storeMatting(ApiContext& ctx);
+    Json checkOcr(ApiContext& ctx);
+    Json storeOcr(ApiContext& ctx);
+    Json runTool(ApiContext& ctx, const char* op);
+    Json extract(ApiContext& ctx);
+    void serveImage(const HttpRequest& req, HttpResponse& res);
+
+    void requireWorker() const;
     Json checkPicture(ApiContext& ctx);
     Json jobJson(int64_t id);
     int64_t insertJob(int64_t userId, const std::string& resource, const Json& input, const Json& result,

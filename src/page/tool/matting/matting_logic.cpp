@@ -13,19 +13,11 @@ QCoro::Task<void> MattingLogic::onTap() {
 }
 
 QCoro::Task<void> MattingLogic::run(QPointer<MattingLogic> self, ToolFlowDeps d) {
-    const Picked<FilesEntity> picked = co_await d.pickImage();
-    if (!picked.ok()) {
-        d.toast(picked.error);
+    const auto uploadFailed = [d](const CosUploadResult&) { d.toast(ToolFlow::kUploadFailed); };
+    const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
+    if (!key)
         co_return;
-    }
-    d.showLoading();
-    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
-    if (!uploaded.ok()) {
-        d.dismissLoading();
-        d.toast(ToolFlow::kUploadFailed);
-        co_return;
-    }
-    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*uploaded.key));
+    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*key));
     d.dismissLoading();
     // an answer without the cut-out's address has nothing to preview: a failure too
     const QString url = record ? ToolFlow::mattingUrl(*record) : QString();

@@ -13,19 +13,11 @@ QCoro::Task<void> TextExtractLogic::onTap() {
 }
 
 QCoro::Task<void> TextExtractLogic::run(QPointer<TextExtractLogic> self, ToolFlowDeps d) {
-    const Picked<FilesEntity> picked = co_await d.pickImage();
-    if (!picked.ok()) {
-        d.toast(picked.error);
+    const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
+    const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
+    if (!key)
         co_return;
-    }
-    d.showLoading();
-    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
-    if (!uploaded.ok()) {
-        d.dismissLoading();
-        d.toast(uploaded.error);
-        co_return;
-    }
-    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*uploaded.key));
+    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*key));
     d.dismissLoading();
     // a failed call was reported by the network layer
     if (!record || !self)

@@ -88,6 +88,23 @@ ExtractOutcome extractOutcome(const ExtractResult& entity) {
     return out;
 }
 
+QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowDeps d,
+                                                  std::function<void(const CosUploadResult&)> uploadFailed) {
+    const Picked<FilesEntity> picked = co_await d.pickImage();
+    if (!picked.ok()) {
+        d.toast(picked.error);
+        co_return std::nullopt;
+    }
+    d.showLoading();
+    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
+    if (!uploaded.ok()) {
+        d.dismissLoading();
+        uploadFailed(uploaded);
+        co_return std::nullopt;
+    }
+    co_return *uploaded.key;
+}
+
 Json fileBody(const QString& key) {
     Json body = Json::object();
     body["fileUrl"] = key;

@@ -59,6 +59,11 @@ struct ExtractOutcome {
 };
 ExtractOutcome extractOutcome(const ExtractResult& entity);
 
+// Picks a picture and puts it into storage with the loading overlay up: the stored key (the
+// overlay still up), or none once the failure was told (the overlay down then). uploadFailed tells
+// a failed upload; a refused pick is toasted.
+QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowDeps d,
+                                                  std::function<void(const CosUploadResult&)> uploadFailed);
 // The body of each call.
 Json fileBody(const QString& key);
 Json extractBody(const QString& text);

@@ -65,19 +65,11 @@ QCoro::Task<void> MattingImageUtils::onMattingImageTap(QPointer<ToolsDesktopRoot
     if (!logic)
         co_return;
     const ToolFlowDeps d = logic->deps();
-    const Picked<FilesEntity> picked = co_await d.pickImage();
-    if (!picked.ok()) {
-        d.toast(picked.error);
+    const auto uploadFailed = [d](const CosUploadResult&) { d.errorToast(ToolFlow::kUploadFailed); };
+    const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
+    if (!key)
         co_return;
-    }
-    d.showLoading();
-    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
-    if (!uploaded.ok()) {
-        d.dismissLoading();
-        d.errorToast(ToolFlow::kUploadFailed);
-        co_return;
-    }
-    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*uploaded.key));
+    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*key));
     // an answer without the cut-out's address has nothing to preview: a failure too
     const QString url = record ? ToolFlow::mattingUrl(*record) : QString();
     if (url.isEmpty()) {
@@ -98,19 +90,11 @@ QCoro::Task<void> SongListExtractUtils::onSongListExtractTap(QPointer<ToolsDeskt
     if (!logic)
         co_return;
     const ToolFlowDeps d = logic->deps();
-    const Picked<FilesEntity> picked = co_await d.pickImage();
-    if (!picked.ok()) {
-        d.toast(picked.error);
+    const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
+    const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
+    if (!key)
         co_return;
-    }
-    d.showLoading();
-    const CosUploadResult uploaded = co_await d.uploadImage(picked.value->file);
-    if (!uploaded.ok()) {
-        d.dismissLoading();
-        d.toast(uploaded.error);
-        co_return;
-    }
-    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*uploaded.key));
+    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*key));
     d.dismissLoading();
     // a failed call was reported by the network layer
     if (!record || !logic)

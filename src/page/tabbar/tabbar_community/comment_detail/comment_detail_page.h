@@ -4,12 +4,12 @@
 // tag, so several detail pages can lie on the stack.
 #include "common/base/page.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_logic.h"
+#include "page/tabbar/tabbar_community/comment_detail/comment_detail_reply_bar.h"
 
 #include <QPointer>
 
 class EmojiTextEdit;
 class QScrollArea;
-class CommentDetailPanelContainer;
 
 class CommentDetailPage : public Page {
     Q_OBJECT
@@ -41,7 +41,6 @@ private:
     void buildContent(QWidget* host);
     void buildInput(QWidget* host);
     QWidget* buildPost(QWidget* parent);
-    QWidget* buildPictures(const MomentPostInfo& post, QWidget* parent);
     QWidget* buildBox(QWidget* parent);
     QWidget* buildComment(const CommentEntity& comment, int index, QWidget* parent);
     void openUserPosts(std::optional<qint64> anonymous, std::optional<qint64> userId);
@@ -53,28 +52,4 @@ private:
     QPointer<QScrollArea> m_scroll;
     QPointer<CommentDetailPanelContainer> m_panel;
     QPointer<QWidget> m_moreButton;
-};
-
-// The chat-style container under the input: the emoji panel, or nothing while the field (the
-// "keyboard") or no input has the focus. It reports each change.
-class CommentDetailPanelContainer : public QWidget {
-    Q_OBJECT
-public:
-    using Report = std::function<void(ChatPanelKind, std::optional<PanelType>)>;
-    CommentDetailPanelContainer(EmojiTextEdit* field, Report report, QWidget* parent = nullptr);
-
-    void request(PanelType type);
-    ChatPanelKind current() const { return m_current; }
-    QWidget* emojiPanel() const { return m_emoji; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void setCurrent(ChatPanelKind kind, std::optional<PanelType> data);
-
-    QPointer<EmojiTextEdit> m_field;
-    Report m_report;
-    QWidget* m_emoji = nullptr;
-    ChatPanelKind m_current = ChatPanelKind::none;
 };

@@ -6,7 +6,8 @@
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/router/router.h"
-#include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
+#include "page/tabbar/tabbar_community/comment_detail/comment_detail_parts.h"
+#include "page/tabbar/tabbar_community/comment_detail/comment_detail_reply_bar.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/select_topic/select_topic_page.h"
 #include "page/tabbar/tabbar_community/widget/community_parts.h"
@@ -52,42 +53,6 @@ QImage contentAddSvgImage(const QString& path, double side, std::optional<QColor
     img.setDevicePixelRatio(dpr);
     return img;
 }
-
-// An area that takes a tap on its whole rectangle, optionally filled with rounded corners.
-class ContentAddTap : public QWidget {
-public:
-    ContentAddTap(std::function<void()> onTap, QWidget* parent, std::optional<QColor> fill = {},
-                  double radius = 0)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-        , m_fill(fill)
-        , m_radius(radius) {
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_fill)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(*m_fill);
-        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-    std::optional<QColor> m_fill;
-    double m_radius;
-};
 
 // "发布": the theme's fill, or the disabled look while there is nothing to send (still pressable).
 class ContentAddPublish : public QWidget {
@@ -364,27 +329,16 @@ void ContentAddPage::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    m_scroll = keep(QStringLiteral("scroll"), body, [](QWidget* p) {
-        auto* s = new QScrollArea(p);
-        s->setObjectName(QStringLiteral("scroll"));
-        s->setWidgetResizable(true);
-        s->setFrameShape(QFrame::NoFrame);
-        s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QPalette pal = s->viewport()->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        s->viewport()->setPalette(pal);
-        s->viewport()->setAutoFillBackground(true);
-        return s;
-    });
+    m_scroll = keep(QStringLiteral("scroll"), body, CommunityParts::whiteScrollArea);
     QWidget* content = section(
         QStringLiteral("content"), m_scroll->viewport(),
         [this](QWidget* p) {
-            auto* host = new ContentAddTap([this] { tapContent(); }, p);
+            auto* host = new CommentDetailTapArea([this] { tapContent(); }, p);
             host->setObjectName(QStringLiteral("content"));
             host->setCursor(Qt::ArrowCursor);
             return host;
         },
-        [this](ContentAddTap* host) { buildContent(host); });
+        [this](CommentDetailTapArea* host) { buildContent(host); });
     if (m_scroll->widget() != content)
         m_scroll->setWidget(content);
     col->addWidget(m_scroll, 1);
@@ -509,7 +463,7 @@ void ContentAddPage::buildContent(QWidget* host) {
     col->addWidget(hair);
     col->addSpacing(Wi(14));
 
-    auto* topicRow = new ContentAddTap(
+    auto* topicRow = new CommentDetailTapArea(
         [logic] {
             if (logic)
                 logic->selectTopic();
@@ -636,7 +590,7 @@ void ContentAddPage::buildBar(QWidget* host) {
     row->setSpacing(0);
     outer->addLayout(row, 1);
 
-    auto* emoji = new ContentAddTap([this] { tapEmoji(); }, host);
+    auto* emoji = new CommentDetailTapArea([this] { tapEmoji(); }, host);
     emoji->setObjectName(QStringLiteral("emoji"));
     emoji->setFixedSize(Wi(24), Wi(24));
     auto* er = new QHBoxLayout(emoji);
@@ -647,7 +601,7 @@ void ContentAddPage::buildBar(QWidget* host) {
     row->addSpacing(Wi(14));
 
     QPointer<ContentAddLogic> logic = m_logic;
-    auto* pill = new ContentAddTap(
+    auto* pill = new CommentDetailTapArea(
         [logic] {
             if (logic)
                 logic->toggleAnonymous();

@@ -5,6 +5,7 @@
 #include "widget/ui_scaffold.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 QFont communityFont(double size, int weight) {
@@ -59,4 +60,17 @@ void CommunityParts::titledListPage(QWidget* page, const QString& title, QWidget
     a.body = body;
     a.backgroundColor = Qt::white;
     outer->addWidget(new UiScaffold(a, page));
+}
+
+QScrollArea* CommunityParts::whiteScrollArea(QWidget* parent) {
+    auto* s = new QScrollArea(parent);
+    s->setObjectName(QStringLiteral("scroll"));
+    s->setWidgetResizable(true);
+    s->setFrameShape(QFrame::NoFrame);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette pal = s->viewport()->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    s->viewport()->setPalette(pal);
+    s->viewport()->setAutoFillBackground(true);
+    return s;
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QScrollArea;
+
 // The community's regular face at size (through sp) and weight.
 QFont communityFont(double size, int weight = QFont::Normal);
 
@@ -26,6 +28,8 @@ namespace CommunityParts {
 QWidget* thinLine(QWidget* parent = nullptr);
 // A side × side packaged SVG icon inside a tap area.
 CommunityTapArea* iconTap(const QString& svg, double side, std::function<void()> onTap, QWidget* parent);
+// A frameless vertical scroll area named "scroll" on white, its content following its width.
+QScrollArea* whiteScrollArea(QWidget* parent);
 // Lays page out as a white scaffold titled title whose body is a thin line over list.
 void titledListPage(QWidget* page, const QString& title, QWidget* list);
 } // namespace CommunityParts
