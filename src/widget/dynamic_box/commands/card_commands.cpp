@@ -62,12 +62,12 @@ CardCommandServices CardCommandServices::withDefaults() const {
         d.pickVideo = [] { return FilePickerUtil::selectVideo(); };
     if (!d.pngToSvg)
         d.pngToSvg = [](QString key) -> QCoro::Task<std::optional<QStringList>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.pngToSvg(key);
         };
     if (!d.matting)
         d.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            ApiToolProvider api;
+            RestToolProvider api;
             co_return co_await api.matting(std::move(body));
         };
     if (!d.downloadImage)
