@@ -22,7 +22,7 @@ class TstSpaceGroupPage : public QObject {
 
     std::unique_ptr<FakeSpace> m_fake;
     std::unique_ptr<QWidget> m_window;
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
 
     void openWindow() {
         Get::removeAll();
@@ -35,7 +35,7 @@ class TstSpaceGroupPage : public QObject {
         m_window->resize(1280, 812);
         ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
         new OverlayHost(m_window.get());
-        m_deps = SpaceDeps::withDefaults(m_fake->deps());
+        m_deps = SpaceActions::withDefaults(m_fake->deps());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
