@@ -12,6 +12,7 @@
 #include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "page/module/space/select_source/source_list_dialog_logic.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "res/screen_util.h"
 #include "widget/dialog_route.h"
 #include "widget/network_image_cache.h"
@@ -31,6 +32,14 @@
 #include <cstdio>
 
 namespace {
+// The space as the server answers it, with no groups, so only the pages of "全部" go to the server.
+class PagesOnlySpace final : public RestSpaceProvider {
+public:
+    QCoro::Task<std::vector<SpaceCollectionsEntity>> getSpaceCollectionsList(SpaceEnum) override {
+        co_return {};
+    }
+};
+
 const double kPickerRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
 
 QByteArray pickerPicture(int kind) {
@@ -143,11 +152,8 @@ int main(int argc, char** argv) {
 
     // ours: the picker, the "全部" grid a screen at a time
     SelectSourceDeps deps;
-    SpaceDeps space;
-    space.getSpaceCollectionsList = [](SpaceEnum) -> QCoro::Task<std::vector<SpaceCollectionsEntity>> {
-        co_return std::vector<SpaceCollectionsEntity>{};
-    };
-    deps.space = SpaceDeps::withDefaults(std::move(space));
+    Get::put<ApiSpaceProvider>(std::make_unique<PagesOnlySpace>());
+    deps.space = SpaceActions::withDefaults({});
     QElapsedTimer oursClock;
     oursClock.start();
     SelectSourceDesktopDialog* dialog = SelectSourceDesktopDialog::open(1, false, {}, {}, std::move(deps));

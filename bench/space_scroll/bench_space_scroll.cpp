@@ -8,6 +8,7 @@
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_home_desktop_page.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_desktop_view.h"
@@ -33,6 +34,16 @@
 using benchkit::p95;
 
 namespace {
+// The space as the server answers it, with no quota and no groups, so only the pages of "全部" go to the
+// server.
+class PagesOnlySpace final : public RestSpaceProvider {
+public:
+    QCoro::Task<std::optional<SpaceStatsEntity>> getSpaceStats() override { co_return std::nullopt; }
+    QCoro::Task<std::vector<SpaceCollectionsEntity>> getSpaceCollectionsList(SpaceEnum) override {
+        co_return {};
+    }
+};
+
 const double kRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
 
 QByteArray picture(int kind) {
@@ -176,12 +187,9 @@ int main(int argc, char** argv) {
     window.show();
 
     // the asset space, "全部" images
-    SpaceDeps deps;
+    SpaceActions deps;
     deps.isLogin = [] { return true; };
-    deps.getSpaceStats = []() -> QCoro::Task<std::optional<SpaceStatsEntity>> { co_return std::nullopt; };
-    deps.getSpaceCollectionsList = [](SpaceEnum) -> QCoro::Task<std::vector<SpaceCollectionsEntity>> {
-        co_return std::vector<SpaceCollectionsEntity>{};
-    };
+    Get::put<ApiSpaceProvider>(std::make_unique<PagesOnlySpace>());
     auto& home = Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(std::move(deps)));
     auto* spacePage = new SpaceHomeDesktopPage(&home, &window);
     col->addWidget(spacePage);

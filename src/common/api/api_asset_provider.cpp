@@ -13,27 +13,28 @@ QCoro::Task<std::optional<PagingData<R>>> pageOf(QCoro::Task<RestResult<PagingDa
 }
 } // namespace
 
-QCoro::Task<std::optional<PagingData<FontEntity>>> ApiAssetProvider::getFontNewList(Json query) {
+QCoro::Task<std::optional<PagingData<FontEntity>>> RestAssetProvider::getFontNewList(Json query) {
     return pageOf(assetRequest().getFontNewList(query));
 }
-QCoro::Task<std::optional<PagingData<AssetsEntity>>> ApiAssetProvider::getAssetMaskList(Json query) {
+QCoro::Task<std::optional<PagingData<AssetsEntity>>> RestAssetProvider::getAssetMaskList(Json query) {
     return pageOf(assetRequest().getAssetMaskList(query));
 }
-QCoro::Task<std::optional<PagingData<AssetsEntity>>> ApiAssetProvider::getAssetTextureList(Json query) {
+QCoro::Task<std::optional<PagingData<AssetsEntity>>> RestAssetProvider::getAssetTextureList(Json query) {
     return pageOf(assetRequest().getAssetTextureList(query));
 }
-QCoro::Task<std::optional<PagingData<AssetsEntity>>> ApiAssetProvider::getAssetPresetTextEffects(Json query) {
+QCoro::Task<std::optional<PagingData<AssetsEntity>>>
+RestAssetProvider::getAssetPresetTextEffects(Json query) {
     return pageOf(assetRequest().getAssetPresetTextEffects(query));
 }
-QCoro::Task<std::optional<PagingData<SourceEntity>>> ApiAssetProvider::getMaterialsList(Json query) {
+QCoro::Task<std::optional<PagingData<SourceEntity>>> RestAssetProvider::getMaterialsList(Json query) {
     return pageOf(assetRequest().getMaterialsList(query));
 }
 QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>>
-ApiAssetProvider::getMaterialCollectionsList(Json query) {
+RestAssetProvider::getMaterialCollectionsList(Json query) {
     return pageOf(assetRequest().getMaterialCollectionsList(query));
 }
 
-QCoro::Task<std::optional<QStringList>> ApiAssetProvider::pngToSvg(QString imageUrl) {
+QCoro::Task<std::optional<QStringList>> RestAssetProvider::pngToSvg(QString imageUrl) {
     Json body = Json::object();
     body["imageUrl"] = imageUrl;
     auto r = co_await assetRequest().pngToSvg(std::move(body));
@@ -52,23 +53,23 @@ QStringList ApiAssetProvider::svgPathData(const QString& svg) {
     return out;
 }
 
-QCoro::Task<std::vector<TagEntity>> ApiAssetProvider::tags(QString resource) {
+QCoro::Task<std::vector<TagEntity>> RestAssetProvider::tags(QString resource) {
     auto r = co_await commonRequest().getTagList(resource);
     co_return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<TagEntity>{};
 }
 
-QCoro::Task<std::vector<TagEntity>> ApiAssetProvider::getMaskTags() {
+QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getMaskTags() {
     return tags(QStringLiteral("asset_mask"));
 }
-QCoro::Task<std::vector<TagEntity>> ApiAssetProvider::getMaterialTags() {
+QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getMaterialTags() {
     return tags(QStringLiteral("material_type"));
 }
-QCoro::Task<std::vector<TagEntity>> ApiAssetProvider::getFontTags() {
+QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getFontTags() {
     return tags(QStringLiteral("asset_font"));
 }
-QCoro::Task<std::vector<TagEntity>> ApiAssetProvider::getPresetTextEffectTags() {
+QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getPresetTextEffectTags() {
     return tags(QStringLiteral("preset_text_effect"));
 }
-QCoro::Task<std::vector<TagEntity>> ApiAssetProvider::getTextureTags() {
+QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getTextureTags() {
     return tags(QStringLiteral("asset_texture"));
 }

@@ -3,7 +3,7 @@
 #include "common/api/auth_rest_client.h"
 #include "common/http/ui_hooks.h"
 
-QCoro::Task<std::optional<int>> ApiAuthProvider::getLoginCode(Json params) {
+QCoro::Task<std::optional<int>> RestAuthProvider::getLoginCode(Json params) {
     auto r = co_await authRequest().getLoginCode(std::move(params));
     if (!r.ok() || r.resp->code != 0)
         co_return std::nullopt;
@@ -11,12 +11,12 @@ QCoro::Task<std::optional<int>> ApiAuthProvider::getLoginCode(Json params) {
     co_return 0;
 }
 
-QCoro::Task<std::optional<Json>> ApiAuthProvider::loginAtParams(Json params) {
+QCoro::Task<std::optional<Json>> RestAuthProvider::loginAtParams(Json params) {
     auto r = co_await authRequest().login(std::move(params));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<Json>> ApiAuthProvider::verifyPhone(QString phone, QString code) {
+QCoro::Task<std::optional<Json>> RestAuthProvider::verifyPhone(QString phone, QString code) {
     Json body = Json::object();
     body["phone"] = phone;
     body["code"] = code;
@@ -24,47 +24,47 @@ QCoro::Task<std::optional<Json>> ApiAuthProvider::verifyPhone(QString phone, QSt
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<Json>> ApiAuthProvider::setNewPhone(Json params) {
+QCoro::Task<std::optional<Json>> RestAuthProvider::setNewPhone(Json params) {
     auto r = co_await authRequest().setNewPhone(std::move(params));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<Json>> ApiAuthProvider::bindPhoneOnAuthLoginAtParams(Json params) {
+QCoro::Task<std::optional<Json>> RestAuthProvider::bindPhoneOnAuthLoginAtParams(Json params) {
     auto r = co_await authRequest().authLoginBindPhone(std::move(params));
     UiHooks::dismiss();
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<AuthLoginResponseEntity>> ApiAuthProvider::authLoginAtParams(Json params) {
+QCoro::Task<std::optional<AuthLoginResponseEntity>> RestAuthProvider::authLoginAtParams(Json params) {
     auto r = co_await authRequest().authLogin(std::move(params));
     UiHooks::dismiss();
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<Json>> ApiAuthProvider::getPlatformsBindingStatus() {
+QCoro::Task<std::optional<Json>> RestAuthProvider::getPlatformsBindingStatus() {
     auto r = co_await authRequest().platformsBindingStatus();
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
 QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>>
-ApiAuthProvider::getUserBindList(QString platform) {
+RestAuthProvider::getUserBindList(QString platform) {
     Json query = Json::object();
     query["platform"] = platform;
     auto r = co_await authRequest().getUserBindPlatforms(std::move(query));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<bool> ApiAuthProvider::bindNewPlatformAtParam(Json params) {
+QCoro::Task<bool> RestAuthProvider::bindNewPlatformAtParam(Json params) {
     auto r = co_await authRequest().bindNewPlatform(std::move(params));
     co_return r.ok();
 }
 
-QCoro::Task<bool> ApiAuthProvider::deletePlatformAtId(QString id) {
+QCoro::Task<bool> RestAuthProvider::deletePlatformAtId(QString id) {
     auto r = co_await authRequest().deletePlatform(id);
     co_return r.ok();
 }
 
-QCoro::Task<bool> ApiAuthProvider::logout(int timeoutMs) {
+QCoro::Task<bool> RestAuthProvider::logout(int timeoutMs) {
     auto r = co_await authRequest().logout(timeoutMs);
     co_return r.ok();
 }

@@ -12,7 +12,7 @@ Json favoriteBody(qint64 templateId) {
 }
 } // namespace
 
-QCoro::Task<std::optional<SettingConfig>> ApiCommonProvider::getSettings() {
+QCoro::Task<std::optional<SettingConfig>> RestCommonProvider::getSettings() {
     auto r = co_await commonRequest().settings();
     if (!r.ok())
         co_return std::nullopt;
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<SettingConfig>> ApiCommonProvider::getSettings() {
     co_return r.resp->data;
 }
 
-QCoro::Task<void> ApiCommonProvider::getAppVersion(bool showToast) {
+QCoro::Task<void> RestCommonProvider::getAppVersion(bool showToast) {
     Json query = Json::object();
     query["platform"] = "windows";
     query["channel"] = Global::channel;
@@ -50,19 +50,19 @@ QCoro::Task<void> ApiCommonProvider::getAppVersion(bool showToast) {
     }
 }
 
-QCoro::Task<std::optional<Json>> ApiCommonProvider::cosDirectSign(QString path) {
+QCoro::Task<std::optional<Json>> RestCommonProvider::cosDirectSign(QString path) {
     auto r = co_await commonRequest().cosDirectSign(path);
     if (!r.ok() || !r.resp->data || !r.resp->data->is_object())
         co_return std::nullopt;
     co_return r.resp->data;
 }
 
-QCoro::Task<bool> ApiCommonProvider::feedback(Json params) {
+QCoro::Task<bool> RestCommonProvider::feedback(Json params) {
     auto r = co_await commonRequest().feedback(std::move(params));
     co_return r.ok();
 }
 
-QCoro::Task<bool> ApiCommonProvider::favorites(qint64 templateId) {
+QCoro::Task<bool> RestCommonProvider::favorites(qint64 templateId) {
     UiHooks::loading();
     auto r = co_await commonRequest().favorites(favoriteBody(templateId));
     UiHooks::dismiss();
@@ -70,7 +70,7 @@ QCoro::Task<bool> ApiCommonProvider::favorites(qint64 templateId) {
     co_return r.ok();
 }
 
-QCoro::Task<bool> ApiCommonProvider::unFavorites(qint64 templateId) {
+QCoro::Task<bool> RestCommonProvider::unFavorites(qint64 templateId) {
     auto r = co_await commonRequest().unFavorites(favoriteBody(templateId));
     UiHooks::toast(r.ok() ? QStringLiteral("取消收藏成功") : QStringLiteral("取消收藏失败"));
     co_return r.ok();

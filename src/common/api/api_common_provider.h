@@ -4,20 +4,36 @@
 
 #include <QCoro/QCoroTask>
 
+class RestCommonProvider;
+
 // The common area's operations; failures give empty results, never errors.
 class ApiCommonProvider {
 public:
+    using Rest = RestCommonProvider;
+    virtual ~ApiCommonProvider() = default;
+
     // Keeps the record in Global::settingConfig and its CDN domain in Global::cdnDomain.
-    QCoro::Task<std::optional<SettingConfig>> getSettings();
+    virtual QCoro::Task<std::optional<SettingConfig>> getSettings() = 0;
     // Opens the update dialog when a newer version exists; otherwise shows a toast when asked.
-    QCoro::Task<void> getAppVersion(bool showToast = false);
+    virtual QCoro::Task<void> getAppVersion(bool showToast = false) = 0;
     // The signature of an upload; nullopt when the request failed or gave no data object.
-    QCoro::Task<std::optional<Json>> cosDirectSign(QString path);
-    QCoro::Task<bool> feedback(Json params);
-    QCoro::Task<bool> favorites(qint64 templateId);
-    QCoro::Task<bool> unFavorites(qint64 templateId);
+    virtual QCoro::Task<std::optional<Json>> cosDirectSign(QString path) = 0;
+    virtual QCoro::Task<bool> feedback(Json params) = 0;
+    virtual QCoro::Task<bool> favorites(qint64 templateId) = 0;
+    virtual QCoro::Task<bool> unFavorites(qint64 templateId) = 0;
 
     // Set by the window: opens the modal update dialog.
     static inline std::function<void(const QString& slogan, bool closable, const AppVersionEntity&)>
         openUpdateDialog;
+};
+
+// The operations as the REST service answers them.
+class RestCommonProvider : public ApiCommonProvider {
+public:
+    QCoro::Task<std::optional<SettingConfig>> getSettings() override;
+    QCoro::Task<void> getAppVersion(bool showToast) override;
+    QCoro::Task<std::optional<Json>> cosDirectSign(QString path) override;
+    QCoro::Task<bool> feedback(Json params) override;
+    QCoro::Task<bool> favorites(qint64 templateId) override;
+    QCoro::Task<bool> unFavorites(qint64 templateId) override;
 };

@@ -19,7 +19,7 @@ bool switchValue(const Json* v) {
 }
 } // namespace
 
-QCoro::Task<std::optional<Json>> ApiUserProvider::getUserInfo() {
+QCoro::Task<std::optional<Json>> RestUserProvider::getUserInfo() {
     auto r = co_await userClient().getUserInfo();
     if (!r.ok()) {
         if (r.failureCode() == 1) {
@@ -33,7 +33,7 @@ QCoro::Task<std::optional<Json>> ApiUserProvider::getUserInfo() {
     co_return r.resp->data;
 }
 
-QCoro::Task<std::optional<UserModelEntity>> ApiUserProvider::getUserInfoById(qint64 id) {
+QCoro::Task<std::optional<UserModelEntity>> RestUserProvider::getUserInfoById(qint64 id) {
     auto r = co_await userClient().getUserInfoById(id);
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
@@ -53,23 +53,23 @@ QCoro::Task<std::optional<Json>> updateProfile(ProfileCall call, const char* key
 }
 } // namespace
 
-QCoro::Task<std::optional<Json>> ApiUserProvider::updateAvatar(QString url) {
+QCoro::Task<std::optional<Json>> RestUserProvider::updateAvatar(QString url) {
     return updateProfile(&UserRestClient::uploadAvatar, "avatarUrl", url);
 }
-QCoro::Task<std::optional<Json>> ApiUserProvider::updateNickname(QString nickname) {
+QCoro::Task<std::optional<Json>> RestUserProvider::updateNickname(QString nickname) {
     return updateProfile(&UserRestClient::updateNikeName, "nickname", nickname);
 }
-QCoro::Task<std::optional<Json>> ApiUserProvider::updateSignature(QString signature) {
+QCoro::Task<std::optional<Json>> RestUserProvider::updateSignature(QString signature) {
     return updateProfile(&UserRestClient::updateSignature, "signature", signature);
 }
-QCoro::Task<std::optional<Json>> ApiUserProvider::updateWechat(QString wechat) {
+QCoro::Task<std::optional<Json>> RestUserProvider::updateWechat(QString wechat) {
     return updateProfile(&UserRestClient::updateWechat, "wechat", wechat);
 }
-QCoro::Task<std::optional<Json>> ApiUserProvider::updateBackground(QString url) {
+QCoro::Task<std::optional<Json>> RestUserProvider::updateBackground(QString url) {
     return updateProfile(&UserRestClient::updateBackground, "backgroundUrl", url);
 }
 
-QCoro::Task<std::optional<Json>> ApiUserProvider::getUserSetting() {
+QCoro::Task<std::optional<Json>> RestUserProvider::getUserSetting() {
     auto r = co_await userClient().getUserSetting();
     if (!r.ok())
         co_return std::nullopt;
@@ -81,7 +81,7 @@ QCoro::Task<std::optional<Json>> ApiUserProvider::getUserSetting() {
     co_return r.resp->data;
 }
 
-QCoro::Task<bool> ApiUserProvider::updateUserSetting(Json value) {
+QCoro::Task<bool> RestUserProvider::updateUserSetting(Json value) {
     Json body = Json::object();
     body["value"] = value;
     auto r = co_await userClient().updateUserSetting(SpKeys::kMessageSwitch, std::move(body));
@@ -97,19 +97,19 @@ QCoro::Task<bool> ApiUserProvider::updateUserSetting(Json value) {
     co_return true;
 }
 
-QCoro::Task<bool> ApiUserProvider::closeAccount() {
+QCoro::Task<bool> RestUserProvider::closeAccount() {
     auto r = co_await userClient().closeAccount();
     co_return r.ok();
 }
 
-QCoro::Task<std::optional<InvitesEntity>> ApiUserProvider::submitInvites(QString inviteCode) {
+QCoro::Task<std::optional<InvitesEntity>> RestUserProvider::submitInvites(QString inviteCode) {
     Json body = Json::object();
     body["inviteCode"] = inviteCode;
     auto r = co_await userClient().submitInvites(std::move(body));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<qint64> ApiUserProvider::getInviteCount() {
+QCoro::Task<qint64> RestUserProvider::getInviteCount() {
     auto r = co_await userClient().getInviteCount();
     if (!r.ok() || !r.resp->data)
         co_return 0;
@@ -117,7 +117,7 @@ QCoro::Task<qint64> ApiUserProvider::getInviteCount() {
     co_return n ? json::toInt(*n).value_or(0) : 0;
 }
 
-QCoro::Task<std::optional<InviterUser>> ApiUserProvider::getInvitesInviter() {
+QCoro::Task<std::optional<InviterUser>> RestUserProvider::getInvitesInviter() {
     auto r = co_await userClient().getInvitesInviter();
     if (!r.ok() || !r.resp->data)
         co_return std::nullopt;

@@ -35,32 +35,32 @@ QVariant spaceRouteArguments() {
 }
 } // namespace
 
-void SpaceHomeBinding::dependencies(const SpaceDepsFactory& deps) {
+void SpaceHomeBinding::dependencies(const SpaceActionsFactory& deps) {
     if (!Get::isRegistered<SpaceHomeLogic>())
         Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(deps()));
 }
 
-void SpaceTemplateHomeBinding::dependencies(const SpaceDepsFactory& deps) {
+void SpaceTemplateHomeBinding::dependencies(const SpaceActionsFactory& deps) {
     if (!Get::isRegistered<SpaceTemplateHomeLogic>())
         Get::put<SpaceTemplateHomeLogic>(std::make_unique<SpaceTemplateHomeLogic>(deps()));
 }
 
-void GroupManageBinding::dependencies(const SpaceDepsFactory& deps) {
+void GroupManageBinding::dependencies(const SpaceActionsFactory& deps) {
     auto& logic =
-        Get::put<GroupManageLogic>(std::make_unique<GroupManageLogic>(SpaceDeps::withDefaults(deps())));
+        Get::put<GroupManageLogic>(std::make_unique<GroupManageLogic>(SpaceActions::withDefaults(deps())));
     if (const std::optional<SpaceEnum> kind = SpaceRouteArgs::kindOf(spaceRouteArguments()))
         logic.open(*kind);
 }
 
-void SpaceAssetsDetailBinding::dependencies(const SpaceDepsFactory& deps) {
+void SpaceAssetsDetailBinding::dependencies(const SpaceActionsFactory& deps) {
     auto& logic = Get::put<SpaceAssetsDetailLogic>(
-        std::make_unique<SpaceAssetsDetailLogic>(SpaceDeps::withDefaults(deps())));
+        std::make_unique<SpaceAssetsDetailLogic>(SpaceActions::withDefaults(deps())));
     if (std::optional<SpaceAssetDetailRequest> request = SpaceRouteArgs::detailOf(spaceRouteArguments()))
         logic.takeArguments(std::move(*request));
 }
 
-void SpaceTemplateDetailBinding::dependencies(const SpaceDepsFactory& deps) {
-    std::shared_ptr<const SpaceDeps> space = SpaceDeps::withDefaults(deps());
+void SpaceTemplateDetailBinding::dependencies(const SpaceActionsFactory& deps) {
+    std::shared_ptr<const SpaceActions> space = SpaceActions::withDefaults(deps());
     SpaceTemplateDetailDeps d = space->templateDetail ? *space->templateDetail : SpaceTemplateDetailDeps{};
     if (!d.confirm)
         d.confirm = space->confirm;
@@ -75,11 +75,11 @@ void SpaceTemplateDetailBinding::dependencies(const SpaceDepsFactory& deps) {
         std::make_unique<SpaceTemplateDetailLogic>(std::move(work), std::move(d)));
 }
 
-void SpaceShareBinding::dependencies(const SpaceDepsFactory& deps) {
+void SpaceShareBinding::dependencies(const SpaceActionsFactory& deps) {
     const SpaceRouteArgs::ShareItem item =
         SpaceRouteArgs::shareOf(spaceRouteArguments()).value_or(SpaceRouteArgs::ShareItem{});
     Get::put<SpaceShareLogic>(
-        std::make_unique<SpaceShareLogic>(item.kind, item.relationId, SpaceDeps::withDefaults(deps())));
+        std::make_unique<SpaceShareLogic>(item.kind, item.relationId, SpaceActions::withDefaults(deps())));
 }
 
 namespace {
@@ -161,8 +161,8 @@ void SpacePages::reloadOpenGroups(SpaceEnum kind) {
         tab->getSpaceCollections();
 }
 
-SpaceDeps SpacePages::phoneDeps() {
-    SpaceDeps d = SpaceHomeDesktopPage::desktopDeps();
+SpaceActions SpacePages::phoneDeps() {
+    SpaceActions d = SpaceHomeDesktopPage::desktopDeps();
     d.reloadOpenGroups = &SpacePages::reloadOpenGroups;
     d.openEditOrderDialog = [](SpaceEditOrder home) { EditOrderDialog::open(std::move(home)); };
     d.toSharePage = [](SpaceEnum kind, qint64 relationId) {
@@ -178,7 +178,7 @@ SpaceDeps SpacePages::phoneDeps() {
             host->dismissLoading();
     };
     d.openShareReceive = [](SpaceShareDetailEntity detail, std::function<void()> onClosed) {
-        SpaceShareReceiveDialog::open(std::move(detail), SpaceDeps::withDefaults(phoneDeps()),
+        SpaceShareReceiveDialog::open(std::move(detail), SpaceActions::withDefaults(phoneDeps()),
                                       std::move(onClosed));
     };
     d.templateDetail = std::make_shared<const SpaceTemplateDetailDeps>(spaceWorkPageWindowDeps());
@@ -195,7 +195,7 @@ std::vector<GetPage> SpacePages::pages() {
     return pages(&SpacePages::phoneDeps);
 }
 
-std::vector<GetPage> SpacePages::pages(SpaceDepsFactory deps) {
+std::vector<GetPage> SpacePages::pages(SpaceActionsFactory deps) {
     auto login = std::make_shared<CheckLoginMiddleWare>(LoginRoutes::loginPage.path);
     return {
         GetPage{SpaceRoutes::spacePage.path,

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-struct SpaceDeps;
+struct SpaceActions;
 struct SpaceEntity;
 enum class SpaceEnum;
 
@@ -22,40 +22,40 @@ struct SpaceRoutes {
 };
 
 // What the space's phone controllers get from outside; tests hand in fakes.
-using SpaceDepsFactory = std::function<SpaceDeps()>;
+using SpaceActionsFactory = std::function<SpaceActions()>;
 
 // The phone routes' bindings: each registers its controllers in the route's own scope. The kind
 // tabs' controllers come beside the home when their tab is first shown.
 struct SpaceHomeBinding {
-    static void dependencies(const SpaceDepsFactory& deps);
+    static void dependencies(const SpaceActionsFactory& deps);
 };
 struct SpaceTemplateHomeBinding {
-    static void dependencies(const SpaceDepsFactory& deps);
+    static void dependencies(const SpaceActionsFactory& deps);
 };
 // The argument is the kind (a SpaceEnum or its name); without one nothing is loaded.
 struct GroupManageBinding {
-    static void dependencies(const SpaceDepsFactory& deps);
+    static void dependencies(const SpaceActionsFactory& deps);
 };
 // The argument is the map {"assetsEntity", "spaceEnum", "tags"}; without one nothing is set.
 struct SpaceAssetsDetailBinding {
-    static void dependencies(const SpaceDepsFactory& deps);
+    static void dependencies(const SpaceActionsFactory& deps);
 };
 
 // The argument is the work's list item (a SpaceEntity); without one the page asks for id 0.
 struct SpaceTemplateDetailBinding {
-    static void dependencies(const SpaceDepsFactory& deps);
+    static void dependencies(const SpaceActionsFactory& deps);
 };
 // The argument is the map {"spaceEnum", "relationId"}; each opening gets a new state.
 struct SpaceShareBinding {
-    static void dependencies(const SpaceDepsFactory& deps);
+    static void dependencies(const SpaceActionsFactory& deps);
 };
 
 // Entries of this family whose pages exist, in table order.
 struct SpacePages {
     static std::vector<GetPage> pages();
-    static std::vector<GetPage> pages(SpaceDepsFactory deps);
+    static std::vector<GetPage> pages(SpaceActionsFactory deps);
     // The window's dialogs and sheets for the phone pages.
-    static SpaceDeps phoneDeps();
+    static SpaceActions phoneDeps();
     // The group page is a route of its own: the kind's group tabs of the homes on screen (phone
     // pages and the main window's) are found among the router's pages and reloaded.
     static void reloadOpenGroups(SpaceEnum kind);

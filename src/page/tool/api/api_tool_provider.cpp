@@ -2,17 +2,17 @@
 
 #include "page/tool/api/tool_rest_client.h"
 
-QCoro::Task<std::optional<MattingImageEntity>> ApiToolProvider::matting(Json body) {
+QCoro::Task<std::optional<MattingImageEntity>> RestToolProvider::matting(Json body) {
     auto r = co_await toolRequest().matting(std::move(body));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<ImageToTextEntity>> ApiToolProvider::ocrImage(Json body) {
+QCoro::Task<std::optional<ImageToTextEntity>> RestToolProvider::ocrImage(Json body) {
     auto r = co_await toolRequest().ocrImage(std::move(body));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<ExtractResult>> ApiToolProvider::extractVideo(Json body) {
+QCoro::Task<std::optional<ExtractResult>> RestToolProvider::extractVideo(Json body) {
     auto r = co_await toolRequest().extractVideo(std::move(body));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }

@@ -19,17 +19,17 @@ ToolFlowDeps ToolFlowDeps::withDefaults() const {
         };
     if (!d.matting)
         d.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            ApiToolProvider api;
+            RestToolProvider api;
             co_return co_await api.matting(std::move(body));
         };
     if (!d.ocrImage)
         d.ocrImage = [](Json body) -> QCoro::Task<std::optional<ImageToTextEntity>> {
-            ApiToolProvider api;
+            RestToolProvider api;
             co_return co_await api.ocrImage(std::move(body));
         };
     if (!d.extractVideo)
         d.extractVideo = [](Json body) -> QCoro::Task<std::optional<ExtractResult>> {
-            ApiToolProvider api;
+            RestToolProvider api;
             co_return co_await api.extractVideo(std::move(body));
         };
     if (!d.toast)

@@ -14,9 +14,11 @@
 SelectMaskDeps SelectMaskDeps::withDefaults() const {
     SelectMaskDeps d = *this;
     if (!d.getMaskTags)
-        d.getMaskTags = [] { return ApiAssetProvider().getMaskTags(); };
+        d.getMaskTags = [] { return RestAssetProvider().getMaskTags(); };
     if (!d.getAssetMaskList)
-        d.getAssetMaskList = [](Json query) { return ApiAssetProvider().getAssetMaskList(std::move(query)); };
+        d.getAssetMaskList = [](Json query) {
+            return RestAssetProvider().getAssetMaskList(std::move(query));
+        };
     if (!d.loadImageFile)
         d.loadImageFile = [](QString url) { return DownloadUtil::loadImageFileAtURL(std::move(url)); };
     if (!d.later)

@@ -61,7 +61,7 @@ CardCommandServices CardCommandServices::withDefaults() const {
         d.pickVideo = [] { return FilePickerUtil::selectVideo(); };
     if (!d.pngToSvg)
         d.pngToSvg = [](QString key) -> QCoro::Task<std::optional<QStringList>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.pngToSvg(key);
         };
     if (!d.matting)

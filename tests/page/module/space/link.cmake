@@ -2,3 +2,5 @@
 target_link_libraries(${MIVORA_TEST_TARGET} PRIVATE mivora_testnet)
 target_compile_definitions(${MIVORA_TEST_TARGET} PRIVATE MIVORA_SERVICE_BIN="$<TARGET_FILE:mivora-service>")
 add_dependencies(${MIVORA_TEST_TARGET} mivora-service)
+# The fake providers of tests/kit with their reply gates.
+target_link_libraries(${MIVORA_TEST_TARGET} PRIVATE mivora_testwindow)

@@ -1,7 +1,8 @@
 #pragma once
-// A fake cloud space behind SpaceDeps: canned replies, every call recorded, pauses run by hand,
+// A fake cloud space behind SpaceActions: canned replies, every call recorded, pauses run by hand,
 // and replies that can be held until a test lets them go.
 #include "common/base/get.h"
+#include "fake_space_provider.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
@@ -187,16 +188,11 @@ struct FakeSpace {
         co_return deleteResult;
     }
 
-    SpaceDeps deps() {
-        SpaceDeps d;
+    // The window's side; the service side goes to a fake space provider put in Get here.
+    SpaceActions deps() {
+        installProvider();
+        SpaceActions d;
         d.isLogin = [this] { return login; };
-        d.getSpaceStats = [this] { return statsReply(); };
-        d.getSpaceCollectionsList = [this](SpaceEnum kind) { return groupsReply(kind); };
-        d.getSpaceAssetsList = [this](Json q) { return assetsReply(std::move(q)); };
-        d.deleteSpaceAsset = [this](std::vector<qint64> ids) { return deleteReply(std::move(ids)); };
-        d.getSpaceTemplateStats = [this] { return templateStatsReply(); };
-        d.getSpacesList = [this](Json q) { return worksReply(std::move(q)); };
-        d.deleteSpaces = [this](std::vector<qint64> ids) { return deleteWorksReply(std::move(ids)); };
         d.openTemplateDetail = [this](SpaceEntity work, std::function<void(SpaceEntity)> onChanged) {
             workDetails << work;
             lastWorkChanged = std::move(onChanged);
@@ -213,25 +209,6 @@ struct FakeSpace {
         d.openGroupManage = [this](SpaceEnum kind) { groupManages << kind; };
         d.openAssetDetail = [this](SpaceAssetDetailRequest r) { details << r; };
         d.upload = uploadDeps();
-        d.createSpaceCollections = [this](SpaceEnum kind, QString t) {
-            return createReply(kind, std::move(t));
-        };
-        d.updateSpaceCollection = [this](qint64 id, QString t) { return updateReply(id, std::move(t)); };
-        d.deleteSpaceCollection = [this](std::vector<qint64> ids) {
-            return deleteGroupReply(std::move(ids));
-        };
-        d.updateSpaceCollectionSortOrder = [this](std::vector<qint64> ids) {
-            return sortReply(std::move(ids));
-        };
-        d.moveSpaceAssets = [this](std::vector<qint64> ids, qint64 c) {
-            return moveReply("assetIds", std::move(ids), c);
-        };
-        d.moveSpaceTemplates = [this](std::vector<qint64> ids, qint64 c) {
-            return moveReply("templateIds", std::move(ids), c);
-        };
-        d.updateSpaceAsset = [this](AssetsEntity a, QString t) {
-            return renameReply(std::move(a), std::move(t));
-        };
         d.askText = [this](SpaceTextAsk ask, std::function<void(QString)> onText) {
             asks << ask;
             lastAnswer = std::move(onText);
@@ -241,6 +218,36 @@ struct FakeSpace {
             return player;
         };
         return d;
+    }
+
+    testkit::FakeSpaceProvider* api = nullptr; // the provider deps() put in Get last
+    testkit::FakeSpaceProvider& installProvider() {
+        api = &testkit::FakeSpaceProvider::install();
+        api->on.getSpaceStats.replies([this] { return statsReply(); });
+        api->on.getSpaceCollectionsList.replies([this](SpaceEnum kind) { return groupsReply(kind); });
+        api->on.getSpaceAssetsList.replies([this](Json q) { return assetsReply(std::move(q)); });
+        api->on.deleteSpaceAsset.replies(
+            [this](std::vector<qint64> ids) { return deleteReply(std::move(ids)); });
+        api->on.getSpaceTemplateStats.replies([this] { return templateStatsReply(); });
+        api->on.getSpacesList.replies([this](Json q) { return worksReply(std::move(q)); });
+        api->on.deleteSpaces.replies(
+            [this](std::vector<qint64> ids) { return deleteWorksReply(std::move(ids)); });
+        api->on.createSpaceCollections.replies(
+            [this](SpaceEnum kind, QString t) { return createReply(kind, std::move(t)); });
+        api->on.updateSpaceCollection.replies(
+            [this](qint64 id, QString t) { return updateReply(id, std::move(t)); });
+        api->on.deleteSpaceCollection.replies(
+            [this](std::vector<qint64> ids) { return deleteGroupReply(std::move(ids)); });
+        api->on.updateSpaceCollectionSortOrder.replies(
+            [this](std::vector<qint64> ids) { return sortReply(std::move(ids)); });
+        api->on.moveSpaceAssets.replies(
+            [this](std::vector<qint64> ids, qint64 c) { return moveReply("assetIds", std::move(ids), c); });
+        api->on.moveSpaceTemplates.replies([this](std::vector<qint64> ids, qint64 c) {
+            return moveReply("templateIds", std::move(ids), c);
+        });
+        api->on.updateSpaceAsset.replies(
+            [this](AssetsEntity a, QString t) { return renameReply(std::move(a), std::move(t)); });
+        return *api;
     }
 
     // Uploads that pick one picture ("/pick/a.png"), store it and record it at once.

@@ -13,7 +13,7 @@ namespace {
 struct GroupFixture {
     FakeSpace fake;
     SpaceHomeLogic* home = nullptr;
-    std::shared_ptr<const SpaceDeps> deps;
+    std::shared_ptr<const SpaceActions> deps;
 
     GroupFixture() {
         Get::removeAll();

@@ -23,7 +23,7 @@ class TstSpaceGroupPage : public QObject {
 
     std::unique_ptr<FakeSpace> m_fake;
     std::unique_ptr<testkit::PageWindow> m_window;
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
 
     void openWindow() {
         Get::removeAll();
@@ -33,7 +33,7 @@ class TstSpaceGroupPage : public QObject {
                                                         group(2, QStringLiteral("<b>B</b>")),
                                                         group(3, QStringLiteral("C"))};
         m_window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
-        m_deps = SpaceDeps::withDefaults(m_fake->deps());
+        m_deps = SpaceActions::withDefaults(m_fake->deps());
     }
     template <class T> T* top() const { return qobject_cast<T*>(OverlayHost::instance()->topPanel()); }
     static QAbstractButton* button(QWidget* in, const QString& name) {

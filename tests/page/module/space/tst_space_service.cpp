@@ -121,7 +121,7 @@ private Q_SLOTS:
         up.dismissLoading = [] {};
         up.toast = [&toasts](QString t) { toasts << t; };
         up.showError = [&toasts](QString t) { toasts << QStringLiteral("error:") + t; };
-        SpaceDeps deps;
+        SpaceActions deps;
         deps.upload = SpaceUploadDeps::withDefaults(std::move(up));
         SpaceHomeLogic& home = Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(std::move(deps)));
         QTRY_VERIFY_WITH_TIMEOUT(home.state.statsEntity.has_value(), 5000);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         GlobalBloc::to().state().isLogin.set(true);
 
         QList<SpaceMoveRequest> moves;
-        SpaceDeps deps;
+        SpaceActions deps;
         deps.confirm = [](SpaceConfirm, std::function<void()> onConfirm) { onConfirm(); };
         deps.openMoveDialog = [&moves](SpaceMoveRequest r) { moves << r; };
         auto& home = Get::put<SpaceTemplateHomeLogic>(std::make_unique<SpaceTemplateHomeLogic>(deps));

@@ -126,7 +126,7 @@ struct UploadSpace {
         fake.groups[SpaceEnum::space_asset_image] = {group(5, QStringLiteral("五"))};
         fake.assets[-1] = {asset(1)};
         fake.assets[5] = {asset(2)};
-        SpaceDeps d = fake.deps();
+        SpaceActions d = fake.deps();
         d.upload = SpaceUploadDeps::withDefaults(up.deps());
         home = &Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(std::move(d)));
         home->state.statsEntity = fake.stats;

@@ -85,7 +85,7 @@ class TstToolsStandin : public QObject {
     void signIn(NetEnv& env) {
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        const auto user = testkit::waitFor(ApiUserProvider().getUserInfo());
+        const auto user = testkit::waitFor(RestUserProvider().getUserInfo());
         QVERIFY(user);
         GlobalBloc::to().state().userInfo.set(UserModelEntity::fromJson(*user));
         GlobalBloc::to().state().isLogin.set(true);

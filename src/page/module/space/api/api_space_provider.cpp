@@ -28,20 +28,20 @@ Json typeQuery(SpaceEnum type) {
 }
 } // namespace
 
-QCoro::Task<std::optional<PagingData<SpaceEntity>>> ApiSpaceProvider::getSpacesList(Json query) {
+QCoro::Task<std::optional<PagingData<SpaceEntity>>> RestSpaceProvider::getSpacesList(Json query) {
     auto r = co_await spaceRequest().getSpacesList(std::move(query));
     co_return dataOf(r);
 }
 
-QCoro::Task<std::optional<SpaceDetailEntity>> ApiSpaceProvider::getSpaces(qint64 id) {
+QCoro::Task<std::optional<SpaceDetailEntity>> RestSpaceProvider::getSpaces(qint64 id) {
     auto r = co_await spaceRequest().getSpaces(id);
     co_return dataOf(r);
 }
 
 QCoro::Task<std::optional<SpaceDetailEntity>>
-ApiSpaceProvider::createSpaces(qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
-                               QString fileUrl, double width, double height,
-                               CardTemplateEntity structureData) {
+RestSpaceProvider::createSpaces(qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
+                                QString fileUrl, double width, double height,
+                                CardTemplateEntity structureData) {
     Json body = Json::object();
     body["type"] = json::enumName(type);
     body["collectionId"] = collectionId;
@@ -59,8 +59,8 @@ ApiSpaceProvider::createSpaces(qint64 collectionId, qint64 templateId, TemplateT
 }
 
 QCoro::Task<std::optional<SpaceDetailEntity>>
-ApiSpaceProvider::updateSpaces(qint64 id, std::optional<CardTemplateEntity> structureData,
-                               QString thumbnailUrl, QString title, double width, double height) {
+RestSpaceProvider::updateSpaces(qint64 id, std::optional<CardTemplateEntity> structureData,
+                                QString thumbnailUrl, QString title, double width, double height) {
     UiHooks::loading();
     if (!structureData) {
         // Without the document the update would wipe the stored card: send the stored one back.
@@ -89,40 +89,41 @@ ApiSpaceProvider::updateSpaces(qint64 id, std::optional<CardTemplateEntity> stru
     co_return dataOf(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::deleteSpaces(std::vector<qint64> ids) {
+QCoro::Task<bool> RestSpaceProvider::deleteSpaces(std::vector<qint64> ids) {
     auto r = co_await spaceRequest().deleteSpaces(idsBody("ids", ids));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::moveSpaceTemplates(std::vector<qint64> templateIds, qint64 collectionId) {
+QCoro::Task<bool> RestSpaceProvider::moveSpaceTemplates(std::vector<qint64> templateIds,
+                                                        qint64 collectionId) {
     auto r = co_await spaceRequest().moveSpaceTemplates(moveBody(collectionId, "templateIds", templateIds));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<std::optional<SpaceTemplateStatsEntity>> ApiSpaceProvider::getSpaceTemplateStats() {
+QCoro::Task<std::optional<SpaceTemplateStatsEntity>> RestSpaceProvider::getSpaceTemplateStats() {
     auto r = co_await spaceRequest().getSpacesStats();
     co_return dataOf(r);
 }
 
 QCoro::Task<std::optional<StatsEntity>>
-ApiSpaceProvider::getUserTemplateStats(std::optional<QString> userId) {
+RestSpaceProvider::getUserTemplateStats(std::optional<QString> userId) {
     auto r = co_await spaceRequest().getUserSpacesStats(std::move(userId));
     co_return dataOf(r);
 }
 
-QCoro::Task<std::optional<PagingData<SpaceEntity>>> ApiSpaceProvider::getSpacesPreviewList(Json query) {
+QCoro::Task<std::optional<PagingData<SpaceEntity>>> RestSpaceProvider::getSpacesPreviewList(Json query) {
     auto r = co_await spaceRequest().getSpacesPreviewList(std::move(query));
     co_return dataOf(r);
 }
 
-QCoro::Task<std::optional<PagingData<AssetsEntity>>> ApiSpaceProvider::getSpaceAssetsList(Json query) {
+QCoro::Task<std::optional<PagingData<AssetsEntity>>> RestSpaceProvider::getSpaceAssetsList(Json query) {
     auto r = co_await spaceRequest().getSpaceAssetsList(std::move(query));
     co_return dataOf(r);
 }
 
 QCoro::Task<std::optional<AssetsEntity>>
-ApiSpaceProvider::uploadSpaceAssets(qint64 collectionId, QString coverUrl, QString fileName, QString fileUrl,
-                                    SpaceEnum type, QString title) {
+RestSpaceProvider::uploadSpaceAssets(qint64 collectionId, QString coverUrl, QString fileName, QString fileUrl,
+                                     SpaceEnum type, QString title) {
     Json body = Json::object();
     body["type"] = json::enumName(type);
     body["collectionId"] = collectionId;
@@ -136,8 +137,8 @@ ApiSpaceProvider::uploadSpaceAssets(qint64 collectionId, QString coverUrl, QStri
     co_return dataOf(r);
 }
 
-QCoro::Task<std::optional<AssetsEntity>> ApiSpaceProvider::updateSpaceAsset(AssetsEntity asset,
-                                                                            QString title) {
+QCoro::Task<std::optional<AssetsEntity>> RestSpaceProvider::updateSpaceAsset(AssetsEntity asset,
+                                                                             QString title) {
     Json body = Json::object();
     body["title"] = title;
     body["description"] = asset.description.value_or(QString());
@@ -146,28 +147,28 @@ QCoro::Task<std::optional<AssetsEntity>> ApiSpaceProvider::updateSpaceAsset(Asse
     co_return dataOf(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::deleteSpaceAsset(std::vector<qint64> ids) {
+QCoro::Task<bool> RestSpaceProvider::deleteSpaceAsset(std::vector<qint64> ids) {
     auto r = co_await spaceRequest().deleteSpaceAsset(idsBody("ids", ids));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::moveSpaceAssets(std::vector<qint64> assetIds, qint64 collectionId) {
+QCoro::Task<bool> RestSpaceProvider::moveSpaceAssets(std::vector<qint64> assetIds, qint64 collectionId) {
     auto r = co_await spaceRequest().moveSpaceAssets(moveBody(collectionId, "assetIds", assetIds));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<std::optional<SpaceStatsEntity>> ApiSpaceProvider::getSpaceStats() {
+QCoro::Task<std::optional<SpaceStatsEntity>> RestSpaceProvider::getSpaceStats() {
     auto r = co_await spaceRequest().getSpaceAssetsStats(std::nullopt);
     co_return dataOf(r);
 }
 
-QCoro::Task<std::vector<SpaceCollectionsEntity>> ApiSpaceProvider::getSpaceCollectionsList(SpaceEnum type) {
+QCoro::Task<std::vector<SpaceCollectionsEntity>> RestSpaceProvider::getSpaceCollectionsList(SpaceEnum type) {
     auto r = co_await spaceRequest().getSpaceCollectionsList(typeQuery(type));
     co_return listOf(r);
 }
 
-QCoro::Task<std::optional<SpaceCollectionsEntity>> ApiSpaceProvider::createSpaceCollections(SpaceEnum type,
-                                                                                            QString title) {
+QCoro::Task<std::optional<SpaceCollectionsEntity>> RestSpaceProvider::createSpaceCollections(SpaceEnum type,
+                                                                                             QString title) {
     Json body = typeQuery(type);
     body["title"] = title;
     body["description"] = "";
@@ -175,8 +176,8 @@ QCoro::Task<std::optional<SpaceCollectionsEntity>> ApiSpaceProvider::createSpace
     co_return dataOf(r);
 }
 
-QCoro::Task<std::optional<SpaceCollectionsEntity>> ApiSpaceProvider::updateSpaceCollection(qint64 id,
-                                                                                           QString title) {
+QCoro::Task<std::optional<SpaceCollectionsEntity>> RestSpaceProvider::updateSpaceCollection(qint64 id,
+                                                                                            QString title) {
     Json body = Json::object();
     body["title"] = title;
     body["description"] = "";
@@ -184,18 +185,18 @@ QCoro::Task<std::optional<SpaceCollectionsEntity>> ApiSpaceProvider::updateSpace
     co_return dataOf(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::updateSpaceCollectionSortOrder(std::vector<qint64> collectionIds) {
+QCoro::Task<bool> RestSpaceProvider::updateSpaceCollectionSortOrder(std::vector<qint64> collectionIds) {
     auto r = co_await spaceRequest().updateSpaceCollectionSortOrder(idsBody("collectionIds", collectionIds));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::deleteSpaceCollection(std::vector<qint64> ids) {
+QCoro::Task<bool> RestSpaceProvider::deleteSpaceCollection(std::vector<qint64> ids) {
     auto r = co_await spaceRequest().deleteSpaceCollection(idsBody("ids", ids));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<std::vector<SpaceShareEntity>> ApiSpaceProvider::getSpaceSharesList(qint64 relationId,
-                                                                                SpaceEnum type) {
+QCoro::Task<std::vector<SpaceShareEntity>> RestSpaceProvider::getSpaceSharesList(qint64 relationId,
+                                                                                 SpaceEnum type) {
     Json query = typeQuery(type);
     query["relationId"] = relationId;
     auto r = co_await spaceRequest().getSpaceSharesList(std::move(query));
@@ -203,7 +204,7 @@ QCoro::Task<std::vector<SpaceShareEntity>> ApiSpaceProvider::getSpaceSharesList(
 }
 
 QCoro::Task<std::optional<SpaceShareEntity>>
-ApiSpaceProvider::createSpaceShares(int expiredDay, qint64 relationId, SpaceEnum type) {
+RestSpaceProvider::createSpaceShares(int expiredDay, qint64 relationId, SpaceEnum type) {
     Json body = typeQuery(type);
     body["relationId"] = relationId;
     body["expiredDay"] = expiredDay;
@@ -211,12 +212,12 @@ ApiSpaceProvider::createSpaceShares(int expiredDay, qint64 relationId, SpaceEnum
     co_return dataOf(r);
 }
 
-QCoro::Task<bool> ApiSpaceProvider::deleteSpaceShares(std::vector<qint64> ids) {
+QCoro::Task<bool> RestSpaceProvider::deleteSpaceShares(std::vector<qint64> ids) {
     auto r = co_await spaceRequest().deleteSpaceShares(idsBody("ids", ids));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<std::optional<SpaceShareDetailEntity>> ApiSpaceProvider::getSpaceSharesPreview(QString code) {
+QCoro::Task<std::optional<SpaceShareDetailEntity>> RestSpaceProvider::getSpaceSharesPreview(QString code) {
     Json query = Json::object();
     query["code"] = code;
     auto r = co_await spaceRequest().getSpaceSharesPreview(std::move(query));
@@ -250,7 +251,7 @@ std::optional<SpaceShareDetailEntity> ApiSpaceProvider::shareDetailFromJson(cons
     return detail;
 }
 
-QCoro::Task<bool> ApiSpaceProvider::createSpaceSharesSave(QString code) {
+QCoro::Task<bool> RestSpaceProvider::createSpaceSharesSave(QString code) {
     Json body = Json::object();
     body["code"] = code;
     auto r = co_await spaceRequest().createSpaceSharesSave(std::move(body));

@@ -4,7 +4,7 @@
 
 std::shared_ptr<const SelectSourceDeps> SelectSourceDeps::withDefaults(SelectSourceDeps d) {
     if (!d.space)
-        d.space = SpaceDeps::withDefaults({});
+        d.space = SpaceActions::withDefaults({});
     if (!d.upload)
         d.upload = SpaceUploadDeps::withDefaults({});
     if (!d.loadFile)

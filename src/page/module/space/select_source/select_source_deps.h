@@ -11,7 +11,7 @@
 #include <memory>
 
 struct SelectSourceDeps {
-    std::shared_ptr<const SpaceDeps> space;
+    std::shared_ptr<const SpaceActions> space;
     std::shared_ptr<const SpaceUploadDeps> upload;
     // The cached copy of url, downloaded there first (with progress) when missing.
     std::function<QCoro::Task<FileOutcome>(QString url, CancellationToken token,

@@ -1,7 +1,9 @@
 #include "page/module/space/select_source/source_list_dialog_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/utils/string_util.h"
 #include "page/module/space/select_source/space_dialog_logic.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 
 #include <QDebug>
@@ -34,7 +36,8 @@ QCoro::Task<std::optional<PagingData<AssetsEntity>>> SourceListDialogLogic::load
         pageLogic ? pageLogic->deps() : SelectSourceDeps::withDefaults({});
     const Json query =
         SpaceAssetListLogic::assetsQuery(params.offset, spaceEnum(), collection.id.value_or(0));
-    QCoro::Task<std::optional<PagingData<AssetsEntity>>> asking = deps->space->getSpaceAssetsList(query);
+    QCoro::Task<std::optional<PagingData<AssetsEntity>>> asking =
+        api::call(&ApiSpaceProvider::getSpaceAssetsList, query);
     std::optional<PagingData<AssetsEntity>> page = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;

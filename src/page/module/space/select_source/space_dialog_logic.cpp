@@ -1,7 +1,9 @@
 #include "page/module/space/select_source/space_dialog_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "page/module/space/select_source/source_list_dialog_logic.h"
+#include "page/module/space/api/api_space_provider.h"
 
 #include <QPointer>
 
@@ -23,7 +25,7 @@ SpaceGroupList* SpaceDialogTabsLogic::listOf(qint64 groupId) const {
 }
 
 QCoro::Task<std::vector<SpaceCollectionsEntity>> SpaceDialogTabsLogic::fetchCollections() {
-    return m_deps->space->getSpaceCollectionsList(m_kind);
+    return api::call(&ApiSpaceProvider::getSpaceCollectionsList, m_kind);
 }
 
 void SpaceDialogTabsLogic::later(int ms, std::function<void()> fn) {
@@ -64,7 +66,7 @@ SpaceUploadFlow::Hooks SpaceDialogTabsLogic::uploadHooks() {
 QCoro::Task<void> SpaceDialogTabsLogic::upload(std::shared_ptr<const SelectSourceDeps> deps) {
     QPointer<SpaceDialogTabsLogic> self(this);
     // the picker asks for the quota every time; without an answer nothing starts
-    QCoro::Task<std::optional<SpaceStatsEntity>> asking = deps->space->getSpaceStats();
+    QCoro::Task<std::optional<SpaceStatsEntity>> asking = api::call(&ApiSpaceProvider::getSpaceStats);
     const std::optional<SpaceStatsEntity> quota = co_await std::move(asking);
     if (!self || !quota)
         co_return;

@@ -197,7 +197,7 @@ protected:
 } // namespace
 
 SpaceAssetsDetailDesktopPage::SpaceAssetsDetailDesktopPage(SpaceAssetDetailRequest request,
-                                                           std::shared_ptr<const SpaceDeps> deps,
+                                                           std::shared_ptr<const SpaceActions> deps,
                                                            QWidget* parent)
     : Page(parent) {
     Q_INIT_RESOURCE(space_assets);
@@ -215,7 +215,7 @@ SpaceAssetsDetailDesktopPage::~SpaceAssetsDetailDesktopPage() {
 }
 
 void SpaceAssetsDetailDesktopPage::open(SpaceAssetDetailRequest request,
-                                        std::shared_ptr<const SpaceDeps> deps) {
+                                        std::shared_ptr<const SpaceActions> deps) {
     DialogRoute::open([&] { return new SpaceAssetsDetailDesktopPage(std::move(request), deps); });
 }
 

@@ -18,10 +18,10 @@ public:
     static constexpr double kRightWidth = 360;
 
     // Registers its own controller in the current (the dialog's) scope and hands it the map once.
-    SpaceAssetsDetailDesktopPage(SpaceAssetDetailRequest request, std::shared_ptr<const SpaceDeps> deps,
+    SpaceAssetsDetailDesktopPage(SpaceAssetDetailRequest request, std::shared_ptr<const SpaceActions> deps,
                                  QWidget* parent = nullptr);
     ~SpaceAssetsDetailDesktopPage() override;
-    static void open(SpaceAssetDetailRequest request, std::shared_ptr<const SpaceDeps> deps);
+    static void open(SpaceAssetDetailRequest request, std::shared_ptr<const SpaceActions> deps);
     // The video player the deps make for the desktop: a NetworkVideoPlayer behind SpaceVideoPlayer.
     static std::shared_ptr<SpaceVideoPlayer> makeVideoPlayer(QString url, double aspectRatio);
     // A picture contained in its area, wheel to zoom and drag to pan, a ring while it loads.

@@ -1,16 +1,18 @@
 #include "page/module/space/space_detail/space_assets_detail_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/utils/int_extension.h"
 #include "common/utils/string_util.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 
 #include <QPointer>
 #include <cmath>
 
-SpaceAssetsDetailLogic::SpaceAssetsDetailLogic(std::shared_ptr<const SpaceDeps> deps, QObject* parent)
+SpaceAssetsDetailLogic::SpaceAssetsDetailLogic(std::shared_ptr<const SpaceActions> deps, QObject* parent)
     : Logic(parent)
-    , m_deps(deps ? std::move(deps) : SpaceDeps::withDefaults({})) {}
+    , m_deps(deps ? std::move(deps) : SpaceActions::withDefaults({})) {}
 
 QString SpaceAssetsDetailLogic::formatText(const AssetsEntity& a) {
     const QString name = a.fileName.value_or(QString());
@@ -104,8 +106,9 @@ void SpaceAssetsDetailLogic::editAssetsTitle() {
 
 QCoro::Task<void> SpaceAssetsDetailLogic::rename(AssetsEntity asset, QString title) {
     QPointer<SpaceAssetsDetailLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
-    std::optional<AssetsEntity> changed = co_await deps->updateSpaceAsset(asset, std::move(title));
+    std::shared_ptr<const SpaceActions> deps = m_deps;
+    std::optional<AssetsEntity> changed =
+        co_await api::call(&ApiSpaceProvider::updateSpaceAsset, asset, std::move(title));
     if (!self || !changed)
         co_return;
     state.assetEntity.title = changed->title;

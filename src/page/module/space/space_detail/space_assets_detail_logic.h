@@ -22,7 +22,7 @@ class SpaceAssetsDetailLogic : public Logic {
 public:
     static constexpr int kEndEditDelayMs = 200;
 
-    explicit SpaceAssetsDetailLogic(std::shared_ptr<const SpaceDeps> deps = {}, QObject* parent = nullptr);
+    explicit SpaceAssetsDetailLogic(std::shared_ptr<const SpaceActions> deps = {}, QObject* parent = nullptr);
 
     // The facts of the information box.
     static QString formatText(const AssetsEntity& a);
@@ -56,7 +56,7 @@ public:
 private:
     QCoro::Task<void> rename(AssetsEntity asset, QString title);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
     bool m_taken = false;
     bool m_closed = false;
 };

@@ -48,7 +48,7 @@ QWidget* groupManageRow(const SpaceCollectionsEntity& g, QWidget* parent, std::f
 }
 } // namespace
 
-GroupManageDesktopPage::GroupManageDesktopPage(SpaceEnum kind, std::shared_ptr<const SpaceDeps> deps,
+GroupManageDesktopPage::GroupManageDesktopPage(SpaceEnum kind, std::shared_ptr<const SpaceActions> deps,
                                                QWidget* parent)
     : Page(parent) {
     Q_INIT_RESOURCE(space_assets);
@@ -62,7 +62,7 @@ GroupManageDesktopPage::GroupManageDesktopPage(SpaceEnum kind, std::shared_ptr<c
     logic->open(kind);
 }
 
-void GroupManageDesktopPage::open(SpaceEnum kind, std::shared_ptr<const SpaceDeps> deps) {
+void GroupManageDesktopPage::open(SpaceEnum kind, std::shared_ptr<const SpaceActions> deps) {
     DialogRoute::open([&] { return new GroupManageDesktopPage(kind, deps); });
 }
 

@@ -17,9 +17,10 @@ public:
 
     // Registers the controller in the current scope unless one is there, then sets the kind and
     // reloads (each opening).
-    GroupManageDesktopPage(SpaceEnum kind, std::shared_ptr<const SpaceDeps> deps, QWidget* parent = nullptr);
+    GroupManageDesktopPage(SpaceEnum kind, std::shared_ptr<const SpaceActions> deps,
+                           QWidget* parent = nullptr);
     // Opens the dialog in the window.
-    static void open(SpaceEnum kind, std::shared_ptr<const SpaceDeps> deps);
+    static void open(SpaceEnum kind, std::shared_ptr<const SpaceActions> deps);
 
     GroupManageLogic* groupLogic() const;
     QListWidget* list() const;

@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-GroupManageDialog::GroupManageDialog(SpaceMoveRequest request, std::shared_ptr<const SpaceDeps> deps,
+GroupManageDialog::GroupManageDialog(SpaceMoveRequest request, std::shared_ptr<const SpaceActions> deps,
                                      QWidget* parent)
     : Page(parent) {
     Q_INIT_RESOURCE(space_assets);
@@ -23,7 +23,7 @@ GroupManageDialog::GroupManageDialog(SpaceMoveRequest request, std::shared_ptr<c
     setLogic(&logic);
 }
 
-void GroupManageDialog::open(SpaceMoveRequest request, std::shared_ptr<const SpaceDeps> deps) {
+void GroupManageDialog::open(SpaceMoveRequest request, std::shared_ptr<const SpaceActions> deps) {
     const bool sheet = request.asBottomSheet;
     QPointer<GroupManageDialog> made;
     auto make = [&] {

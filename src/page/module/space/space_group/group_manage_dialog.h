@@ -14,10 +14,10 @@ public:
     static constexpr double kWidth = 508;
     static constexpr double kHeight = 470;
 
-    GroupManageDialog(SpaceMoveRequest request, std::shared_ptr<const SpaceDeps> deps,
+    GroupManageDialog(SpaceMoveRequest request, std::shared_ptr<const SpaceActions> deps,
                       QWidget* parent = nullptr);
     // Centred, or as a bottom sheet when the request asks for one.
-    static void open(SpaceMoveRequest request, std::shared_ptr<const SpaceDeps> deps);
+    static void open(SpaceMoveRequest request, std::shared_ptr<const SpaceActions> deps);
 
     GroupManageDialogLogic* moveLogic() const;
     // The target rows, in order.

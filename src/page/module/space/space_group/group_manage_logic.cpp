@@ -1,14 +1,16 @@
 #include "page/module/space/space_group/group_manage_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_group/space_kinds.h"
 
 #include <QPointer>
 
-GroupManageLogic::GroupManageLogic(std::shared_ptr<const SpaceDeps> deps, QObject* parent)
+GroupManageLogic::GroupManageLogic(std::shared_ptr<const SpaceActions> deps, QObject* parent)
     : Logic(parent)
-    , m_deps(deps ? std::move(deps) : SpaceDeps::withDefaults({})) {}
+    , m_deps(deps ? std::move(deps) : SpaceActions::withDefaults({})) {}
 
 void GroupManageLogic::open(SpaceEnum kind) {
     state.spaceEnum = kind;
@@ -21,8 +23,9 @@ void GroupManageLogic::getSpaceCollections() {
 
 QCoro::Task<void> GroupManageLogic::load(quint64 generation, SpaceEnum kind) {
     QPointer<GroupManageLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
-    std::vector<SpaceCollectionsEntity> groups = co_await deps->getSpaceCollectionsList(kind);
+    std::shared_ptr<const SpaceActions> deps = m_deps;
+    std::vector<SpaceCollectionsEntity> groups =
+        co_await api::call(&ApiSpaceProvider::getSpaceCollectionsList, kind);
     if (!self || generation != m_generation)
         co_return;
     state.selectIndex = -1;
@@ -42,9 +45,9 @@ void GroupManageLogic::onAddGroup() {
 
 QCoro::Task<void> GroupManageLogic::add(SpaceEnum kind, QString title) {
     QPointer<GroupManageLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
+    std::shared_ptr<const SpaceActions> deps = m_deps;
     std::optional<SpaceCollectionsEntity> made =
-        co_await deps->createSpaceCollections(kind, std::move(title));
+        co_await api::call(&ApiSpaceProvider::createSpaceCollections, kind, std::move(title));
     if (!self || !made)
         co_return;
     state.tags.prepend(*made);
@@ -68,9 +71,9 @@ void GroupManageLogic::onEditGroup() {
 
 QCoro::Task<void> GroupManageLogic::rename(qint64 id, QString title) {
     QPointer<GroupManageLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
+    std::shared_ptr<const SpaceActions> deps = m_deps;
     std::optional<SpaceCollectionsEntity> changed =
-        co_await deps->updateSpaceCollection(id, std::move(title));
+        co_await api::call(&ApiSpaceProvider::updateSpaceCollection, id, std::move(title));
     if (!self || !changed)
         co_return;
     // the rows may have moved meanwhile: the entry is found by its id
@@ -91,9 +94,9 @@ void GroupManageLogic::onDeleteGroup() {
 
 QCoro::Task<void> GroupManageLogic::remove(qint64 id) {
     QPointer<GroupManageLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
+    std::shared_ptr<const SpaceActions> deps = m_deps;
     std::vector<qint64> ids{id};
-    const bool ok = co_await deps->deleteSpaceCollection(std::move(ids));
+    const bool ok = co_await api::call(&ApiSpaceProvider::deleteSpaceCollection, std::move(ids));
     if (!self || !ok)
         co_return;
     for (qsizetype i = 0; i < state.tags.size(); ++i)
@@ -125,8 +128,8 @@ void GroupManageLogic::groupSortOrder() {
 
 QCoro::Task<void> GroupManageLogic::sendOrder(std::vector<qint64> ids) {
     QPointer<GroupManageLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
-    const bool ok = co_await deps->updateSpaceCollectionSortOrder(std::move(ids));
+    std::shared_ptr<const SpaceActions> deps = m_deps;
+    const bool ok = co_await api::call(&ApiSpaceProvider::updateSpaceCollectionSortOrder, std::move(ids));
     if (!self)
         co_return;
     if (ok)

@@ -16,10 +16,10 @@ struct GroupManageState {
 class GroupManageLogic : public Logic {
     Q_OBJECT
 public:
-    explicit GroupManageLogic(std::shared_ptr<const SpaceDeps> deps = {}, QObject* parent = nullptr);
+    explicit GroupManageLogic(std::shared_ptr<const SpaceActions> deps = {}, QObject* parent = nullptr);
 
     GroupManageState state;
-    const std::shared_ptr<const SpaceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const SpaceActions>& deps() const { return m_deps; }
 
     // Sets the kind and reloads (each opening of the desktop dialog).
     void open(SpaceEnum kind);
@@ -41,6 +41,6 @@ private:
     QCoro::Task<void> remove(qint64 id);
     QCoro::Task<void> sendOrder(std::vector<qint64> ids);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
     quint64 m_generation = 0;
 };

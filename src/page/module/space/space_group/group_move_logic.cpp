@@ -1,16 +1,18 @@
 #include "page/module/space/space_group/group_move_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_group/space_kinds.h"
 
 #include <QPointer>
 
 GroupManageDialogLogic::GroupManageDialogLogic(SpaceMoveRequest request,
-                                               std::shared_ptr<const SpaceDeps> deps, QObject* parent)
+                                               std::shared_ptr<const SpaceActions> deps, QObject* parent)
     : Logic(parent)
     , m_request(std::move(request))
-    , m_deps(deps ? std::move(deps) : SpaceDeps::withDefaults({})) {
+    , m_deps(deps ? std::move(deps) : SpaceActions::withDefaults({})) {
     state.tags = m_request.tags;
 }
 
@@ -36,9 +38,9 @@ void GroupManageDialogLogic::onAddGroup() {
 
 QCoro::Task<void> GroupManageDialogLogic::add(QString title) {
     QPointer<GroupManageDialogLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
+    std::shared_ptr<const SpaceActions> deps = m_deps;
     std::optional<SpaceCollectionsEntity> made =
-        co_await deps->createSpaceCollections(m_request.spaceEnum, std::move(title));
+        co_await api::call(&ApiSpaceProvider::createSpaceCollections, m_request.spaceEnum, std::move(title));
     if (!self || !made)
         co_return;
     state.tags.prepend(*made);
@@ -59,12 +61,12 @@ void GroupManageDialogLogic::onMoveGroup() {
 
 QCoro::Task<void> GroupManageDialogLogic::move(std::vector<qint64> ids, qint64 targetId) {
     QPointer<GroupManageDialogLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
+    std::shared_ptr<const SpaceActions> deps = m_deps;
     bool ok = false;
     if (m_request.spaceEnum == SpaceEnum::space_template)
-        ok = co_await deps->moveSpaceTemplates(std::move(ids), targetId);
+        ok = co_await api::call(&ApiSpaceProvider::moveSpaceTemplates, std::move(ids), targetId);
     else
-        ok = co_await deps->moveSpaceAssets(std::move(ids), targetId);
+        ok = co_await api::call(&ApiSpaceProvider::moveSpaceAssets, std::move(ids), targetId);
     if (!self || !ok)
         co_return; // a refusal keeps the dialog open with its choice
     deps->toast(QStringLiteral("移动成功"));

@@ -16,7 +16,7 @@ struct GroupManageDialogState {
 class GroupManageDialogLogic : public Logic {
     Q_OBJECT
 public:
-    GroupManageDialogLogic(SpaceMoveRequest request, std::shared_ptr<const SpaceDeps> deps = {},
+    GroupManageDialogLogic(SpaceMoveRequest request, std::shared_ptr<const SpaceActions> deps = {},
                            QObject* parent = nullptr);
 
     GroupManageDialogState state;
@@ -36,5 +36,5 @@ private:
     QCoro::Task<void> move(std::vector<qint64> ids, qint64 targetId);
 
     SpaceMoveRequest m_request;
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What the asset space's controllers (home, kind tabs, group lists) need from outside: the
-// service calls, the session, timers and the dialogs the window shows. The binding fills in the
-// window's dialogs; withDefaults() supplies the rest, and tests hand in fakes.
+// What the asset space's controllers (home, kind tabs, group lists) ask of the window: the
+// session, timers and the dialogs it shows. The binding fills in the window's dialogs;
+// withDefaults() supplies the rest, and tests hand in fakes. The service calls go through the
+// space provider (api::call on ApiSpaceProvider).
 #include "model/asset/assets_entity.h"
 #include "model/common/paging_data.h"
 #include "model/space/enum/space_enum.h"
@@ -67,26 +68,8 @@ struct SpaceEditOrder {
     std::function<SpaceEnum()> spaceEnum; // the current tab's kind, or space_template
 };
 
-struct SpaceDeps {
+struct SpaceActions {
     std::function<bool()> isLogin;
-    std::function<QCoro::Task<std::optional<SpaceStatsEntity>>()> getSpaceStats;
-    std::function<QCoro::Task<std::vector<SpaceCollectionsEntity>>(SpaceEnum type)> getSpaceCollectionsList;
-    std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> getSpaceAssetsList;
-    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceAsset;
-    // The template space: its quota, its paged works and their delete.
-    std::function<QCoro::Task<std::optional<SpaceTemplateStatsEntity>>()> getSpaceTemplateStats;
-    std::function<QCoro::Task<std::optional<PagingData<SpaceEntity>>>(Json query)> getSpacesList;
-    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaces;
-    std::function<QCoro::Task<std::optional<SpaceCollectionsEntity>>(SpaceEnum type, QString title)>
-        createSpaceCollections;
-    std::function<QCoro::Task<std::optional<SpaceCollectionsEntity>>(qint64 id, QString title)>
-        updateSpaceCollection;
-    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceCollection;
-    std::function<QCoro::Task<bool>(std::vector<qint64> collectionIds)> updateSpaceCollectionSortOrder;
-    std::function<QCoro::Task<bool>(std::vector<qint64> assetIds, qint64 collectionId)> moveSpaceAssets;
-    std::function<QCoro::Task<bool>(std::vector<qint64> templateIds, qint64 collectionId)> moveSpaceTemplates;
-    std::function<QCoro::Task<std::optional<AssetsEntity>>(AssetsEntity asset, QString title)>
-        updateSpaceAsset;
     // Runs fn after ms milliseconds while context lives.
     std::function<void(QObject* context, int ms, std::function<void()> fn)> later;
     std::function<void(const QString&)> toast;
@@ -104,15 +87,6 @@ struct SpaceDeps {
     std::function<void(SpaceEntity work, std::function<void(SpaceEntity)> onChanged)> openTemplateDetail;
     // The phone homes' edit sheet.
     std::function<void(SpaceEditOrder home)> openEditOrderDialog;
-    // Share codes: the item's codes, a new one valid for days, deletion, a code's preview and
-    // saving the previewed item into the own space.
-    std::function<QCoro::Task<std::vector<SpaceShareEntity>>(qint64 relationId, SpaceEnum type)>
-        getSpaceSharesList;
-    std::function<QCoro::Task<std::optional<SpaceShareEntity>>(int days, qint64 relationId, SpaceEnum type)>
-        createSpaceShares;
-    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteSpaceShares;
-    std::function<QCoro::Task<std::optional<SpaceShareDetailEntity>>(QString code)> getSpaceSharesPreview;
-    std::function<QCoro::Task<bool>(QString code)> createSpaceSharesSave;
     // The loading overlay with a status text; a toast takes its place.
     std::function<void(const QString& status)> showLoading;
     std::function<void()> dismissLoading;
@@ -130,7 +104,7 @@ struct SpaceDeps {
     // defaults, with the dialogs above).
     std::shared_ptr<const SpaceTemplateDetailDeps> templateDetail;
 
-    // Empty members become the real service calls, the session's flag, Qt timers and toasts;
-    // dialogs not given write one diagnostic line.
-    static std::shared_ptr<const SpaceDeps> withDefaults(SpaceDeps deps);
+    // Empty members become the session's flag, Qt timers and toasts; dialogs not given write one
+    // diagnostic line.
+    static std::shared_ptr<const SpaceActions> withDefaults(SpaceActions deps);
 };

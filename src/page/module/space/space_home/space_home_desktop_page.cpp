@@ -154,10 +154,10 @@ QString SpaceHomeDesktopPage::quotaText() const {
     return m_pill ? static_cast<QuotaPill*>(m_pill.data())->text() : QString();
 }
 
-SpaceDeps SpaceHomeDesktopPage::desktopDeps() {
-    SpaceDeps d;
+SpaceActions SpaceHomeDesktopPage::desktopDeps() {
+    SpaceActions d;
     // the dialogs get deps of their own: the same calls with the window's dialogs
-    auto fresh = [] { return SpaceDeps::withDefaults(desktopDeps()); };
+    auto fresh = [] { return SpaceActions::withDefaults(desktopDeps()); };
     d.askText = [](SpaceTextAsk ask, std::function<void(QString)> onText) {
         TextFieldDialog::show(TextFieldDialog::Values{
             ask.title, ask.initialText, ask.hintText, std::nullopt, std::move(onText), {}});

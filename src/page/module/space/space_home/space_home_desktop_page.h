@@ -26,7 +26,7 @@ public:
     SpaceAssetTabDesktopPage* tabPage(int index) const;
 
     // The window's dialogs for the asset space's controllers.
-    static SpaceDeps desktopDeps();
+    static SpaceActions desktopDeps();
 
 protected:
     void build() override;

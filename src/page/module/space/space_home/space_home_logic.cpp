@@ -1,7 +1,9 @@
 #include "page/module/space/space_home/space_home_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/utils/int_extension.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
 #include "page/module/space/space_share/space_share_input.h"
 
@@ -16,9 +18,9 @@ QString sizeText(qint64 bytes) {
 }
 } // namespace
 
-SpaceHomeLogic::SpaceHomeLogic(SpaceDeps deps, QObject* parent)
+SpaceHomeLogic::SpaceHomeLogic(SpaceActions deps, QObject* parent)
     : Logic(parent)
-    , m_deps(SpaceDeps::withDefaults(std::move(deps))) {}
+    , m_deps(SpaceActions::withDefaults(std::move(deps))) {}
 
 SpaceHomeLogic::~SpaceHomeLogic() = default;
 
@@ -38,9 +40,9 @@ void SpaceHomeLogic::getSpaceAssetsStats() {
     startDetached(loadStats(m_deps), QStringLiteral("space quota load"));
 }
 
-QCoro::Task<void> SpaceHomeLogic::loadStats(std::shared_ptr<const SpaceDeps> deps) {
+QCoro::Task<void> SpaceHomeLogic::loadStats(std::shared_ptr<const SpaceActions> deps) {
     QPointer<SpaceHomeLogic> self(this);
-    std::optional<SpaceStatsEntity> stats = co_await deps->getSpaceStats();
+    std::optional<SpaceStatsEntity> stats = co_await api::call(&ApiSpaceProvider::getSpaceStats);
     if (!self || !stats)
         co_return;
     state.statsEntity = stats;

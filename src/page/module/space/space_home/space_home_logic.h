@@ -14,11 +14,11 @@ class SpaceAssetTabLogic;
 class SpaceHomeLogic : public Logic, public HomeDesktopBodyController {
     Q_OBJECT
 public:
-    explicit SpaceHomeLogic(SpaceDeps deps = {}, QObject* parent = nullptr);
+    explicit SpaceHomeLogic(SpaceActions deps = {}, QObject* parent = nullptr);
     ~SpaceHomeLogic() override;
 
     SpaceHomeState state;
-    const std::shared_ptr<const SpaceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const SpaceActions>& deps() const { return m_deps; }
 
     // "1.50MB/1024.00MB": used and limit, "B" written after K, M and G.
     static QString quotaText(const SpaceStatsEntity& stats);
@@ -46,7 +46,7 @@ public:
     SpaceAssetTabLogic* currentTabLogic() const { return tabLogic(state.tabController.value()); }
 
 private:
-    QCoro::Task<void> loadStats(std::shared_ptr<const SpaceDeps> deps);
+    QCoro::Task<void> loadStats(std::shared_ptr<const SpaceActions> deps);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
 };

@@ -1,7 +1,9 @@
 #include "page/module/space/space_list/space_asset_list_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/utils/int_extension.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
 
@@ -81,9 +83,10 @@ bool SpaceAssetListLogic::isSelected(const AssetsEntity& item) const {
 
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> SpaceAssetListLogic::loadData(PagingParams params) {
     QPointer<SpaceAssetListLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps = tabLogic ? tabLogic->deps() : SpaceDeps::withDefaults({});
+    std::shared_ptr<const SpaceActions> deps = tabLogic ? tabLogic->deps() : SpaceActions::withDefaults({});
     const Json query = assetsQuery(params.offset, spaceEnum(), collection.id.value_or(0));
-    std::optional<PagingData<AssetsEntity>> page = co_await deps->getSpaceAssetsList(query);
+    std::optional<PagingData<AssetsEntity>> page =
+        co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, query);
     if (!self)
         co_return std::nullopt;
     if (params.offset == 1) {

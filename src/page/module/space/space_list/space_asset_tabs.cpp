@@ -1,6 +1,8 @@
 #include "page/module/space/space_list/space_asset_tabs.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 
@@ -8,7 +10,7 @@ SpaceAssetTabLogic::SpaceAssetTabLogic(SpaceHomeLogic* home, SpaceEnum kind, QOb
     : SpaceGroupTabsLogic(parent)
     , homeLogic(home)
     , m_kind(kind)
-    , m_deps(home ? home->deps() : SpaceDeps::withDefaults({})) {}
+    , m_deps(home ? home->deps() : SpaceActions::withDefaults({})) {}
 
 SpaceAssetTabLogic* SpaceAssetTabLogic::tabOf(const Logic& from, SpaceEnum kind) {
     switch (kind) {
@@ -28,8 +30,8 @@ SpaceSelectionState& SpaceAssetTabLogic::selection() const {
 }
 
 QCoro::Task<std::vector<SpaceCollectionsEntity>> SpaceAssetTabLogic::fetchCollections() {
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
-    co_return co_await deps->getSpaceCollectionsList(m_kind);
+    std::shared_ptr<const SpaceActions> deps = m_deps;
+    co_return co_await api::call(&ApiSpaceProvider::getSpaceCollectionsList, m_kind);
 }
 
 void SpaceAssetTabLogic::later(int ms, std::function<void()> fn) {
@@ -53,9 +55,9 @@ void SpaceAssetTabLogic::fileDelete() {
 }
 
 QCoro::Task<void> SpaceAssetTabLogic::deleteSelected(std::vector<qint64> ids,
-                                                     std::shared_ptr<const SpaceDeps> deps) {
+                                                     std::shared_ptr<const SpaceActions> deps) {
     QPointer<SpaceAssetTabLogic> self(this);
-    const bool ok = co_await deps->deleteSpaceAsset(std::move(ids));
+    const bool ok = co_await api::call(&ApiSpaceProvider::deleteSpaceAsset, std::move(ids));
     if (!self || !ok)
         co_return;
     SpaceSelectionState& s = selection();

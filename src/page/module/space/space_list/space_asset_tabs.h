@@ -28,7 +28,7 @@ public:
 
     SpaceEnum spaceEnum() const override { return m_kind; }
     SpaceSelectionState& selection() const override;
-    const std::shared_ptr<const SpaceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const SpaceActions>& deps() const { return m_deps; }
 
     void fileDelete() override;
     void fileMoveTo() override;
@@ -45,10 +45,10 @@ protected:
 
 private:
     SpaceUploadFlow::Hooks uploadHooks();
-    QCoro::Task<void> deleteSelected(std::vector<qint64> ids, std::shared_ptr<const SpaceDeps> deps);
+    QCoro::Task<void> deleteSelected(std::vector<qint64> ids, std::shared_ptr<const SpaceActions> deps);
 
     SpaceEnum m_kind;
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
     mutable SpaceSelectionState m_noSelection; // only while the home is gone
 };
 

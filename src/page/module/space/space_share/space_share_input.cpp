@@ -1,15 +1,18 @@
 #include "page/module/space/space_share/space_share_input.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_deps.h"
 
 #include <QPointer>
 
 namespace {
-QCoro::Task<void> shareInputPreview(std::shared_ptr<const SpaceDeps> deps, QPointer<QObject> context,
+QCoro::Task<void> shareInputPreview(std::shared_ptr<const SpaceActions> deps, QPointer<QObject> context,
                                     QString code, std::function<void()> onClosed) {
     deps->showLoading(QString());
-    std::optional<SpaceShareDetailEntity> detail = co_await deps->getSpaceSharesPreview(std::move(code));
+    std::optional<SpaceShareDetailEntity> detail =
+        co_await api::call(&ApiSpaceProvider::getSpaceSharesPreview, std::move(code));
     if (!detail || !context) {
         // an unknown or expired code: the service's message has taken the overlay's place
         deps->dismissLoading();
@@ -23,7 +26,7 @@ QCoro::Task<void> shareInputPreview(std::shared_ptr<const SpaceDeps> deps, QPoin
 }
 } // namespace
 
-void SpaceShareInput::inputShareCode(std::shared_ptr<const SpaceDeps> deps, QObject* context,
+void SpaceShareInput::inputShareCode(std::shared_ptr<const SpaceActions> deps, QObject* context,
                                      std::function<void()> onClosed) {
     QPointer<QObject> guard(context);
     auto onText = [deps, guard, onClosed](QString code) {

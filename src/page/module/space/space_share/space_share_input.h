@@ -5,8 +5,9 @@
 #include <functional>
 #include <memory>
 
-struct SpaceDeps;
+struct SpaceActions;
 
 namespace SpaceShareInput {
-void inputShareCode(std::shared_ptr<const SpaceDeps> deps, QObject* context, std::function<void()> onClosed);
+void inputShareCode(std::shared_ptr<const SpaceActions> deps, QObject* context,
+                    std::function<void()> onClosed);
 } // namespace SpaceShareInput

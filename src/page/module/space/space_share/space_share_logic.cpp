@@ -1,15 +1,17 @@
 #include "page/module/space/space_share/space_share_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/utils/clock.h"
 #include "common/utils/date_util.h"
+#include "page/module/space/api/api_space_provider.h"
 
 #include <QPointer>
 
-SpaceShareLogic::SpaceShareLogic(SpaceEnum kind, qint64 relationId, std::shared_ptr<const SpaceDeps> deps,
+SpaceShareLogic::SpaceShareLogic(SpaceEnum kind, qint64 relationId, std::shared_ptr<const SpaceActions> deps,
                                  QObject* parent)
     : Logic(parent)
-    , m_deps(deps ? std::move(deps) : SpaceDeps::withDefaults({})) {
+    , m_deps(deps ? std::move(deps) : SpaceActions::withDefaults({})) {
     state.spaceEnum = kind;
     state.relationId = relationId;
 }
@@ -33,9 +35,10 @@ void SpaceShareLogic::getShareList() {
     startDetached(loadList(m_deps), QStringLiteral("share codes load"));
 }
 
-QCoro::Task<void> SpaceShareLogic::loadList(std::shared_ptr<const SpaceDeps> deps) {
+QCoro::Task<void> SpaceShareLogic::loadList(std::shared_ptr<const SpaceActions> deps) {
     QPointer<SpaceShareLogic> self(this);
-    std::vector<SpaceShareEntity> list = co_await deps->getSpaceSharesList(state.relationId, state.spaceEnum);
+    std::vector<SpaceShareEntity> list =
+        co_await api::call(&ApiSpaceProvider::getSpaceSharesList, state.relationId, state.spaceEnum);
     if (!self)
         co_return;
     state.shareList = QList<SpaceShareEntity>(list.begin(), list.end());
@@ -64,10 +67,10 @@ void SpaceShareLogic::createShareCode() {
     startDetached(create(m_deps, chosenDays()), QStringLiteral("share code create"));
 }
 
-QCoro::Task<void> SpaceShareLogic::create(std::shared_ptr<const SpaceDeps> deps, int days) {
+QCoro::Task<void> SpaceShareLogic::create(std::shared_ptr<const SpaceActions> deps, int days) {
     QPointer<SpaceShareLogic> self(this);
     std::optional<SpaceShareEntity> made =
-        co_await deps->createSpaceShares(days, state.relationId, state.spaceEnum);
+        co_await api::call(&ApiSpaceProvider::createSpaceShares, days, state.relationId, state.spaceEnum);
     if (!made) {
         // the request layer's message (if any) has taken the overlay's place
         deps->dismissLoading();
@@ -99,10 +102,10 @@ void SpaceShareLogic::deleteShareCode(int index) {
     startDetached(remove(m_deps, state.shareList.at(index)), QStringLiteral("share code delete"));
 }
 
-QCoro::Task<void> SpaceShareLogic::remove(std::shared_ptr<const SpaceDeps> deps, SpaceShareEntity share) {
+QCoro::Task<void> SpaceShareLogic::remove(std::shared_ptr<const SpaceActions> deps, SpaceShareEntity share) {
     QPointer<SpaceShareLogic> self(this);
     std::vector<qint64> ids(1, share.id.value_or(0));
-    const bool ok = co_await deps->deleteSpaceShares(std::move(ids));
+    const bool ok = co_await api::call(&ApiSpaceProvider::deleteSpaceShares, std::move(ids));
     if (!self || !ok)
         co_return;
     deps->toast(QStringLiteral("删除成功"));

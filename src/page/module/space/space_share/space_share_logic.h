@@ -21,7 +21,7 @@ struct SpaceShareState {
 class SpaceShareLogic : public Logic {
     Q_OBJECT
 public:
-    SpaceShareLogic(SpaceEnum kind, qint64 relationId, std::shared_ptr<const SpaceDeps> deps = {},
+    SpaceShareLogic(SpaceEnum kind, qint64 relationId, std::shared_ptr<const SpaceActions> deps = {},
                     QObject* parent = nullptr);
 
     SpaceShareState state;
@@ -44,9 +44,9 @@ public:
     void deleteShareCode(int index);
 
 private:
-    QCoro::Task<void> loadList(std::shared_ptr<const SpaceDeps> deps);
-    QCoro::Task<void> create(std::shared_ptr<const SpaceDeps> deps, int days);
-    QCoro::Task<void> remove(std::shared_ptr<const SpaceDeps> deps, SpaceShareEntity share);
+    QCoro::Task<void> loadList(std::shared_ptr<const SpaceActions> deps);
+    QCoro::Task<void> create(std::shared_ptr<const SpaceActions> deps, int days);
+    QCoro::Task<void> remove(std::shared_ptr<const SpaceActions> deps, SpaceShareEntity share);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
 };

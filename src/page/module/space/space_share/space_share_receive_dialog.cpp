@@ -167,7 +167,7 @@ private:
 } // namespace
 
 SpaceShareReceiveDialog::SpaceShareReceiveDialog(SpaceShareDetailEntity detail,
-                                                 std::shared_ptr<const SpaceDeps> deps, QWidget* parent)
+                                                 std::shared_ptr<const SpaceActions> deps, QWidget* parent)
     : Page(parent) {
     Q_INIT_RESOURCE(space_assets);
     setObjectName(QStringLiteral("spaceShareReceiveDialog"));
@@ -181,7 +181,7 @@ SpaceShareReceiveDialog::SpaceShareReceiveDialog(SpaceShareDetailEntity detail,
     rebuild();
 }
 
-void SpaceShareReceiveDialog::open(SpaceShareDetailEntity detail, std::shared_ptr<const SpaceDeps> deps,
+void SpaceShareReceiveDialog::open(SpaceShareDetailEntity detail, std::shared_ptr<const SpaceActions> deps,
                                    std::function<void()> onClosed) {
     OverlayOptions o = DialogRoute::defaults();
     o.onDismissed = std::move(onClosed);

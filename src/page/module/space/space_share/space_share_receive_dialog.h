@@ -10,16 +10,17 @@
 
 class QAbstractButton;
 class SpaceShareReceiveLogic;
-struct SpaceDeps;
+struct SpaceActions;
 
 class SpaceShareReceiveDialog : public Page {
     Q_OBJECT
 public:
     explicit SpaceShareReceiveDialog(SpaceShareDetailEntity detail,
-                                     std::shared_ptr<const SpaceDeps> deps = {}, QWidget* parent = nullptr);
+                                     std::shared_ptr<const SpaceActions> deps = {},
+                                     QWidget* parent = nullptr);
 
     // Opens the sheet over the window; onClosed runs however it closes.
-    static void open(SpaceShareDetailEntity detail, std::shared_ptr<const SpaceDeps> deps,
+    static void open(SpaceShareDetailEntity detail, std::shared_ptr<const SpaceActions> deps,
                      std::function<void()> onClosed);
 
     SpaceShareReceiveLogic* receiveLogic() const;

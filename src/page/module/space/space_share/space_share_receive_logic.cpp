@@ -1,17 +1,19 @@
 #include "page/module/space/space_share/space_share_receive_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/utils/date_util.h"
 #include "common/utils/int_extension.h"
 #include "common/utils/string_util.h"
+#include "page/module/space/api/api_space_provider.h"
 
 #include <QPointer>
 #include <cmath>
 
 SpaceShareReceiveLogic::SpaceShareReceiveLogic(SpaceShareDetailEntity detail,
-                                               std::shared_ptr<const SpaceDeps> deps, QObject* parent)
+                                               std::shared_ptr<const SpaceActions> deps, QObject* parent)
     : Logic(parent)
-    , m_deps(deps ? std::move(deps) : SpaceDeps::withDefaults({})) {
+    , m_deps(deps ? std::move(deps) : SpaceActions::withDefaults({})) {
     state.detail = std::move(detail);
 }
 
@@ -106,8 +108,8 @@ void SpaceShareReceiveLogic::saveShare() {
     startDetached(save(m_deps, code), QStringLiteral("share save"));
 }
 
-QCoro::Task<void> SpaceShareReceiveLogic::save(std::shared_ptr<const SpaceDeps> deps, QString code) {
-    const bool ok = co_await deps->createSpaceSharesSave(std::move(code));
+QCoro::Task<void> SpaceShareReceiveLogic::save(std::shared_ptr<const SpaceActions> deps, QString code) {
+    const bool ok = co_await api::call(&ApiSpaceProvider::createSpaceSharesSave, std::move(code));
     if (ok)
         deps->toast(QStringLiteral("保存成功"));
     else

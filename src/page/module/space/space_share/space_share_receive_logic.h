@@ -26,8 +26,8 @@ struct SpaceShareFact {
 class SpaceShareReceiveLogic : public Logic {
     Q_OBJECT
 public:
-    explicit SpaceShareReceiveLogic(SpaceShareDetailEntity detail, std::shared_ptr<const SpaceDeps> deps = {},
-                                    QObject* parent = nullptr);
+    explicit SpaceShareReceiveLogic(SpaceShareDetailEntity detail,
+                                    std::shared_ptr<const SpaceActions> deps = {}, QObject* parent = nullptr);
 
     SpaceShareReceiveState state;
 
@@ -50,8 +50,8 @@ public:
     void onClose() override;
 
 private:
-    QCoro::Task<void> save(std::shared_ptr<const SpaceDeps> deps, QString code);
+    QCoro::Task<void> save(std::shared_ptr<const SpaceActions> deps, QString code);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
     bool m_closed = false;
 };

@@ -1,13 +1,15 @@
 #include "page/module/space/space_template/space_template_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_template/template_list_logic.h"
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 
 SpaceTemplateLogic::SpaceTemplateLogic(SpaceTemplateHomeLogic* home, QObject* parent)
     : SpaceGroupTabsLogic(parent)
     , homeLogic(home)
-    , m_deps(home ? home->deps() : SpaceDeps::withDefaults({})) {}
+    , m_deps(home ? home->deps() : SpaceActions::withDefaults({})) {}
 
 SpaceGroupList* SpaceTemplateLogic::listOf(qint64 groupId) const {
     return find<TemplateListLogic>(QString::number(groupId));
@@ -18,8 +20,8 @@ SpaceSelectionState& SpaceTemplateLogic::selection() const {
 }
 
 QCoro::Task<std::vector<SpaceCollectionsEntity>> SpaceTemplateLogic::fetchCollections() {
-    std::shared_ptr<const SpaceDeps> deps = m_deps;
-    co_return co_await deps->getSpaceCollectionsList(SpaceEnum::space_template);
+    std::shared_ptr<const SpaceActions> deps = m_deps;
+    co_return co_await api::call(&ApiSpaceProvider::getSpaceCollectionsList, SpaceEnum::space_template);
 }
 
 void SpaceTemplateLogic::later(int ms, std::function<void()> fn) {
@@ -44,9 +46,9 @@ void SpaceTemplateLogic::fileDelete() {
 }
 
 QCoro::Task<void> SpaceTemplateLogic::deleteSelected(std::vector<qint64> ids,
-                                                     std::shared_ptr<const SpaceDeps> deps) {
+                                                     std::shared_ptr<const SpaceActions> deps) {
     QPointer<SpaceTemplateLogic> self(this);
-    const bool ok = co_await deps->deleteSpaces(std::move(ids));
+    const bool ok = co_await api::call(&ApiSpaceProvider::deleteSpaces, std::move(ids));
     if (!self || !ok)
         co_return; // a refused delete leaves selection, quota and lists as they were
     SpaceSelectionState& s = selection();

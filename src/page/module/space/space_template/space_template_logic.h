@@ -24,7 +24,7 @@ public:
     SpaceEnum spaceEnum() const override { return SpaceEnum::space_template; }
     SpaceGroupList* listOf(qint64 groupId) const override;
     SpaceSelectionState& selection() const override;
-    const std::shared_ptr<const SpaceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const SpaceActions>& deps() const { return m_deps; }
 
     void fileDelete() override;
     void fileMoveTo() override;
@@ -36,8 +36,8 @@ protected:
     void later(int ms, std::function<void()> fn) override;
 
 private:
-    QCoro::Task<void> deleteSelected(std::vector<qint64> ids, std::shared_ptr<const SpaceDeps> deps);
+    QCoro::Task<void> deleteSelected(std::vector<qint64> ids, std::shared_ptr<const SpaceActions> deps);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
     mutable SpaceSelectionState m_noSelection; // only while the home is gone
 };

@@ -1,6 +1,8 @@
 #include "page/module/space/space_template/template_list_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_template/space_template_logic.h"
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 
@@ -45,10 +47,10 @@ bool TemplateListLogic::isSelected(const SpaceEntity& work) const {
 
 QCoro::Task<std::optional<PagingData<SpaceEntity>>> TemplateListLogic::loadData(PagingParams params) {
     QPointer<TemplateListLogic> self(this);
-    std::shared_ptr<const SpaceDeps> deps =
-        templateLogic ? templateLogic->deps() : SpaceDeps::withDefaults({});
+    std::shared_ptr<const SpaceActions> deps =
+        templateLogic ? templateLogic->deps() : SpaceActions::withDefaults({});
     const Json query = templatesQuery(params.offset, collection.id.value_or(0));
-    std::optional<PagingData<SpaceEntity>> page = co_await deps->getSpacesList(query);
+    std::optional<PagingData<SpaceEntity>> page = co_await api::call(&ApiSpaceProvider::getSpacesList, query);
     if (!self)
         co_return std::nullopt;
     if (params.offset == 1) {
@@ -107,8 +109,8 @@ void TemplateListLogic::tapItem(const SpaceEntity& work) {
 }
 
 void TemplateListLogic::toTemplateDetail(const SpaceEntity& work) {
-    std::shared_ptr<const SpaceDeps> deps =
-        templateLogic ? templateLogic->deps() : SpaceDeps::withDefaults({});
+    std::shared_ptr<const SpaceActions> deps =
+        templateLogic ? templateLogic->deps() : SpaceActions::withDefaults({});
     QPointer<TemplateListLogic> self(this);
     deps->openTemplateDetail(work, [self](SpaceEntity changed) {
         if (self)

@@ -1,14 +1,16 @@
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_share/space_share_input.h"
 
 #include "page/module/space/space_template/space_template_logic.h"
 #include <QPointer>
 
-SpaceTemplateHomeLogic::SpaceTemplateHomeLogic(SpaceDeps deps, QObject* parent)
+SpaceTemplateHomeLogic::SpaceTemplateHomeLogic(SpaceActions deps, QObject* parent)
     : Logic(parent)
-    , m_deps(SpaceDeps::withDefaults(std::move(deps))) {}
+    , m_deps(SpaceActions::withDefaults(std::move(deps))) {}
 
 SpaceTemplateHomeLogic::~SpaceTemplateHomeLogic() = default;
 
@@ -28,9 +30,10 @@ void SpaceTemplateHomeLogic::getSpaceTemplatesStats() {
     startDetached(loadStats(m_deps), QStringLiteral("template quota load"));
 }
 
-QCoro::Task<void> SpaceTemplateHomeLogic::loadStats(std::shared_ptr<const SpaceDeps> deps) {
+QCoro::Task<void> SpaceTemplateHomeLogic::loadStats(std::shared_ptr<const SpaceActions> deps) {
     QPointer<SpaceTemplateHomeLogic> self(this);
-    std::optional<SpaceTemplateStatsEntity> stats = co_await deps->getSpaceTemplateStats();
+    std::optional<SpaceTemplateStatsEntity> stats =
+        co_await api::call(&ApiSpaceProvider::getSpaceTemplateStats);
     if (!self || !stats)
         co_return;
     state.statsEntity = stats;

@@ -14,11 +14,11 @@ class SpaceTemplateLogic;
 class SpaceTemplateHomeLogic : public Logic, public HomeDesktopBodyController {
     Q_OBJECT
 public:
-    explicit SpaceTemplateHomeLogic(SpaceDeps deps = {}, QObject* parent = nullptr);
+    explicit SpaceTemplateHomeLogic(SpaceActions deps = {}, QObject* parent = nullptr);
     ~SpaceTemplateHomeLogic() override;
 
     SpaceTemplateHomeState state;
-    const std::shared_ptr<const SpaceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const SpaceActions>& deps() const { return m_deps; }
 
     // "12/100个": the works and the allowed works, 0 for an absent figure.
     static QString quotaText(const SpaceTemplateStatsEntity& stats);
@@ -41,7 +41,7 @@ public:
     SpaceTemplateLogic* templateLogic() const;
 
 private:
-    QCoro::Task<void> loadStats(std::shared_ptr<const SpaceDeps> deps);
+    QCoro::Task<void> loadStats(std::shared_ptr<const SpaceActions> deps);
 
-    std::shared_ptr<const SpaceDeps> m_deps;
+    std::shared_ptr<const SpaceActions> m_deps;
 };

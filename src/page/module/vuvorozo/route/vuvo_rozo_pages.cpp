@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 
+#include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "common/router/router.h"
@@ -152,13 +153,11 @@ void installEditorDialogs(const LogicHolder& holder, const QString& path) {
     CardCommandServices& services = (*holder)->commandServices;
     if (!services.matting)
         services.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            ApiToolProvider api;
-            co_return co_await api.matting(std::move(body));
+            co_return co_await api::call(&ApiToolProvider::matting, std::move(body));
         };
     font_picker::FontPickerDeps fonts;
     fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-        ApiSpaceProvider api;
-        co_return co_await api.getSpaceAssetsList(std::move(query));
+        co_return co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, std::move(query));
     };
     EditorDialogs::install(
         services, [holder]() -> DynamicBoxLogic* { return holder->data(); }, fonts);

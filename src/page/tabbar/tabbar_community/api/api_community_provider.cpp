@@ -26,33 +26,33 @@ int flag(bool on) {
 } // namespace
 
 QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
-ApiCommunityProvider::getMomentPostsLatestList(Json query) {
+RestCommunityProvider::getMomentPostsLatestList(Json query) {
     return dataOf(communityRequest().getMomentPostsLatestList(std::move(query)));
 }
 QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
-ApiCommunityProvider::getMomentPostsPopularList(Json query) {
+RestCommunityProvider::getMomentPostsPopularList(Json query) {
     return dataOf(communityRequest().getMomentPostsPopularList(std::move(query)));
 }
 QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
-ApiCommunityProvider::getMomentPostsFavoriteList(Json query) {
+RestCommunityProvider::getMomentPostsFavoriteList(Json query) {
     return dataOf(communityRequest().getMomentPostsFavoriteList(std::move(query)));
 }
 QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
-ApiCommunityProvider::getMomentPostsMeList(Json query) {
+RestCommunityProvider::getMomentPostsMeList(Json query) {
     return dataOf(communityRequest().getMomentPostsMeList(std::move(query)));
 }
 QCoro::Task<std::optional<PagingData<MomentPostInfo>>>
-ApiCommunityProvider::getMomentPostsOtherList(Json query) {
+RestCommunityProvider::getMomentPostsOtherList(Json query) {
     return dataOf(communityRequest().getMomentPostsOtherList(std::move(query)));
 }
-QCoro::Task<std::optional<MomentPostInfo>> ApiCommunityProvider::getMomentDetail(qint64 id) {
+QCoro::Task<std::optional<MomentPostInfo>> RestCommunityProvider::getMomentDetail(qint64 id) {
     return dataOf(communityRequest().getMomentDetail(one("id", id)));
 }
 
-QCoro::Task<std::optional<Json>> ApiCommunityProvider::uploadMomentPosts(QString content,
-                                                                         std::vector<qint64> tagIds,
-                                                                         std::vector<qint64> mediaIds,
-                                                                         bool userAnonymous) {
+QCoro::Task<std::optional<Json>> RestCommunityProvider::uploadMomentPosts(QString content,
+                                                                          std::vector<qint64> tagIds,
+                                                                          std::vector<qint64> mediaIds,
+                                                                          bool userAnonymous) {
     Json body = Json::object();
     body["content"] = content;
     body["tagIds"] = tagIds;
@@ -65,19 +65,19 @@ QCoro::Task<std::optional<Json>> ApiCommunityProvider::uploadMomentPosts(QString
     co_return r.resp->data.value_or(Json(nullptr));
 }
 
-QCoro::Task<bool> ApiCommunityProvider::deleteMomentPosts(qint64 id) {
+QCoro::Task<bool> RestCommunityProvider::deleteMomentPosts(qint64 id) {
     return succeeded(communityRequest().deleteMomentPosts(one("id", id)));
 }
 
 QCoro::Task<std::optional<PagingData<CommentEntity>>>
-ApiCommunityProvider::getMomentCommentsList(Json query) {
+RestCommunityProvider::getMomentCommentsList(Json query) {
     return dataOf(communityRequest().getMomentCommentsList(std::move(query)));
 }
 
-QCoro::Task<std::optional<CommentEntity>> ApiCommunityProvider::sendMomentComments(qint64 postId,
-                                                                                   qint64 replyCommentId,
-                                                                                   QString content,
-                                                                                   bool userAnonymous) {
+QCoro::Task<std::optional<CommentEntity>> RestCommunityProvider::sendMomentComments(qint64 postId,
+                                                                                    qint64 replyCommentId,
+                                                                                    QString content,
+                                                                                    bool userAnonymous) {
     Json body = Json::object();
     body["postId"] = postId;
     body["replyCommentId"] = replyCommentId;
@@ -86,28 +86,28 @@ QCoro::Task<std::optional<CommentEntity>> ApiCommunityProvider::sendMomentCommen
     return dataOf(communityRequest().sendMomentComments(std::move(body)));
 }
 
-QCoro::Task<bool> ApiCommunityProvider::deleteMomentComment(qint64 id) {
+QCoro::Task<bool> RestCommunityProvider::deleteMomentComment(qint64 id) {
     return succeeded(communityRequest().deleteMomentComments(one("id", id)));
 }
 
-QCoro::Task<std::optional<PagingData<CommentLike>>> ApiCommunityProvider::getMomentLikesList(Json query) {
+QCoro::Task<std::optional<PagingData<CommentLike>>> RestCommunityProvider::getMomentLikesList(Json query) {
     return dataOf(communityRequest().getMomentLikesList(std::move(query)));
 }
 
-QCoro::Task<bool> ApiCommunityProvider::momentLike(qint64 postId) {
+QCoro::Task<bool> RestCommunityProvider::momentLike(qint64 postId) {
     return succeeded(communityRequest().momentLike(one("postId", postId)));
 }
-QCoro::Task<bool> ApiCommunityProvider::momentLikeDelete(qint64 postId) {
+QCoro::Task<bool> RestCommunityProvider::momentLikeDelete(qint64 postId) {
     return succeeded(communityRequest().momentLikeDelete(one("postId", postId)));
 }
-QCoro::Task<bool> ApiCommunityProvider::momentFavorites(qint64 postId) {
+QCoro::Task<bool> RestCommunityProvider::momentFavorites(qint64 postId) {
     return succeeded(communityRequest().momentFavorites(one("postId", postId)));
 }
-QCoro::Task<bool> ApiCommunityProvider::momentFavoriteDelete(qint64 postId) {
+QCoro::Task<bool> RestCommunityProvider::momentFavoriteDelete(qint64 postId) {
     return succeeded(communityRequest().momentFavoriteDelete(one("postId", postId)));
 }
 
-QCoro::Task<bool> ApiCommunityProvider::momentBlocks(qint64 blockUserId) {
+QCoro::Task<bool> RestCommunityProvider::momentBlocks(qint64 blockUserId) {
     auto r = co_await communityRequest().momentBlocks(one("blockUserId", blockUserId));
     const bool ok = rest::succeeded(r);
     if (ok)
@@ -115,7 +115,7 @@ QCoro::Task<bool> ApiCommunityProvider::momentBlocks(qint64 blockUserId) {
     co_return ok;
 }
 
-QCoro::Task<std::optional<MomentMediasInfo>> ApiCommunityProvider::uploadMomentMedias(QString url) {
+QCoro::Task<std::optional<MomentMediasInfo>> RestCommunityProvider::uploadMomentMedias(QString url) {
     Json body = Json::object();
     body["type"] = "image";
     body["url"] = url;
@@ -123,39 +123,40 @@ QCoro::Task<std::optional<MomentMediasInfo>> ApiCommunityProvider::uploadMomentM
 }
 
 QCoro::Task<std::optional<PagingData<NotifiesEntity>>>
-ApiCommunityProvider::getMomentNotifiesList(Json query) {
+RestCommunityProvider::getMomentNotifiesList(Json query) {
     return dataOf(communityRequest().getMomentNotifiesList(std::move(query)));
 }
 
-QCoro::Task<bool> ApiCommunityProvider::momentNotifiesUnreadClear() {
+QCoro::Task<bool> RestCommunityProvider::momentNotifiesUnreadClear() {
     return succeeded(communityRequest().momentNotifiesUnreadClear());
 }
 
-QCoro::Task<std::optional<PagingData<MomentTags>>> ApiCommunityProvider::getMomentTagsList(Json query) {
+QCoro::Task<std::optional<PagingData<MomentTags>>> RestCommunityProvider::getMomentTagsList(Json query) {
     return dataOf(communityRequest().getMomentTagsList(std::move(query)));
 }
 
-QCoro::Task<std::optional<std::vector<MomentTags>>> ApiCommunityProvider::getMomentHotTagsList(QString type) {
+QCoro::Task<std::optional<std::vector<MomentTags>>>
+RestCommunityProvider::getMomentHotTagsList(QString type) {
     return dataOf(communityRequest().getMomentHotTagsList(one("type", type)));
 }
 
 QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>
-ApiCommunityProvider::getMomentArticles(Json query) {
+RestCommunityProvider::getMomentArticles(Json query) {
     return dataOf(communityRequest().getMomentArticles(std::move(query)));
 }
 
-QCoro::Task<std::optional<MomentArticlesEntity>> ApiCommunityProvider::checkMomentArticles(QString url) {
+QCoro::Task<std::optional<MomentArticlesEntity>> RestCommunityProvider::checkMomentArticles(QString url) {
     return dataOf(communityRequest().checkMomentArticles(one("url", url)));
 }
 
 QCoro::Task<std::optional<MomentArticlesEntity>>
-ApiCommunityProvider::publishMomentArticles(QString url, bool urlRedirect) {
+RestCommunityProvider::publishMomentArticles(QString url, bool urlRedirect) {
     Json body = Json::object();
     body["url"] = url;
     body["urlRedirect"] = flag(urlRedirect);
     return dataOf(communityRequest().publishMomentArticles(std::move(body)));
 }
 
-QCoro::Task<bool> ApiCommunityProvider::deleteMomentArticles(qint64 id) {
+QCoro::Task<bool> RestCommunityProvider::deleteMomentArticles(qint64 id) {
     return succeeded(communityRequest().deleteMomentArticles(one("id", id)));
 }

@@ -18,48 +18,48 @@ Json TemplateBody::toJson() const {
     return body;
 }
 
-QCoro::Task<std::optional<PagingData<TemplateEntity>>> ApiCardProvider::getTemplatesList(Json query) {
+QCoro::Task<std::optional<PagingData<TemplateEntity>>> RestCardProvider::getTemplatesList(Json query) {
     auto r = co_await cardRequest().getTemplatesList(std::move(query));
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<TemplateDetailEntity>> ApiCardProvider::getTemplateDetail(qint64 id) {
+QCoro::Task<std::optional<TemplateDetailEntity>> RestCardProvider::getTemplateDetail(qint64 id) {
     auto r = co_await cardRequest().getTemplate(id);
     co_return r.ok() ? r.resp->data : std::nullopt;
 }
 
-QCoro::Task<std::optional<BaseResp<Json>>> ApiCardProvider::createTemplates(TemplateBody values) {
+QCoro::Task<std::optional<BaseResp<Json>>> RestCardProvider::createTemplates(TemplateBody values) {
     auto r = co_await cardRequest().createTemplates(values.toJson());
     co_return r.resp;
 }
 
-QCoro::Task<std::optional<BaseResp<Json>>> ApiCardProvider::updateTemplates(qint64 id, TemplateBody values) {
+QCoro::Task<std::optional<BaseResp<Json>>> RestCardProvider::updateTemplates(qint64 id, TemplateBody values) {
     auto r = co_await cardRequest().updateTemplates(id, values.toJson());
     co_return r.resp;
 }
 
-QCoro::Task<bool> ApiCardProvider::deleteTemplates(std::vector<qint64> ids) {
+QCoro::Task<bool> RestCardProvider::deleteTemplates(std::vector<qint64> ids) {
     Json body = Json::object();
     body["ids"] = ids;
     auto r = co_await cardRequest().deleteTemplates(std::move(body));
     co_return rest::succeeded(r);
 }
 
-QCoro::Task<std::vector<TagEntity>> ApiCardProvider::getLabelTags(QString resource) {
+QCoro::Task<std::vector<TagEntity>> RestCardProvider::getLabelTags(QString resource) {
     Json query = Json::object();
     query["resource"] = resource;
     auto r = co_await cardRequest().getTagList(std::move(query), rest::silent());
     co_return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<TagEntity>{};
 }
 
-QCoro::Task<std::vector<TagEntity>> ApiCardProvider::getStyleTags() {
+QCoro::Task<std::vector<TagEntity>> RestCardProvider::getStyleTags() {
     return getLabelTags(QStringLiteral("template_style"));
 }
 
-QCoro::Task<std::vector<TagEntity>> ApiCardProvider::getRatioTags() {
+QCoro::Task<std::vector<TagEntity>> RestCardProvider::getRatioTags() {
     return getLabelTags(QStringLiteral("template_ratio"));
 }
 
-QCoro::Task<std::vector<TagEntity>> ApiCardProvider::getColorTags() {
+QCoro::Task<std::vector<TagEntity>> RestCardProvider::getColorTags() {
     return getLabelTags(QStringLiteral("template_color"));
 }

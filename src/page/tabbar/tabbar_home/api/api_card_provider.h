@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
+class RestCardProvider;
+
 // The values of a template as the authoring editor saves it. A tag family without a choice is
 // the list [0], as the editor builds it.
 struct TemplateBody {
@@ -29,16 +31,33 @@ struct TemplateBody {
 // The card area's operations; failures give empty results, never errors.
 class ApiCardProvider {
 public:
-    QCoro::Task<std::optional<PagingData<TemplateEntity>>> getTemplatesList(Json query);
-    QCoro::Task<std::optional<TemplateDetailEntity>> getTemplateDetail(qint64 id);
+    using Rest = RestCardProvider;
+    virtual ~ApiCardProvider() = default;
+
+    virtual QCoro::Task<std::optional<PagingData<TemplateEntity>>> getTemplatesList(Json query) = 0;
+    virtual QCoro::Task<std::optional<TemplateDetailEntity>> getTemplateDetail(qint64 id) = 0;
     // The whole envelope, so the caller can read the saved record from its raw data.
-    QCoro::Task<std::optional<BaseResp<Json>>> createTemplates(TemplateBody values);
-    QCoro::Task<std::optional<BaseResp<Json>>> updateTemplates(qint64 id, TemplateBody values);
-    QCoro::Task<bool> deleteTemplates(std::vector<qint64> ids);
+    virtual QCoro::Task<std::optional<BaseResp<Json>>> createTemplates(TemplateBody values) = 0;
+    virtual QCoro::Task<std::optional<BaseResp<Json>>> updateTemplates(qint64 id, TemplateBody values) = 0;
+    virtual QCoro::Task<bool> deleteTemplates(std::vector<qint64> ids) = 0;
 
     // Silent: a failure shows nothing and gives an empty list.
-    QCoro::Task<std::vector<TagEntity>> getLabelTags(QString resource);
-    QCoro::Task<std::vector<TagEntity>> getStyleTags();
-    QCoro::Task<std::vector<TagEntity>> getRatioTags();
-    QCoro::Task<std::vector<TagEntity>> getColorTags();
+    virtual QCoro::Task<std::vector<TagEntity>> getLabelTags(QString resource) = 0;
+    virtual QCoro::Task<std::vector<TagEntity>> getStyleTags() = 0;
+    virtual QCoro::Task<std::vector<TagEntity>> getRatioTags() = 0;
+    virtual QCoro::Task<std::vector<TagEntity>> getColorTags() = 0;
+};
+
+// The operations as the REST service answers them.
+class RestCardProvider : public ApiCardProvider {
+public:
+    QCoro::Task<std::optional<PagingData<TemplateEntity>>> getTemplatesList(Json query) override;
+    QCoro::Task<std::optional<TemplateDetailEntity>> getTemplateDetail(qint64 id) override;
+    QCoro::Task<std::optional<BaseResp<Json>>> createTemplates(TemplateBody values) override;
+    QCoro::Task<std::optional<BaseResp<Json>>> updateTemplates(qint64 id, TemplateBody values) override;
+    QCoro::Task<bool> deleteTemplates(std::vector<qint64> ids) override;
+    QCoro::Task<std::vector<TagEntity>> getLabelTags(QString resource) override;
+    QCoro::Task<std::vector<TagEntity>> getStyleTags() override;
+    QCoro::Task<std::vector<TagEntity>> getRatioTags() override;
+    QCoro::Task<std::vector<TagEntity>> getColorTags() override;
 };

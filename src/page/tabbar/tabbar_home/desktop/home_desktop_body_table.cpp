@@ -35,7 +35,7 @@ HomeDesktopBody::ControllerFactory spaceController() {
     return [](Get::Scope* scope) -> HomeDesktopBodyController* {
         if (auto* found = Get::findIn<SpaceTemplateHomeLogic>(scope))
             return found;
-        SpaceDeps deps = SpaceHomeDesktopPage::desktopDeps();
+        SpaceActions deps = SpaceHomeDesktopPage::desktopDeps();
         deps.openTemplateDetail = [](SpaceEntity work, std::function<void(SpaceEntity)> onChanged) {
             SpaceDetailDesktopDialog::show(work, [onChanged](const SpaceEntity& changed) {
                 if (onChanged)

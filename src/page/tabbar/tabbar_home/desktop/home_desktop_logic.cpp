@@ -46,12 +46,12 @@ HomeDesktopDeps withDefaults(HomeDesktopDeps d) {
 
 HomeDesktopServices HomeDesktopServices::real() {
     HomeDesktopServices s;
-    s.getAppVersion = []() -> QCoro::Task<void> { co_await ApiCommonProvider().getAppVersion(false); };
+    s.getAppVersion = []() -> QCoro::Task<void> { co_await RestCommonProvider().getAppVersion(false); };
     s.getUserInfo = []() -> QCoro::Task<std::optional<Json>> {
-        co_return co_await ApiUserProvider().getUserInfo();
+        co_return co_await RestUserProvider().getUserInfo();
     };
     s.getTags = [](int index) -> QCoro::Task<std::vector<TagEntity>> {
-        ApiCardProvider api;
+        RestCardProvider api;
         if (index == 0)
             co_return co_await api.getColorTags();
         if (index == 1)

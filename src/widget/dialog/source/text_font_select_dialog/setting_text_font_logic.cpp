@@ -16,12 +16,12 @@ FontPickerDeps FontPickerDeps::withDefaults() const {
     FontPickerDeps d = *this;
     if (!d.fontTags)
         d.fontTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.getFontTags();
         };
     if (!d.fontList)
         d.fontList = [](Json query) -> QCoro::Task<std::optional<PagingData<FontEntity>>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.getFontNewList(std::move(query));
         };
     if (!d.spaceAssets)

@@ -9,22 +9,22 @@ TextAssetPickerDeps TextAssetPickerDeps::withDefaults() const {
     TextAssetPickerDeps d = *this;
     if (!d.presetTags)
         d.presetTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.getPresetTextEffectTags();
         };
     if (!d.presets)
         d.presets = [](Json q) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.getAssetPresetTextEffects(std::move(q));
         };
     if (!d.textureTags)
         d.textureTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.getTextureTags();
         };
     if (!d.textures)
         d.textures = [](Json q) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-            ApiAssetProvider api;
+            RestAssetProvider api;
             co_return co_await api.getAssetTextureList(std::move(q));
         };
     if (!d.loadImage)

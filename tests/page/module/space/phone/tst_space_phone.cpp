@@ -44,7 +44,7 @@ class TstSpacePhone : public QObject {
         std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
         FakeSpace* fake = m_fake.get();
         for (GetPage& p : SpacePages::pages([fake] {
-                 SpaceDeps d = fake->deps();
+                 SpaceActions d = fake->deps();
                  d.openEditOrderDialog = [](SpaceEditOrder home) { EditOrderDialog::open(std::move(home)); };
                  d.reloadOpenGroups = &SpacePages::reloadOpenGroups;
                  return d;

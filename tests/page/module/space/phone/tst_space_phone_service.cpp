@@ -65,7 +65,7 @@ private Q_SLOTS:
         QStringList answers;
         QStringList asked;
         auto deps = [&answers, &asked] {
-            SpaceDeps d = SpacePages::phoneDeps();
+            SpaceActions d = SpacePages::phoneDeps();
             d.askText = [&answers, &asked](SpaceTextAsk ask, std::function<void(QString)> onText) {
                 asked << ask.title;
                 if (!answers.isEmpty())

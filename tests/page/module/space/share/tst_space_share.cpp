@@ -125,12 +125,13 @@ struct FakeShares {
     }
     QCoro::Task<std::vector<SpaceShareEntity>> listReply() { co_return list; }
 
-    void install(SpaceDeps& d) {
-        d.getSpaceSharesList = [this](qint64, SpaceEnum) { return listReply(); };
-        d.createSpaceShares = [this](int days, qint64, SpaceEnum) { return createReply(days); };
-        d.deleteSpaceShares = [this](std::vector<qint64> ids) { return deleteReply(std::move(ids)); };
-        d.getSpaceSharesPreview = [this](QString code) { return previewReply(std::move(code)); };
-        d.createSpaceSharesSave = [this](QString code) { return saveReply(std::move(code)); };
+    void install(SpaceActions& d, testkit::FakeSpaceProvider& api) {
+        api.on.getSpaceSharesList.replies([this](qint64, SpaceEnum) { return listReply(); });
+        api.on.createSpaceShares.replies([this](int days, qint64, SpaceEnum) { return createReply(days); });
+        api.on.deleteSpaceShares.replies(
+            [this](std::vector<qint64> ids) { return deleteReply(std::move(ids)); });
+        api.on.getSpaceSharesPreview.replies([this](QString code) { return previewReply(std::move(code)); });
+        api.on.createSpaceSharesSave.replies([this](QString code) { return saveReply(std::move(code)); });
         d.showLoading = [this](const QString&) { ++loadings; };
         d.dismissLoading = [this] { ++dismissals; };
         d.setClipboard = [this](const QString& t) { clipboard << t; };
@@ -220,9 +221,9 @@ class TstSpaceShare : public QObject {
     Router* m_router = nullptr;
     OverlayHost* m_host = nullptr;
 
-    SpaceDeps fakeDeps() {
-        SpaceDeps d = m_fake->deps();
-        m_shares->install(d);
+    SpaceActions fakeDeps() {
+        SpaceActions d = m_fake->deps();
+        m_shares->install(d, *m_fake->api);
         d.templateDetail = m_work->deps(m_fake.get());
         return d;
     }
@@ -425,7 +426,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, title);
         const SpaceShareDetailEntity detail = sharePreview(kind);
         QCOMPARE(factsText(SpaceShareReceiveLogic::facts(detail)), facts);
-        SpaceShareReceiveDialog::open(detail, SpaceDeps::withDefaults(fakeDeps()), {});
+        SpaceShareReceiveDialog::open(detail, SpaceActions::withDefaults(fakeDeps()), {});
         QCoreApplication::processEvents();
         auto* sheet = qobject_cast<SpaceShareReceiveDialog*>(m_host->topPanel());
         QVERIFY(sheet);
@@ -458,7 +459,7 @@ private Q_SLOTS:
     void saveTwiceKeepsTheSheetOpen() {
         bool closed = false;
         SpaceShareReceiveDialog::open(sharePreview(SpaceEnum::space_asset_image),
-                                      SpaceDeps::withDefaults(fakeDeps()), [&closed] { closed = true; });
+                                      SpaceActions::withDefaults(fakeDeps()), [&closed] { closed = true; });
         QCoreApplication::processEvents();
         auto* sheet = qobject_cast<SpaceShareReceiveDialog*>(m_host->topPanel());
         QVERIFY(sheet);
@@ -501,7 +502,7 @@ private Q_SLOTS:
     }
 
     void blankCodeIsRefusedByTheDialog() {
-        SpaceDeps d = fakeDeps();
+        SpaceActions d = fakeDeps();
         d.askText = SpaceHomeDesktopPage::desktopDeps().askText; // the window's text dialog
         SpaceHomeLogic home(d);
         home.inputShareCode();
@@ -628,9 +629,9 @@ private Q_SLOTS:
     }
 
     void assetShareEntryOpensTheSharePage() {
-        SpaceDeps d = fakeDeps();
+        SpaceActions d = fakeDeps();
         d.toSharePage = SpacePages::phoneDeps().toSharePage;
-        SpaceAssetsDetailLogic logic(SpaceDeps::withDefaults(d));
+        SpaceAssetsDetailLogic logic(SpaceActions::withDefaults(d));
         logic.takeArguments(SpaceAssetDetailRequest{asset(9), SpaceEnum::space_asset_video, {}});
         m_fake->player->onReady();
         logic.toAssetsSharePage();

@@ -37,7 +37,7 @@ struct ShareServiceWindow {
     Router* router = nullptr;
     OverlayHost* host = nullptr;
 
-    explicit ShareServiceWindow(SpaceDepsFactory deps) {
+    explicit ShareServiceWindow(SpaceActionsFactory deps) {
         window.resize(375, 812);
         ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
         std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(before);
         QStringList asked;
         ShareServiceWindow w([&asked, code] {
-            SpaceDeps d = SpacePages::phoneDeps();
+            SpaceActions d = SpacePages::phoneDeps();
             d.askText = [&asked, code](SpaceTextAsk ask, std::function<void(QString)> onText) {
                 asked << ask.title;
                 onText(code);

@@ -27,20 +27,20 @@ class TstHomeDesktopService : public QObject {
         Json ask = Json::object();
         ask["phone"] = phone;
         ask["action"] = "login_or_register";
-        if (testkit::waitFor(ApiAuthProvider().getLoginCode(ask)) != std::optional<int>(0))
+        if (testkit::waitFor(RestAuthProvider().getLoginCode(ask)) != std::optional<int>(0))
             return false;
         const QString code = m_service.waitForLog(QRegularExpression(
             QStringLiteral("发送至 %1 \\(login_or_register\\) 验证码: (\\d{4})").arg(phone)));
         Json login = Json::object();
         login["phone"] = phone;
         login["code"] = code;
-        const auto data = testkit::waitFor(ApiAuthProvider().loginAtParams(login));
+        const auto data = testkit::waitFor(RestAuthProvider().loginAtParams(login));
         if (!data || !data->contains("accessToken"))
             return false;
         GlobalState& state = GlobalBloc::to().state();
         state.accessToken = QString::fromStdString((*data)["accessToken"].get<std::string>());
         DioUtil::to().setTokenInterceptors();
-        const auto user = testkit::waitFor(ApiUserProvider().getUserInfo());
+        const auto user = testkit::waitFor(RestUserProvider().getUserInfo());
         if (!user)
             return false;
         state.isLogin.set(true);

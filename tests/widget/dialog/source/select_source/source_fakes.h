@@ -1,6 +1,7 @@
 #pragma once
 // The picker over a fake space: group and asset replies from FakeSpace, downloads that the test
 // drives by hand (progress, completion, failure), and fake uploads.
+#include "fake_space_provider.h"
 #include "page/module/space/select_source/select_source_deps.h"
 
 #include <QCoro/QCoroSignal>
@@ -36,18 +37,19 @@ struct PickerSpace {
         page.list = std::move(list);
         co_return page;
     }
-    SpaceDeps deps() {
-        SpaceDeps d;
+    QCoro::Task<std::optional<SpaceStatsEntity>> statsReply() {
+        ++statsCalls;
+        co_return stats;
+    }
+    QCoro::Task<std::vector<SpaceCollectionsEntity>> groupsReply(SpaceEnum kind) { co_return groups[kind]; }
+    // The window's side; the service side goes to a fake space provider put in Get here.
+    SpaceActions deps() {
+        testkit::FakeSpaceProvider& api = testkit::FakeSpaceProvider::install();
+        api.on.getSpaceStats.replies([this] { return statsReply(); });
+        api.on.getSpaceCollectionsList.replies([this](SpaceEnum kind) { return groupsReply(kind); });
+        api.on.getSpaceAssetsList.replies([this](Json q) { return assetsReply(std::move(q)); });
+        SpaceActions d;
         d.isLogin = [] { return true; };
-        d.getSpaceStats = [this]() -> QCoro::Task<std::optional<SpaceStatsEntity>> {
-            ++statsCalls;
-            co_return stats;
-        };
-        d.getSpaceCollectionsList =
-            [this](SpaceEnum kind) -> QCoro::Task<std::vector<SpaceCollectionsEntity>> {
-            co_return groups[kind];
-        };
-        d.getSpaceAssetsList = [this](Json q) { return assetsReply(std::move(q)); };
         d.later = [this](QObject* context, int, std::function<void()> fn) {
             pending.emplace_back(QPointer<QObject>(context), std::move(fn));
         };
@@ -142,7 +144,7 @@ struct FakeSource {
     std::shared_ptr<const SelectSourceDeps> deps() { return SelectSourceDeps::withDefaults(raw()); }
     SelectSourceDeps raw() {
         SelectSourceDeps d;
-        d.space = SpaceDeps::withDefaults(space.deps());
+        d.space = SpaceActions::withDefaults(space.deps());
         d.loadFile = [this](QString url, CancellationToken token, FileUtils::Progress progress) {
             return load(std::move(url), std::move(token), std::move(progress));
         };
