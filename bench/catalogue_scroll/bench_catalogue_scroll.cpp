@@ -3,27 +3,20 @@
 // pictures, new items, the repaint of the window). The floor paints the thumbnails that one viewport
 // of the same staggered layout shows straight into an image, frame by frame at the same offsets.
 // Prints p95 of both, the memory at the end and the ratio of the p95s.
-#include "../../tests/common/http/net_fixture.h"
 #include "../common/frame_stats.h"
+#include "../common/paging_bench.h"
 
-#include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
-#include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "res/screen_util.h"
-#include "widget/network_image_cache.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -34,23 +27,6 @@
 using benchkit::p95;
 
 namespace {
-const double kRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
-
-QImage thumbnail(int kind) {
-    const int w = 561;
-    const int h = qRound(561 * kRatios[kind]);
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor::fromHsv(kind * 55, 120, 240));
-    g.setColorAt(1, QColor::fromHsv(kind * 55 + 30, 200, 160));
-    p.fillRect(img.rect(), g);
-    p.setPen(QPen(Qt::white, 6));
-    for (int y = 40; y < h; y += 90)
-        p.drawLine(30, y, w - 30, y + 20);
-    return img;
-}
-
 long long rssKiB() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -82,51 +58,25 @@ int main(int argc, char** argv) {
     std::vector<QImage> images;
     std::vector<std::string> encoded;
     for (int k = 0; k < 6; ++k) {
-        images.push_back(thumbnail(k));
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        images.back().save(&buf, "JPG", 85);
-        encoded.push_back(bytes.toStdString());
+        images.push_back(benchkit::listPicture(k, 561));
+        encoded.push_back(benchkit::jpeg(images.back()).toStdString());
     }
 
     // The benchmark's own cache folder (test mode): emptied before the run, so the pictures come
     // cold from the server, and after it, so runs leave nothing behind.
-    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cacheRoot.contains(QLatin1String("mivora-bench"))) {
-        std::fprintf(stderr, "unexpected cache folder %s\n", qPrintable(cacheRoot));
+    if (!benchkit::clearBenchCache()) {
+        std::fprintf(stderr, "unexpected cache folder\n");
         return 1;
     }
-    QDir(cacheRoot).removeRecursively();
-    const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
-    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path.rfind("/thumbs/", 0) == 0) {
-            const int id = std::atoi(req.path.c_str() + 8);
-            res.set_content(encoded[size_t(id % 6)], "image/jpeg");
-            return;
-        }
-        const int offset = std::max(1, std::atoi(req.get_param_value("offset").c_str()));
-        const int limit = std::max(1, std::atoi(req.get_param_value("limit").c_str()));
-        Json list = Json::array();
-        for (int id = (offset - 1) * limit + 1; id <= std::min(templates, offset * limit); ++id)
-            list.push_back(Json{{"id", id},
-                                {"title", "模板 " + std::to_string(id)},
-                                {"thumbnailUrl", "/thumbs/" + std::to_string(id) + "/" + run + ".jpg"},
-                                {"width", 561},
-                                {"height", qRound(561 * kRatios[id % 6])}});
-        res.set_content(
-            Json{{"code", 0},
-                 {"data", {{"offset", offset}, {"limit", limit}, {"list", list}, {"total", templates}}}}
-                .dump(),
-            "application/json");
+    const std::string run = benchkit::runStamp();
+    benchkit::PagingServer server(templates, encoded, [&run](int id, const httplib::Request&) {
+        return Json{{"id", id},
+                    {"title", "模板 " + std::to_string(id)},
+                    {"thumbnailUrl", "/thumbs/" + std::to_string(id) + "/" + run + ".jpg"},
+                    {"width", 561},
+                    {"height", qRound(561 * benchkit::kPictureRatios[id % 6])}};
     });
-    NetEnv env;
-    qputenv("MIVORA_API_HOST", server.url().toUtf8());
-    const QString origin = server.url();
-    StringUtil::setCdnDomainSource([origin] { return origin; });
-    StringUtil::setPixelRatioSource([] { return 1.0; });
-    NetworkImageCache::instance().clearMemory();
-    Get::put<ApiService>(std::make_unique<ApiService>());
+    benchkit::ListClient client(server.url());
 
     QWidget window;
     window.resize(1280, 812);
@@ -147,39 +97,15 @@ int main(int argc, char** argv) {
     if (!view)
         return 1;
 
-    const double step = 90; // pixels a frame, a brisk wheel scroll
-    std::vector<double> ours;
-    std::vector<double> offsets;
     const QRect viewport = view->viewport()->geometry();
-    // Frames at 60 Hz. A frame's time is the scroll and the event-loop turn it causes (replies, new
-    // items, the repaint, deleting widgets scrolled away) plus whatever the user-interface thread
-    // did since the previous frame (work between frames delays the next one just the same).
-    double carried = 0;
-    for (int frame = 0; frame < 8000; ++frame) {
-        QElapsedTimer slot;
-        slot.start();
-        view->scrollTo(view->offset() + step);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ours.push_back(carried + slot.nsecsElapsed() / 1e6);
-        offsets.push_back(view->offset());
-        carried = 0;
-        while (slot.nsecsElapsed() < 16'666'667) {
-            QElapsedTimer busy;
-            busy.start();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            const double ms = busy.nsecsElapsed() / 1e6;
-            if (ms > 0.05)
-                carried += ms;
-            else
-                QThread::usleep(200);
-        }
-        const auto& s = logic->pagingState();
-        if (!s.hasMore && s.list.value().size() >= templates && view->offset() >= view->maxOffset() - 0.5)
-            break;
-    }
+    const benchkit::ScrollRun scrolled = benchkit::scrollToEnd(
+        view, &window, [logic] { return logic->pagingState().list.value().size(); },
+        [logic, templates] {
+            const auto& s = logic->pagingState();
+            return !s.hasMore && s.list.value().size() >= templates;
+        });
+    const std::vector<double>& ours = scrolled.frames;
+    const std::vector<double>& offsets = scrolled.offsets;
     const qsizetype listed = logic->pagingState().list.value().size();
     // untimed: the items on screen at the end show their thumbnails (fetched, decoded, drawn)
     auto onScreen = [view] {
@@ -211,7 +137,7 @@ int main(int argc, char** argv) {
     std::vector<double> colEnds(columns, 4);
     for (int id = 1; id <= templates; ++id) {
         const int c = int(std::min_element(colEnds.begin(), colEnds.end()) - colEnds.begin());
-        const double h = CatalogueTemplateItem::kColumnWidth * kRatios[id % 6];
+        const double h = CatalogueTemplateItem::kColumnWidth * benchkit::kPictureRatios[id % 6];
         cells.emplace_back(pad + c * (colWidth + gap), colEnds[c], colWidth, h);
         colEnds[c] += h + gap;
     }
@@ -245,7 +171,7 @@ int main(int argc, char** argv) {
     std::printf("items on screen at the end showing their thumbnail: %d of %lld\n", shown,
                 static_cast<long long>(visible.size()));
     delete page;
-    QDir(cacheRoot).removeRecursively();
+    benchkit::clearBenchCache();
     std::printf("ratio ours-p95/floor-p95: %.2f (target <= 1.5)\n", floorP95 > 0 ? oursP95 / floorP95 : 0.0);
     return 0;
 }

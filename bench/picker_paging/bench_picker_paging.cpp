@@ -4,7 +4,7 @@
 // QNetworkAccessManager, in the batches the picker's screens asked for them (each batch at once, so
 // the same parallelism), in the same run against the same local server. Prints both times and their
 // ratio.
-#include "../../tests/common/http/net_fixture.h"
+#include "../common/paging_bench.h"
 
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
@@ -15,20 +15,14 @@
 #include "page/module/space/api/api_space_provider.h"
 #include "res/screen_util.h"
 #include "widget/dialog_route.h"
-#include "widget/network_image_cache.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
-#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -39,37 +33,6 @@ public:
         co_return {};
     }
 };
-
-const double kPickerRatios[] = {1.0, 4.0 / 3, 16.0 / 9, 0.75, 0.5625, 2.0}; // height / width
-
-QByteArray pickerPicture(int kind) {
-    const int w = 124;
-    const int h = qRound(124 * kPickerRatios[kind]);
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.fillRect(img.rect(), QColor::fromHsv(kind * 55, 140, 220));
-    p.setPen(QPen(Qt::white, 3));
-    p.drawLine(0, 0, w, h);
-    p.end();
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 85);
-    return bytes;
-}
-
-// Runs the event loop until pred holds, waking on every event (no fixed sleeps between checks).
-bool pumpUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 bool cellsShown(UiLazyItemsView* view) {
     for (int i : view->liveIndexes()) {
@@ -98,50 +61,25 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> encoded;
     for (int k = 0; k < 6; ++k)
-        encoded.push_back(pickerPicture(k).toStdString());
-    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cacheRoot.contains(QLatin1String("mivora-bench"))) {
-        std::fprintf(stderr, "unexpected cache folder %s\n", qPrintable(cacheRoot));
+        encoded.push_back(benchkit::jpeg(benchkit::listPicture(k, 124)).toStdString());
+    if (!benchkit::clearBenchCache()) {
+        std::fprintf(stderr, "unexpected cache folder\n");
         return 1;
     }
-    QDir(cacheRoot).removeRecursively();
-    const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
-    std::atomic<int> listGets{0}, thumbGets{0};
+    const std::string run = benchkit::runStamp();
     // side "p" is the picker's, "f" the floor's: neither finds the other's pictures cached
-    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path.rfind("/thumbs/", 0) == 0) {
-            ++thumbGets;
-            const int id = std::atoi(req.path.c_str() + 8);
-            res.set_content(encoded[size_t(id % 6)], "image/jpeg");
-            return;
-        }
-        ++listGets;
+    benchkit::PagingServer server(assets, encoded, [&run](int id, const httplib::Request& req) {
         const std::string side = req.has_param("side") ? "f" : "p";
-        const int offset = std::max(1, std::atoi(req.get_param_value("offset").c_str()));
-        const int limit = std::max(1, std::atoi(req.get_param_value("limit").c_str()));
-        Json list = Json::array();
-        for (int id = (offset - 1) * limit + 1; id <= std::min(assets, offset * limit); ++id)
-            list.push_back(
-                Json{{"id", id},
-                     {"type", "space_asset_image"},
-                     {"title", "图片 " + std::to_string(id)},
-                     {"fileName", "p" + std::to_string(id) + ".jpg"},
-                     {"fileUrl", "/thumbs/" + std::to_string(id) + "/" + run + "/" + side + ".jpg"},
-                     {"width", 561},
-                     {"height", qRound(561 * kPickerRatios[id % 6])}});
-        res.set_content(
-            Json{{"code", 0},
-                 {"data", {{"offset", offset}, {"limit", limit}, {"list", list}, {"total", assets}}}}
-                .dump(),
-            "application/json");
+        return Json{{"id", id},
+                    {"type", "space_asset_image"},
+                    {"title", "图片 " + std::to_string(id)},
+                    {"fileName", "p" + std::to_string(id) + ".jpg"},
+                    {"fileUrl", "/thumbs/" + std::to_string(id) + "/" + run + "/" + side + ".jpg"},
+                    {"width", 561},
+                    {"height", qRound(561 * benchkit::kPictureRatios[id % 6])}};
     });
-    NetEnv env;
-    qputenv("MIVORA_API_HOST", server.url().toUtf8());
+    benchkit::ListClient client(server.url());
     const QString origin = server.url();
-    StringUtil::setCdnDomainSource([origin] { return origin; });
-    StringUtil::setPixelRatioSource([] { return 1.0; });
-    NetworkImageCache::instance().clearMemory();
-    Get::put<ApiService>(std::make_unique<ApiService>());
 
     QWidget window;
     window.resize(1280, 812);
@@ -158,7 +96,7 @@ int main(int argc, char** argv) {
     oursClock.start();
     SelectSourceDesktopDialog* dialog = SelectSourceDesktopDialog::open(1, false, {}, {}, std::move(deps));
     SourceListDialogDesktopView* grid = nullptr;
-    if (!dialog || !pumpUntil(
+    if (!dialog || !benchkit::pumpUntil(
                        [&] {
                            SpaceSourceDialogDesktopPage* page = dialog->tabPage(0);
                            grid = page ? page->listView(-1) : nullptr;
@@ -169,7 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SourceListDialogLogic* list = grid->listLogic();
-    pumpUntil([list] { return !list->pagingState().list.value().isEmpty(); }, 15000);
+    benchkit::pumpUntil([list] { return !list->pagingState().list.value().isEmpty(); }, 15000);
     const double firstPageMs = oursClock.nsecsElapsed() / 1e6;
     bool done = false;
     // how many thumbnails each screen asked for: the floor sends them in the same batches
@@ -177,11 +115,11 @@ int main(int argc, char** argv) {
     int counted = 0;
     for (int step = 0; step < 2000 && !done; ++step) {
         UiLazyItemsView* view = grid->itemsView();
-        if (!pumpUntil([view] { return view && cellsShown(view); }, 15000)) {
+        if (!benchkit::pumpUntil([view] { return view && cellsShown(view); }, 15000)) {
             std::fprintf(stderr, "thumbnails did not arrive\n");
             return 1;
         }
-        const int now = thumbGets.load();
+        const int now = server.thumbGets();
         if (now > counted)
             batches.push_back(now - counted);
         counted = now;
@@ -201,8 +139,8 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     }
     const double oursMs = oursClock.nsecsElapsed() / 1e6;
-    const int oursLists = listGets.exchange(0);
-    const int oursThumbs = thumbGets.exchange(0);
+    const int oursLists = server.takeListGets();
+    const int oursThumbs = server.takeThumbGets();
     if (!done) {
         const auto& s = list->pagingState();
         UiLazyItemsView* view = grid->itemsView();
@@ -232,7 +170,7 @@ int main(int argc, char** argv) {
         QNetworkReply* reply = nam.get(QNetworkRequest(
             QUrl(origin + QStringLiteral("/v1/space_assets?offset=%1&limit=30&type=space_asset_image&side=f")
                               .arg(nextPage++))));
-        pumpUntil([reply] { return reply->isFinished(); }, 15000);
+        benchkit::pumpUntil([reply] { return reply->isFinished(); }, 15000);
         const Json body = Json::parse(reply->readAll().toStdString(), nullptr, false);
         reply->deleteLater();
         if (body.is_object() && body.contains("data"))
@@ -247,7 +185,7 @@ int main(int argc, char** argv) {
         std::vector<QNetworkReply*> thumbs;
         for (size_t i = 0; i < n && sent < urls.size(); ++i)
             thumbs.push_back(nam.get(QNetworkRequest(QUrl(urls[sent++]))));
-        pumpUntil(
+        benchkit::pumpUntil(
             [&thumbs] {
                 return std::all_of(thumbs.begin(), thumbs.end(),
                                    [](QNetworkReply* r) { return r->isFinished(); });
@@ -268,9 +206,9 @@ int main(int argc, char** argv) {
         fetchPage();
     sendBatch(urls.size() - sent);
     const double floorMs = floorClock.nsecsElapsed() / 1e6;
-    const int floorLists = listGets.load();
-    const int floorThumbs = thumbGets.load();
-    QDir(cacheRoot).removeRecursively();
+    const int floorLists = server.takeListGets();
+    const int floorThumbs = server.takeThumbGets();
+    benchkit::clearBenchCache();
 
     std::printf(
         "picker: %d list requests, %d thumbnails in %zu screens, %.0f ms (first page after %.0f ms)\n",

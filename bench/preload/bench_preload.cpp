@@ -223,15 +223,14 @@ int main(int argc, char** argv) {
         if (c.exitCode() != 0)
             std::fprintf(stderr, "curl failed: %d\n", c.exitCode());
 
-        // for comparison: the same files fetched at once by bare QNetworkAccessManagers (one each,
-        // as our downloads use), bodies kept in memory, nothing else done with them
+        // for comparison: the same files fetched at once by one bare QNetworkAccessManager (as our
+        // downloads share one), bodies kept in memory, nothing else done with them
         t.restart();
         {
-            std::vector<std::unique_ptr<QNetworkAccessManager>> nams;
+            QNetworkAccessManager nam;
             int left = int(urls.size());
             for (const QString& u : urls) {
-                nams.push_back(std::make_unique<QNetworkAccessManager>());
-                QNetworkReply* reply = nams.back()->get(QNetworkRequest(QUrl(u)));
+                QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(u)));
                 auto body = std::make_shared<QByteArray>();
                 QObject::connect(reply, &QNetworkReply::readyRead, reply,
                                  [reply, body] { body->append(reply->readAll()); });

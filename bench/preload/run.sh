@@ -16,7 +16,7 @@ out="$("$build/bench/preload/bench_preload" "$build/service/mivora-service" "$ru
 value() { echo "$out" | awk -v k="$1" '$1 == k {print $2}'; }
 echo "files: $(value files)"
 echo "curl --parallel, cold: $(value curl_ms) ms (median)"
-echo "bare QNetworkAccessManager, one per file, cold: $(value qnam_ms) ms (median)"
+echo "one bare QNetworkAccessManager, cold: $(value qnam_ms) ms (median)"
 echo "preload, cold caches: $(value preload_ms) ms (median)"
 echo "warm preload to the editor's first frame: $(value warm_ms) ms (median, target < 100)"
 awk -v p="$(value preload_ms)" -v c="$(value curl_ms)" 'BEGIN {printf "ratio preload/curl: %.3f (target <= 1.5)\n", p/c}'

@@ -6,9 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${MIVORA_BUILD_DIR:-$root/build}"
-if [ ! -x "$build/bench/space_scroll/bench_space_scroll" ]; then
-  [ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
-  cmake --build "$build" --target bench_space_scroll
-fi
+[ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
+# built each time: a binary left from older sources would measure them
+cmake --build "$build" --target bench_space_scroll >/dev/null
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" QT_LOGGING_RULES="qt.qpa.*=false" \
   "$build/bench/space_scroll/bench_space_scroll" --pictures "${PICTURES:-600}"

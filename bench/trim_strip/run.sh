@@ -9,6 +9,7 @@
 # shared machine does not inflate; wall time is printed too.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/bench/common/media_runs.sh"
 build="${MIVORA_BUILD_DIR:-$root/build}"
 runs="${RUNS:-3}"
 bin="$build/bench/trim_strip/bench_trim_strip"
@@ -41,14 +42,6 @@ output_seeking() {
       "$dir/out$i.jpg"
   done
 }
-# "wall_ms cpu_ms" of a shell function's run.
-timed() {
-  local r u s
-  TIMEFORMAT='%R %U %S'
-  read -r r u s < <({ time "$@"; } 2>&1 | tail -n 1)
-  awk -v r="$r" -v u="$u" -v s="$s" 'BEGIN {printf "%d %d\n", r * 1000, (u + s) * 1000}'
-}
-
 ours_wall=() ours_cpu=() floor_wall=() floor_cpu=()
 duration=""
 for i in $(seq "$runs"); do
@@ -62,7 +55,6 @@ for i in $(seq "$runs"); do
   echo "run $i: strip ${ow} ms wall, ${oc} ms cpu; by hand ${fw} ms wall, ${fc} ms cpu"
 done
 read -r sw sc < <(timed output_seeking "$duration")
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ow="$(median "${ours_wall[@]}")"
 oc="$(median "${ours_cpu[@]}")"
 fw="$(median "${floor_wall[@]}")"

@@ -7,10 +7,11 @@
 # shared machine does not inflate; wall time is printed too.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/bench/common/media_runs.sh"
 build="${MIVORA_BUILD_DIR:-$root/build}"
 runs="${RUNS:-3}"
 bin="$build/bench/video_export/bench_video_export"
-[ -x "$bin" ] || cmake --build "$build" --target bench_video_export
+cmake --build "$build" --target bench_video_export >/dev/null # built each time: never an older binary
 command -v ffmpeg >/dev/null || { echo "ffmpeg is not installed"; exit 1; }
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
@@ -32,25 +33,5 @@ peer() {
     -pix_fmt yuv420p -crf 23 -movflags +faststart -t 10 "$dir/peer.mp4"
 }
 
-ours_wall=() ours_cpu=() peer_wall=() peer_cpu=()
-for i in $(seq "$runs"); do
-  read -r ow oc < <("$bin" --ours "$dir" 2>/dev/null)
-  ours_wall+=("$ow")
-  ours_cpu+=("$oc")
-  TIMEFORMAT='%R %U %S'
-  read -r pr pu ps < <({ time peer; } 2>&1 | tail -n 1)
-  pw="$(awk -v r="$pr" 'BEGIN {printf "%d", r * 1000}')"
-  pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN {printf "%d", (u + s) * 1000}')"
-  peer_wall+=("$pw")
-  peer_cpu+=("$pc")
-  echo "run $i: ours ${ow} ms wall, ${oc} ms cpu; by hand ${pw} ms wall, ${pc} ms cpu"
-done
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ow="$(median "${ours_wall[@]}")"
-oc="$(median "${ours_cpu[@]}")"
-pw="$(median "${peer_wall[@]}")"
-pc="$(median "${peer_cpu[@]}")"
-echo "video export median: $ow ms wall, $oc ms cpu"
-echo "hand-written cut and composition median: $pw ms wall, $pc ms cpu"
-awk -v o="$ow" -v p="$pw" 'BEGIN {printf "wall-time ratio ours/by-hand: %.3f\n", o/p}'
-awk -v o="$oc" -v p="$pc" 'BEGIN {printf "ratio ours/by-hand: %.3f (target <= 1.2)\n", o/p}'
+ours() { "$bin" --ours "$dir" 2>/dev/null; }
+media_runs "$runs" "video export" "hand-written cut and composition" "ours/by-hand" 1.2 ours -- peer

@@ -7,6 +7,7 @@
 #include "common/utils/zip_unpacker.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -45,6 +47,22 @@ struct FetchState {
     bool writeFailed = false;
 };
 
+// Every download of a thread goes through one client: its connections stay open between files and
+// its one connection thread serves them all. A client of its own per file made a batch of files
+// (a template's fonts and pictures) several times slower than the same files through one client.
+QNetworkAccessManager* downloadClient() {
+    static thread_local QPointer<QNetworkAccessManager> client;
+    if (client)
+        return client;
+    client = new QNetworkAccessManager;
+    QThread* thread = QThread::currentThread();
+    if (QCoreApplication* app = QCoreApplication::instance(); app && thread == app->thread())
+        client->setParent(app);
+    else
+        QObject::connect(thread, &QThread::finished, client.data(), &QObject::deleteLater);
+    return client;
+}
+
 bool isWebUrl(const QUrl& u) {
     const QString scheme = u.scheme().toLower();
     return u.isValid() && !u.host().isEmpty() &&
@@ -63,10 +81,13 @@ QCoro::Task<DownloadResult> fetch(QString url, CancellationToken token, Download
     // The reply may finish inside one of its own signals or the timer's; what those signals belong
     // to must outlive this frame, so it goes with deleteLater.
     auto later = [](QObject* o) { o->deleteLater(); };
-    std::unique_ptr<QNetworkAccessManager, decltype(later)> nam(new QNetworkAccessManager, later);
     QNetworkRequest req(u);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = nam->get(req); // deleted with its manager
+    // files share the client, never its cookies
+    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    std::unique_ptr<QNetworkReply, decltype(later)> owned(downloadClient()->get(req), later);
+    QNetworkReply* reply = owned.get();
 
     auto state = std::make_shared<FetchState>();
     std::unique_ptr<QTimer, decltype(later)> idle(new QTimer, later);

@@ -10,8 +10,10 @@
 class FileServer : public QTcpServer {
 public:
     QMap<QByteArray, QByteArray> files;
-    QSet<QByteArray> stall;   // send the headers and half the body, then nothing
-    QSet<QByteArray> trickle; // send the body 1 KB every 20 ms
+    QSet<QByteArray> stall;               // send the headers and half the body, then nothing
+    QSet<QByteArray> trickle;             // send the body 1 KB every 20 ms
+    QMap<QByteArray, QByteArray> headers; // more header lines of a path's answer ("Name: value\r\n")
+    QList<QByteArray> heads;              // the head of every request, in order
     int requests = 0;
 
     FileServer() {
@@ -34,6 +36,7 @@ private:
             return;
         const QByteArray req = m_buffers.take(s);
         ++requests;
+        heads << req.left(req.indexOf("\r\n\r\n"));
         const QByteArray target = req.split(' ').value(1);
         const QByteArray path = target.split('?').value(0);
         if (!files.contains(path)) {
@@ -43,7 +46,7 @@ private:
         }
         const QByteArray body = files.value(path);
         s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\nConnection: close\r\n\r\n");
+                 "\r\nConnection: close\r\n" + headers.value(path) + "\r\n");
         if (stall.contains(path)) {
             s->write(body.left(body.size() / 2));
             return; // and never the rest

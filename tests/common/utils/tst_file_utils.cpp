@@ -412,6 +412,38 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(m_home->path()).filter(QStringLiteral("f.bin")), QStringList());
     }
 
+    // Downloads share one client: a batch at once all arrive whole, cancelling one leaves the
+    // others alone, and a cookie one answer sets is never sent with another file.
+    void downloadsAtOnceStayApart() {
+        std::vector<QCoro::Task<DownloadResult>> tasks;
+        QList<QByteArray> bodies;
+        CancellationToken cancelled;
+        m_server->trickle.insert("/slow.bin");
+        m_server->files["/slow.bin"] = QByteArray(64 * 1024, 's');
+        m_server->headers["/f0.bin"] = "Set-Cookie: session=from-f0\r\n";
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray path = "/f" + QByteArray::number(i) + ".bin";
+            bodies << QByteArray(40 * 1024 + i, char('a' + i));
+            m_server->files[path] = bodies.back();
+        }
+        QVERIFY(testkit::waitFor(DownloadUtil::downloadBytes(m_server->url("/f0.bin"))).ok());
+        tasks.push_back(DownloadUtil::downloadBytes(m_server->url("/slow.bin"), cancelled));
+        for (int i = 0; i < 12; ++i)
+            tasks.push_back(
+                DownloadUtil::downloadBytes(m_server->url("/f" + QByteArray::number(i) + ".bin")));
+        QTimer::singleShot(60, [&cancelled] { cancelled.cancel(); });
+        const DownloadResult stopped = testkit::waitFor(std::move(tasks[0]));
+        QVERIFY(!stopped.ok());
+        QCOMPARE(int(stopped.error->type), int(DioErrorType::cancel));
+        for (int i = 0; i < 12; ++i) {
+            const DownloadResult r = testkit::waitFor(std::move(tasks[size_t(i) + 1]));
+            QVERIFY2(r.ok(), qPrintable(r.message()));
+            QCOMPARE(r.bytes, bodies[i]);
+        }
+        for (const QByteArray& head : std::as_const(m_server->heads))
+            QVERIFY2(!head.toLower().contains("\r\ncookie:"), head.constData());
+    }
+
     void cachedLoadsDownloadOnce() {
         m_server->files["/pic.png"] = "png-bytes";
         const QString url = m_server->url("/pic.png");
