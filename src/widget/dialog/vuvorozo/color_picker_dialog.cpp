@@ -1,7 +1,6 @@
 #include "widget/dialog/vuvorozo/color_picker_dialog.h"
 
 #include "common/base/overlay_host.h"
-#include "common/utils/color_util.h"
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/dialog_common_title.h"
@@ -96,7 +95,7 @@ ColorPickerDialog::ColorPickerDialog(std::optional<ColorStop> curColor,
                                      std::optional<double> angle, OnChanged onChanged, QWidget* parent)
     : QWidget(parent)
     , m_state(std::move(curColor), std::move(curColors), isGradient, angle)
-    , m_onChanged(std::move(onChanged)) {
+    , m_changes(std::move(onChanged)) {
     setObjectName(QStringLiteral("ColorPickerDialog"));
     initColorDialogAssets();
     setAttribute(Qt::WA_StyledBackground);
@@ -131,29 +130,17 @@ ColorPickerDialog::ColorPickerDialog(std::optional<ColorStop> curColor,
         body->addLayout(row);
         body->addSpacing(Wi(14));
     }
-    HsvColor opaque = m_hsv;
-    opaque.alpha = 1;
-    m_palette = new ColorPalette(
-        opaque, [this](HsvColor c) { changeColor(c, false); }, this);
-    m_palette->setOnChangeEnd([this] { endDrag(); });
-    m_palette->setRadius(W(6));
-    m_palette->setFixedHeight(Wi(189));
-    body->addWidget(m_palette);
-    m_hue = new ColorPickerSlider(
-        TrackType::hue, opaque, [this](HsvColor c) { changeColor(c, false); }, this);
-    m_hue->setOnChangeEnd([this] { endDrag(); });
-    m_hue->setFixedHeight(Wi(35));
-    body->addWidget(m_hue);
-    if (!isGradient) {
-        body->addSpacing(Wi(4));
-        HsvColor a = m_hsv;
-        a.alpha = std::clamp(m_state.opacity, 0.0, 1.0);
-        m_alpha = new ColorPickerSlider(
-            TrackType::alpha, a, [this](HsvColor c) { changeOpacity(c.alpha, false); }, this);
-        m_alpha->setOnChangeEnd([this] { endDrag(); });
-        m_alpha->setFixedHeight(Wi(35));
-        body->addWidget(m_alpha);
-    }
+    ColorPaletteBlock::Metrics metrics;
+    metrics.paletteHeight = 189;
+    metrics.sliderHeight = 35;
+    metrics.opacityGap = 4;
+    ColorPaletteBlock::Hooks hooks;
+    hooks.color = [this](const HsvColor& c) { changeColor(c, false); };
+    hooks.opacity = [this](double v) { changeOpacity(v, false); };
+    hooks.dragEnd = [this] { endDrag(); };
+    m_block = new ColorPaletteBlock(m_hsv, std::clamp(m_state.opacity, 0.0, 1.0), !isGradient, metrics,
+                                    std::move(hooks), this);
+    body->addWidget(m_block);
     m_hex = new QLineEdit(m_state.hexText, this);
     m_hex->setObjectName(QStringLiteral("pickerHexField"));
     m_hex->setFrame(false);
@@ -196,31 +183,17 @@ void ColorPickerDialog::close() {
 void ColorPickerDialog::sync() {
     if (m_hex && m_hex->text() != m_state.hexText)
         m_hex->setText(m_state.hexText);
-    if (ColorUtil::color2HEX(m_hsv.toColor()) != ColorUtil::color2HEX(m_state.selectColor))
-        m_hsv = HsvColor::fromColor(m_state.selectColor, m_hsv.hue);
-    HsvColor opaque = m_hsv;
-    opaque.alpha = 1;
-    if (m_palette)
-        m_palette->setCurrentColor(opaque);
-    if (m_hue)
-        m_hue->setCurrentColor(opaque);
-    if (m_alpha) {
-        HsvColor a = m_hsv;
-        a.alpha = std::clamp(m_state.opacity, 0.0, 1.0);
-        m_alpha->setCurrentColor(a);
-    }
+    ColorPaletteBlock::follow(m_hsv, m_state.selectColor);
+    if (m_block)
+        m_block->showColor(m_hsv, std::clamp(m_state.opacity, 0.0, 1.0));
     if (m_stopRow)
         m_stopRow->update();
 }
 
 void ColorPickerDialog::send(std::optional<ColorResult> r, bool fromDrag) {
-    if (fromDrag)
-        m_dragResult = r ? r : m_dragResult;
-    else
-        m_dragResult.reset();
+    m_changes.note(r, fromDrag);
     sync();
-    if (r && m_onChanged)
-        m_onChanged(*r);
+    m_changes.deliver(r);
 }
 
 void ColorPickerDialog::tapKnob(int stop) {
@@ -245,9 +218,7 @@ void ColorPickerDialog::setAngle(double a) {
 }
 
 void ColorPickerDialog::changeColor(const HsvColor& c, bool isFinal) {
-    m_hsv.hue = c.hue;
-    m_hsv.saturation = c.saturation;
-    m_hsv.value = c.value;
+    ColorPaletteBlock::take(m_hsv, c);
     QColor q = c.toColor();
     q.setAlphaF(1);
     send(m_state.changeColor(q, isFinal), !isFinal);
@@ -258,13 +229,7 @@ void ColorPickerDialog::changeOpacity(double v, bool isFinal) {
 }
 
 void ColorPickerDialog::endDrag() {
-    std::optional<ColorResult> last = std::move(m_dragResult);
-    m_dragResult.reset();
-    if (!last)
-        return;
-    last->isFinal = true;
-    if (m_onChanged)
-        m_onChanged(*last);
+    m_changes.endDrag();
 }
 
 void ColorPickerDialog::editHex(const QString& text) {

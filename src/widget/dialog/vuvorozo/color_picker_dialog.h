@@ -5,6 +5,7 @@
 #include "widget/dialog/vuvorozo/color_picker_model.h"
 #include "widget/dialog/vuvorozo/color_sheet_states.h"
 
+#include "widget/dialog/vuvorozo/color_palette_block.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include <QLineEdit>
 #include <QPointer>
@@ -24,9 +25,9 @@ public:
                                    std::optional<double> angle, OnChanged onChanged);
 
     const ColorPickerState& state() const { return m_state; }
-    ColorPalette* palette() const { return m_palette; }
-    ColorPickerSlider* hueSlider() const { return m_hue; }
-    ColorPickerSlider* opacitySlider() const { return m_alpha; }
+    ColorPalette* palette() const { return m_block ? m_block->palette() : nullptr; }
+    ColorPickerSlider* hueSlider() const { return m_block ? m_block->hueSlider() : nullptr; }
+    ColorPickerSlider* opacitySlider() const { return m_block ? m_block->opacitySlider() : nullptr; }
     QLineEdit* hexField() const { return m_hex; }
 
     void tapKnob(int stop);
@@ -44,12 +45,9 @@ private:
     void sync();
 
     ColorPickerState m_state;
-    OnChanged m_onChanged;
+    ColorChanges m_changes;
     HsvColor m_hsv;
-    std::optional<ColorResult> m_dragResult;
-    QPointer<ColorPalette> m_palette;
-    QPointer<ColorPickerSlider> m_hue;
-    QPointer<ColorPickerSlider> m_alpha;
+    QPointer<ColorPaletteBlock> m_block;
     QPointer<QLineEdit> m_hex;
     QPointer<QWidget> m_stopRow;
     int m_overlayId = 0;

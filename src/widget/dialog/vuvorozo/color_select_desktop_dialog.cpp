@@ -260,7 +260,7 @@ ColorSelectDesktopDialog::ColorSelectDesktopDialog(ColorSelectOptions options, O
                                                    QWidget* parent)
     : Page(parent)
     , m_state(std::move(options))
-    , m_onChanged(std::move(onChanged))
+    , m_changes(std::move(onChanged))
     , m_box(box)
     , m_deps(deps.withDefaults()) {
     setObjectName(QStringLiteral("ColorSelectDesktopDialog"));
@@ -308,8 +308,26 @@ void ColorSelectDesktopDialog::build() {
     col->setContentsMargins(pad, pad, pad, pad);
     col->setSpacing(Wi(10));
     col->setSizeConstraint(QLayout::SetNoConstraint);
+    buildTitleRow(col);
+    buildTabs(col);
+    if (m_state.tab == ColorSelectDesktopState::textureTab) {
+        buildTexture(col);
+    } else {
+        if (m_state.tab == ColorSelectDesktopState::gradientTab)
+            buildGradientRow(col);
+        buildPaletteBlock(col);
+        buildHexField(col);
+        buildRecommended(col);
+        if (m_state.tab == ColorSelectDesktopState::solidTab)
+            buildSolidPresets(col);
+        else
+            buildGradientPresets(col);
+    }
+    col->addStretch();
+    sync();
+}
 
-    // Title row.
+void ColorSelectDesktopDialog::buildTitleRow(QVBoxLayout* col) {
     auto* title = new QHBoxLayout;
     title->setContentsMargins(0, 0, 0, 0);
     title->addWidget(new UiLabel(QStringLiteral("颜色"), UiTextStyles::textBlack14MediumStyle(), this));
@@ -329,7 +347,9 @@ void ColorSelectDesktopDialog::build() {
     });
     title->addWidget(close);
     col->addLayout(title);
+}
 
+void ColorSelectDesktopDialog::buildTabs(QVBoxLayout* col) {
     const QList<int> tabs = m_state.tabs();
     if (!tabs.isEmpty()) {
         m_tabs = keep("tabs", this, [this, tabs](QWidget* p) {
@@ -350,130 +370,117 @@ void ColorSelectDesktopDialog::build() {
         m_tabs->setFixedHeight(Wi(34));
         col->addWidget(m_tabs);
     }
+}
 
+void ColorSelectDesktopDialog::buildTexture(QVBoxLayout* col) {
     const int contentWidth = Wi(kWidth - 2 * kPadding);
-    if (m_state.tab == ColorSelectDesktopState::textureTab) {
-        auto* boxWidget = new ColorTextureBox(m_state, this);
-        auto* buttons = new QHBoxLayout(boxWidget);
-        buttons->setContentsMargins(Wi(6), 0, Wi(6), Wi(6));
-        buttons->setSpacing(Wi(4));
-        buttons->addStretch();
-        auto* upload = new UiButton(QStringLiteral("上传图片"), UiButtonStyle::whiteButtonStyleR4(),
-                                    UiTextStyles::textBlack12Style(), boxWidget);
-        auto* gallery = new UiButton(QStringLiteral("图库"), UiButtonStyle::whiteButtonStyleR4(),
-                                     UiTextStyles::textBlack12Style(), boxWidget);
-        for (UiButton* b : {upload, gallery}) {
-            b->setFixedHeight(Wi(31));
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        }
-        upload->setObjectName(QStringLiteral("colorUpload"));
-        gallery->setObjectName(QStringLiteral("colorGallery"));
-        auto* row = new QHBoxLayout;
-        row->setSpacing(Wi(4));
-        row->addWidget(upload);
-        row->addWidget(gallery);
-        auto* v = new QVBoxLayout;
-        v->addStretch();
-        v->addLayout(row);
-        buttons->addLayout(v, 1);
-        connect(upload, &QAbstractButton::clicked, this, [this] { uploadPicture(); });
-        connect(gallery, &QAbstractButton::clicked, this, [this] { openGallery(); });
-        m_painted << boxWidget;
-        col->addWidget(boxWidget);
-        if (m_box) {
-            m_texture = keep("texture", this, [this](QWidget* p) {
-                QPointer<ColorSelectDesktopDialog> self(this);
-                return new TextTextureWidget(
-                    m_box, !m_state.options().isStroke,
-                    [self](const AssetsEntity& a) {
-                        if (self)
-                            self->pickTexture(a);
-                    },
-                    m_deps.textureDeps, p);
-            });
-            m_texture->setFixedSize(contentWidth, Wi(216));
-            col->addWidget(m_texture);
-        }
-        col->addStretch();
-        sync();
-        return;
+    auto* boxWidget = new ColorTextureBox(m_state, this);
+    auto* buttons = new QHBoxLayout(boxWidget);
+    buttons->setContentsMargins(Wi(6), 0, Wi(6), Wi(6));
+    buttons->setSpacing(Wi(4));
+    buttons->addStretch();
+    auto* upload = new UiButton(QStringLiteral("上传图片"), UiButtonStyle::whiteButtonStyleR4(),
+                                UiTextStyles::textBlack12Style(), boxWidget);
+    auto* gallery = new UiButton(QStringLiteral("图库"), UiButtonStyle::whiteButtonStyleR4(),
+                                 UiTextStyles::textBlack12Style(), boxWidget);
+    for (UiButton* b : {upload, gallery}) {
+        b->setFixedHeight(Wi(31));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-
-    if (m_state.tab == ColorSelectDesktopState::gradientTab) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        auto* bar = new ColorGradientBar(
-            m_state, [this](int i) { tapHandle(i); }, this);
-        m_painted << bar;
-        row->addWidget(bar, 1);
-        row->addSpacing(Wi(11));
-        UiLoadImage::Args swapIcon;
-        swapIcon.url = QStringLiteral("assets/images/svg/card/icon_interchange.svg");
-        swapIcon.width = W(16);
-        swapIcon.height = W(16);
-        swapIcon.fit = BoxFit::contain;
-        swapIcon.loadType = LoadType::svg;
-        auto* swap = new UiIconButton(swapIcon, {}, this);
-        swap->setObjectName(QStringLiteral("colorSwap"));
-        swap->setFixedSize(Wi(16), Wi(16));
-        connect(swap, &QAbstractButton::clicked, this, [this] { tapSwap(); });
-        row->addWidget(swap);
-        row->addSpacing(Wi(11));
-        m_angle = keep("angle", this, [this](QWidget* p) {
-            auto* f = new ColorFieldInput(p);
-            f->setObjectName(QStringLiteral("colorAngleField"));
-            f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            f->setText(m_state.angleText);
-            connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { editAngle(t); });
-            auto* degree = new QLabel(QStringLiteral("°"), f);
-            degree->setObjectName(QStringLiteral("degreeSign"));
-            UiLabel::apply(degree, UiTextStyles::textBlack10Style());
-            degree->setAttribute(Qt::WA_TransparentForMouseEvents);
-            return f;
+    upload->setObjectName(QStringLiteral("colorUpload"));
+    gallery->setObjectName(QStringLiteral("colorGallery"));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Wi(4));
+    row->addWidget(upload);
+    row->addWidget(gallery);
+    auto* v = new QVBoxLayout;
+    v->addStretch();
+    v->addLayout(row);
+    buttons->addLayout(v, 1);
+    connect(upload, &QAbstractButton::clicked, this, [this] { uploadPicture(); });
+    connect(gallery, &QAbstractButton::clicked, this, [this] { openGallery(); });
+    m_painted << boxWidget;
+    col->addWidget(boxWidget);
+    if (m_box) {
+        m_texture = keep("texture", this, [this](QWidget* p) {
+            QPointer<ColorSelectDesktopDialog> self(this);
+            return new TextTextureWidget(
+                m_box, !m_state.options().isStroke,
+                [self](const AssetsEntity& a) {
+                    if (self)
+                        self->pickTexture(a);
+                },
+                m_deps.textureDeps, p);
         });
-        m_angle->setFixedSize(Wi(50), Wi(26));
-        if (auto* degree = m_angle->findChild<QLabel*>(QStringLiteral("degreeSign"))) {
-            degree->adjustSize();
-            degree->move(m_angle->width() - degree->width() - Wi(3), Wi(1));
-        }
-        row->addWidget(m_angle);
-        col->addLayout(row);
+        m_texture->setFixedSize(contentWidth, Wi(216));
+        col->addWidget(m_texture);
     }
+}
 
-    m_palette = keep("palette", this, [this](QWidget* p) {
-        auto* w = new ColorPalette(
-            m_hsv, [this](HsvColor c) { changeColor(c, false); }, p);
-        w->setOnChangeEnd([this] { endDrag(); });
-        return w;
+void ColorSelectDesktopDialog::buildGradientRow(QVBoxLayout* col) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* bar = new ColorGradientBar(
+        m_state, [this](int i) { tapHandle(i); }, this);
+    m_painted << bar;
+    row->addWidget(bar, 1);
+    row->addSpacing(Wi(11));
+    UiLoadImage::Args swapIcon;
+    swapIcon.url = QStringLiteral("assets/images/svg/card/icon_interchange.svg");
+    swapIcon.width = W(16);
+    swapIcon.height = W(16);
+    swapIcon.fit = BoxFit::contain;
+    swapIcon.loadType = LoadType::svg;
+    auto* swap = new UiIconButton(swapIcon, {}, this);
+    swap->setObjectName(QStringLiteral("colorSwap"));
+    swap->setFixedSize(Wi(16), Wi(16));
+    connect(swap, &QAbstractButton::clicked, this, [this] { tapSwap(); });
+    row->addWidget(swap);
+    row->addSpacing(Wi(11));
+    m_angle = keep("angle", this, [this](QWidget* p) {
+        auto* f = new ColorFieldInput(p);
+        f->setObjectName(QStringLiteral("colorAngleField"));
+        f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        f->setText(m_state.angleText);
+        connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { editAngle(t); });
+        auto* degree = new QLabel(QStringLiteral("°"), f);
+        degree->setObjectName(QStringLiteral("degreeSign"));
+        UiLabel::apply(degree, UiTextStyles::textBlack10Style());
+        degree->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return f;
     });
-    m_palette->setRadius(W(6));
-    m_palette->setFixedSize(contentWidth, Wi(124));
-    col->addWidget(m_palette);
-    m_hue = keep("hue", this, [this](QWidget* p) {
-        auto* w = new ColorPickerSlider(
-            TrackType::hue, m_hsv, [this](HsvColor c) { changeColor(c, false); }, p);
-        w->setObjectName(QStringLiteral("hueSlider"));
-        w->setOnChangeEnd([this] { endDrag(); });
-        return w;
-    });
-    m_hue->setFixedSize(contentWidth, Wi(14));
-    col->addWidget(m_hue);
+    m_angle->setFixedSize(Wi(50), Wi(26));
+    if (auto* degree = m_angle->findChild<QLabel*>(QStringLiteral("degreeSign"))) {
+        degree->adjustSize();
+        degree->move(m_angle->width() - degree->width() - Wi(3), Wi(1));
+    }
+    row->addWidget(m_angle);
+    col->addLayout(row);
+}
+
+void ColorSelectDesktopDialog::buildPaletteBlock(QVBoxLayout* col) {
     const bool showOpacity =
         m_state.tab == ColorSelectDesktopState::solidTab || m_state.options().showClearColor;
-    if (showOpacity) {
-        m_alpha = keep("alpha", this, [this](QWidget* p) {
-            auto* w = new ColorPickerSlider(
-                TrackType::alpha, m_hsv, [this](HsvColor c) { changeOpacity(c.alpha, false); }, p);
-            w->setObjectName(QStringLiteral("opacitySlider"));
-            w->setOnChangeEnd([this] { endDrag(); });
-            return w;
-        });
-        m_alpha->setFixedSize(contentWidth, Wi(14));
-        col->addWidget(m_alpha);
-    } else {
-        m_alpha = nullptr;
-    }
+    m_block = keep("palette", this, [this, showOpacity](QWidget* p) {
+        ColorPaletteBlock::Metrics metrics;
+        metrics.width = kWidth - 2 * kPadding;
+        metrics.paletteHeight = 124;
+        metrics.sliderHeight = 14;
+        metrics.paletteGap = 10;
+        metrics.opacityGap = 10;
+        ColorPaletteBlock::Hooks hooks;
+        hooks.color = [this](const HsvColor& c) { changeColor(c, false); };
+        hooks.opacity = [this](double v) { changeOpacity(v, false); };
+        hooks.dragEnd = [this] { endDrag(); };
+        return new ColorPaletteBlock(m_hsv, m_hsv.alpha, showOpacity, metrics, std::move(hooks), p);
+    });
+    m_block->setOpacityShown(showOpacity);
+    col->addWidget(m_block);
+}
+
+void ColorSelectDesktopDialog::buildHexField(QVBoxLayout* col) {
+    const int contentWidth = Wi(kWidth - 2 * kPadding);
     m_hex = keep("hex", this, [this](QWidget* p) {
         auto* f = new ColorFieldInput(p);
         f->setObjectName(QStringLiteral("colorHexField"));
@@ -483,112 +490,114 @@ void ColorSelectDesktopDialog::build() {
     });
     m_hex->setFixedSize(contentWidth, Wi(30));
     col->addWidget(m_hex);
+}
 
+void ColorSelectDesktopDialog::buildRecommended(QVBoxLayout* col) {
     const QList<int> rec = m_state.recommendedShown();
-    if (!rec.isEmpty()) {
-        col->addWidget(new UiLabel(QStringLiteral("推荐颜色"), UiTextStyles::textBlack12Style(), this));
-        auto* grid = new ColorCellGrid(
-            int(rec.size()),
-            [this, rec](QPainter& p, const QRectF& r, int i) {
-                const std::vector<QString>& entry = m_state.options().recommendedColors[std::size_t(rec[i])];
-                const double radius = W(4);
-                p.setPen(Qt::NoPen);
-                if (entry.size() == 1) {
-                    const QColor c = StringUtil::hexToColor(entry[0]);
-                    p.setBrush(c);
-                    p.drawRoundedRect(r, radius, radius);
-                    const bool marked = m_state.recommendedMarked(rec[i]);
-                    if (c == QColor(Qt::white) && !marked)
-                        paintFaintOutline(p, r, radius);
-                    if (marked)
-                        paintColorCellMark(p, r, radius);
-                    return;
-                }
-                QLinearGradient g(r.topLeft(), r.topRight());
-                for (std::size_t k = 0; k < entry.size(); ++k)
-                    g.setColorAt(double(k) / double(entry.size() - 1), StringUtil::hexToColor(entry[k]));
-                p.setBrush(g);
-                p.drawRoundedRect(r, radius, radius);
-                if (m_state.recommendedMarked(rec[i]))
-                    paintColorCellMark(p, r, radius);
-            },
-            [this, rec](int i) { tapRecommendedCell(rec[i]); }, this);
-        grid->setObjectName(QStringLiteral("recommendedGrid"));
-        m_painted << grid;
-        col->addWidget(grid);
-    }
-
-    if (m_state.tab == ColorSelectDesktopState::solidTab) {
-        col->addWidget(new UiLabel(QStringLiteral("颜色预设"), UiTextStyles::textBlack12Style(), this));
-        const QList<int> cells = m_state.solidCells();
-        auto* grid = new ColorCellGrid(
-            int(cells.size()),
-            [this, cells](QPainter& p, const QRectF& r, int i) {
-                const int cell = cells[i];
-                const double radius = W(4);
-                const bool marked = m_state.solidMarked(cell);
-                if (cell == 0) {
-                    static QSvgRenderer clearIcon(
-                        QStringLiteral(":/assets/images/svg/card/desktop/icon_clear_color.svg"));
-                    const QRectF iconBox(r.center() - QPointF(W(11.5), W(11.5)), QSizeF(W(23), W(23)));
-                    QImage img(iconBox.size().toSize() * 2, QImage::Format_ARGB32_Premultiplied);
-                    img.fill(Qt::transparent);
-                    {
-                        QPainter ip(&img);
-                        clearIcon.render(&ip);
-                        if (marked) {
-                            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                            ip.fillRect(img.rect(), StringUtil::primaryColor());
-                        }
-                    }
-                    p.drawImage(iconBox, img);
-                    if (marked) {
-                        p.setBrush(Qt::NoBrush);
-                        p.setPen(QPen(StringUtil::primaryColor(), 0.7));
-                        p.drawRoundedRect(r.adjusted(0.35, 0.35, -0.35, -0.35), radius, radius);
-                    } else {
-                        paintFaintOutline(p, r, radius);
-                    }
-                    return;
-                }
-                const QColor c =
-                    StringUtil::hexToColor(ColorSelectDesktopState::kSolidPresets[std::size_t(cell)]);
-                p.setPen(Qt::NoPen);
+    if (rec.isEmpty())
+        return;
+    col->addWidget(new UiLabel(QStringLiteral("推荐颜色"), UiTextStyles::textBlack12Style(), this));
+    auto* grid = new ColorCellGrid(
+        int(rec.size()),
+        [this, rec](QPainter& p, const QRectF& r, int i) {
+            const std::vector<QString>& entry = m_state.options().recommendedColors[std::size_t(rec[i])];
+            const double radius = W(4);
+            p.setPen(Qt::NoPen);
+            if (entry.size() == 1) {
+                const QColor c = StringUtil::hexToColor(entry[0]);
                 p.setBrush(c);
                 p.drawRoundedRect(r, radius, radius);
-                if (cell == 2 && !marked)
+                const bool marked = m_state.recommendedMarked(rec[i]);
+                if (c == QColor(Qt::white) && !marked)
                     paintFaintOutline(p, r, radius);
                 if (marked)
                     paintColorCellMark(p, r, radius);
-            },
-            [this, cells](int i) { tapSolidCell(cells[i]); }, this);
-        grid->setObjectName(QStringLiteral("solidGrid"));
-        m_painted << grid;
-        col->addWidget(grid);
-    } else {
-        col->addWidget(new UiLabel(QStringLiteral("渐变预设"), UiTextStyles::textBlack12Style(), this));
-        const int count = int(ColorSelectDesktopState::kGradientPresets.size()) - 1;
-        auto* grid = new ColorCellGrid(
-            count,
-            [this](QPainter& p, const QRectF& r, int i) {
-                const auto& [start, end] = ColorSelectDesktopState::kGradientPresets[std::size_t(i + 1)];
-                const double radius = W(4);
-                QLinearGradient g(r.topLeft(), r.topRight());
-                g.setColorAt(0, StringUtil::hexToColor(start));
-                g.setColorAt(1, StringUtil::hexToColor(end));
-                p.setPen(Qt::NoPen);
-                p.setBrush(g);
-                p.drawRoundedRect(r, radius, radius);
-                if (m_state.gradientMarked(i + 1))
-                    paintColorCellMark(p, r, radius);
-            },
-            [this](int i) { tapGradientCell(i + 1); }, this);
-        grid->setObjectName(QStringLiteral("gradientGrid"));
-        m_painted << grid;
-        col->addWidget(grid);
-    }
-    col->addStretch();
-    sync();
+                return;
+            }
+            QLinearGradient g(r.topLeft(), r.topRight());
+            for (std::size_t k = 0; k < entry.size(); ++k)
+                g.setColorAt(double(k) / double(entry.size() - 1), StringUtil::hexToColor(entry[k]));
+            p.setBrush(g);
+            p.drawRoundedRect(r, radius, radius);
+            if (m_state.recommendedMarked(rec[i]))
+                paintColorCellMark(p, r, radius);
+        },
+        [this, rec](int i) { tapRecommendedCell(rec[i]); }, this);
+    grid->setObjectName(QStringLiteral("recommendedGrid"));
+    m_painted << grid;
+    col->addWidget(grid);
+}
+
+void ColorSelectDesktopDialog::buildSolidPresets(QVBoxLayout* col) {
+    col->addWidget(new UiLabel(QStringLiteral("颜色预设"), UiTextStyles::textBlack12Style(), this));
+    const QList<int> cells = m_state.solidCells();
+    auto* grid = new ColorCellGrid(
+        int(cells.size()),
+        [this, cells](QPainter& p, const QRectF& r, int i) {
+            const int cell = cells[i];
+            const double radius = W(4);
+            const bool marked = m_state.solidMarked(cell);
+            if (cell == 0) {
+                static QSvgRenderer clearIcon(
+                    QStringLiteral(":/assets/images/svg/card/desktop/icon_clear_color.svg"));
+                const QRectF iconBox(r.center() - QPointF(W(11.5), W(11.5)), QSizeF(W(23), W(23)));
+                QImage img(iconBox.size().toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                {
+                    QPainter ip(&img);
+                    clearIcon.render(&ip);
+                    if (marked) {
+                        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                        ip.fillRect(img.rect(), StringUtil::primaryColor());
+                    }
+                }
+                p.drawImage(iconBox, img);
+                if (marked) {
+                    p.setBrush(Qt::NoBrush);
+                    p.setPen(QPen(StringUtil::primaryColor(), 0.7));
+                    p.drawRoundedRect(r.adjusted(0.35, 0.35, -0.35, -0.35), radius, radius);
+                } else {
+                    paintFaintOutline(p, r, radius);
+                }
+                return;
+            }
+            const QColor c =
+                StringUtil::hexToColor(ColorSelectDesktopState::kSolidPresets[std::size_t(cell)]);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawRoundedRect(r, radius, radius);
+            if (cell == 2 && !marked)
+                paintFaintOutline(p, r, radius);
+            if (marked)
+                paintColorCellMark(p, r, radius);
+        },
+        [this, cells](int i) { tapSolidCell(cells[i]); }, this);
+    grid->setObjectName(QStringLiteral("solidGrid"));
+    m_painted << grid;
+    col->addWidget(grid);
+}
+
+void ColorSelectDesktopDialog::buildGradientPresets(QVBoxLayout* col) {
+    col->addWidget(new UiLabel(QStringLiteral("渐变预设"), UiTextStyles::textBlack12Style(), this));
+    const int count = int(ColorSelectDesktopState::kGradientPresets.size()) - 1;
+    auto* grid = new ColorCellGrid(
+        count,
+        [this](QPainter& p, const QRectF& r, int i) {
+            const auto& [start, end] = ColorSelectDesktopState::kGradientPresets[std::size_t(i + 1)];
+            const double radius = W(4);
+            QLinearGradient g(r.topLeft(), r.topRight());
+            g.setColorAt(0, StringUtil::hexToColor(start));
+            g.setColorAt(1, StringUtil::hexToColor(end));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawRoundedRect(r, radius, radius);
+            if (m_state.gradientMarked(i + 1))
+                paintColorCellMark(p, r, radius);
+        },
+        [this](int i) { tapGradientCell(i + 1); }, this);
+    grid->setObjectName(QStringLiteral("gradientGrid"));
+    m_painted << grid;
+    col->addWidget(grid);
 }
 
 void ColorSelectDesktopDialog::sync() {
@@ -598,33 +607,18 @@ void ColorSelectDesktopDialog::sync() {
         m_hex->setText(m_state.hexText);
     if (m_angle && m_angle->text() != m_state.angleText)
         m_angle->setText(m_state.angleText);
-    const QColor shown = m_state.currColor();
-    if (ColorUtil::color2HEX(m_hsv.toColor()) != ColorUtil::color2HEX(shown))
-        m_hsv = HsvColor::fromColor(shown, m_hsv.hue);
-    HsvColor opaque = m_hsv;
-    opaque.alpha = 1;
-    if (m_palette)
-        m_palette->setCurrentColor(opaque);
-    if (m_hue)
-        m_hue->setCurrentColor(opaque);
-    if (m_alpha) {
-        HsvColor a = m_hsv;
-        a.alpha = m_state.currOpacity();
-        m_alpha->setCurrentColor(a);
-    }
+    ColorPaletteBlock::follow(m_hsv, m_state.currColor());
+    if (m_block)
+        m_block->showColor(m_hsv, m_state.currOpacity());
     for (const QPointer<QWidget>& w : m_painted)
         if (w)
             w->update();
 }
 
 void ColorSelectDesktopDialog::send(std::optional<ColorResult> r, bool fromDrag) {
-    if (fromDrag)
-        m_dragResult = r ? r : m_dragResult;
-    else
-        m_dragResult.reset();
+    m_changes.note(r, fromDrag);
     sync();
-    if (r && m_onChanged)
-        m_onChanged(*r);
+    m_changes.deliver(r);
 }
 
 void ColorSelectDesktopDialog::chooseTab(int tab) {
@@ -668,9 +662,7 @@ void ColorSelectDesktopDialog::editAngle(const QString& text) {
 }
 
 void ColorSelectDesktopDialog::changeColor(const HsvColor& color, bool isFinal) {
-    m_hsv.hue = color.hue;
-    m_hsv.saturation = color.saturation;
-    m_hsv.value = color.value;
+    ColorPaletteBlock::take(m_hsv, color);
     QColor c = color.toColor();
     c.setAlphaF(1);
     const std::optional<ColorResult> r = m_state.changeColor(c, isFinal);
@@ -682,13 +674,7 @@ void ColorSelectDesktopDialog::changeOpacity(double opacity, bool isFinal) {
 }
 
 void ColorSelectDesktopDialog::endDrag() {
-    std::optional<ColorResult> last = std::move(m_dragResult);
-    m_dragResult.reset();
-    if (!last)
-        return;
-    last->isFinal = true;
-    if (m_onChanged)
-        m_onChanged(*last);
+    m_changes.endDrag();
 }
 
 void ColorSelectDesktopDialog::uploadPicture() {

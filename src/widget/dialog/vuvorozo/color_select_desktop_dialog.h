@@ -9,6 +9,7 @@
 #include "widget/dialog/vuvorozo/color_picker_model.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"
 
+#include "widget/dialog/vuvorozo/color_palette_block.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/ui_cupertino_sliding_segmented_control.h"
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <functional>
 
 class DynamicBoxLogic;
+class QVBoxLayout;
 
 // Registers the icons of the colour dialogs and sheets (kept in a static library).
 void initColorDialogAssets();
@@ -67,9 +69,9 @@ public:
     void openGallery();
     void pickTexture(const AssetsEntity& asset);
 
-    ColorPalette* palette() const { return m_palette; }
-    ColorPickerSlider* hueSlider() const { return m_hue; }
-    ColorPickerSlider* opacitySlider() const { return m_alpha; }
+    ColorPalette* palette() const { return m_block ? m_block->palette() : nullptr; }
+    ColorPickerSlider* hueSlider() const { return m_block ? m_block->hueSlider() : nullptr; }
+    ColorPickerSlider* opacitySlider() const { return m_block ? m_block->opacitySlider() : nullptr; }
     QLineEdit* hexField() const { return m_hex; }
     QLineEdit* angleField() const { return m_angle; }
     UiCupertinoSlidingSegmentedControl* tabBar() const { return m_tabs; }
@@ -84,17 +86,24 @@ private:
     // Brings the kept controls and the painted parts in line with the state.
     void sync();
     void fitSize();
+    // The parts of build(), top to bottom.
+    void buildTitleRow(QVBoxLayout* col);
+    void buildTabs(QVBoxLayout* col);
+    void buildTexture(QVBoxLayout* col);
+    void buildGradientRow(QVBoxLayout* col);
+    void buildPaletteBlock(QVBoxLayout* col);
+    void buildHexField(QVBoxLayout* col);
+    void buildRecommended(QVBoxLayout* col);
+    void buildSolidPresets(QVBoxLayout* col);
+    void buildGradientPresets(QVBoxLayout* col);
 
     ColorSelectDesktopState m_state;
-    OnChanged m_onChanged;
+    ColorChanges m_changes;
     QPointer<DynamicBoxLogic> m_box;
     ColorSelectDesktopDeps m_deps;
     HsvColor m_hsv; // the palette's colour, keeping the hue of greys
-    std::optional<ColorResult> m_dragResult;
 
-    QPointer<ColorPalette> m_palette;
-    QPointer<ColorPickerSlider> m_hue;
-    QPointer<ColorPickerSlider> m_alpha;
+    QPointer<ColorPaletteBlock> m_block;
     QPointer<QLineEdit> m_hex;
     QPointer<QLineEdit> m_angle;
     QPointer<UiCupertinoSlidingSegmentedControl> m_tabs;

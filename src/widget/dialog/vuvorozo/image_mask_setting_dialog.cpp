@@ -6,9 +6,8 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_icon_button.h"
 #include "widget/ui_load_image.h"
 
 #include <QAbstractButton>
@@ -217,13 +216,7 @@ void ImageMaskSettingDialog::build() {
         }
     }
     h->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    auto* close = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
-    close->setObjectName(QStringLiteral("maskClose"));
+    auto* close = headerCloseButton(QStringLiteral("maskClose"), header);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QPushButton::clicked, this, [self] {
         if (!self)

@@ -4,15 +4,14 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog/source/text_styles/text_asset_pickers.h"
 #include "widget/dialog/vuvorozo/widget_preview_mixin.h"
 #include "widget/dialog/vuvorozo/widget_preview_view.h"
 #include "widget/dialog_route.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/refresh/ui_empty_component.h"
-#include "widget/ui_assets.h"
 #include "widget/ui_box.h"
-#include "widget/ui_icon_button.h"
 #include "widget/ui_load_image.h"
 
 #include <QGridLayout>
@@ -142,13 +141,7 @@ void SelectTextThemeDialog::build() {
                 self->clickTab(i);
         }));
     row->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    auto* close = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
-    close->setObjectName(QStringLiteral("themeDialogClose"));
+    auto* close = headerCloseButton(QStringLiteral("themeDialogClose"), header);
     connect(close, &QAbstractButton::clicked, this, [self] {
         if (self)
             self->deleteLater(); // closes without a result

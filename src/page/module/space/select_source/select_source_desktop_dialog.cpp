@@ -6,9 +6,9 @@
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/home/dialog_close_button.h"
+#include "page/module/space/select_source/source_list_dialog_view.h"
 #include "widget/dialog_route.h"
-#include "widget/ui_assets.h"
-#include "widget/ui_icon_button.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_picture_cache.h"
 
@@ -269,13 +269,7 @@ void SelectSourceDesktopDialog::build() {
     row->addWidget(upload);
     m_upload = upload;
 
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    auto* closeButton = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
-    closeButton->setObjectName(QStringLiteral("sourceClose"));
+    auto* closeButton = headerCloseButton(QStringLiteral("sourceClose"), header);
     closeButton->setCursor(Qt::PointingHandCursor);
     connect(closeButton, &QAbstractButton::clicked, this, [self] {
         if (self)

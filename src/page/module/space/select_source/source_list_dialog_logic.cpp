@@ -10,9 +10,9 @@
 
 SourceListDialogLogic::SourceListDialogLogic(SpaceCollectionsEntity group, SpaceDialogTabsLogic* page,
                                              QObject* parent)
-    : PagingController(parent)
-    , collection(std::move(group))
+    : SpaceGroupListLogic(std::move(group), parent)
     , pageLogic(page) {
+    setRefreshLabel(QStringLiteral("picker list refresh"));
     // the service answers an empty group without a list: the grid shows "no data", not a failure
     setMissingFirstPageIsEmpty(true);
 }
@@ -128,26 +128,6 @@ QCoro::Task<void> SourceListDialogLogic::runDownload(AssetsEntity asset, int ind
         rebuildList();
 }
 
-void SourceListDialogLogic::insertFirst(AssetsEntity asset) {
-    QList<AssetsEntity> items = m_state.list.value();
-    items.prepend(std::move(asset));
-    m_state.list = std::move(items);
-    if (m_state.status != EmptyPageType::normal)
-        m_state.status = EmptyPageType::normal;
-    rebuildList();
-}
-
-QList<std::optional<qint64>> SourceListDialogLogic::loadedIds() const {
-    QList<std::optional<qint64>> ids;
-    for (const AssetsEntity& a : m_state.list.value())
-        ids << a.id;
-    return ids;
-}
-
-void SourceListDialogLogic::refreshList() {
-    startDetached(refreshData(), QStringLiteral("picker list refresh"));
-}
-
-void SourceListDialogLogic::rebuildList() {
-    update({m_state.refreshId});
+SpaceGroupTabsLogic* SourceListDialogLogic::groupTabs() const {
+    return pageLogic;
 }

@@ -2,11 +2,11 @@
 // The picker's paged list of one group of space pictures or videos, 30 a page, and the download
 // of a tapped asset into the image cache with its progress on the cell. One download with
 // progress runs at a time per list; closing the picker cancels what is still running.
-#include "common/base/paging_controller.h"
 #include "common/base/task_guard.h"
 #include "model/asset/assets_entity.h"
 #include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_group/space_group_list_logic.h"
 
 #include <QPointer>
 #include <functional>
@@ -20,11 +20,9 @@ struct SourceListDialogState : PagingState<AssetsEntity> {
 using ImageListDialogState = SourceListDialogState;
 using VideoListDialogState = SourceListDialogState;
 
-class SourceListDialogLogic : public PagingController<AssetsEntity, SourceListDialogState>,
-                              public SpaceGroupList {
+class SourceListDialogLogic : public SpaceGroupListLogic<AssetsEntity, SourceListDialogState> {
     Q_OBJECT
 public:
-    static constexpr qint64 kPageSize = 30;
     static constexpr double kTapProgress = 0.03;
     static inline const QString kDownloadFailed = QStringLiteral("下载失败");
 
@@ -32,7 +30,6 @@ public:
                           QObject* parent = nullptr);
     ~SourceListDialogLogic() override;
 
-    SpaceCollectionsEntity collection;
     QPointer<SpaceDialogTabsLogic> pageLogic;
 
     SpaceEnum spaceEnum() const;
@@ -48,18 +45,13 @@ public:
     void downLoadVideo(const AssetsEntity& asset, int index, std::function<void(const AssetsEntity&)> done) {
         download(asset, index, std::move(done));
     }
-    // A new record at the top of the list.
-    void insertFirst(AssetsEntity asset);
-
     void onClose() override;
 
-    QList<std::optional<qint64>> loadedIds() const override;
-    void refreshList() override;
-    void rebuildList() override;
-    void checkIsAllSelect() override {}
-
 protected:
-    SourceListDialogState& state() override { return m_state; }
+    // The picker has no edit mode: a tap is the cell's own download.
+    SpaceSelectionState* selection() const override { return nullptr; }
+    SpaceGroupTabsLogic* groupTabs() const override;
+    void openItem(const AssetsEntity&) override {}
     QCoro::Task<std::optional<PagingData<AssetsEntity>>> loadData(PagingParams params) override;
 
 private:
@@ -69,7 +61,6 @@ private:
     int locate(const AssetsEntity& asset, int index) const;
     void editItem(const AssetsEntity& asset, int index, const std::function<void(AssetsEntity&)>& fn);
 
-    SourceListDialogState m_state;
     CancellationToken m_cancel;
 };
 

@@ -5,6 +5,8 @@
 #include "page/module/space/select_source/source_list_dialog_logic.h"
 #include "page/module/space/select_source/space_dialog_logic.h"
 #include "page/module/space/space_group/space_group_bar.h"
+#include "page/module/space/space_group/space_group_grid.h"
+#include "page/module/space/space_home/space_header.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 #include "res/screen_util.h"
@@ -12,14 +14,13 @@
 #include "res/ui_text_styles.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_label.h"
+#include "page/module/space/select_source/select_source_logic.h"
+#include "page/module/space/select_source/source_list_dialog_logic.h"
+#include "page/module/space/select_source/space_dialog_logic.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,29 +117,18 @@ void SourceAssetCell::paintOver(QPainter& p) {
 
 // ---- grid of one group
 
-namespace {
-template <class L>
-SourceListDialogLogic* sourceListFor(const SpaceCollectionsEntity& collection, SpaceDialogTabsLogic* page) {
-    const QString tag = QString::number(collection.id.value_or(0));
-    if (L* found = Get::findIn<L>(page->scope(), tag))
-        return found;
-    Get::Enter in(page->scope());
-    return &Get::put<L>(std::make_unique<L>(collection, page), tag, page->scope());
-}
-} // namespace
-
 SourceListDialogDesktopView::SourceListDialogDesktopView(const SpaceCollectionsEntity& collection,
                                                          SpaceDialogTabsLogic* page, SelectSourceLogic* shell,
                                                          QWidget* parent, bool phone)
-    : QWidget(parent)
+    : SpaceGroupGridView(parent)
     , m_shell(shell) {
-    auto* layout = new QStackedLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     if (!page)
         return;
     const bool video = page->spaceEnum() == SpaceEnum::space_asset_video;
-    m_list = video ? sourceListFor<VideoListDialogLogic>(collection, page)
-                   : sourceListFor<ImageListDialogLogic>(collection, page);
+    if (video)
+        m_list = spaceGroupListFor<VideoListDialogLogic>(collection, page);
+    else
+        m_list = spaceGroupListFor<ImageListDialogLogic>(collection, page);
     setObjectName(QStringLiteral("sourceList%1").arg(collection.id.value_or(0)));
 
     SourceGridView::Config cfg;
@@ -160,21 +150,13 @@ SourceListDialogDesktopView::SourceListDialogDesktopView(const SpaceCollectionsE
         if (self)
             self->tapItem(index);
     };
-    auto* view = new SourceGridView(m_list.data(), std::move(cfg));
-    view->setObjectName(QStringLiteral("sourceGrid"));
-    m_view = view;
-    layout->addWidget(view);
+    showGrid<AssetsEntity>(m_list.data(), std::move(cfg), QStringLiteral("sourceGrid"));
 }
 
 SourceListDialogDesktopView::~SourceListDialogDesktopView() = default;
 
 SourceListDialogLogic* SourceListDialogDesktopView::listLogic() const {
     return m_list;
-}
-
-UiLazyItemsView* SourceListDialogDesktopView::itemsView() const {
-    auto* view = static_cast<SourceGridView*>(m_view.data());
-    return view ? view->itemsView() : nullptr;
 }
 
 SourceAssetCell* SourceListDialogDesktopView::cellAt(int index) const {
@@ -193,12 +175,6 @@ void SourceListDialogDesktopView::tapItem(int index) {
         if (shell)
             shell->selectSource(asset);
     });
-}
-
-void SourceListDialogDesktopView::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (m_list)
-        m_list->markReady(); // the first page loads once the grid is on screen
 }
 
 // ---- page of one kind
@@ -278,7 +254,7 @@ SpaceGroupBar* SpaceSourceDialogDesktopPage::groupBar() const {
 }
 
 SourceListDialogDesktopView* SpaceSourceDialogDesktopPage::listView(qint64 groupId) const {
-    return m_lists.value(groupId);
+    return m_pager ? qobject_cast<SourceListDialogDesktopView*>(m_pager->groupPage(groupId)) : nullptr;
 }
 
 void SpaceSourceDialogDesktopPage::build() {
@@ -291,56 +267,30 @@ void SpaceSourceDialogDesktopPage::build() {
         return;
     const SpaceGroupTabState& s = m_tab->state;
     if (s.tabController.has_value()) {
-        QPointer<SpaceDialogTabsLogic> tab(m_tab);
         auto* row = new QWidget(this);
         row->setFixedHeight(Wi(42));
         auto* rowLayout = new QVBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto* bar = new SpaceGroupBar(s.tags, s.currentIndex, [tab](int index) {
-            if (tab)
-                tab->selectGroup(index);
-        });
-        rowLayout->addWidget(bar, 0, Qt::AlignVCenter);
+        m_bar = SpaceGroupBar::forTabs(m_tab, row);
+        rowLayout->addWidget(m_bar, 0, Qt::AlignVCenter);
         col->addWidget(row);
-        m_bar = bar;
         if (m_kind == SpaceEnum::space_asset_video) {
             col->addSpacing(Wi(10));
-            auto* hint = new QWidget(this);
-            hint->setObjectName(QStringLiteral("videoHint"));
-            auto* line = new QHBoxLayout(hint);
-            line->setContentsMargins(Wi(18), 0, Wi(18), 0);
-            line->setSpacing(Wi(4));
-            auto* icon = new QLabel(hint);
-            icon->setPixmap(SpaceIcons::pixmap(QStringLiteral("assets/images/svg/common/warn_round.svg"),
-                                               QSizeF(W(15), W(15)), devicePixelRatioF()));
-            icon->setFixedSize(Wi(15), Wi(15));
-            line->addWidget(icon);
-            line->addWidget(new UiLabel(QStringLiteral("仅支持添加60秒内的视频"),
-                                        UiTextStyles::textBlack13Style().copyWith(QColor(0xFA, 0x6F, 0x19)),
-                                        hint));
-            line->addStretch(1);
-            col->addWidget(hint);
-            m_hint = hint;
+            m_hint = SpaceHeader::videoNotice(18, this);
+            m_hint->setObjectName(QStringLiteral("videoHint"));
+            col->addWidget(m_hint);
         }
     }
-    m_pager = keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new QStackedWidget(parent); });
+    m_pager =
+        keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new SpaceGroupPager(parent); });
     m_pager->setObjectName(QStringLiteral("sourcePager"));
-    if (!m_blank) {
-        m_blank = new QWidget(m_pager);
-        m_pager->addWidget(m_blank);
-    }
-    const auto group = m_tab->currentGroup();
-    if (!group) {
-        m_pager->setCurrentWidget(m_blank);
-    } else {
-        const qint64 id = group->id.value_or(0);
-        QPointer<SourceListDialogDesktopView>& view = m_lists[id];
-        if (!view) {
-            view = new SourceListDialogDesktopView(*group, m_tab, m_shell, m_pager, m_phone);
-            m_pager->addWidget(view);
-        }
-        m_pager->setCurrentWidget(view);
-    }
+    QPointer<SpaceDialogTabsLogic> tab(m_tab);
+    QPointer<SelectSourceLogic> shell(m_shell);
+    const bool phone = m_phone;
+    m_pager->showGroup(m_tab->currentGroup(),
+                       [tab, shell, phone](const SpaceCollectionsEntity& group, QWidget* parent) {
+                           return new SourceListDialogDesktopView(group, tab, shell, parent, phone);
+                       });
     col->addWidget(m_pager, 1);
     m_upload = nullptr;
     if (m_phone) {

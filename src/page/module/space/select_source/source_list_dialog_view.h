@@ -5,14 +5,15 @@
 #include "model/asset/assets_entity.h"
 #include "model/space/enum/space_enum.h"
 #include "model/space/space_collections_entity.h"
+#include "model/space/enum/space_enum.h"
+#include "model/space/space_collections_entity.h"
+#include "page/module/space/space_group/space_group_grid_view.h"
 #include "widget/ui_thumbnail_item.h"
 
 #include <QAbstractButton>
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
-class QStackedWidget;
 class SelectSourceLogic;
 class SourceListDialogLogic;
 class SpaceDialogTabsLogic;
@@ -50,7 +51,7 @@ private:
 };
 
 // The grid of one group, 5 columns.
-class SourceListDialogDesktopView : public QWidget {
+class SourceListDialogDesktopView : public SpaceGroupGridView {
     Q_OBJECT
 public:
     // phone: the sheet's grid (3 columns of 109-wide cells) instead of the dialog's.
@@ -59,19 +60,14 @@ public:
     ~SourceListDialogDesktopView() override;
 
     SourceListDialogLogic* listLogic() const;
-    UiLazyItemsView* itemsView() const;
     // The cell shown for the item at index, or null when it is not built.
     SourceAssetCell* cellAt(int index) const;
     // A tap on the item at index, as a click on its cell does.
     void tapItem(int index);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     QPointer<SourceListDialogLogic> m_list;
     QPointer<SelectSourceLogic> m_shell;
-    QPointer<QWidget> m_view;
 };
 using ImageListDialogDesktopView = SourceListDialogDesktopView;
 using VideoListDialogDesktopView = SourceListDialogDesktopView;
@@ -106,9 +102,7 @@ private:
     QPointer<SpaceDialogTabsLogic> m_tab;
     QPointer<SpaceGroupBar> m_bar;
     QPointer<QWidget> m_hint;
-    QPointer<QStackedWidget> m_pager;
-    QPointer<QWidget> m_blank;
-    QHash<qint64, QPointer<SourceListDialogDesktopView>> m_lists;
+    QPointer<SpaceGroupPager> m_pager;
 };
 
 class SpaceImageDialogDesktopPage : public SpaceSourceDialogDesktopPage {

@@ -319,119 +319,127 @@ void SpaceAssetsDetailDesktopPage::placeVideo() {
     m_video->raise();
 }
 
+namespace {
+// A button whose face is one packaged icon of iconSide, pad in from its edges.
+UiButton* iconFaceButton(const ButtonStyle& style, const char* icon, double iconSide, double pad,
+                         const QString& name, QWidget* parent) {
+    auto* b = new UiButton(QString(), style, std::nullopt, parent);
+    b->setObjectName(name);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(Wi(iconSide + 2 * pad), Wi(iconSide + 2 * pad));
+    auto* lay = new QHBoxLayout(b);
+    lay->setContentsMargins(Wi(pad), Wi(pad), Wi(pad), Wi(pad));
+    QLabel* face = SpaceDialogParts::icon(QString::fromLatin1(icon), iconSide, b);
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lay->addWidget(face);
+    return b;
+}
+} // namespace
+
 QWidget* SpaceAssetsDetailDesktopPage::buildRight(QWidget* parent) {
     auto* right = new QWidget(parent);
     right->setFixedWidth(Wi(kRightWidth - 20));
     auto* col = new QVBoxLayout(right);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Wi(16));
-    QPointer<SpaceAssetsDetailLogic> logic(m_logic);
-    QPointer<SpaceAssetsDetailDesktopPage> self(this);
     const SpaceAssetsDetailState& s = m_logic->state;
-
-    auto* top = new QHBoxLayout;
-    top->addStretch(1);
-    auto* close = new UiButton(QString(), UiButtonStyle::whiteButtonStyle(), std::nullopt, right);
-    close->setObjectName(QStringLiteral("close"));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setFixedSize(Wi(28), Wi(28));
-    auto* closeLay = new QHBoxLayout(close);
-    closeLay->setContentsMargins(Wi(7), Wi(7), Wi(7), Wi(7));
-    QLabel* x = SpaceDialogParts::icon(QStringLiteral("assets/images/svg/card/icon_close.svg"), 14, close);
-    x->setAttribute(Qt::WA_TransparentForMouseEvents);
-    closeLay->addWidget(x);
-    connect(close, &QAbstractButton::clicked, this, [] { DialogRoute::back(); });
-    top->addWidget(close);
-    col->addLayout(top);
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(Wi(8));
-    if (!s.isEditTitle) {
-        m_field = nullptr;
-        auto* title = new UiLabel(QString(), UiTextStyles::textBlack20MediumStyle(), right);
-        title->setObjectName(QStringLiteral("title"));
-        title->setTextFormat(Qt::PlainText);
-        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        title->setText(title->fontMetrics().elidedText(SpaceAssetsDetailLogic::titleText(s.assetEntity),
-                                                       Qt::ElideRight, Wi(kRightWidth - 70)));
-        titleRow->addWidget(title, 1);
-        auto* edit = new UiButton(QString(), UiButtonStyle::whiteButtonStyle(), std::nullopt, right);
-        edit->setObjectName(QStringLiteral("editTitle"));
-        edit->setCursor(Qt::PointingHandCursor);
-        edit->setFixedSize(Wi(24), Wi(24));
-        auto* el = new QHBoxLayout(edit);
-        el->setContentsMargins(Wi(3), Wi(3), Wi(3), Wi(3));
-        QLabel* pen = SpaceDialogParts::icon(
-            QStringLiteral("assets/images/svg/home/desktop/icon_edit_title.svg"), 18, edit);
-        pen->setAttribute(Qt::WA_TransparentForMouseEvents);
-        el->addWidget(pen);
-        connect(edit, &QAbstractButton::clicked, this, [logic, self] {
-            if (!logic || !self)
-                return;
-            logic->startEditTitle();
-            if (self->m_field) {
-                self->m_field->setText(logic->state.titleController);
-                self->m_field->setFocus(Qt::OtherFocusReason);
-            }
-        });
-        titleRow->addWidget(edit);
-        col->addLayout(titleRow);
-    } else {
-        auto* field = new QLineEdit(right);
-        field->setObjectName(QStringLiteral("titleField"));
-        field->setFrame(false);
-        field->setPlaceholderText(QStringLiteral("请输入"));
-        field->setFont(UiTextStyles::textBlack16Style().toFont(field->font()));
-        field->setText(s.titleController);
-        connect(field, &QLineEdit::textEdited, this, [logic, field](const QString& text) {
-            if (!logic)
-                return;
-            const QString kept = TextInputLimit::apply(logic->state.titleController, text,
-                                                       TextInputLimit::kTextFieldDialogMax);
-            if (kept != text)
-                field->setText(kept);
-            logic->state.titleController = kept;
-        });
-        m_field = field;
-        titleRow->addWidget(field, 1);
-        auto* ok = new UiButton(QString(), UiButtonStyle::whiteButtonStyle(), std::nullopt, right);
-        ok->setObjectName(QStringLiteral("confirmTitle"));
-        ok->setCursor(Qt::PointingHandCursor);
-        ok->setFixedSize(Wi(24), Wi(24));
-        auto* ol = new QHBoxLayout(ok);
-        ol->setContentsMargins(Wi(3), Wi(3), Wi(3), Wi(3));
-        QLabel* tick = SpaceDialogParts::icon(
-            QStringLiteral("assets/images/svg/card/desktop/icon_select_right.svg"), 18, ok);
-        tick->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ol->addWidget(tick);
-        connect(ok, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->editAssetsTitle();
-        });
-        titleRow->addWidget(ok);
-        col->addLayout(titleRow);
-        auto* dash = new DetailDashedLine(right);
-        dash->setFixedHeight(Wi(2));
-        col->addWidget(dash);
-        QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
-    }
-
+    buildCloseRow(right, col);
+    if (!s.isEditTitle)
+        buildTitle(right, col);
+    else
+        buildTitleField(right, col);
     if (s.spaceEnum != SpaceEnum::space_asset_font)
         col->addWidget(detailFactsBox(s.assetEntity, s.spaceEnum == SpaceEnum::space_asset_video, right));
     col->addStretch(1);
+    buildActionBar(right, col);
+    return right;
+}
 
+void SpaceAssetsDetailDesktopPage::buildCloseRow(QWidget* right, QVBoxLayout* col) {
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    UiButton* close =
+        iconFaceButton(UiButtonStyle::whiteButtonStyle(), "assets/images/svg/card/icon_close.svg", 14, 7,
+                       QStringLiteral("close"), right);
+    connect(close, &QAbstractButton::clicked, this, [] { DialogRoute::back(); });
+    top->addWidget(close);
+    col->addLayout(top);
+}
+
+void SpaceAssetsDetailDesktopPage::buildTitle(QWidget* right, QVBoxLayout* col) {
+    const SpaceAssetsDetailState& s = m_logic->state;
+    QPointer<SpaceAssetsDetailLogic> logic(m_logic);
+    QPointer<SpaceAssetsDetailDesktopPage> self(this);
+    m_field = nullptr;
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(Wi(8));
+    auto* title = new UiLabel(QString(), UiTextStyles::textBlack20MediumStyle(), right);
+    title->setObjectName(QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setText(title->fontMetrics().elidedText(SpaceAssetsDetailLogic::titleText(s.assetEntity),
+                                                   Qt::ElideRight, Wi(kRightWidth - 70)));
+    titleRow->addWidget(title, 1);
+    UiButton* edit = iconFaceButton(UiButtonStyle::whiteButtonStyle(),
+                                    "assets/images/svg/home/desktop/icon_edit_title.svg", 18, 3,
+                                    QStringLiteral("editTitle"), right);
+    connect(edit, &QAbstractButton::clicked, this, [logic, self] {
+        if (!logic || !self)
+            return;
+        logic->startEditTitle();
+        if (self->m_field) {
+            self->m_field->setText(logic->state.titleController);
+            self->m_field->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    titleRow->addWidget(edit);
+    col->addLayout(titleRow);
+}
+
+void SpaceAssetsDetailDesktopPage::buildTitleField(QWidget* right, QVBoxLayout* col) {
+    const SpaceAssetsDetailState& s = m_logic->state;
+    QPointer<SpaceAssetsDetailLogic> logic(m_logic);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(Wi(8));
+    auto* field = new QLineEdit(right);
+    field->setObjectName(QStringLiteral("titleField"));
+    field->setFrame(false);
+    field->setPlaceholderText(QStringLiteral("请输入"));
+    field->setFont(UiTextStyles::textBlack16Style().toFont(field->font()));
+    field->setText(s.titleController);
+    connect(field, &QLineEdit::textEdited, this, [logic, field](const QString& text) {
+        if (!logic)
+            return;
+        const QString kept =
+            TextInputLimit::apply(logic->state.titleController, text, TextInputLimit::kTextFieldDialogMax);
+        if (kept != text)
+            field->setText(kept);
+        logic->state.titleController = kept;
+    });
+    m_field = field;
+    titleRow->addWidget(field, 1);
+    UiButton* ok = iconFaceButton(UiButtonStyle::whiteButtonStyle(),
+                                  "assets/images/svg/card/desktop/icon_select_right.svg", 18, 3,
+                                  QStringLiteral("confirmTitle"), right);
+    connect(ok, &QAbstractButton::clicked, this, [logic] {
+        if (logic)
+            logic->editAssetsTitle();
+    });
+    titleRow->addWidget(ok);
+    col->addLayout(titleRow);
+    auto* dash = new DetailDashedLine(right);
+    dash->setFixedHeight(Wi(2));
+    col->addWidget(dash);
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+void SpaceAssetsDetailDesktopPage::buildActionBar(QWidget* right, QVBoxLayout* col) {
+    QPointer<SpaceAssetsDetailLogic> logic(m_logic);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(Wi(12));
-    auto* share = new UiButton(QString(), UiButtonStyle::outlinedButtonD5d5daR6(), std::nullopt, right);
-    share->setObjectName(QStringLiteral("share"));
-    share->setCursor(Qt::PointingHandCursor);
-    share->setFixedSize(Wi(44), Wi(44));
-    auto* sl = new QHBoxLayout(share);
-    sl->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(12));
-    QLabel* shareIcon =
-        SpaceDialogParts::icon(QStringLiteral("assets/images/svg/common/icon_share.svg"), 20, share);
-    shareIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    sl->addWidget(shareIcon);
+    UiButton* share =
+        iconFaceButton(UiButtonStyle::outlinedButtonD5d5daR6(), "assets/images/svg/common/icon_share.svg", 20,
+                       12, QStringLiteral("share"), right);
     connect(share, &QAbstractButton::clicked, this, [logic] {
         if (logic)
             logic->onShare();
@@ -458,7 +466,6 @@ QWidget* SpaceAssetsDetailDesktopPage::buildRight(QWidget* parent) {
     });
     bottom->addWidget(move, 1);
     col->addLayout(bottom);
-    return right;
 }
 
 QWidget* SpaceAssetsDetailDesktopPage::videoWidget(SpaceVideoPlayer* player) {

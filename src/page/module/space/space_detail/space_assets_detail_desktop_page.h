@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QLineEdit;
+class QVBoxLayout;
 class SpaceAssetsDetailLogic;
 
 class SpaceAssetsDetailDesktopPage : public Page {
@@ -42,6 +43,11 @@ protected:
 private:
     QWidget* buildPreview(QWidget* parent);
     QWidget* buildRight(QWidget* parent);
+    // The parts of the right column, top to bottom.
+    void buildCloseRow(QWidget* right, QVBoxLayout* col);
+    void buildTitle(QWidget* right, QVBoxLayout* col);
+    void buildTitleField(QWidget* right, QVBoxLayout* col);
+    void buildActionBar(QWidget* right, QVBoxLayout* col);
     void placeVideo();
 
     QPointer<SpaceAssetsDetailLogic> m_logic;

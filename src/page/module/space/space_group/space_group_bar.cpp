@@ -1,11 +1,13 @@
 #include "page/module/space/space_group/space_group_bar.h"
 
+#include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_text_styles.h"
 #include "widget/ui_button.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 
 SpaceGroupBar::SpaceGroupBar(const QList<SpaceCollectionsEntity>& tags, int currentIndex,
                              std::function<void(int)> onTap, QWidget* parent)
@@ -48,4 +50,14 @@ SpaceGroupBar::SpaceGroupBar(const QList<SpaceCollectionsEntity>& tags, int curr
     row->addStretch(1);
     setWidget(content);
     content->setAutoFillBackground(false);
+}
+
+SpaceGroupBar* SpaceGroupBar::forTabs(SpaceGroupTabsLogic* tabs, QWidget* parent) {
+    QPointer<SpaceGroupTabsLogic> guard(tabs);
+    auto* bar = new SpaceGroupBar(tabs->state.tags, tabs->state.currentIndex, [guard](int index) {
+        if (guard)
+            guard->selectGroup(index);
+    });
+    bar->setParent(parent);
+    return bar;
 }

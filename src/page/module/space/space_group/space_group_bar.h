@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractButton;
+class SpaceGroupTabsLogic;
 
 class SpaceGroupBar : public QScrollArea {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
 
     SpaceGroupBar(const QList<SpaceCollectionsEntity>& tags, int currentIndex, std::function<void(int)> onTap,
                   QWidget* parent = nullptr);
+
+    // The chips of the tabs' groups; a chip selects its group.
+    static SpaceGroupBar* forTabs(SpaceGroupTabsLogic* tabs, QWidget* parent);
 
     QList<QAbstractButton*> chips() const { return m_chips; }
 

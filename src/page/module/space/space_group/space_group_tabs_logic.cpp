@@ -1,6 +1,7 @@
 #include "page/module/space/space_group/space_group_tabs_logic.h"
 
 #include "common/base/task_guard.h"
+#include "page/module/space/space_home/space_deps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,29 @@ void SpaceGroupTabsLogic::selectAll() {
 void SpaceGroupTabsLogic::onRefreshFirstType() {
     if (SpaceGroupList* all = listOf(kAllGroupId))
         all->refreshList();
+}
+
+void SpaceGroupTabsLogic::clearSelection() {
+    SpaceSelectionState& s = selection();
+    s.selectIds.clear();
+    s.isAllSelect = false;
+}
+
+std::optional<SpaceMoveRequest> SpaceGroupTabsLogic::selectionMoveRequest(bool asBottomSheet) const {
+    const SpaceSelectionState& s = selection();
+    if (s.selectIds.isEmpty())
+        return std::nullopt;
+    const auto group = currentGroup();
+    if (!group)
+        return std::nullopt; // the groups are reloading
+    SpaceMoveRequest request;
+    request.tags = state.tags.mid(1);
+    request.ids = s.selectIds;
+    request.spaceEnum = spaceEnum();
+    request.currentCollectionId = group->id.value_or(kAllGroupId);
+    request.isFromDetail = false;
+    request.asBottomSheet = asBottomSheet;
+    return request;
 }
 
 void SpaceGroupTabsLogic::refreshAfterDelete() {

@@ -11,6 +11,8 @@
 #include <QList>
 #include <optional>
 
+struct SpaceMoveRequest;
+
 // What the tabs need of one group's list controller.
 class SpaceGroupList {
 public:
@@ -76,6 +78,11 @@ protected:
     virtual void later(int ms, std::function<void()> fn) = 0;
     // After a confirmed delete: page 1 of every built list (on "全部") or of the current one and "全部".
     void refreshAfterDelete();
+    // Empties the selection (after a delete went through).
+    void clearSelection();
+    // The move dialog's request for the selection in the current group; none without a selection
+    // or while the groups reload.
+    std::optional<SpaceMoveRequest> selectionMoveRequest(bool asBottomSheet) const;
 
 private:
     QCoro::Task<void> loadCollections(quint64 generation);

@@ -1,5 +1,6 @@
 #include "page/module/space/space_home/space_header.h"
 
+#include "page/module/space/space_home/space_home_base.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +34,19 @@ QLabel* SpaceHeader::iconLabel(const QString& path, double side, QWidget* parent
     l->setFixedSize(Wi(side), Wi(side));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
+}
+
+QWidget* SpaceHeader::videoNotice(double sideMargin, QWidget* parent) {
+    auto* notice = new QWidget(parent);
+    notice->setObjectName(QStringLiteral("videoNotice"));
+    auto* row = new QHBoxLayout(notice);
+    row->setContentsMargins(Wi(sideMargin), 0, Wi(sideMargin), 0);
+    row->setSpacing(Wi(4));
+    row->addWidget(iconLabel(QStringLiteral("assets/images/svg/common/warn_round.svg"), 15, notice));
+    row->addWidget(new UiLabel(QStringLiteral("仅支持添加60秒内的视频"),
+                               UiTextStyles::textBlack13Style().copyWith(QColor(0xFA, 0x6F, 0x19)), notice));
+    row->addStretch(1);
+    return notice;
 }
 
 UiButton* SpaceHeader::button(const QString& icon, const QString& text, bool filled, double width,
@@ -150,4 +165,47 @@ void SpaceHeader::buildEditRow(QWidget* host, QObject* receiver, bool allSelecte
                            QStringLiteral("删除选中"), true, 102, host);
     wire(del, std::move(actions.remove));
     row->addWidget(del);
+}
+
+SpaceHeader::EditActions SpaceHeader::editActions(SpaceHomeBase* home) {
+    QPointer<SpaceHomeBase> logic(home);
+    EditActions actions;
+    actions.leave = [logic] {
+        if (logic)
+            logic->changeEditState();
+    };
+    actions.selectAll = [logic] {
+        if (logic)
+            logic->changeAllSelect();
+    };
+    actions.move = [logic] {
+        if (logic)
+            logic->moveFilesTo();
+    };
+    actions.remove = [logic] {
+        if (logic)
+            logic->deleteFiles();
+    };
+    return actions;
+}
+
+void SpaceHeader::addHomeButtons(QBoxLayout* row, QWidget* host, SpaceHomeBase* home) {
+    QPointer<SpaceHomeBase> logic(home);
+    auto add = [&](const char* icon, const QString& text, std::function<void()> action) {
+        UiButton* b = button(QString::fromLatin1(icon), text, false, 102, host);
+        QObject::connect(b, &QAbstractButton::clicked, b, [action] { action(); });
+        row->addWidget(b);
+    };
+    add("assets/images/svg/common/input_tag.svg", QStringLiteral("分享导入"), [logic] {
+        if (logic)
+            logic->deps()->toast(QStringLiteral("暂未开放"));
+    });
+    add("assets/images/svg/common/setting.svg", QStringLiteral("分组管理"), [logic] {
+        if (logic)
+            logic->toGroupManage();
+    });
+    add("assets/images/svg/home/desktop/icon_space_edit.svg", QStringLiteral("批量编辑"), [logic] {
+        if (logic)
+            logic->changeEditState();
+    });
 }

@@ -6,10 +6,12 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
 class QLabel;
 class QObject;
 class QString;
 class QWidget;
+class SpaceHomeBase;
 class UiButton;
 struct TextStyle;
 
@@ -18,6 +20,8 @@ constexpr double kHeight = 67;
 
 // A packaged icon of side × side design units that lets the mouse through.
 QLabel* iconLabel(const QString& path, double side, QWidget* parent);
+// "仅支持添加60秒内的视频" after the warning icon, sideMargin in from both sides; named "videoNotice".
+QWidget* videoNotice(double sideMargin, QWidget* parent);
 // An icon and a text centred in a width × 31 button, outlined or in the theme colour.
 UiButton* button(const QString& icon, const QString& text, bool filled, double width, QWidget* parent);
 // A button that draws nothing itself: its children are its face.
@@ -37,4 +41,8 @@ struct EditActions {
 };
 // Fills host with the batch-edit row; checkSide is the side of the "全选" check icon.
 void buildEditRow(QWidget* host, QObject* receiver, bool allSelected, double checkSide, EditActions actions);
+// The batch-edit row's actions on a space home.
+EditActions editActions(SpaceHomeBase* home);
+// "分享导入" (not open yet), "分组管理" and "批量编辑" of a space home, 102 wide, added to row.
+void addHomeButtons(QBoxLayout* row, QWidget* host, SpaceHomeBase* home);
 } // namespace SpaceHeader

@@ -329,47 +329,17 @@ void SpaceHomeDesktopPage::buildTabHeader(QWidget* host) {
         row->addWidget(tab);
     }
     row->addStretch(1);
-    auto add = [&](const char* icon, const QString& text, bool filled, std::function<void()> action) {
-        UiButton* b = SpaceHeader::button(QString::fromLatin1(icon), text, filled, 102, host);
-        connect(b, &QAbstractButton::clicked, this, [action] { action(); });
-        row->addWidget(b);
-    };
-    add("assets/images/svg/common/input_tag.svg", QStringLiteral("分享导入"), false, [logic] {
-        if (logic)
-            logic->deps()->toast(QStringLiteral("暂未开放"));
-    });
-    add("assets/images/svg/common/setting.svg", QStringLiteral("分组管理"), false, [logic] {
-        if (logic)
-            logic->toGroupManage();
-    });
-    add("assets/images/svg/home/desktop/icon_space_edit.svg", QStringLiteral("批量编辑"), false, [logic] {
-        if (logic)
-            logic->changeEditState();
-    });
-    add("assets/images/svg/common/add_source.svg", QStringLiteral("文件上传"), true, [logic] {
+    SpaceHeader::addHomeButtons(row, host, m_logic);
+    UiButton* upload = SpaceHeader::button(QStringLiteral("assets/images/svg/common/add_source.svg"),
+                                           QStringLiteral("文件上传"), true, 102, host);
+    connect(upload, &QAbstractButton::clicked, this, [logic] {
         if (logic)
             logic->onUploadAssets();
     });
+    row->addWidget(upload);
 }
 
 void SpaceHomeDesktopPage::buildEditHeader(QWidget* host) {
-    QPointer<SpaceHomeLogic> logic(m_logic);
-    SpaceHeader::EditActions actions;
-    actions.leave = [logic] {
-        if (logic)
-            logic->changeEditState();
-    };
-    actions.selectAll = [logic] {
-        if (logic)
-            logic->changeAllSelect();
-    };
-    actions.move = [logic] {
-        if (logic)
-            logic->moveFilesTo();
-    };
-    actions.remove = [logic] {
-        if (logic)
-            logic->deleteFiles();
-    };
-    SpaceHeader::buildEditRow(host, this, m_logic->state.isAllSelect.value(), 18, std::move(actions));
+    SpaceHeader::buildEditRow(host, this, m_logic->state.isAllSelect.value(), 18,
+                              SpaceHeader::editActions(m_logic));
 }

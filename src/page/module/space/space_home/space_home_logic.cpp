@@ -5,7 +5,6 @@
 #include "common/utils/int_extension.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
-#include "page/module/space/space_share/space_share_input.h"
 
 #include <QPointer>
 
@@ -19,19 +18,13 @@ QString sizeText(qint64 bytes) {
 } // namespace
 
 SpaceHomeLogic::SpaceHomeLogic(SpaceActions deps, QObject* parent)
-    : Logic(parent)
-    , m_deps(SpaceActions::withDefaults(std::move(deps))) {}
+    : SpaceHomeBase(std::move(deps), parent) {}
 
 SpaceHomeLogic::~SpaceHomeLogic() = default;
 
 QString SpaceHomeLogic::quotaText(const SpaceStatsEntity& stats) {
     return sizeText(stats.assetSize.value_or(0)) + QLatin1Char('/') +
            sizeText(stats.assetLimitSize.value_or(0));
-}
-
-void SpaceHomeLogic::onInit() {
-    Logic::onInit();
-    getSpaceAssetsStats();
 }
 
 void SpaceHomeLogic::getSpaceAssetsStats() {
@@ -60,30 +53,8 @@ SpaceAssetTabLogic* SpaceHomeLogic::tabLogic(int index) const {
     }
 }
 
-void SpaceHomeLogic::changeEditState() {
-    state.isEdit = !state.isEdit.value();
-    state.selectIds.clear();
-    state.isAllSelect = false;
-    if (SpaceAssetTabLogic* tab = currentTabLogic()) {
-        tab->update();
-        if (SpaceGroupList* list = tab->currentList())
-            list->rebuildList();
-    }
-}
-
-void SpaceHomeLogic::changeAllSelect() {
-    if (SpaceAssetTabLogic* tab = currentTabLogic())
-        tab->selectAll();
-}
-
-void SpaceHomeLogic::deleteFiles() {
-    if (SpaceAssetTabLogic* tab = currentTabLogic())
-        tab->fileDelete();
-}
-
-void SpaceHomeLogic::moveFilesTo() {
-    if (SpaceAssetTabLogic* tab = currentTabLogic())
-        tab->fileMoveTo();
+SpaceGroupTabsLogic* SpaceHomeLogic::currentGroupTabs() const {
+    return currentTabLogic();
 }
 
 void SpaceHomeLogic::onUploadAssets() {
@@ -91,15 +62,8 @@ void SpaceHomeLogic::onUploadAssets() {
         tab->onUploadAssets();
 }
 
-void SpaceHomeLogic::toGroupManage() {
-    m_deps->openGroupManage(state.getSpaceEnum());
-}
-
 void SpaceHomeLogic::onRefreshGroup() {
-    const bool wasEdit = state.isEdit.value();
-    state.isEdit = false;
-    state.selectIds.clear();
-    state.isAllSelect = false;
+    const bool wasEdit = leaveEdit();
     getSpaceAssetsStats();
     // a kind whose tab was never shown has no controller yet: it and the kinds after it wait
     for (int index : {SpaceHomeState::kImageTab, SpaceHomeState::kVideoTab, SpaceHomeState::kFontTab}) {
@@ -118,23 +82,4 @@ void SpaceHomeLogic::setTabIndex(int index) {
     if (state.isEdit.value() || index < 0 || index >= state.tabTitles.size())
         return;
     state.tabController = index;
-}
-
-void SpaceHomeLogic::openEditOrderDialog() {
-    QPointer<SpaceHomeLogic> self(this);
-    SpaceEditOrder home;
-    home.changeEditState = [self] {
-        if (self)
-            self->changeEditState();
-    };
-    home.spaceEnum = [self] { return self ? self->state.getSpaceEnum() : SpaceEnum::space_asset_image; };
-    m_deps->openEditOrderDialog(std::move(home));
-}
-
-void SpaceHomeLogic::inputShareCode() {
-    QPointer<QObject> self(this);
-    SpaceShareInput::inputShareCode(m_deps, this, [this, self] {
-        if (self)
-            getSpaceAssetsStats();
-    });
 }

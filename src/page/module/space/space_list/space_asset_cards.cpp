@@ -30,6 +30,36 @@ constexpr double kPhoneRadius = 6;
 bool editing(const QPointer<SpaceAssetListLogic>& list) {
     return list && list->isEdit();
 }
+
+struct BadgeMetrics {
+    double inset; // from the top and right edges
+    double pad;   // added to the text's width
+    double height;
+    double radius;
+};
+
+// The dark shade towards the bottom of a card and the extension badge in its top right corner.
+void paintShadeAndBadge(QPainter& p, const QRectF& box, double radius, const QString& badge,
+                        const QFont& badgeFont, const BadgeMetrics& m) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 64));
+    p.fillPath(clip, shade);
+    if (badge.isEmpty())
+        return;
+    p.setFont(badgeFont);
+    const QFontMetricsF fm(badgeFont);
+    const double w = fm.horizontalAdvance(badge) + m.pad;
+    const QRectF badgeBox(box.right() - m.inset - w, box.top() + m.inset, w, m.height);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 64));
+    p.drawRoundedRect(badgeBox, m.radius, m.radius);
+    p.setPen(Qt::white);
+    p.drawText(badgeBox, Qt::AlignCenter, badge);
+}
 } // namespace
 
 QPixmap SpaceIcons::pixmap(const QString& path, QSizeF size, double dpr) {
@@ -162,27 +192,11 @@ UiThumbnailItem::OverlayDraw SpaceMediaCard::overlayDraw() const {
     const OverlayFonts& fonts = overlayFonts(font(), false);
     const QFont& badgeFont = fonts.badge;
     const QFont& titleFont = fonts.text;
-    const double inset = W(10), badgeHeight = W(19), badgeRadius = W(4), titleInset = W(20);
-    return [box, radius, badge = m_badge, title = m_title, badgeFont, titleFont, inset, badgeHeight,
-            badgeRadius, titleInset](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(box, radius, radius);
-        QLinearGradient shade(box.topLeft(), box.bottomLeft());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 64));
-        p.fillPath(clip, shade);
-        if (!badge.isEmpty()) {
-            p.setFont(badgeFont);
-            const QFontMetricsF fm(badgeFont);
-            const double w = fm.horizontalAdvance(badge) + inset;
-            const QRectF badgeBox(box.right() - inset - w, box.top() + inset, w, badgeHeight);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 64));
-            p.drawRoundedRect(badgeBox, badgeRadius, badgeRadius);
-            p.setPen(Qt::white);
-            p.drawText(badgeBox, Qt::AlignCenter, badge);
-        }
+    const double inset = W(10), titleInset = W(20);
+    const BadgeMetrics metrics{inset, inset, W(19), W(4)};
+    return [box, radius, badge = m_badge, title = m_title, badgeFont, titleFont, inset, metrics,
+            titleInset](QPainter& p) {
+        paintShadeAndBadge(p, box, radius, badge, badgeFont, metrics);
         p.setFont(titleFont);
         const QFontMetricsF fm(titleFont);
         const QRectF line(box.left() + inset, box.bottom() - inset - fm.height(), box.width() - titleInset,
@@ -211,29 +225,11 @@ UiThumbnailItem::OverlayDraw SpaceMediaCard::phoneDraw(const QRectF& box) const 
     const OverlayFonts& fonts = overlayFonts(font(), true);
     const QFont& badgeFont = fonts.badge;
     const QFont& textFont = fonts.text;
-    const double inset = W(6), badgePad = W(8), badgeHeight = W(16), badgeRadius = W(3), textInset = W(12),
-                 durationRise = W(25);
+    const double inset = W(6), textInset = W(12), durationRise = W(25);
+    const BadgeMetrics metrics{inset, W(8), W(16), W(3)};
     return [box, radius, badge = m_badge, title = m_title, duration = m_video ? m_duration : QString(),
-            video = m_video, badgeFont, textFont, inset, badgePad, badgeHeight, badgeRadius, textInset,
-            durationRise](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(box, radius, radius);
-        QLinearGradient shade(box.topLeft(), box.bottomLeft());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 64));
-        p.fillPath(clip, shade);
-        if (!badge.isEmpty()) {
-            p.setFont(badgeFont);
-            const QFontMetricsF fm(badgeFont);
-            const double w = fm.horizontalAdvance(badge) + badgePad;
-            const QRectF badgeBox(box.right() - inset - w, box.top() + inset, w, badgeHeight);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 64));
-            p.drawRoundedRect(badgeBox, badgeRadius, badgeRadius);
-            p.setPen(Qt::white);
-            p.drawText(badgeBox, Qt::AlignCenter, badge);
-        }
+            video = m_video, badgeFont, textFont, inset, metrics, textInset, durationRise](QPainter& p) {
+        paintShadeAndBadge(p, box, radius, badge, badgeFont, metrics);
         p.setFont(textFont);
         const QFontMetricsF fm(textFont);
         p.setPen(Qt::white);

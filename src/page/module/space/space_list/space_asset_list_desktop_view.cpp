@@ -1,43 +1,30 @@
 #include "page/module/space/space_list/space_asset_list_desktop_view.h"
 
+#include "page/module/space/space_group/space_group_grid.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
 #include "res/screen_util.h"
-#include "widget/refresh/ui_list_builders.h"
-
-#include <QStackedLayout>
 
 namespace {
 using View = UiRefreshPagingView<AssetsEntity, SpaceAssetListLogic>;
-
-template <class L>
-SpaceAssetListLogic* listFor(const SpaceCollectionsEntity& collection, SpaceAssetTabLogic* tab) {
-    const QString tag = QString::number(collection.id.value_or(0));
-    if (L* found = Get::findIn<L>(tab->scope(), tag))
-        return found;
-    Get::Enter in(tab->scope());
-    return &Get::put<L>(std::make_unique<L>(collection, tab), tag, tab->scope());
-}
 } // namespace
 
 SpaceAssetListDesktopView::SpaceAssetListDesktopView(const SpaceCollectionsEntity& collection,
                                                      SpaceAssetTabLogic* tab, QWidget* parent, bool phone)
-    : QWidget(parent) {
-    auto* layout = new QStackedLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : SpaceGroupGridView(parent) {
     if (!tab)
         return;
     const SpaceEnum kind = tab->spaceEnum();
     switch (kind) {
     case SpaceEnum::space_asset_video:
-        m_list = listFor<VideoListLogic>(collection, tab);
+        m_list = spaceGroupListFor<VideoListLogic>(collection, tab);
         break;
     case SpaceEnum::space_asset_font:
-        m_list = listFor<FontListLogic>(collection, tab);
+        m_list = spaceGroupListFor<FontListLogic>(collection, tab);
         break;
     default:
-        m_list = listFor<ImageListLogic>(collection, tab);
+        m_list = spaceGroupListFor<ImageListLogic>(collection, tab);
         break;
     }
     setObjectName(QStringLiteral("list%1").arg(collection.id.value_or(0)));
@@ -92,47 +79,16 @@ SpaceAssetListDesktopView::SpaceAssetListDesktopView(const SpaceCollectionsEntit
             return new SpaceMediaCard(a, video, list);
         };
     }
-    cfg.onItemClick = [list](const AssetsEntity& a, int) {
-        if (list)
-            list->tapItem(a);
-    };
-    auto* view = new View(m_list.data(), std::move(cfg));
-    view->setObjectName(QStringLiteral("spaceGrid"));
-    m_view = view;
-    layout->addWidget(view);
-
-    // a list kept across pages keeps its items; marks and veils follow the selection by repainting
-    connect(m_list.data(), &Logic::updated, this, [this](const QStringList& ids) {
-        if (m_list && (ids.isEmpty() || ids.contains(m_list->pagingState().refreshId)))
-            repaintItems();
-    });
-    if (SpaceHomeLogic* home = tab->homeLogic)
-        home->state.isEdit.listen(this, [this] { repaintItems(); });
+    showGrid<AssetsEntity>(m_list.data(), std::move(cfg), QStringLiteral("spaceGrid"));
+    SpaceHomeLogic* home = tab->homeLogic;
+    followSelection(m_list->pagingState().refreshId, home ? &home->state.isEdit : nullptr);
 }
 
-UiLazyItemsView* SpaceAssetListDesktopView::itemsView() const {
-    auto* view = static_cast<View*>(m_view.data());
-    return view ? view->itemsView() : nullptr;
-}
-
-void SpaceAssetListDesktopView::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (m_list)
-        m_list->markReady(); // the first page loads once the list is on screen
-}
-
-void SpaceAssetListDesktopView::repaintItems() {
-    UiLazyItemsView* view = itemsView();
-    if (!view)
-        return;
-    // only the cards whose mark or veil changed: a new page changes none
-    for (int i : view->liveIndexes()) {
-        QWidget* w = view->itemWidget(i);
-        if (auto* media = qobject_cast<SpaceMediaCard*>(w))
-            media->refreshMarks();
-        else if (auto* font = qobject_cast<SpaceFontCard*>(w))
-            font->refreshMarks();
-        else if (w)
-            w->update();
-    }
+void SpaceAssetListDesktopView::repaintCell(QWidget* w) {
+    if (auto* media = qobject_cast<SpaceMediaCard*>(w))
+        media->refreshMarks();
+    else if (auto* font = qobject_cast<SpaceFontCard*>(w))
+        font->refreshMarks();
+    else
+        w->update();
 }

@@ -3,32 +3,27 @@
 // beside the kind's tab controller under the group id (or reuses the one there) and shows it as a
 // refreshable grid: images a 5-column waterfall, videos 5 square columns, fonts 3 columns.
 #include "model/space/space_collections_entity.h"
+#include "model/space/space_collections_entity.h"
+#include "page/module/space/space_group/space_group_grid_view.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class SpaceAssetTabLogic;
-class UiLazyItemsView;
 
-class SpaceAssetListDesktopView : public QWidget {
+class SpaceAssetListDesktopView : public SpaceGroupGridView {
     Q_OBJECT
 public:
     SpaceAssetListDesktopView(const SpaceCollectionsEntity& collection, SpaceAssetTabLogic* tabLogic,
                               QWidget* parent = nullptr, bool phone = false);
 
     SpaceAssetListLogic* listLogic() const { return m_list; }
-    UiLazyItemsView* itemsView() const;
-    QWidget* pagingView() const { return m_view; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void repaintCell(QWidget* cell) override;
 
 private:
-    void repaintItems();
-
     QPointer<SpaceAssetListLogic> m_list;
-    QPointer<QWidget> m_view;
 };
 
 // The kinds' names for the same view.

@@ -9,8 +9,7 @@
 
 SpaceAssetListLogic::SpaceAssetListLogic(SpaceCollectionsEntity group, SpaceAssetTabLogic* tab,
                                          QObject* parent)
-    : PagingController(parent)
-    , collection(std::move(group))
+    : SpaceGroupListLogic(std::move(group), parent)
     , homeLogic(tab ? tab->homeLogic : nullptr)
     , tabLogic(tab) {}
 
@@ -29,17 +28,7 @@ SpaceAssetListLogic* SpaceAssetListLogic::listOf(const Logic& from, SpaceEnum ki
 }
 
 void SpaceAssetListLogic::setItemTitle(qint64 id, const std::optional<QString>& title) {
-    QList<AssetsEntity> items = m_state.list.value();
-    bool found = false;
-    for (AssetsEntity& a : items)
-        if (a.id && *a.id == id) {
-            a.title = title;
-            found = true;
-        }
-    if (!found)
-        return;
-    m_state.list = std::move(items);
-    rebuildList(); // kept-alive grids show the new title without waiting for a reload
+    editById(id, [&title](AssetsEntity& a) { a.title = title; });
 }
 
 Json SpaceAssetListLogic::assetsQuery(qint64 offset, SpaceEnum kind, qint64 groupId) {
@@ -61,8 +50,7 @@ QString SpaceAssetListLogic::extensionBadge(const AssetsEntity& item) {
 }
 
 QString SpaceAssetListLogic::titleText(const AssetsEntity& item) {
-    const QString title = item.title.value_or(QString());
-    return title.isEmpty() ? QStringLiteral("未命名") : title;
+    return spaceTitleText(item);
 }
 
 QString SpaceAssetListLogic::fontSizeText(const AssetsEntity& item) {
@@ -73,12 +61,12 @@ SpaceEnum SpaceAssetListLogic::spaceEnum() const {
     return tabLogic ? tabLogic->spaceEnum() : SpaceEnum::space_asset_image;
 }
 
-bool SpaceAssetListLogic::isEdit() const {
-    return homeLogic && homeLogic->state.isEdit.value();
+SpaceSelectionState* SpaceAssetListLogic::selection() const {
+    return homeLogic ? &homeLogic->state : nullptr;
 }
 
-bool SpaceAssetListLogic::isSelected(const AssetsEntity& item) const {
-    return homeLogic && homeLogic->state.selectIds.contains(item.id.value_or(0));
+SpaceGroupTabsLogic* SpaceAssetListLogic::groupTabs() const {
+    return tabLogic;
 }
 
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> SpaceAssetListLogic::loadData(PagingParams params) {
@@ -89,68 +77,7 @@ QCoro::Task<std::optional<PagingData<AssetsEntity>>> SpaceAssetListLogic::loadDa
         co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, query);
     if (!self)
         co_return std::nullopt;
-    if (params.offset == 1) {
-        if (!page || !page->ok()) {
-            // a failed first page shows as an empty one
-            PagingData<AssetsEntity> empty;
-            empty.list = std::vector<AssetsEntity>{};
-            empty.total = 0;
-            page = std::move(empty);
-        }
-        if (homeLogic)
-            homeLogic->state.selectIds.clear();
-    }
-    if (homeLogic)
-        homeLogic->state.isAllSelect = false;
-    co_return page;
-}
-
-QList<std::optional<qint64>> SpaceAssetListLogic::loadedIds() const {
-    QList<std::optional<qint64>> ids;
-    for (const AssetsEntity& a : m_state.list.value())
-        ids << a.id;
-    return ids;
-}
-
-void SpaceAssetListLogic::insertFirst(AssetsEntity asset) {
-    QList<AssetsEntity> items = m_state.list.value();
-    items.prepend(std::move(asset));
-    m_state.list = std::move(items);
-    if (m_state.status != EmptyPageType::normal)
-        m_state.status = EmptyPageType::normal;
-    rebuildList();
-}
-
-void SpaceAssetListLogic::refreshList() {
-    startDetached(refreshData(), QStringLiteral("space list refresh"));
-}
-
-void SpaceAssetListLogic::rebuildList() {
-    update({m_state.refreshId});
-}
-
-void SpaceAssetListLogic::checkIsAllSelect() {
-    if (!homeLogic)
-        return;
-    const bool all = SpaceGroupTabsLogic::sameIds(loadedIds(), homeLogic->state.selectIds);
-    if (tabLogic)
-        tabLogic->update({SpaceGroupTabsLogic::kGroupBarId});
-    homeLogic->state.isAllSelect = all;
-}
-
-void SpaceAssetListLogic::tapItem(const AssetsEntity& item) {
-    if (!isEdit()) {
-        toAssetsDetail(item);
-        return;
-    }
-    QList<qint64>& ids = homeLogic->state.selectIds;
-    const qint64 id = item.id.value_or(0);
-    if (ids.contains(id))
-        ids.removeOne(id);
-    else
-        ids << id;
-    checkIsAllSelect();
-    rebuildList();
+    co_return settleSelection(params.offset, std::move(page));
 }
 
 void SpaceAssetListLogic::toAssetsDetail(const AssetsEntity& item) {

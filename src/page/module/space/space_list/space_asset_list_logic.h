@@ -1,10 +1,10 @@
 #pragma once
 // The paged list of one group of images, videos or fonts, 30 a page. Its selection lives in the
 // asset space's home; a tap in edit mode toggles the item there and redraws only this list.
-#include "common/base/paging_controller.h"
 #include "model/asset/assets_entity.h"
 #include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_group/space_group_list_logic.h"
 
 #include <QPointer>
 
@@ -16,11 +16,8 @@ using ImageListState = SpaceAssetListState;
 using VideoListState = SpaceAssetListState;
 using FontListState = SpaceAssetListState;
 
-class SpaceAssetListLogic : public PagingController<AssetsEntity, SpaceAssetListState>,
-                            public SpaceGroupList {
+class SpaceAssetListLogic : public SpaceGroupListLogic<AssetsEntity, SpaceAssetListState> {
 public:
-    static constexpr qint64 kPageSize = 30;
-
     SpaceAssetListLogic(SpaceCollectionsEntity collection, SpaceAssetTabLogic* tabLogic,
                         QObject* parent = nullptr);
 
@@ -36,36 +33,22 @@ public:
     static QString titleText(const AssetsEntity& item);
     static QString fontSizeText(const AssetsEntity& item);
 
-    SpaceCollectionsEntity collection;
     QPointer<SpaceHomeLogic> homeLogic;
     QPointer<SpaceAssetTabLogic> tabLogic;
 
     SpaceEnum spaceEnum() const;
-    // Whether the asset space is in batch-edit mode and holds the id (0 for none).
-    bool isEdit() const;
-    bool isSelected(const AssetsEntity& item) const;
 
-    // Outside edit mode the asset detail; in edit mode the item's id in or out of the selection.
-    void tapItem(const AssetsEntity& item);
+    // A tap outside edit mode opens the asset detail.
     void toAssetsDetail(const AssetsEntity& item);
 
     // Writes a new title into the loaded item of that id; it shows when the list next rebuilds.
     void setItemTitle(qint64 id, const std::optional<QString>& title);
 
-    // A new upload at the top of the list, shown at once.
-    void insertFirst(AssetsEntity asset);
-
-    QList<std::optional<qint64>> loadedIds() const override;
-    void refreshList() override;
-    void rebuildList() override;
-    void checkIsAllSelect() override;
-
 protected:
-    SpaceAssetListState& state() override { return m_state; }
+    SpaceSelectionState* selection() const override;
+    SpaceGroupTabsLogic* groupTabs() const override;
+    void openItem(const AssetsEntity& item) override { toAssetsDetail(item); }
     QCoro::Task<std::optional<PagingData<AssetsEntity>>> loadData(PagingParams params) override;
-
-private:
-    SpaceAssetListState m_state;
 };
 
 class ImageListLogic : public SpaceAssetListLogic {

@@ -1,17 +1,13 @@
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
 
 #include "page/module/space/space_group/space_group_bar.h"
+#include "page/module/space/space_group/space_group_grid_view.h"
+#include "page/module/space/space_home/space_header.h"
 #include "page/module/space/space_home/space_home_logic.h"
-#include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_list_desktop_view.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
 #include "res/screen_util.h"
-#include "res/ui_text_styles.h"
-#include "widget/ui_label.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 SpaceAssetTabDesktopPage::SpaceAssetTabDesktopPage(SpaceHomeLogic* home, SpaceEnum kind, QWidget* parent)
@@ -40,7 +36,7 @@ SpaceGroupBar* SpaceAssetTabDesktopPage::groupBar() const {
 }
 
 SpaceAssetListDesktopView* SpaceAssetTabDesktopPage::listView(qint64 groupId) const {
-    return m_lists.value(groupId);
+    return m_pager ? qobject_cast<SpaceAssetListDesktopView*>(m_pager->groupPage(groupId)) : nullptr;
 }
 
 SpaceAssetListDesktopView* SpaceAssetTabDesktopPage::currentListView() const {
@@ -60,53 +56,21 @@ void SpaceAssetTabDesktopPage::build() {
     if (showBar) {
         if (m_kind == SpaceEnum::space_asset_video) {
             col->addSpacing(Wi(14));
-            auto* notice = new QWidget(this);
-            notice->setObjectName(QStringLiteral("videoNotice"));
-            auto* row = new QHBoxLayout(notice);
-            row->setContentsMargins(Wi(20), 0, Wi(20), 0);
-            row->setSpacing(Wi(4));
-            auto* icon = new QLabel(notice);
-            icon->setPixmap(SpaceIcons::pixmap(QStringLiteral("assets/images/svg/common/warn_round.svg"),
-                                               QSizeF(W(15), W(15)), devicePixelRatioF()));
-            icon->setFixedSize(Wi(15), Wi(15));
-            row->addWidget(icon);
-            auto* text =
-                new UiLabel(QStringLiteral("仅支持添加60秒内的视频"),
-                            UiTextStyles::textBlack13Style().copyWith(QColor(0xFA, 0x6F, 0x19)), notice);
-            row->addWidget(text);
-            row->addStretch(1);
-            col->addWidget(notice);
+            m_notice = SpaceHeader::videoNotice(20, this);
+            col->addWidget(m_notice);
             col->addSpacing(Wi(10));
-            m_notice = notice;
         } else {
             col->addSpacing(Wi(10));
         }
-        QPointer<SpaceAssetTabLogic> tab(m_tab);
-        auto* bar = new SpaceGroupBar(s.tags, s.currentIndex, [tab](int index) {
-            if (tab)
-                tab->selectGroup(index);
-        });
-        bar->setParent(this);
-        col->addWidget(bar);
-        m_bar = bar;
+        m_bar = SpaceGroupBar::forTabs(m_tab, this);
+        col->addWidget(m_bar);
     }
-    m_pager = keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new QStackedWidget(parent); });
+    m_pager =
+        keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new SpaceGroupPager(parent); });
     m_pager->setObjectName(QStringLiteral("groupPager"));
-    if (!m_blank) {
-        m_blank = new QWidget(m_pager);
-        m_pager->addWidget(m_blank);
-    }
-    const auto group = m_tab->currentGroup();
-    if (!group) {
-        m_pager->setCurrentWidget(m_blank);
-    } else {
-        const qint64 id = group->id.value_or(0);
-        QPointer<SpaceAssetListDesktopView>& view = m_lists[id];
-        if (!view) {
-            view = new SpaceAssetListDesktopView(*group, m_tab, m_pager);
-            m_pager->addWidget(view);
-        }
-        m_pager->setCurrentWidget(view);
-    }
+    QPointer<SpaceAssetTabLogic> tab(m_tab);
+    m_pager->showGroup(m_tab->currentGroup(), [tab](const SpaceCollectionsEntity& group, QWidget* parent) {
+        return new SpaceAssetListDesktopView(group, tab, parent);
+    });
     col->addWidget(m_pager, 1);
 }

@@ -6,10 +6,9 @@
 #include "common/base/page.h"
 #include "model/space/enum/space_enum.h"
 
-#include <QHash>
 #include <QPointer>
 
-class QStackedWidget;
+class SpaceGroupPager;
 class SpaceHomeLogic;
 class SpaceAssetTabLogic;
 class SpaceAssetListDesktopView;
@@ -37,9 +36,7 @@ private:
     QPointer<SpaceAssetTabLogic> m_tab;
     QPointer<SpaceGroupBar> m_bar;
     QPointer<QWidget> m_notice;
-    QPointer<QStackedWidget> m_pager;
-    QPointer<QWidget> m_blank;
-    QHash<qint64, QPointer<SpaceAssetListDesktopView>> m_lists;
+    QPointer<SpaceGroupPager> m_pager;
 };
 
 class SpaceImageDesktopPage : public SpaceAssetTabDesktopPage {

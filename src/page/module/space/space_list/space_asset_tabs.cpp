@@ -60,29 +60,16 @@ QCoro::Task<void> SpaceAssetTabLogic::deleteSelected(std::vector<qint64> ids,
     const bool ok = co_await api::call(&ApiSpaceProvider::deleteSpaceAsset, std::move(ids));
     if (!self || !ok)
         co_return;
-    SpaceSelectionState& s = selection();
-    s.selectIds.clear();
-    s.isAllSelect = false;
+    clearSelection();
     if (homeLogic)
         homeLogic->getSpaceAssetsStats();
     refreshAfterDelete();
 }
 
 void SpaceAssetTabLogic::fileMoveTo() {
-    SpaceSelectionState& s = selection();
-    if (s.selectIds.isEmpty())
-        return;
-    const auto group = currentGroup();
-    if (!group)
-        return; // the groups are reloading
-    SpaceMoveRequest request;
-    request.tags = state.tags.mid(1);
-    request.ids = s.selectIds;
-    request.spaceEnum = m_kind;
-    request.currentCollectionId = group->id.value_or(kAllGroupId);
-    request.isFromDetail = false;
-    request.asBottomSheet = m_kind != SpaceEnum::space_asset_image;
-    m_deps->openMoveDialog(std::move(request));
+    if (std::optional<SpaceMoveRequest> request =
+            selectionMoveRequest(m_kind != SpaceEnum::space_asset_image))
+        m_deps->openMoveDialog(std::move(*request));
 }
 
 void SpaceAssetTabLogic::onUploadAssets() {

@@ -5,10 +5,7 @@
 #include "page/module/space/space_home/space_header.h"
 #include "page/module/space/space_home/space_phone_parts.h"
 #include "res/screen_util.h"
-#include "res/ui_text_styles.h"
-#include "widget/ui_label.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,30 +88,14 @@ void SpaceGroupTabPage::buildBar(QWidget* host) {
     if (!s.tabController || m_tab->selection().isEdit.value())
         return;
     col->addSpacing(Wi(10));
-    QPointer<SpaceGroupTabsLogic> tab(m_tab);
-    auto* bar = new SpaceGroupBar(s.tags, s.currentIndex, [tab](int index) {
-        if (tab)
-            tab->selectGroup(index);
-    });
-    bar->setParent(host);
-    bar->setFixedHeight(Wi(SpaceGroupBar::kPhoneHeight));
-    col->addWidget(bar);
-    m_bar = bar;
+    m_bar = SpaceGroupBar::forTabs(m_tab, host);
+    m_bar->setFixedHeight(Wi(SpaceGroupBar::kPhoneHeight));
+    col->addWidget(m_bar);
     if (!m_config.videoNotice)
         return;
     col->addSpacing(Wi(10));
-    auto* notice = new QWidget(host);
-    notice->setObjectName(QStringLiteral("videoNotice"));
-    auto* row = new QHBoxLayout(notice);
-    row->setContentsMargins(Wi(14), 0, Wi(14), 0);
-    row->setSpacing(Wi(4));
-    row->addWidget(
-        SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/common/warn_round.svg"), 15, notice));
-    row->addWidget(new UiLabel(QStringLiteral("仅支持添加60秒内的视频"),
-                               UiTextStyles::textBlack13Style().copyWith(QColor(0xFA, 0x6F, 0x19)), notice));
-    row->addStretch(1);
-    col->addWidget(notice);
-    m_notice = notice;
+    m_notice = SpaceHeader::videoNotice(14, host);
+    col->addWidget(m_notice);
 }
 
 void SpaceGroupTabPage::buildBottom(QWidget* host) {

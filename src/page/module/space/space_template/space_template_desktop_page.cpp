@@ -1,12 +1,12 @@
 #include "page/module/space/space_template/space_template_desktop_page.h"
 
 #include "page/module/space/space_group/space_group_bar.h"
+#include "page/module/space/space_group/space_group_grid_view.h"
 #include "page/module/space/space_template/space_template_logic.h"
 #include "page/module/space/space_template/template_list_desktop_view.h"
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 #include "res/screen_util.h"
 
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 SpaceTemplateDesktopPage::SpaceTemplateDesktopPage(SpaceTemplateHomeLogic* home, QWidget* parent)
@@ -33,7 +33,7 @@ SpaceGroupBar* SpaceTemplateDesktopPage::groupBar() const {
 }
 
 TemplateListDesktopView* SpaceTemplateDesktopPage::listView(qint64 groupId) const {
-    return m_lists.value(groupId);
+    return m_pager ? qobject_cast<TemplateListDesktopView*>(m_pager->groupPage(groupId)) : nullptr;
 }
 
 void SpaceTemplateDesktopPage::build() {
@@ -46,32 +46,15 @@ void SpaceTemplateDesktopPage::build() {
     const SpaceTemplateState& s = m_tab->state;
     if (s.tabController.has_value() && !m_home->state.isEdit.value()) {
         col->addSpacing(Wi(10));
-        QPointer<SpaceTemplateLogic> tab(m_tab);
-        auto* bar = new SpaceGroupBar(s.tags, s.currentIndex, [tab](int index) {
-            if (tab)
-                tab->selectGroup(index);
-        });
-        bar->setParent(this);
-        col->addWidget(bar);
-        m_bar = bar;
+        m_bar = SpaceGroupBar::forTabs(m_tab, this);
+        col->addWidget(m_bar);
     }
-    m_pager = keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new QStackedWidget(parent); });
+    m_pager =
+        keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new SpaceGroupPager(parent); });
     m_pager->setObjectName(QStringLiteral("groupPager"));
-    if (!m_blank) {
-        m_blank = new QWidget(m_pager);
-        m_pager->addWidget(m_blank);
-    }
-    const auto group = m_tab->currentGroup();
-    if (!group) {
-        m_pager->setCurrentWidget(m_blank);
-    } else {
-        const qint64 id = group->id.value_or(0);
-        QPointer<TemplateListDesktopView>& view = m_lists[id];
-        if (!view) {
-            view = new TemplateListDesktopView(*group, m_tab, m_pager);
-            m_pager->addWidget(view);
-        }
-        m_pager->setCurrentWidget(view);
-    }
+    QPointer<SpaceTemplateLogic> tab(m_tab);
+    m_pager->showGroup(m_tab->currentGroup(), [tab](const SpaceCollectionsEntity& group, QWidget* parent) {
+        return new TemplateListDesktopView(group, tab, parent);
+    });
     col->addWidget(m_pager, 1);
 }

@@ -4,11 +4,10 @@
 // SpaceTemplateLogic is registered beside the home on the first build and kept for the whole run.
 #include "common/base/page.h"
 
-#include <QHash>
 #include <QPointer>
 
-class QStackedWidget;
 class SpaceGroupBar;
+class SpaceGroupPager;
 class SpaceTemplateHomeLogic;
 class SpaceTemplateLogic;
 class TemplateListDesktopView;
@@ -30,7 +29,5 @@ private:
     QPointer<SpaceTemplateHomeLogic> m_home;
     QPointer<SpaceTemplateLogic> m_tab;
     QPointer<SpaceGroupBar> m_bar;
-    QPointer<QStackedWidget> m_pager;
-    QPointer<QWidget> m_blank;
-    QHash<qint64, QPointer<TemplateListDesktopView>> m_lists;
+    QPointer<SpaceGroupPager> m_pager;
 };

@@ -51,29 +51,15 @@ QCoro::Task<void> SpaceTemplateLogic::deleteSelected(std::vector<qint64> ids,
     const bool ok = co_await api::call(&ApiSpaceProvider::deleteSpaces, std::move(ids));
     if (!self || !ok)
         co_return; // a refused delete leaves selection, quota and lists as they were
-    SpaceSelectionState& s = selection();
-    s.selectIds.clear();
-    s.isAllSelect = false;
+    clearSelection();
     if (homeLogic)
         homeLogic->getSpaceTemplatesStats();
     refreshAfterDelete();
 }
 
 void SpaceTemplateLogic::fileMoveTo() {
-    SpaceSelectionState& s = selection();
-    if (s.selectIds.isEmpty())
-        return;
-    const auto group = currentGroup();
-    if (!group)
-        return; // the groups are reloading
-    SpaceMoveRequest request;
-    request.tags = state.tags.mid(1);
-    request.ids = s.selectIds;
-    request.spaceEnum = SpaceEnum::space_template;
-    request.currentCollectionId = group->id.value_or(kAllGroupId);
-    request.isFromDetail = false;
-    request.asBottomSheet = true;
-    m_deps->openMoveDialog(std::move(request));
+    if (std::optional<SpaceMoveRequest> request = selectionMoveRequest(true))
+        m_deps->openMoveDialog(std::move(*request));
 }
 
 SpaceTemplateLogic* SpaceTemplateLogic::ensure(SpaceTemplateHomeLogic* home) {

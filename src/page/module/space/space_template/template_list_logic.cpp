@@ -7,10 +7,11 @@
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 
 TemplateListLogic::TemplateListLogic(SpaceCollectionsEntity group, SpaceTemplateLogic* tab, QObject* parent)
-    : PagingController(parent)
-    , collection(std::move(group))
+    : SpaceGroupListLogic(std::move(group), parent)
     , homeLogic(tab ? tab->homeLogic : nullptr)
-    , templateLogic(tab) {}
+    , templateLogic(tab) {
+    setRefreshLabel(QStringLiteral("space work list refresh"));
+}
 
 Json TemplateListLogic::templatesQuery(qint64 offset, qint64 groupId) {
     Json q = Json::object();
@@ -33,16 +34,15 @@ QString TemplateListLogic::typeBadge(const SpaceEntity& work) {
 }
 
 QString TemplateListLogic::titleText(const SpaceEntity& work) {
-    const QString title = work.title.value_or(QString());
-    return title.isEmpty() ? QStringLiteral("未命名") : title;
+    return spaceTitleText(work);
 }
 
-bool TemplateListLogic::isEdit() const {
-    return homeLogic && homeLogic->state.isEdit.value();
+SpaceSelectionState* TemplateListLogic::selection() const {
+    return homeLogic ? &homeLogic->state : nullptr;
 }
 
-bool TemplateListLogic::isSelected(const SpaceEntity& work) const {
-    return homeLogic && homeLogic->state.selectIds.contains(work.id.value_or(0));
+SpaceGroupTabsLogic* TemplateListLogic::groupTabs() const {
+    return templateLogic;
 }
 
 QCoro::Task<std::optional<PagingData<SpaceEntity>>> TemplateListLogic::loadData(PagingParams params) {
@@ -53,59 +53,7 @@ QCoro::Task<std::optional<PagingData<SpaceEntity>>> TemplateListLogic::loadData(
     std::optional<PagingData<SpaceEntity>> page = co_await api::call(&ApiSpaceProvider::getSpacesList, query);
     if (!self)
         co_return std::nullopt;
-    if (params.offset == 1) {
-        if (!page || !page->ok()) {
-            // a failed first page shows as an empty one
-            PagingData<SpaceEntity> empty;
-            empty.list = std::vector<SpaceEntity>{};
-            empty.total = 0;
-            page = std::move(empty);
-        }
-        if (homeLogic)
-            homeLogic->state.selectIds.clear();
-    }
-    if (homeLogic)
-        homeLogic->state.isAllSelect = false;
-    co_return page;
-}
-
-QList<std::optional<qint64>> TemplateListLogic::loadedIds() const {
-    QList<std::optional<qint64>> ids;
-    for (const SpaceEntity& w : m_state.list.value())
-        ids << w.id;
-    return ids;
-}
-
-void TemplateListLogic::refreshList() {
-    startDetached(refreshData(), QStringLiteral("space work list refresh"));
-}
-
-void TemplateListLogic::rebuildList() {
-    update({m_state.refreshId});
-}
-
-void TemplateListLogic::checkIsAllSelect() {
-    if (!homeLogic)
-        return;
-    const bool all = SpaceGroupTabsLogic::sameIds(loadedIds(), homeLogic->state.selectIds);
-    if (templateLogic)
-        templateLogic->update({SpaceGroupTabsLogic::kGroupBarId});
-    homeLogic->state.isAllSelect = all;
-}
-
-void TemplateListLogic::tapItem(const SpaceEntity& work) {
-    if (!isEdit()) {
-        toTemplateDetail(work);
-        return;
-    }
-    QList<qint64>& ids = homeLogic->state.selectIds;
-    const qint64 id = work.id.value_or(0);
-    if (ids.contains(id))
-        ids.removeOne(id);
-    else
-        ids << id;
-    checkIsAllSelect();
-    rebuildList();
+    co_return settleSelection(params.offset, std::move(page));
 }
 
 void TemplateListLogic::toTemplateDetail(const SpaceEntity& work) {
@@ -119,17 +67,6 @@ void TemplateListLogic::toTemplateDetail(const SpaceEntity& work) {
 }
 
 void TemplateListLogic::replaceItem(const SpaceEntity& work) {
-    if (!work.id)
-        return;
-    QList<SpaceEntity> items = m_state.list.value();
-    bool found = false;
-    for (SpaceEntity& w : items)
-        if (w.id == work.id) {
-            w = work;
-            found = true;
-        }
-    if (found) {
-        m_state.list = std::move(items);
-        rebuildList();
-    }
+    if (work.id)
+        editById(*work.id, [&work](SpaceEntity& w) { w = work; });
 }

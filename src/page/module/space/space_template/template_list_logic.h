@@ -5,6 +5,8 @@
 #include "model/space/space_collections_entity.h"
 #include "model/vuvorozo/space_entity.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
+#include "page/module/space/space_group/space_group_list_logic.h"
+#include "model/vuvorozo/space_entity.h"
 
 #include <QPointer>
 
@@ -13,10 +15,8 @@ class SpaceTemplateLogic;
 
 struct TemplateListState : PagingState<SpaceEntity> {};
 
-class TemplateListLogic : public PagingController<SpaceEntity, TemplateListState>, public SpaceGroupList {
+class TemplateListLogic : public SpaceGroupListLogic<SpaceEntity, TemplateListState> {
 public:
-    static constexpr qint64 kPageSize = 30;
-
     TemplateListLogic(SpaceCollectionsEntity collection, SpaceTemplateLogic* templateLogic,
                       QObject* parent = nullptr);
 
@@ -27,29 +27,17 @@ public:
     // The title or "未命名".
     static QString titleText(const SpaceEntity& work);
 
-    SpaceCollectionsEntity collection;
     QPointer<SpaceTemplateHomeLogic> homeLogic;
     QPointer<SpaceTemplateLogic> templateLogic;
 
-    bool isEdit() const;
-    // Whether the selection holds the work's id (0 for none).
-    bool isSelected(const SpaceEntity& work) const;
-
-    // Outside edit mode the saved-work dialog; in edit mode the work's id in or out of the selection.
-    void tapItem(const SpaceEntity& work);
+    // A tap outside edit mode opens the saved-work dialog.
     void toTemplateDetail(const SpaceEntity& work);
     // Puts a changed work (new title or cover) in place of the loaded one with its id.
     void replaceItem(const SpaceEntity& work);
 
-    QList<std::optional<qint64>> loadedIds() const override;
-    void refreshList() override;
-    void rebuildList() override;
-    void checkIsAllSelect() override;
-
 protected:
-    TemplateListState& state() override { return m_state; }
+    SpaceSelectionState* selection() const override;
+    SpaceGroupTabsLogic* groupTabs() const override;
+    void openItem(const SpaceEntity& work) override { toTemplateDetail(work); }
     QCoro::Task<std::optional<PagingData<SpaceEntity>>> loadData(PagingParams params) override;
-
-private:
-    TemplateListState m_state;
 };

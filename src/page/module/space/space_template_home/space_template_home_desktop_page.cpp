@@ -5,7 +5,6 @@
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
-#include "widget/ui_button.h"
 #include "widget/ui_label.h"
 
 #include <QAbstractButton>
@@ -85,44 +84,10 @@ void SpaceTemplateHomeDesktopPage::buildTabWidget(QWidget* host) {
     quota->setTextFormat(Qt::PlainText);
     row->addWidget(quota);
     row->addStretch(1);
-    QPointer<SpaceTemplateHomeLogic> logic(m_logic);
-    auto add = [&](const char* icon, const QString& text, std::function<void()> action) {
-        UiButton* b = SpaceHeader::button(QString::fromLatin1(icon), text, false, 102, host);
-        connect(b, &QAbstractButton::clicked, this, [action] { action(); });
-        row->addWidget(b);
-    };
-    add("assets/images/svg/common/input_tag.svg", QStringLiteral("分享导入"), [logic] {
-        if (logic)
-            logic->deps()->toast(QStringLiteral("暂未开放"));
-    });
-    add("assets/images/svg/common/setting.svg", QStringLiteral("分组管理"), [logic] {
-        if (logic)
-            logic->toGroupManage();
-    });
-    add("assets/images/svg/home/desktop/icon_space_edit.svg", QStringLiteral("批量编辑"), [logic] {
-        if (logic)
-            logic->changeEditState();
-    });
+    SpaceHeader::addHomeButtons(row, host, m_logic);
 }
 
 void SpaceTemplateHomeDesktopPage::buildEditTitleWidget(QWidget* host) {
-    QPointer<SpaceTemplateHomeLogic> logic(m_logic);
-    SpaceHeader::EditActions actions;
-    actions.leave = [logic] {
-        if (logic)
-            logic->changeEditState();
-    };
-    actions.selectAll = [logic] {
-        if (logic)
-            logic->changeAllSelect();
-    };
-    actions.move = [logic] {
-        if (logic)
-            logic->moveFilesTo();
-    };
-    actions.remove = [logic] {
-        if (logic)
-            logic->deleteFiles();
-    };
-    SpaceHeader::buildEditRow(host, this, m_logic->state.isAllSelect.value(), 15, std::move(actions));
+    SpaceHeader::buildEditRow(host, this, m_logic->state.isAllSelect.value(), 15,
+                              SpaceHeader::editActions(m_logic));
 }

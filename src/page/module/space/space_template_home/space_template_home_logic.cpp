@@ -4,24 +4,18 @@
 #include "common/base/task_guard.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_share/space_share_input.h"
-
 #include "page/module/space/space_template/space_template_logic.h"
+
 #include <QPointer>
 
 SpaceTemplateHomeLogic::SpaceTemplateHomeLogic(SpaceActions deps, QObject* parent)
-    : Logic(parent)
-    , m_deps(SpaceActions::withDefaults(std::move(deps))) {}
+    : SpaceHomeBase(std::move(deps), parent) {}
 
 SpaceTemplateHomeLogic::~SpaceTemplateHomeLogic() = default;
 
 QString SpaceTemplateHomeLogic::quotaText(const SpaceTemplateStatsEntity& stats) {
     return QString::number(stats.templateCount.value_or(0)) + QLatin1Char('/') +
            QString::number(stats.templateLimitCount.value_or(0)) + QStringLiteral("个");
-}
-
-void SpaceTemplateHomeLogic::onInit() {
-    Logic::onInit();
-    getSpaceTemplatesStats();
 }
 
 void SpaceTemplateHomeLogic::getSpaceTemplatesStats() {
@@ -45,41 +39,12 @@ SpaceTemplateLogic* SpaceTemplateHomeLogic::templateLogic() const {
     return find<SpaceTemplateLogic>();
 }
 
-void SpaceTemplateHomeLogic::changeEditState() {
-    state.isEdit = !state.isEdit.value();
-    state.selectIds.clear();
-    state.isAllSelect = false;
-    if (SpaceTemplateLogic* tab = templateLogic()) {
-        tab->update();
-        if (SpaceGroupList* list = tab->currentList())
-            list->rebuildList();
-    }
-}
-
-void SpaceTemplateHomeLogic::changeAllSelect() {
-    if (SpaceTemplateLogic* tab = templateLogic())
-        tab->selectAll();
-}
-
-void SpaceTemplateHomeLogic::deleteFiles() {
-    if (SpaceTemplateLogic* tab = templateLogic())
-        tab->fileDelete();
-}
-
-void SpaceTemplateHomeLogic::moveFilesTo() {
-    if (SpaceTemplateLogic* tab = templateLogic())
-        tab->fileMoveTo();
-}
-
-void SpaceTemplateHomeLogic::toGroupManage() {
-    m_deps->openGroupManage(state.getSpaceEnum());
+SpaceGroupTabsLogic* SpaceTemplateHomeLogic::currentGroupTabs() const {
+    return templateLogic();
 }
 
 void SpaceTemplateHomeLogic::onRefreshGroup() {
-    const bool wasEdit = state.isEdit.value();
-    state.isEdit = false;
-    state.selectIds.clear();
-    state.isAllSelect = false;
+    const bool wasEdit = leaveEdit();
     getSpaceTemplatesStats();
     SpaceTemplateLogic* tab = templateLogic();
     if (!tab)
@@ -88,23 +53,4 @@ void SpaceTemplateHomeLogic::onRefreshGroup() {
         if (SpaceGroupList* list = tab->currentList())
             list->rebuildList();
     tab->getSpaceCollections();
-}
-
-void SpaceTemplateHomeLogic::openEditOrderDialog() {
-    QPointer<SpaceTemplateHomeLogic> self(this);
-    SpaceEditOrder home;
-    home.changeEditState = [self] {
-        if (self)
-            self->changeEditState();
-    };
-    home.spaceEnum = [self] { return self ? self->state.getSpaceEnum() : SpaceEnum::space_asset_image; };
-    m_deps->openEditOrderDialog(std::move(home));
-}
-
-void SpaceTemplateHomeLogic::inputShareCode() {
-    QPointer<QObject> self(this);
-    SpaceShareInput::inputShareCode(m_deps, this, [this, self] {
-        if (self)
-            getSpaceTemplatesStats();
-    });
 }

@@ -1,7 +1,5 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 
-#include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
-#include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/desktop_order_panels.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
@@ -31,9 +29,7 @@ VuvorozoAddDeskTopLogic* VuvoRozoAddDeskTopPage::addLogic() const {
 }
 
 void VuvoRozoAddDeskTopPage::builderAppBar(QWidget* bar, QHBoxLayout* row) {
-    row->addWidget(backButton(bar));
-    row->addSpacing(Wi(16));
-    row->addWidget(tutorialBanner(bar));
+    addBarLead(row, bar);
     row->addSpacing(Wi(30));
     QPointer<VuvoRozoAddDeskTopPage> self(this);
     // kept: the name keeps its text, focus and caret while the bar refreshes
@@ -54,8 +50,7 @@ void VuvoRozoAddDeskTopPage::builderAppBar(QWidget* bar, QHBoxLayout* row) {
     name->setFixedWidth(Wi(220));
     row->addWidget(name);
     row->addStretch(1);
-    addUndoRedo(row, bar, 24);
-    row->addSpacing(Wi(20));
+    addBarTail(row, bar);
     auto* submit = new DeskTopButton(DeskTopButton::Kind::theme, QString(), QStringLiteral("提交模板"), bar);
     submit->setObjectName(QStringLiteral("submit"));
     connect(submit, &QAbstractButton::clicked, this, [self] {
@@ -69,16 +64,9 @@ QWidget* VuvoRozoAddDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent) 
     VuvoRozoDesktopLogicMixin* logic = deskLogic();
     if (!logic)
         return nullptr;
-    switch (menu) {
-    case BottomMenu::source:
-        return new AddImageWidget(*logic, parent);
-    case BottomMenu::video:
-        return new AddVideoWidget(*logic, parent);
-    case BottomMenu::cloudSource:
-        return new AddCloudSourceWidget(*logic, parent);
-    default:
-        return DesktopOrderPanels::drawer(menu, *logic, parent);
-    }
+    if (QWidget* source = sourceOrder(menu, parent))
+        return source;
+    return DesktopOrderPanels::drawer(menu, *logic, parent);
 }
 
 void VuvoRozoAddDeskTopPage::builderRailFooter(QVBoxLayout* col) {

@@ -2,6 +2,8 @@
 
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
+#include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
+#include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 #include "res/screen_util.h"
@@ -361,6 +363,33 @@ DeskTopButton* VuvoRozoDeskTopPageBase::tutorialBanner(QWidget* parent) {
             self->m_logic->toVideoCourse();
     });
     return b;
+}
+
+void VuvoRozoDeskTopPageBase::addBarLead(QHBoxLayout* row, QWidget* bar) {
+    row->addWidget(backButton(bar));
+    row->addSpacing(Wi(16));
+    row->addWidget(tutorialBanner(bar));
+}
+
+void VuvoRozoDeskTopPageBase::addBarTail(QHBoxLayout* row, QWidget* bar) {
+    addUndoRedo(row, bar, 24);
+    row->addSpacing(Wi(20));
+}
+
+QWidget* VuvoRozoDeskTopPageBase::sourceOrder(BottomMenu menu, QWidget* parent) {
+    VuvoRozoDesktopLogicMixin* logic = deskLogic();
+    if (!logic)
+        return nullptr;
+    switch (menu) {
+    case BottomMenu::source:
+        return new AddImageWidget(*logic, parent);
+    case BottomMenu::video:
+        return new AddVideoWidget(*logic, parent);
+    case BottomMenu::cloudSource:
+        return new AddCloudSourceWidget(*logic, parent);
+    default:
+        return nullptr;
+    }
 }
 
 void VuvoRozoDeskTopPageBase::addUndoRedo(QHBoxLayout* row, QWidget* parent, double gap) {

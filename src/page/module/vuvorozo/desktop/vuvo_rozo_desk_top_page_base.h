@@ -76,6 +76,12 @@ protected:
     DeskTopButton* backButton(QWidget* parent);
     DeskTopButton* tutorialBanner(QWidget* parent);
     void addUndoRedo(QHBoxLayout* row, QWidget* parent, double gap);
+    // The bar's start: the back button and, 16 on, the tutorial banner.
+    void addBarLead(QHBoxLayout* row, QWidget* bar);
+    // The bar's end before the page's own action: undo and redo, then 20 of space.
+    void addBarTail(QHBoxLayout* row, QWidget* bar);
+    // The drawers both editors share: pictures, videos and the cloud space; null for another menu.
+    QWidget* sourceOrder(BottomMenu menu, QWidget* parent);
     DeskTopButton* railButton(const MenuEntity& entry, QWidget* parent, bool current);
 
 private:

@@ -1,7 +1,5 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
 
-#include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
-#include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
@@ -40,9 +38,7 @@ VuvorozoEditDeskTopLogic* VuvoRozoEditDeskTopPage::editLogic() const {
 }
 
 void VuvoRozoEditDeskTopPage::builderAppBar(QWidget* bar, QHBoxLayout* row) {
-    row->addWidget(backButton(bar));
-    row->addSpacing(Wi(16));
-    row->addWidget(tutorialBanner(bar));
+    addBarLead(row, bar);
     row->addStretch(1);
     auto* title = new QLabel(titleText(), bar);
     title->setObjectName(QStringLiteral("title"));
@@ -53,8 +49,7 @@ void VuvoRozoEditDeskTopPage::builderAppBar(QWidget* bar, QHBoxLayout* row) {
     title->setAlignment(Qt::AlignCenter);
     row->addWidget(title);
     row->addStretch(1);
-    addUndoRedo(row, bar, 24);
-    row->addSpacing(Wi(20));
+    addBarTail(row, bar);
     auto* exportButton = new DeskTopButton(DeskTopButton::Kind::theme,
                                            QStringLiteral("assets/images/svg/card/icon_down_arrow.svg"),
                                            QStringLiteral("导出"), bar);
@@ -72,17 +67,13 @@ QWidget* VuvoRozoEditDeskTopPage::builderOrder(BottomMenu menu, QWidget* parent)
     VuvoRozoDesktopLogicMixin* logic = deskLogic();
     if (!logic)
         return nullptr;
+    if (QWidget* source = sourceOrder(menu, parent))
+        return source;
     switch (menu) {
     case BottomMenu::quickEdit:
         return new QuickEditWidget(*logic, parent);
     case BottomMenu::textImport:
         return new TextImportWidget(*logic, parent);
-    case BottomMenu::source:
-        return new AddImageWidget(*logic, parent);
-    case BottomMenu::video:
-        return new AddVideoWidget(*logic, parent);
-    case BottomMenu::cloudSource:
-        return new AddCloudSourceWidget(*logic, parent);
     case BottomMenu::layer:
         return DesktopOrderPanels::drawer(menu, *logic, parent);
     default:

@@ -71,6 +71,23 @@ void VuvoRozoDesktopLogicMixin::failOpen(const QString& detail) {
     m_deskDeps.leave();
 }
 
+bool VuvoRozoDesktopLogicMixin::openTemplateRecord(const TemplateDetailEntity& record) {
+    if (!record.structureData) {
+        failOpen(QStringLiteral("template record without structureData"));
+        return false;
+    }
+    VuvoRozoDesktopState& s = deskState();
+    s.templateDetail = record.copyWith();
+    s.templateType = record.type.value_or(TemplateType::card);
+    s.templateInfo = record.structureData->copyWith();
+    return true;
+}
+
+void VuvoRozoDesktopLogicMixin::finishOpen() {
+    deskState().initOrder();
+    trackFiles();
+}
+
 void VuvoRozoDesktopLogicMixin::onWillPop() {
     m_deskDeps.leave();
 }

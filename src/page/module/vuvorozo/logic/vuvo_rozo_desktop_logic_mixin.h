@@ -47,6 +47,11 @@ struct VuvoRozoDesktopDeps {
     VuvoRozoDesktopDeps withDefaults() const;
 };
 
+// The given state of an editor, or a new one.
+template <class S> std::shared_ptr<S> editorStateOr(std::shared_ptr<S> state) {
+    return state ? std::move(state) : std::make_shared<S>();
+}
+
 class VuvoRozoDesktopLogicMixin : public DynamicBoxLogic {
     Q_OBJECT
 public:
@@ -116,6 +121,11 @@ protected:
     // A route argument that cannot be opened: a toast, and the editor leaves without touching the
     // stored draft.
     void failOpen(const QString& detail);
+    // Opens a catalogue template's record: its detail, type and document. False (and failOpen)
+    // for a record without a document.
+    bool openTemplateRecord(const TemplateDetailEntity& record);
+    // The opened card's editing starts: the rail order and its files tracked.
+    void finishOpen();
     const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
     EditorSaveDeps saveServices() const { return saveDeps.withDefaults(); }
     // Hands the card's local files to cache clearing again.

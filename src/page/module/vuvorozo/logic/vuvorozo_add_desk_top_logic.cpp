@@ -4,18 +4,12 @@
 #include "common/utils/string_util.h"
 #include "common/utils/url_launcher.h"
 
-namespace {
-std::shared_ptr<VuvorozoAddDeskTopState> addStateOr(std::shared_ptr<VuvorozoAddDeskTopState> s) {
-    return s ? std::move(s) : std::make_shared<VuvorozoAddDeskTopState>();
-}
-} // namespace
-
 VuvorozoAddDeskTopLogic::VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps,
                                                  VuvoRozoDesktopDeps desk,
                                                  std::shared_ptr<VuvorozoAddDeskTopState> state,
                                                  QObject* parent)
-    : VuvoRozoDesktopLogicMixin(addStateOr(state), std::move(arguments), std::move(deps), std::move(desk),
-                                parent)
+    : VuvoRozoDesktopLogicMixin(editorStateOr(std::move(state)), std::move(arguments), std::move(deps),
+                                std::move(desk), parent)
     , m_addState(std::static_pointer_cast<VuvorozoAddDeskTopState>(sharedState())) {}
 
 void VuvorozoAddDeskTopLogic::onInit() {
@@ -28,14 +22,9 @@ void VuvorozoAddDeskTopLogic::onInit() {
         s.templateType = arg.value<TemplateType>();
     } else if (arg.metaType() == QMetaType::fromType<TemplateDetailEntity>()) {
         const auto record = arg.value<TemplateDetailEntity>();
-        if (!record.structureData) {
-            failOpen(QStringLiteral("template record without structureData"));
+        if (!openTemplateRecord(record))
             return;
-        }
-        s.templateDetail = record.copyWith();
-        s.templateType = record.type.value_or(TemplateType::card);
         s.templateName = record.title.value_or(QString());
-        s.templateInfo = record.structureData->copyWith();
         s.templateDescription = record.description.value_or(QString());
         initData();
     } else {
@@ -43,8 +32,7 @@ void VuvorozoAddDeskTopLogic::onInit() {
                                : QStringLiteral("no argument"));
         return;
     }
-    s.initOrder();
-    trackFiles();
+    finishOpen();
     startDetached(getFilterList(), QStringLiteral("template tags"));
 }
 

@@ -3,10 +3,6 @@
 #include <cmath>
 
 namespace {
-std::shared_ptr<VuvorozoEditDeskTopState> editStateOr(std::shared_ptr<VuvorozoEditDeskTopState> s) {
-    return s ? std::move(s) : std::make_shared<VuvorozoEditDeskTopState>();
-}
-
 template <class T> bool holdsEditArg(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<T>();
 }
@@ -24,8 +20,8 @@ VuvorozoEditDeskTopLogic::VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBo
                                                    VuvoRozoDesktopDeps desk,
                                                    std::shared_ptr<VuvorozoEditDeskTopState> state,
                                                    QObject* parent)
-    : VuvoRozoDesktopLogicMixin(editStateOr(state), std::move(arguments), std::move(deps), std::move(desk),
-                                parent)
+    : VuvoRozoDesktopLogicMixin(editorStateOr(std::move(state)), std::move(arguments), std::move(deps),
+                                std::move(desk), parent)
     , m_editState(std::static_pointer_cast<VuvorozoEditDeskTopState>(sharedState())) {}
 
 void VuvorozoEditDeskTopLogic::onInit() {
@@ -46,14 +42,8 @@ void VuvorozoEditDeskTopLogic::onInit() {
         s.templateType = record.type.value_or(TemplateType::card);
         s.templateInfo = record.structureData->copyWith();
     } else if (holdsEditArg<TemplateDetailEntity>(arg)) {
-        const auto record = arg.value<TemplateDetailEntity>();
-        if (!record.structureData) {
-            failOpen(QStringLiteral("template record without structureData"));
+        if (!openTemplateRecord(arg.value<TemplateDetailEntity>()))
             return;
-        }
-        s.templateDetail = record.copyWith();
-        s.templateType = record.type.value_or(TemplateType::card);
-        s.templateInfo = record.structureData->copyWith();
     } else if (holdsEditArg<QVariantMap>(arg)) {
         const QVariantMap map = arg.toMap();
         const QVariant type = map.value(QStringLiteral("type"));
@@ -92,8 +82,7 @@ void VuvorozoEditDeskTopLogic::onInit() {
         return;
     }
     initData();
-    s.initOrder();
-    trackFiles();
+    finishOpen();
 }
 
 VuvorozoEditDeskTopLogic& VuvorozoEditDeskTopBinding::dependencies(QVariant routeArguments,

@@ -1,7 +1,7 @@
 #pragma once
 // The saved-work dialog: the cover, the title (renamed in place), "保存图片", the share button
 // and "编辑草稿".
-#include "common/base/page.h"
+#include "page/tabbar/tabbar_home/detail/detail_desktop_frame.h"
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog_logic.h"
 
 #include <QAbstractButton>
@@ -12,7 +12,9 @@
 // The window's side: the progress overlay and the editor route.
 SpaceDetailDeps spaceDetailWindowDeps();
 
-class SpaceDetailDesktopDialog : public Page {
+class QVBoxLayout;
+
+class SpaceDetailDesktopDialog : public DetailDesktopFrame {
     Q_OBJECT
 public:
     static inline const QString kTag = QStringLiteral("SpaceDetailDesktopDialog");
@@ -37,10 +39,16 @@ public:
 
 protected:
     void build() override;
-    void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title and its edit icon, or while renaming the field, its confirm icon and dashed line.
+    void buildTitle(QWidget* column, QVBoxLayout* v);
+    void buildShownTitle(QWidget* column, QVBoxLayout* v);
+    void buildTitleField(QWidget* column, QVBoxLayout* v);
+    // "保存图片", and for a saved work the share icon and "编辑草稿".
+    void buildActions(QWidget* column, QVBoxLayout* v);
+
     QPointer<SpaceDetailDesktopDialogLogic> m_logic;
     QPointer<QLineEdit> m_field;
     QPointer<QWidget> m_title;

@@ -14,6 +14,7 @@
 #include "widget/dialog/common/report_dialogs.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/home/dialog_close_button.h"
+#include "page/login/desktop/desktop_login_dialog.h"
 #include "widget/dialog_route.h"
 #include "widget/extend_wrap/custom_wrap.h"
 #include "widget/ui_box.h"
@@ -129,17 +130,6 @@ QWidget* detailTagRow(const std::vector<TagEntity>& tags, double scale, QColor g
     return row;
 }
 
-UiIconButton* detailIconButton(const char* url, double size, QWidget* parent) {
-    UiLoadImage::Args a;
-    a.url = QString::fromLatin1(url);
-    a.loadType = LoadType::svg;
-    a.fit = BoxFit::contain;
-    a.width = W(size);
-    a.height = W(size);
-    a.placeholder.clear();
-    return new UiIconButton(a, QMarginsF(W(8), W(8), W(8), W(8)), parent);
-}
-
 UiLoadImage* detailCover(const TemplateEntity& entity, std::optional<double> width,
                          std::optional<double> height, BoxFit fit, QWidget* parent) {
     UiLoadImage::Args a;
@@ -217,7 +207,7 @@ TemplateDetailDeps templateDetailWindowDeps(const QString& overlayTag) {
 
 TemplateDetailDesktopDialog::TemplateDetailDesktopDialog(TemplateEntity entity, TemplateDetailDeps deps,
                                                          QWidget* parent)
-    : Page(parent)
+    : DetailDesktopFrame(kTag, parent)
     , m_entity(std::move(entity)) {
     initTemplateDetailAssets();
     m_logic = detailPutLogic(m_entity, {}, std::move(deps));
@@ -247,32 +237,12 @@ QString TemplateDetailDesktopDialog::titleText() const {
     return detailTitleOf(m_entity);
 }
 
-void TemplateDetailDesktopDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(rect()), W(12), W(12));
-}
-
 void TemplateDetailDesktopDialog::build() {
     if (!m_logic)
         return;
     const auto& detail = m_logic->state().detail;
-    setFixedSize(Wi(20 + 548 + 20 + 364 + 20), Wi(588));
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(Wi(20), Wi(20), Wi(20), Wi(20));
-    h->setSpacing(Wi(20));
-    auto* cover = detailCover(m_entity, W(548), W(548), BoxFit::cover, this);
-    cover->setObjectName(QStringLiteral("cover"));
-    cover->setFixedSize(Wi(548), Wi(548));
-    h->addWidget(cover, 0, Qt::AlignTop);
-
-    auto* column = new QWidget(this);
-    column->setFixedWidth(Wi(364));
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, Wi(24), 0, 0);
-    v->setSpacing(Wi(16));
+    QWidget* column = nullptr;
+    QVBoxLayout* v = buildFrame(m_entity.thumbnailUrl, &column);
     auto* title = new UiLabel(titleText(), UiTextStyles::textBlack20MediumStyle(), column);
     title->setObjectName(QStringLiteral("title"));
     title->setWordWrap(true);
@@ -293,7 +263,7 @@ void TemplateDetailDesktopDialog::build() {
     auto* bar = new QHBoxLayout;
     bar->setSpacing(Wi(10));
     const bool favorite = detail && detail->isFavorite.value_or(false);
-    auto* fav = detailIconButton(favorite ? kFavoriteOn : kFavoriteOff, 24, column);
+    auto* fav = detailIconButton(favorite ? kFavoriteOn : kFavoriteOff, 24, 8, column);
     fav->setObjectName(QStringLiteral("favorite"));
     fav->setProperty("favorite", favorite);
     m_favorite = fav;
@@ -303,10 +273,7 @@ void TemplateDetailDesktopDialog::build() {
             startDetached(logic->favoriteTemplate(), QStringLiteral("favourite template"));
     });
     bar->addWidget(fav);
-    auto* use = new UiButton(QStringLiteral("立即使用"), UiButtonStyle::themeButtonStyleR8(),
-                             UiTextStyles::textWhite15MediumStyle(), column);
-    use->setObjectName(QStringLiteral("use"));
-    use->setFixedHeight(Wi(44));
+    auto* use = actionButton(QStringLiteral("立即使用"), true, QStringLiteral("use"), column);
     connect(use, &QAbstractButton::clicked, this, [logic] {
         if (logic)
             logic->toUseTemplatePage();
@@ -315,10 +282,7 @@ void TemplateDetailDesktopDialog::build() {
     bar->addWidget(use, 1);
     m_edit = nullptr;
     if (m_admin) {
-        auto* edit = new UiButton(QStringLiteral("编辑模板"), UiButtonStyle::outlinedButtonThemeLight(),
-                                  UiTextStyles::textTheme14MediumStyle(), column);
-        edit->setObjectName(QStringLiteral("edit"));
-        edit->setFixedHeight(Wi(44));
+        auto* edit = actionButton(QStringLiteral("编辑模板"), false, QStringLiteral("edit"), column);
         connect(edit, &QAbstractButton::clicked, this, [logic] {
             if (logic)
                 logic->toTemplateEditPage();
@@ -327,16 +291,7 @@ void TemplateDetailDesktopDialog::build() {
         bar->addWidget(edit, 1);
     }
     v->addLayout(bar);
-    h->addWidget(column);
-
-    auto* close = dialogCloseButton(this);
-    close->adjustSize();
-    close->move(width() - close->sizeHint().width() - Wi(4), Wi(4));
-    close->raise();
-    connect(close, &QAbstractButton::clicked, this, [] {
-        if (OverlayHost* host = OverlayHost::instance())
-            host->dismissTag(kTag);
-    });
+    addCloseButton();
 }
 
 // ---- phone sheet
@@ -436,7 +391,7 @@ void TemplateDetailDialog::build() {
     b->setSpacing(Wi(4));
     QPointer<TemplateDetailDialogLogic> logic = m_logic;
     auto labelled = [&](const char* icon, const QString& text, const QString& name) {
-        auto* btn = detailIconButton(icon, 22, bar);
+        auto* btn = detailIconButton(icon, 22, 8, bar);
         btn->setObjectName(name);
         btn->setToolTip(text);
         auto* col = new QVBoxLayout;

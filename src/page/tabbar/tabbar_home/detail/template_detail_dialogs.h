@@ -3,6 +3,8 @@
 // Both create their controller on first build, under the tag made of their key ("null" without).
 #include "common/base/page.h"
 #include "model/vuvorozo/template_entity.h"
+#include "model/vuvorozo/template_entity.h"
+#include "page/tabbar/tabbar_home/detail/detail_desktop_frame.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialog_logic.h"
 
 #include <QColor>
@@ -18,7 +20,7 @@ PreloadDeps preloadWindowDeps();
 // The window's side of the detail: the login dialog, the report sheet, the editor route.
 TemplateDetailDeps templateDetailWindowDeps(const QString& overlayTag);
 
-class TemplateDetailDesktopDialog : public Page {
+class TemplateDetailDesktopDialog : public DetailDesktopFrame {
     Q_OBJECT
 public:
     static inline const QString kTag = QStringLiteral("TemplateDetailDesktopDialog");
@@ -37,7 +39,6 @@ public:
 
 protected:
     void build() override;
-    void paintEvent(QPaintEvent*) override;
 
 private:
     TemplateEntity m_entity;

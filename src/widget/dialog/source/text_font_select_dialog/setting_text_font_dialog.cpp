@@ -6,11 +6,10 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/refresh/ui_list_builders.h"
-#include "widget/ui_assets.h"
 #include "widget/ui_box.h"
-#include "widget/ui_icon_button.h"
 #include "widget/ui_load_image.h"
 
 #include <QHBoxLayout>
@@ -407,13 +406,7 @@ void SettingTextFontDialog::build() {
     tabRow->addStretch(1);
     scroll->setWidget(tabs);
     row->addWidget(scroll, 1);
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    auto* close = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
-    close->setObjectName(QStringLiteral("fontDialogClose"));
+    auto* close = headerCloseButton(QStringLiteral("fontDialogClose"), header);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QAbstractButton::clicked, this, [self] {
         if (self)
