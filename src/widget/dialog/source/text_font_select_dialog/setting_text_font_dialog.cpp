@@ -415,10 +415,7 @@ void SettingTextFontDialog::build() {
     auto* close = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), header);
     close->setObjectName(QStringLiteral("fontDialogClose"));
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->close();
-    });
+    connect(close, &QAbstractButton::clicked, this, &SettingTextFontDialog::close);
     row->addWidget(close);
     auto* divider = new QFrame(header);
     divider->setFrameShape(QFrame::NoFrame);
