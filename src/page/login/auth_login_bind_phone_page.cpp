@@ -101,7 +101,7 @@ void AuthLoginBindPhonePage::build() {
                                                            : UiButtonStyle::themeLightButtonStyle(),
                                TextStyle{Qt::white, sp(15), 500, {}}, h);
         b->setFixedHeight(Wi(48));
-        QObject::connect(b, &QAbstractButton::clicked, logic, [logic] { logic->onNextTap(); });
+        QObject::connect(b, &QAbstractButton::clicked, logic, &AuthLoginBindPhoneLogic::onNextTap);
         l->addWidget(b);
     });
     col->addWidget(next);

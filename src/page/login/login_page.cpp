@@ -156,7 +156,7 @@ void LoginPage::build() {
     wx.fit = BoxFit::contain;
     auto* wechat = new UiIconButton(wx, {}, this);
     wechat->setObjectName(QStringLiteral("wechat"));
-    connect(wechat, &QAbstractButton::clicked, logic, [logic] { logic->thirdLoginAtWechat(); });
+    connect(wechat, &QAbstractButton::clicked, logic, &LoginLogic::thirdLoginAtWechat);
     other->addWidget(wechat, 0, Qt::AlignHCenter);
     col->addLayout(other);
 }

@@ -171,8 +171,8 @@ FilterDialog::FilterDialog(PhoneCatalogueLogic* l, const FilterEntity& filter, i
     buttons->addWidget(m_reset, 1);
     buttons->addWidget(m_done, 1);
     panelCol->addLayout(buttons);
-    connect(m_reset, &QAbstractButton::clicked, this, [this] { reset(); });
-    connect(m_done, &QAbstractButton::clicked, this, [this] { done(); });
+    connect(m_reset, &QAbstractButton::clicked, this, &FilterDialog::reset);
+    connect(m_done, &QAbstractButton::clicked, this, &FilterDialog::done);
     buildContent();
 }
 

@@ -174,10 +174,7 @@ void CropImagePage::build() {
     bs.minimumSize = {0, 0};
     auto* finish = new UiButton(QStringLiteral("完成"), bs, UiTextStyles::textWhite13MediumStyle(), action);
     finish->setFixedSize(Wi(50), Wi(30));
-    connect(finish, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->finish();
-    });
+    connect(finish, &QAbstractButton::clicked, m_logic, &CropImageLogic::finish);
     row->addWidget(finish, 0, Qt::AlignVCenter);
     m_finish = finish;
 

@@ -1,3 +1,4 @@
+#include "common/base/connect_detached.h"
 #include "common/base/task_guard.h"
 #include "test_kit.h"
 
@@ -29,6 +30,23 @@ QCoro::Task<int> longJob(CancellationToken token, int steps) {
 }
 } // namespace
 
+class Pinger : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void pinged(bool checked);
+};
+
+class Worker : public QObject {
+    Q_OBJECT
+public:
+    int started = 0;
+    QCoro::Task<void> work() {
+        ++started;
+        co_await valueLater(0, 1);
+        throw std::runtime_error("boom");
+    }
+};
+
 class TaskGuardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -54,6 +72,25 @@ private Q_SLOTS:
             [&](const QString& what, const QString& msg) { logged << what + ":" + msg; });
         startDetached(throwLater(), QStringLiteral("unit"));
         QTRY_COMPARE(logged, QStringList{QStringLiteral("unit:boom")});
+        TaskGuard::setEscapeSink(nullptr);
+    }
+
+    void connectedTaskStartsPerSignalWhileReceiverLives() {
+        QStringList logged;
+        TaskGuard::setEscapeSink(
+            [&](const QString& what, const QString& msg) { logged << what + ":" + msg; });
+        Pinger pinger;
+        auto* worker = new Worker;
+        const QPointer<Worker> guard(worker);
+        connectDetached(&pinger, &Pinger::pinged, guard, &Worker::work, QStringLiteral("ping"));
+        emit pinger.pinged(true);
+        emit pinger.pinged(false);
+        QCOMPARE(worker->started, 2);
+        QTRY_COMPARE(logged, (QStringList{QStringLiteral("ping:boom"), QStringLiteral("ping:boom")}));
+        delete worker;
+        emit pinger.pinged(true); // the receiver was the context: nothing starts
+        QTest::qWait(10);
+        QCOMPARE(logged.size(), 2);
         TaskGuard::setEscapeSink(nullptr);
     }
 

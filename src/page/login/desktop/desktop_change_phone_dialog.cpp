@@ -7,6 +7,7 @@
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_box.h"
@@ -146,11 +147,9 @@ void DesktopChangePhoneDialog::build() {
     block->addLayout(row);
     block->addSpacing(Wi(32));
 
-    m_action = new UiButton(logic->actionText(), UiButtonStyle::themeButtonStyleR8(),
-                            TextStyle{Qt::white, sp(15), 500, {}}, card);
-    m_action->setObjectName(QStringLiteral("action"));
-    m_action->setFixedSize(Wi(101), Wi(45));
-    connect(m_action, &QAbstractButton::clicked, logic, [logic] { logic->onNextTap(); });
+    m_action = dialogActionButton({logic->actionText(), UiButtonStyle::themeButtonStyleR8(),
+                                   TextStyle{Qt::white, sp(15), 500, {}}, 45, 101, QStringLiteral("action")},
+                                  card, logic, &DesktopChangePhoneLogic::onNextTap);
     block->addWidget(m_action, 0, Qt::AlignRight);
     col->addLayout(block);
 }

@@ -6,6 +6,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_button.h"
 #include "widget/ui_icon_button.h"
@@ -180,7 +181,7 @@ void DesktopLoginDialog::build() {
         new UiIconButton(svgIcon(QStringLiteral("assets/images/svg/card/icon_close.svg"), W(16)),
                          QMarginsF(W(16), W(16), W(16), W(16)), m_column);
     closeIcon->setObjectName(QStringLiteral("close"));
-    connect(closeIcon, &QAbstractButton::clicked, this, [this] { close(); });
+    connect(closeIcon, &QAbstractButton::clicked, this, &DesktopLoginDialog::close);
     top->addWidget(closeIcon);
     col->addLayout(top);
     col->addSpacing(Wi(15));
@@ -236,11 +237,10 @@ void DesktopLoginDialog::build() {
     row->addWidget(codeHost);
     s->addLayout(row);
     s->addSpacing(Wi(45));
-    auto* login = new UiButton(QStringLiteral("登录/注册"), UiButtonStyle::themeButtonStyleR8(),
-                               TextStyle{Qt::white, sp(15), 500, {}}, sms);
-    login->setObjectName(QStringLiteral("loginButton"));
-    login->setFixedHeight(Wi(44));
-    connect(login, &QAbstractButton::clicked, logic, [logic] { logic->onLoginTap(); });
+    auto* login =
+        dialogActionButton({QStringLiteral("登录/注册"), UiButtonStyle::themeButtonStyleR8(),
+                            TextStyle{Qt::white, sp(15), 500, {}}, 44, 0, QStringLiteral("loginButton")},
+                           sms, logic, &DesktopLoginLogic::onLoginTap);
     s->addWidget(login);
     s->addSpacing(Wi(66));
     sms->setVisible(!logic->state.isWechatLogin);

@@ -1,5 +1,6 @@
 #include "page/login/desktop/desktop_user_info_dialog.h"
 
+#include "common/base/connect_detached.h"
 #include "page/tabbar/tabbar_mine/mine_services.h"
 
 #include "common/api/api_service.h"
@@ -17,6 +18,7 @@
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
@@ -157,7 +159,7 @@ void DesktopUserInfoDialog::build() {
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(WorkPools::io(), [] { return FileUtils::getCacheDirectorySize(); }));
-    connect(cache, &QAbstractButton::clicked, this, [this] { confirmClearCache(); });
+    connect(cache, &QAbstractButton::clicked, this, &DesktopUserInfoDialog::confirmClearCache);
     col->addWidget(cache);
     col->addSpacing(Wi(6));
 
@@ -329,12 +331,12 @@ void DesktopUserInfoSettingDialog::build() {
         l->setContentsMargins(0, 0, 0, 0);
         if (!logic->isShowSave)
             return;
-        auto* b = new UiButton(QStringLiteral("保存"), UiButtonStyle::themeButtonStyleR5(),
-                               TextStyle{Qt::white, sp(15), 500, {}}, host);
-        b->setObjectName(QStringLiteral("save"));
-        b->setFixedSize(Wi(76), Wi(33));
-        QObject::connect(b, &QAbstractButton::clicked, logic,
-                         [logic] { startDetached(logic->saveNickName(), QStringLiteral("nickname")); });
+        UiButton* b =
+            makeDialogActionButton({QStringLiteral("保存"), UiButtonStyle::themeButtonStyleR5(),
+                                    TextStyle{Qt::white, sp(15), 500, {}}, 33, 76, QStringLiteral("save")},
+                                   host);
+        connectDetached(b, &QAbstractButton::clicked, logic, &DesktopUserInfoSettingLogic::saveNickName,
+                        QStringLiteral("nickname"));
         l->addWidget(b);
     });
     nl->addWidget(save);

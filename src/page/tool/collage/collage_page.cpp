@@ -202,10 +202,7 @@ QWidget* CollagePage::buildAppBar() {
     m_back = back;
     row->addWidget(back);
     auto* tutorial = new CollageTutorialLink(bar);
-    connect(tutorial, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->toHelperCenterPage();
-    });
+    connect(tutorial, &QAbstractButton::clicked, m_logic, &CollageLogic::toHelperCenterPage);
     m_tutorial = tutorial;
     row->addWidget(tutorial);
     row->addStretch(1);
@@ -216,10 +213,7 @@ QWidget* CollagePage::buildAppBar() {
     save->setFont(UiTextStyles::textWhite15Style().toFont(save->font()));
     save->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->startExport();
-    });
+    connect(save, &QPushButton::clicked, m_logic, &CollageLogic::startExport);
     m_save = save;
     row->addWidget(save);
     return bar;
@@ -240,10 +234,7 @@ void CollagePage::buildBottomBar(QWidget* host) {
         return;
     if (menu != &s.homeMenu) {
         auto* back = new CollageMenuBack(host);
-        connect(back, &QAbstractButton::clicked, this, [this] {
-            if (m_logic)
-                m_logic->onMenuBack();
-        });
+        connect(back, &QAbstractButton::clicked, m_logic, &CollageLogic::onMenuBack);
         row->addWidget(back, 0, Qt::AlignVCenter);
     }
     for (const MenuEntity& entry : *menu) {

@@ -1,6 +1,6 @@
 #include "page/tool/desktop_collage/desktop_collage_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "common/utils/color_util.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/tool/collage/render/collage_renderer.h"
@@ -419,10 +419,7 @@ QWidget* DesktopCollagePage::buildTopBar() {
     save->setObjectName(QStringLiteral("save"));
     save->setCursor(Qt::PointingHandCursor);
     save->setFixedSize(Wi(102), Wi(34));
-    connect(save, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->startExport();
-    });
+    connect(save, &QAbstractButton::clicked, m_logic, &DesktopCollageLogic::startExport);
     m_save = save;
     row->addWidget(save);
     return bar;
@@ -648,14 +645,10 @@ QWidget* DesktopCollagePage::buildBackgroundPanel() {
     m_preview = desktopCollagePreview(picture, &upload, &gallery);
     pc->addWidget(m_preview);
     QPointer<DesktopCollageLogic> logic = m_logic;
-    connect(upload, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->setBackgroundImageFromFile(), QStringLiteral("collage background picture"));
-    });
-    connect(gallery, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->openBackgroundGallery();
-    });
+    connectDetached(upload, &QAbstractButton::clicked, logic,
+                    &DesktopCollageLogic::setBackgroundImageFromFile,
+                    QStringLiteral("collage background picture"));
+    connect(gallery, &QAbstractButton::clicked, logic, &DesktopCollageLogic::openBackgroundGallery);
     col->addWidget(picture);
     col->addWidget(new UiHorizontalLine(1, kDesktopCollageLine, 0, panel));
 
@@ -695,10 +688,7 @@ QWidget* DesktopCollagePage::buildPicturePanel() {
         new DesktopCollageTabButton(QStringLiteral("assets/images/svg/tool/desktop_collage_photo.svg"),
                                     QStringLiteral("裁剪"), QSize(Wi(46), Wi(46)), Wi(16), tools);
     crop->setObjectName(QStringLiteral("crop"));
-    connect(crop, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->willShowCropOrderWidget();
-    });
+    connect(crop, &QAbstractButton::clicked, logic, &DesktopCollageLogic::willShowCropOrderWidget);
     tr->addWidget(crop);
     tr->addStretch(1);
     col->addWidget(tools);
@@ -713,14 +703,9 @@ QWidget* DesktopCollagePage::buildPicturePanel() {
     UiButton* gallery = nullptr;
     m_preview = desktopCollagePreview(picture, &upload, &gallery);
     pc->addWidget(m_preview);
-    connect(upload, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->replaceImage(), QStringLiteral("collage cell picture"));
-    });
-    connect(gallery, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->openCellGallery();
-    });
+    connectDetached(upload, &QAbstractButton::clicked, logic, &DesktopCollageLogic::replaceImage,
+                    QStringLiteral("collage cell picture"));
+    connect(gallery, &QAbstractButton::clicked, logic, &DesktopCollageLogic::openCellGallery);
     col->addWidget(picture);
 
     m_opacitySection = new QWidget(panel);

@@ -1,6 +1,6 @@
 #include "page/tool/matting/matting_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "page/tool/tool_routes.h"
 #include "page/tool/view_parts/phone_tool_parts.h"
 #include "res/screen_util.h"
@@ -34,10 +34,7 @@ void MattingPage::build() {
     col->setContentsMargins(Wi(14), 0, Wi(14), Wi(14));
     col->addSpacing(Wi(12));
     auto* banner = new PhoneToolParts::TutorialBanner(QStringLiteral("如何抠图？点击查看"));
-    connect(banner, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->toHelperCenterPage();
-    });
+    connect(banner, &QAbstractButton::clicked, m_logic, &MattingLogic::toHelperCenterPage);
     m_banner = banner;
     col->addWidget(banner);
     col->addSpacing(Wi(12));
@@ -59,10 +56,8 @@ void MattingPage::build() {
                                 UiTextStyles::textWhite15MediumStyle(), bar);
     upload->setObjectName(QStringLiteral("upload"));
     upload->setFixedHeight(Wi(48));
-    connect(upload, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            startDetached(m_logic->onTap(), QStringLiteral("matting"));
-    });
+    connectDetached(upload, &QAbstractButton::clicked, m_logic, &MattingLogic::onTap,
+                    QStringLiteral("matting"));
     m_upload = upload;
     bl->addWidget(upload);
 

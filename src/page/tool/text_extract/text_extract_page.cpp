@@ -1,6 +1,6 @@
 #include "page/tool/text_extract/text_extract_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "page/tool/tool_routes.h"
 #include "page/tool/view_parts/phone_tool_parts.h"
 #include "res/screen_util.h"
@@ -37,10 +37,7 @@ void TextExtractPage::build() {
     col->setContentsMargins(Wi(12), 0, Wi(12), Wi(14));
     col->addSpacing(Wi(12));
     auto* banner = new PhoneToolParts::TutorialBanner(QStringLiteral("如何识别歌单内容？点击查看"));
-    connect(banner, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->toHelperCenterPage();
-    });
+    connect(banner, &QAbstractButton::clicked, m_logic, &TextExtractLogic::toHelperCenterPage);
     m_banner = banner;
     col->addWidget(banner);
     col->addSpacing(Wi(12));
@@ -77,18 +74,13 @@ void TextExtractPage::build() {
                               UiTextStyles::textBlack15MediumStyle(), bar);
     sort->setObjectName(QStringLiteral("sort"));
     sort->setFixedHeight(Wi(48));
-    connect(sort, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->toSortPage();
-    });
+    connect(sort, &QAbstractButton::clicked, m_logic, &TextExtractLogic::toSortPage);
     auto* upload = new UiButton(QStringLiteral("上传图片"), UiButtonStyle::themeButtonStyleR8(),
                                 UiTextStyles::textWhite15MediumStyle(), bar);
     upload->setObjectName(QStringLiteral("upload"));
     upload->setFixedHeight(Wi(48));
-    connect(upload, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            startDetached(m_logic->onTap(), QStringLiteral("song list reading"));
-    });
+    connectDetached(upload, &QAbstractButton::clicked, m_logic, &TextExtractLogic::onTap,
+                    QStringLiteral("song list reading"));
     m_sort = sort;
     m_upload = upload;
     row->addWidget(sort, 1);

@@ -5,6 +5,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"
@@ -78,16 +79,14 @@ void DesktopDialog::build() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    m_cancel = new UiButton(m_values.cancelText, UiButtonStyle::outlinedButtonD5d5daR6(),
-                            UiTextStyles::textBlack13MediumStyle(), box);
-    m_cancel->setFixedSize(Wi(92), Wi(38));
-    connect(m_cancel, &QAbstractButton::clicked, this, &DesktopDialog::pressCancel);
+    m_cancel = dialogActionButton({m_values.cancelText, UiButtonStyle::outlinedButtonD5d5daR6(),
+                                   UiTextStyles::textBlack13MediumStyle(), 38, 92},
+                                  box, this, &DesktopDialog::pressCancel);
     buttons->addWidget(m_cancel);
     buttons->addSpacing(Wi(16));
-    m_confirm = new UiButton(m_values.confirmText, UiButtonStyle::themeButtonStyle(),
-                             UiTextStyles::textWhite13MediumStyle(), box);
-    m_confirm->setFixedSize(Wi(92), Wi(38));
-    connect(m_confirm, &QAbstractButton::clicked, this, &DesktopDialog::pressConfirm);
+    m_confirm = dialogActionButton({m_values.confirmText, UiButtonStyle::themeButtonStyle(),
+                                    UiTextStyles::textWhite13MediumStyle(), 38, 92},
+                                   box, this, &DesktopDialog::pressConfirm);
     buttons->addWidget(m_confirm);
     col->addLayout(buttons);
 

@@ -7,6 +7,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog_route.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_button.h"
@@ -205,9 +206,9 @@ void ReportSheet::build() {
         col->addLayout(wrap);
     }
 
-    auto* submit = new UiButton(QStringLiteral("提交"), UiButtonStyle::themeButtonStyleR5(),
-                                UiTextStyles::textWhite15MediumStyle(), this);
-    submit->setFixedHeight(Wi(48));
+    UiButton* submit = makeDialogActionButton({QStringLiteral("提交"), UiButtonStyle::themeButtonStyleR5(),
+                                               UiTextStyles::textWhite15MediumStyle(), 48},
+                                              this);
     connect(submit, &QAbstractButton::clicked, this, [this] {
         guardTask(
             this, m_logic->submit(), [](bool) {}, QStringLiteral("report"));

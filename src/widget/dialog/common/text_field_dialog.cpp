@@ -6,6 +6,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog/common/text_input_limit.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_box.h"
@@ -108,16 +109,14 @@ void TextFieldDialog::buildBox(UiBox* box) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    m_cancel = new UiButton(QStringLiteral("取消"), UiButtonStyle::outlinedButtonD5d5daR6(),
-                            UiTextStyles::textBlack12Style(), box);
-    m_cancel->setFixedSize(Wi(74), Wi(33));
-    connect(m_cancel, &QAbstractButton::clicked, this, &TextFieldDialog::pressCancel);
+    m_cancel = dialogActionButton({QStringLiteral("取消"), UiButtonStyle::outlinedButtonD5d5daR6(),
+                                   UiTextStyles::textBlack12Style(), 33, 74},
+                                  box, this, &TextFieldDialog::pressCancel);
     buttons->addWidget(m_cancel);
     buttons->addSpacing(Wi(12));
-    m_confirm = new UiButton(QStringLiteral("确定"), UiButtonStyle::themeButtonStyle(),
-                             UiTextStyles::textWhite12MediumStyle(), box);
-    m_confirm->setFixedSize(Wi(74), Wi(33));
-    connect(m_confirm, &QAbstractButton::clicked, this, &TextFieldDialog::pressConfirm);
+    m_confirm = dialogActionButton({QStringLiteral("确定"), UiButtonStyle::themeButtonStyle(),
+                                    UiTextStyles::textWhite12MediumStyle(), 33, 74},
+                                   box, this, &TextFieldDialog::pressConfirm);
     buttons->addWidget(m_confirm);
     col->addLayout(buttons);
 

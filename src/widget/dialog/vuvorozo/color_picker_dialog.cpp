@@ -120,12 +120,12 @@ ColorPickerDialog::ColorPickerDialog(std::optional<ColorStop> curColor,
         row->addSpacing(Wi(18));
         auto* swap = pickerIcon("assets/images/svg/card/icon_interchange.svg", this);
         swap->setObjectName(QStringLiteral("pickerSwap"));
-        connect(swap, &QAbstractButton::clicked, this, [this] { tapSwap(); });
+        connect(swap, &QAbstractButton::clicked, this, &ColorPickerDialog::tapSwap);
         row->addWidget(swap);
         row->addSpacing(Wi(18));
         auto* angleIcon = pickerIcon("assets/images/svg/card/icon_angle.svg", this);
         angleIcon->setObjectName(QStringLiteral("pickerAngle"));
-        connect(angleIcon, &QAbstractButton::clicked, this, [this] { openAngle(); });
+        connect(angleIcon, &QAbstractButton::clicked, this, &ColorPickerDialog::openAngle);
         row->addWidget(angleIcon);
         body->addLayout(row);
         body->addSpacing(Wi(14));

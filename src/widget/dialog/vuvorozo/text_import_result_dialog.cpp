@@ -107,7 +107,7 @@ TextImportResultDialog::TextImportResultDialog(QString importedText, QString not
         QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:%2px;}")
             .arg(ThemeConfig::primaryColor().name())
             .arg(Wi(6)));
-    connect(copy, &QPushButton::clicked, this, [this] { copyText(); });
+    connect(copy, &QPushButton::clicked, this, &TextImportResultDialog::copyText);
     row->addWidget(copy);
     auto* closeButton = new QPushButton(header);
     closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -121,7 +121,7 @@ TextImportResultDialog::TextImportResultDialog(QString importedText, QString not
         importResultIcon(QStringLiteral("assets/images/svg/card/icon_close.svg"), 12, closeButton);
     closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     closeLayout->addWidget(closeIcon, 0, Qt::AlignCenter);
-    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(closeButton, &QPushButton::clicked, this, &TextImportResultDialog::close);
     row->addWidget(closeButton);
     outer->addWidget(header);
     auto* divider = new QFrame(this);

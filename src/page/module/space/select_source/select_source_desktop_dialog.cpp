@@ -262,19 +262,13 @@ void SelectSourceDesktopDialog::build() {
     row->addWidget(scroll, 1);
 
     auto* upload = new SourceUploadButton(header);
-    connect(upload, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->uploadSource();
-    });
+    connect(upload, &QAbstractButton::clicked, m_logic, &SelectSourceDesktopDialogLogic::uploadSource);
     row->addWidget(upload);
     m_upload = upload;
 
     auto* closeButton = headerCloseButton(QStringLiteral("sourceClose"), header);
     closeButton->setCursor(Qt::PointingHandCursor);
-    connect(closeButton, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->close();
-    });
+    connect(closeButton, &QAbstractButton::clicked, this, &SelectSourceDesktopDialog::close);
     row->addWidget(closeButton);
     m_close = closeButton;
     col->addWidget(header);

@@ -1,5 +1,6 @@
 #include "page/module/space/select_source/select_source_dialog.h"
 
+#include "common/base/connect_detached.h"
 #include "common/base/overlay_host.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
 #include "res/screen_util.h"
@@ -182,10 +183,8 @@ QWidget* SelectSourceDialog::pageFor(int index) {
         col->addStretch(1);
         auto* album = new AlbumButton(panel);
         QPointer<SelectSourceDialogLogic> logic(m_logic);
-        connect(album, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                startDetached(logic->openAlbum(), QStringLiteral("album pick"));
-        });
+        connectDetached(album, &QAbstractButton::clicked, logic, &SelectSourceDialogLogic::openAlbum,
+                        QStringLiteral("album pick"));
         col->addWidget(album, 0, Qt::AlignCenter);
         col->addStretch(1);
         m_album = album;

@@ -117,10 +117,7 @@ void GroupManageDesktopPage::build() {
     bottom->setContentsMargins(Wi(20), Wi(12), Wi(20), 0);
     bottom->addStretch(1);
     UiButton* add = SpaceDialogParts::outlinedButton(QStringLiteral("新建分组"), this);
-    connect(add, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->onAddGroup();
-    });
+    connect(add, &QAbstractButton::clicked, m_logic, &GroupManageLogic::onAddGroup);
     bottom->addWidget(add);
     col->addLayout(bottom);
 }

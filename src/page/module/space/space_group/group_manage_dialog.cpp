@@ -103,16 +103,10 @@ void GroupManageDialog::build() {
     bottom->setSpacing(Wi(12));
     bottom->addStretch(1);
     UiButton* add = SpaceDialogParts::outlinedButton(QStringLiteral("新建分组"), box);
-    connect(add, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->onAddGroup();
-    });
+    connect(add, &QAbstractButton::clicked, logic, &GroupManageDialogLogic::onAddGroup);
     bottom->addWidget(add);
     UiButton* ok = SpaceDialogParts::themeButton(QStringLiteral("确定"), box);
-    connect(ok, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->onMoveGroup();
-    });
+    connect(ok, &QAbstractButton::clicked, logic, &GroupManageDialogLogic::onMoveGroup);
     bottom->addWidget(ok);
     col->addLayout(bottom);
 }

@@ -92,10 +92,7 @@ QWidget* SpaceAssetsDetailPage::buildAppBar() {
             SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/card/icon_title_edit.svg"), 16, title));
         title->setText(text);
         QPointer<SpaceAssetsDetailLogic> logic(m_logic);
-        connect(title, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->askTitle();
-        });
+        connect(title, &QAbstractButton::clicked, logic, &SpaceAssetsDetailLogic::askTitle);
         row->addWidget(title);
     }
     row->addStretch(1);
@@ -168,10 +165,7 @@ QWidget* SpaceAssetsDetailPage::buildBottomBar() {
     QPointer<SpaceAssetsDetailLogic> logic(m_logic);
 
     QAbstractButton* share = SpaceHeader::shareButton(44, UiTextStyles::textBlack12Style(), bar);
-    connect(share, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->toAssetsSharePage();
-    });
+    connect(share, &QAbstractButton::clicked, logic, &SpaceAssetsDetailLogic::toAssetsSharePage);
     row->addWidget(share);
 
     auto* move = new UiButton(QString(), UiButtonStyle::themeButtonStyle(), std::nullopt, bar);
@@ -187,10 +181,7 @@ QWidget* SpaceAssetsDetailPage::buildBottomBar() {
     moveText->setAttribute(Qt::WA_TransparentForMouseEvents);
     ml->addWidget(moveText);
     ml->addStretch(1);
-    connect(move, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->fileMoveTo();
-    });
+    connect(move, &QAbstractButton::clicked, logic, &SpaceAssetsDetailLogic::fileMoveTo);
     row->addWidget(move, 1);
     return bar;
 }

@@ -174,10 +174,7 @@ void SpaceSharePage::build() {
         create->setObjectName(QStringLiteral("生成分享码"));
         create->setFixedHeight(Wi(48));
         QPointer<SpaceShareLogic> logic(m_logic);
-        connect(create, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->createShareCode();
-        });
+        connect(create, &QAbstractButton::clicked, logic, &SpaceShareLogic::createShareCode);
         bl->addWidget(create);
         if (!m_logic->state.shareList.isEmpty()) {
             bl->addSpacing(Wi(20));

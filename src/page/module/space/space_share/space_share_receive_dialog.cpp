@@ -8,6 +8,7 @@
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/common/dialog_action_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
@@ -234,21 +235,14 @@ void SpaceShareReceiveDialog::build() {
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(Wi(13));
-    auto* cancel = new UiButton(QStringLiteral("取消"), UiButtonStyle::outlinedButtonD5d5daR6(),
-                                UiTextStyles::textBlack15MediumStyle(), bar);
-    cancel->setObjectName(QStringLiteral("取消"));
-    cancel->setFixedHeight(Wi(48));
-    connect(cancel, &QAbstractButton::clicked, this, [] { DialogRoute::back(); });
+    auto* cancel = dialogActionButton({QStringLiteral("取消"), UiButtonStyle::outlinedButtonD5d5daR6(),
+                                       UiTextStyles::textBlack15MediumStyle(), 48, 0, QStringLiteral("取消")},
+                                      bar, this, &DialogRoute::back);
     bl->addWidget(cancel, 1);
-    auto* save = new UiButton(QStringLiteral("保存为我的"), UiButtonStyle::themeButtonStyle(),
-                              UiTextStyles::textWhite15MediumStyle(), bar);
-    save->setObjectName(QStringLiteral("保存为我的"));
-    save->setFixedHeight(Wi(48));
-    QPointer<SpaceShareReceiveLogic> logic(m_logic);
-    connect(save, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->saveShare();
-    });
+    auto* save =
+        dialogActionButton({QStringLiteral("保存为我的"), UiButtonStyle::themeButtonStyle(),
+                            UiTextStyles::textWhite15MediumStyle(), 48, 0, QStringLiteral("保存为我的")},
+                           bar, m_logic.data(), &SpaceShareReceiveLogic::saveShare);
     bl->addWidget(save, 1);
     col->addWidget(bar);
 }

@@ -1,6 +1,6 @@
 #include "page/module/space/space_template_detail/space_template_detail_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "common/utils/string_util.h"
 #include "page/module/space/space_detail/space_assets_detail_desktop_page.h"
 #include "page/module/space/space_home/space_header.h"
@@ -105,10 +105,7 @@ QWidget* SpaceTemplateDetailPage::buildAppBar(QWidget* parent) {
     tl->addWidget(
         SpaceHeader::iconLabel(QStringLiteral("assets/images/svg/card/icon_title_edit.svg"), 13, title));
     title->setText(text);
-    connect(title, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->askTitleName();
-    });
+    connect(title, &QAbstractButton::clicked, logic, &SpaceTemplateDetailLogic::askTitleName);
     row->addWidget(title);
     row->addStretch(1);
 
@@ -121,10 +118,7 @@ QWidget* SpaceTemplateDetailPage::buildAppBar(QWidget* parent) {
     copyText->setAttribute(Qt::WA_TransparentForMouseEvents);
     cl->addWidget(copyText);
     copy->setFixedWidth(Wi(38) - Wi(14) + copyText->sizeHint().width());
-    connect(copy, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->copySpaceTemplate();
-    });
+    connect(copy, &QAbstractButton::clicked, logic, &SpaceTemplateDetailLogic::copySpaceTemplate);
     row->addWidget(copy);
     return bar;
 }
@@ -143,10 +137,7 @@ QWidget* SpaceTemplateDetailPage::buildBottomBar(QWidget* parent) {
     QPointer<SpaceTemplateDetailLogic> logic(m_logic);
 
     QAbstractButton* share = SpaceHeader::shareButton(48, UiTextStyles::textColor50505aAnd12Style(), bar);
-    connect(share, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->toTemplateSharePage();
-    });
+    connect(share, &QAbstractButton::clicked, logic, &SpaceTemplateDetailLogic::toTemplateSharePage);
     row->addWidget(share);
     row->addSpacing(Wi(12));
 
@@ -154,10 +145,8 @@ QWidget* SpaceTemplateDetailPage::buildBottomBar(QWidget* parent) {
                               UiTextStyles::textBlack15MediumStyle(), bar);
     save->setObjectName(QStringLiteral("保存图片"));
     save->setFixedHeight(Wi(48));
-    connect(save, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->saveImage(), QStringLiteral("saved work cover export"));
-    });
+    connectDetached(save, &QAbstractButton::clicked, logic, &SpaceTemplateDetailLogic::saveImage,
+                    QStringLiteral("saved work cover export"));
     row->addWidget(save, 1);
     row->addSpacing(Wi(11));
 
@@ -165,10 +154,7 @@ QWidget* SpaceTemplateDetailPage::buildBottomBar(QWidget* parent) {
                               UiTextStyles::textWhite15MediumStyle(), bar);
     edit->setObjectName(QStringLiteral("编辑草稿"));
     edit->setFixedHeight(Wi(48));
-    connect(edit, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->startDownloadSources();
-    });
+    connect(edit, &QAbstractButton::clicked, logic, &SpaceTemplateDetailLogic::startDownloadSources);
     row->addWidget(edit, 1);
     return bar;
 }

@@ -347,10 +347,7 @@ void AddCloudSourceWidget::build() {
                                                    QSizeF(W(18), W(18)), devicePixelRatioF()))));
         back->setIconSize(QSize(Wi(18), Wi(18)));
         back->setFixedSize(Wi(24), Wi(24));
-        connect(back, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->back();
-        });
+        connect(back, &QAbstractButton::clicked, logic, &AddCloudSourceLogic::back);
         row->addWidget(back);
         auto* title = new UiLabel(s.title, UiTextStyles::textBlack15MediumStyle(), header);
         title->setTextFormat(Qt::PlainText);

@@ -148,10 +148,7 @@ AddVideoWidget::AddVideoWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* parent
             startDetached(self->m_logic->addVideo(), QStringLiteral("add local video"));
     });
     auto* mine = new AddSourceButton(kIconMyAssets, QStringLiteral("我的素材"), this);
-    connect(mine, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->openMyAssets();
-    });
+    connect(mine, &QAbstractButton::clicked, this, &AddVideoWidget::openMyAssets);
     for (AddSourceButton* b : {local, mine}) {
         col->addWidget(b);
         m_buttons << b;

@@ -344,11 +344,7 @@ DeskTopButton* VuvoRozoDeskTopPageBase::backButton(QWidget* parent) {
     auto* b = new DeskTopButton(DeskTopButton::Kind::icon, kDeskBackIcon, QString(), parent);
     b->setObjectName(QStringLiteral("back"));
     b->setFixedSize(Wi(32), Wi(32));
-    QPointer<VuvoRozoDeskTopPageBase> self(this);
-    connect(b, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->onWillPop();
-    });
+    connect(b, &QAbstractButton::clicked, m_logic, &VuvoRozoDesktopLogicMixin::onWillPop);
     return b;
 }
 
@@ -357,11 +353,7 @@ DeskTopButton* VuvoRozoDeskTopPageBase::tutorialBanner(QWidget* parent) {
                                 QStringLiteral("不熟悉模板操作？点击查看视频教程"), parent);
     b->setBadge(QStringLiteral("教程"));
     b->setObjectName(QStringLiteral("tutorial"));
-    QPointer<VuvoRozoDeskTopPageBase> self(this);
-    connect(b, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->toVideoCourse();
-    });
+    connect(b, &QAbstractButton::clicked, m_logic, &VuvoRozoDesktopLogicMixin::toVideoCourse);
     return b;
 }
 
@@ -404,16 +396,9 @@ void VuvoRozoDeskTopPageBase::addUndoRedo(QHBoxLayout* row, QWidget* parent, dou
     redo->setObjectName(QStringLiteral("redo"));
     redo->setFixedSize(Wi(32), Wi(32));
     redo->setDimmed(!(index < steps - 1));
-    QPointer<VuvoRozoDeskTopPageBase> self(this);
     // both always react; the operations do nothing when there is no step that way
-    connect(undo, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->backStepNode();
-    });
-    connect(redo, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->nextStepNode();
-    });
+    connect(undo, &QAbstractButton::clicked, m_logic, &VuvoRozoDesktopLogicMixin::backStepNode);
+    connect(redo, &QAbstractButton::clicked, m_logic, &VuvoRozoDesktopLogicMixin::nextStepNode);
     row->addWidget(undo);
     row->addSpacing(Wi(gap));
     row->addWidget(redo);
@@ -504,11 +489,7 @@ void VuvoRozoDeskTopPageBase::builderLeftOrder(QWidget* host) {
     if (s.isShowLeftOrder.value()) {
         auto* tab = new DeskDrawerTab(host);
         tab->setFixedSize(Wi(kDrawerWidth - kDrawerPanelWidth), Wi(48));
-        QPointer<VuvoRozoDeskTopPageBase> self(this);
-        connect(tab, &QAbstractButton::clicked, this, [self] {
-            if (self)
-                self->closeDrawerToCanvas();
-        });
+        connect(tab, &QAbstractButton::clicked, this, &VuvoRozoDeskTopPageBase::closeDrawerToCanvas);
         tabColumn->addWidget(tab);
     }
     tabColumn->addStretch(1);

@@ -103,17 +103,10 @@ QWidget* DraftsPage::buildAppBar() {
     row->setContentsMargins(Wi(8), 0, Wi(8), 0);
     const bool editing = m_logic && m_logic->draftsState.isEdit;
     auto* left = draftsIconButton(editing ? kDraftsCloseIcon : kDraftsBackIcon, QStringLiteral("draftsLeft"));
-    QPointer<DraftsPage> self(this);
-    connect(left, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->onLeft();
-    });
+    connect(left, &QAbstractButton::clicked, this, &DraftsPage::onLeft);
     auto* right =
         draftsIconButton(editing ? kDraftsAllSelectIcon : kDraftsDeleteIcon, QStringLiteral("draftsRight"));
-    connect(right, &QAbstractButton::clicked, this, [self] {
-        if (self && self->m_logic)
-            self->m_logic->toEdit();
-    });
+    connect(right, &QAbstractButton::clicked, m_logic, &DraftsLogic::toEdit);
     auto* title = new UiLabel(kDraftsTitle, UiTextStyles::navigationTitleTextDeskTopStyle(), bar);
     title->setObjectName(QStringLiteral("draftsTitle"));
     title->setAlignment(Qt::AlignCenter);

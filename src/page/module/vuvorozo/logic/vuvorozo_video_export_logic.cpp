@@ -142,6 +142,11 @@ QCoro::Task<void> VuvorozoVideoExportLogic::runTool(QCoro::Task<FFmpegStart> sta
         outcome->kind = VideoToolOutcome::Kind::error; // a handle that never ran reports nothing
 }
 
+bool VuvorozoVideoExportLogic::stopped(const QPointer<VuvorozoVideoExportLogic>& self,
+                                       const QPointer<VuvorozoEditDeskTopLogic>& editor) {
+    return !self || !editor || self->isSettled();
+}
+
 QCoro::Task<void> VuvorozoVideoExportLogic::exportVideo() {
     if (m_started)
         co_return;
@@ -168,147 +173,186 @@ QCoro::Task<void> VuvorozoVideoExportLogic::exportVideo() {
     progress = 0;
     statusText = VideoSynthesis::kPreparing;
     const QSize card(int(VideoSynthesis::even(doc.width)), int(VideoSynthesis::even(doc.height)));
-    // Every step checks that the dialog, the editor and the export are all still there.
-    auto gone = [&self, &editor] { return !self || !editor || self->isSettled(); };
 
-    QImage background = co_await CardCapture::backgroundLayer(doc, ctx, card);
-    if (gone())
+    // Each phase stops the export itself where it fails and ends with nothing when the export stopped.
+    const std::optional<MediaModel> canvas = co_await snapshotBackground(doc, ctx, card, editor);
+    if (!canvas || stopped(self, editor))
         co_return;
-    const QString backgroundPath = co_await m_deps.writeLayer(std::move(background));
-    if (gone())
-        co_return;
-    if (backgroundPath.isEmpty()) {
-        fail();
-        co_return;
-    }
-    MediaModel canvasModel;
-    canvasModel.path = backgroundPath;
-    canvasModel.width = card.width();
-    canvasModel.height = card.height();
-    canvasModel.mediaType = MediaType::image;
-    canvasModel.isLoop = true;
-    updateProgress(VideoSynthesis::kSnapshotUnits);
-
     std::vector<MediaModel> models;
     for (const VideoLayer& layer : layers) {
-        if (!layer.isVideo) {
-            QImage picture = co_await CardCapture::elementsLayer(layer.widgets, ctx, card);
-            if (gone())
-                co_return;
-            const QString path = co_await m_deps.writeLayer(std::move(picture));
-            if (gone())
-                co_return;
-            if (path.isEmpty()) {
-                fail();
-                co_return;
-            }
-            MediaModel m = canvasModel;
-            m.path = path;
-            models.push_back(m);
-            updateProgress(VideoSynthesis::kSnapshotUnits);
-            continue;
-        }
-        const Widgets& e = *layer.widgets.front();
-        const std::shared_ptr<VideoEditorController> controller = editor->getVideoEditorController(e.id);
-        if (!controller || !e.videoWidget) {
-            fail();
+        std::optional<MediaModel> model;
+        if (layer.isVideo)
+            model = co_await cutVideo(layer, editor);
+        else
+            model = co_await snapshotLayer(layer, ctx, card, *canvas, editor);
+        if (!model || stopped(self, editor))
             co_return;
-        }
-        const VideoWidget& v = *e.videoWidget;
-        const double duration =
-            controller->durationSeconds() > 0 ? controller->durationSeconds() : v.duration;
-        // the cut crops in the video's own pixels; the payload's width and height are document units
-        const QSize pixels = co_await videoPixels(controller);
-        if (gone())
-            co_return;
-        if (pixels.isEmpty()) {
-            fail();
-            co_return;
-        }
-        VideoEditSource source;
-        source.file = controller->file();
-        source.width = pixels.width();
-        source.height = pixels.height();
-        source.minCrop = controller->minCrop();
-        source.maxCrop = controller->maxCrop();
-        source.start = controller->minTrim() * duration;
-        source.end = controller->maxTrim() * duration;
-        std::optional<QString> mask;
-        if (e.clipPath && !e.clipPath->empty()) {
-            const QSize window =
-                VideoSynthesis::cropWindow(source.width, source.height, source.minCrop, source.maxCrop);
-            const QStringList paths(e.clipPath->begin(), e.clipPath->end());
-            const QString made = co_await editor->createAlphaMaskImage(paths, QSizeF(window));
-            if (gone())
-                co_return;
-            if (made.isEmpty()) {
-                fail();
-                co_return;
-            }
-            mask = made;
-        }
-        const double done = m_units;
-        auto outcome = std::make_shared<VideoToolOutcome>();
-        const std::function<void(double)> onCut = [self, done](double f) {
-            if (self && !self->isSettled())
-                self->progress = std::clamp((done + std::clamp(f, 0.0, 1.0)) / self->progressWeight, 0.0,
-                                            VideoSynthesis::kProgressCap);
-        };
-        // the cut keeps the whole picture: the mask is applied as alpha in the composition
-        QCoro::Task<FFmpegStart> cutting =
-            m_deps.cut(source, !superDefinition, std::nullopt, VideoToolOutcome::callbacks(outcome, onCut));
-        co_await runTool(std::move(cutting), outcome);
-        if (!self)
-            co_return;
-        if (outcome->kind == VideoToolOutcome::Kind::cancel)
-            cancel();
-        if (gone())
-            co_return;
-        if (outcome->kind != VideoToolOutcome::Kind::complete) {
-            fail();
-            co_return;
-        }
-        MediaModel m;
-        m.path = outcome->file;
-        m.mediaType = MediaType::video;
-        m.width = qint64(std::trunc(e.width));
-        m.height = qint64(std::trunc(e.height));
-        m.position = QPointF(e.x, e.y);
-        m.rotation = e.rotationAngle;
-        m.volume = v.volume;
-        m.opacity = e.opacity;
-        m.flipX = e.flipX;
-        m.flipY = e.flipY;
-        m.isLoop = v.isLoop;
-        m.maskPath = mask;
-        models.push_back(m);
-        m_units = done;
-        updateProgress(VideoSynthesis::kCutUnits);
+        models.push_back(*model);
     }
+    const std::optional<QString> composed =
+        co_await compose(*canvas, std::move(models), *length, doc.width, doc.height);
+    if (!composed || !self || isSettled())
+        co_return;
+    co_await saveComposed(*composed);
+}
 
+QCoro::Task<std::optional<MediaModel>>
+VuvorozoVideoExportLogic::snapshotBackground(CardTemplateEntity doc, RenderContext ctx, QSize card,
+                                             QPointer<VuvorozoEditDeskTopLogic> editor) {
+    QPointer<VuvorozoVideoExportLogic> self(this);
+    QImage background = co_await CardCapture::backgroundLayer(std::move(doc), std::move(ctx), card);
+    if (stopped(self, editor))
+        co_return std::nullopt;
+    const QString path = co_await m_deps.writeLayer(std::move(background));
+    if (stopped(self, editor))
+        co_return std::nullopt;
+    if (path.isEmpty()) {
+        fail();
+        co_return std::nullopt;
+    }
+    MediaModel canvas;
+    canvas.path = path;
+    canvas.width = card.width();
+    canvas.height = card.height();
+    canvas.mediaType = MediaType::image;
+    canvas.isLoop = true;
+    updateProgress(VideoSynthesis::kSnapshotUnits);
+    co_return canvas;
+}
+
+QCoro::Task<std::optional<MediaModel>>
+VuvorozoVideoExportLogic::snapshotLayer(VideoLayer layer, RenderContext ctx, QSize card, MediaModel canvas,
+                                        QPointer<VuvorozoEditDeskTopLogic> editor) {
+    QPointer<VuvorozoVideoExportLogic> self(this);
+    QImage picture = co_await CardCapture::elementsLayer(std::move(layer.widgets), std::move(ctx), card);
+    if (stopped(self, editor))
+        co_return std::nullopt;
+    const QString path = co_await m_deps.writeLayer(std::move(picture));
+    if (stopped(self, editor))
+        co_return std::nullopt;
+    if (path.isEmpty()) {
+        fail();
+        co_return std::nullopt;
+    }
+    MediaModel m = std::move(canvas);
+    m.path = path;
+    updateProgress(VideoSynthesis::kSnapshotUnits);
+    co_return m;
+}
+
+QCoro::Task<std::optional<MediaModel>>
+VuvorozoVideoExportLogic::cutVideo(VideoLayer layer, QPointer<VuvorozoEditDeskTopLogic> editor) {
+    QPointer<VuvorozoVideoExportLogic> self(this);
+    const Widgets& e = *layer.widgets.front();
+    const std::shared_ptr<VideoEditorController> controller = editor->getVideoEditorController(e.id);
+    if (!controller || !e.videoWidget) {
+        fail();
+        co_return std::nullopt;
+    }
+    const VideoWidget& v = *e.videoWidget;
+    const double duration = controller->durationSeconds() > 0 ? controller->durationSeconds() : v.duration;
+    // the cut crops in the video's own pixels; the payload's width and height are document units
+    const QSize pixels = co_await videoPixels(controller);
+    if (stopped(self, editor))
+        co_return std::nullopt;
+    if (pixels.isEmpty()) {
+        fail();
+        co_return std::nullopt;
+    }
+    VideoEditSource source;
+    source.file = controller->file();
+    source.width = pixels.width();
+    source.height = pixels.height();
+    source.minCrop = controller->minCrop();
+    source.maxCrop = controller->maxCrop();
+    source.start = controller->minTrim() * duration;
+    source.end = controller->maxTrim() * duration;
+    std::optional<QString> mask;
+    if (e.clipPath && !e.clipPath->empty()) {
+        const QSize window =
+            VideoSynthesis::cropWindow(source.width, source.height, source.minCrop, source.maxCrop);
+        const QStringList paths(e.clipPath->begin(), e.clipPath->end());
+        const QString made = co_await editor->createAlphaMaskImage(paths, QSizeF(window));
+        if (stopped(self, editor))
+            co_return std::nullopt;
+        if (made.isEmpty()) {
+            fail();
+            co_return std::nullopt;
+        }
+        mask = made;
+    }
+    const double done = m_units;
+    auto outcome = std::make_shared<VideoToolOutcome>();
+    const std::function<void(double)> onCut = [self, done](double f) {
+        if (self && !self->isSettled())
+            self->progress = std::clamp((done + std::clamp(f, 0.0, 1.0)) / self->progressWeight, 0.0,
+                                        VideoSynthesis::kProgressCap);
+    };
+    // the cut keeps the whole picture: the mask is applied as alpha in the composition
+    QCoro::Task<FFmpegStart> cutting =
+        m_deps.cut(source, !superDefinition, std::nullopt, VideoToolOutcome::callbacks(outcome, onCut));
+    co_await runTool(std::move(cutting), outcome);
+    if (!self)
+        co_return std::nullopt;
+    if (outcome->kind == VideoToolOutcome::Kind::cancel)
+        cancel();
+    if (stopped(self, editor))
+        co_return std::nullopt;
+    if (outcome->kind != VideoToolOutcome::Kind::complete) {
+        fail();
+        co_return std::nullopt;
+    }
+    MediaModel m;
+    m.path = outcome->file;
+    m.mediaType = MediaType::video;
+    m.width = qint64(std::trunc(e.width));
+    m.height = qint64(std::trunc(e.height));
+    m.position = QPointF(e.x, e.y);
+    m.rotation = e.rotationAngle;
+    m.volume = v.volume;
+    m.opacity = e.opacity;
+    m.flipX = e.flipX;
+    m.flipY = e.flipY;
+    m.isLoop = v.isLoop;
+    m.maskPath = mask;
+    m_units = done;
+    updateProgress(VideoSynthesis::kCutUnits);
+    co_return m;
+}
+
+QCoro::Task<std::optional<QString>> VuvorozoVideoExportLogic::compose(MediaModel canvas,
+                                                                      std::vector<MediaModel> models,
+                                                                      double length, double docWidth,
+                                                                      double docHeight) {
+    QPointer<VuvorozoVideoExportLogic> self(this);
     statusText = VideoSynthesis::kComposing;
     progress = 0;
-    const QSize output = VideoSynthesis::outputSize(doc.width, doc.height, superDefinition);
+    const QSize output = VideoSynthesis::outputSize(docWidth, docHeight, superDefinition);
     auto outcome = std::make_shared<VideoToolOutcome>();
     const std::function<void(double)> onCompose = [self](double f) {
         if (self && !self->isSettled() && f < 1)
             self->progress = f;
     };
     QCoro::Task<FFmpegStart> composing =
-        m_deps.compose(canvasModel, !superDefinition, models, VideoToolOutcome::callbacks(outcome, onCompose),
-                       *length, QSizeF(output));
+        m_deps.compose(canvas, !superDefinition, models, VideoToolOutcome::callbacks(outcome, onCompose),
+                       length, QSizeF(output));
     co_await runTool(std::move(composing), outcome);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (outcome->kind == VideoToolOutcome::Kind::cancel)
         cancel();
     if (isSettled())
-        co_return;
+        co_return std::nullopt;
     if (outcome->kind != VideoToolOutcome::Kind::complete) {
         fail();
-        co_return;
+        co_return std::nullopt;
     }
-    const QString saved = co_await m_deps.saveVideo(outcome->file);
+    co_return outcome->file;
+}
+
+QCoro::Task<void> VuvorozoVideoExportLogic::saveComposed(QString file) {
+    QPointer<VuvorozoVideoExportLogic> self(this);
+    const QString saved = co_await m_deps.saveVideo(std::move(file));
     if (!self || isSettled())
         co_return;
     if (saved.isEmpty()) {

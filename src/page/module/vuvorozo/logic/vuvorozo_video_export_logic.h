@@ -14,6 +14,8 @@
 #include <optional>
 
 class VuvorozoEditDeskTopLogic;
+struct CardTemplateEntity;
+struct RenderContext;
 
 // Announces the end of one tool run to whoever waits for it.
 class VideoToolSignal : public QObject {
@@ -90,6 +92,23 @@ private:
     void updateProgress(double units);
     // Waits for the tool run being started to end; how it ended is in outcome.
     QCoro::Task<void> runTool(QCoro::Task<FFmpegStart> starting, std::shared_ptr<VideoToolOutcome> outcome);
+    // Whether the export stopped: the dialog or the editor gone, or the export settled.
+    static bool stopped(const QPointer<VuvorozoVideoExportLogic>& self,
+                        const QPointer<VuvorozoEditDeskTopLogic>& editor);
+    // The phases of exportVideo. Each fails the export itself where it fails, and ends with
+    // nothing when the export stopped.
+    QCoro::Task<std::optional<MediaModel>> snapshotBackground(CardTemplateEntity doc, RenderContext ctx,
+                                                              QSize card,
+                                                              QPointer<VuvorozoEditDeskTopLogic> editor);
+    QCoro::Task<std::optional<MediaModel>> snapshotLayer(VideoLayer layer, RenderContext ctx, QSize card,
+                                                         MediaModel canvas,
+                                                         QPointer<VuvorozoEditDeskTopLogic> editor);
+    QCoro::Task<std::optional<MediaModel>> cutVideo(VideoLayer layer,
+                                                    QPointer<VuvorozoEditDeskTopLogic> editor);
+    // The composed file.
+    QCoro::Task<std::optional<QString>> compose(MediaModel canvas, std::vector<MediaModel> models,
+                                                double length, double docWidth, double docHeight);
+    QCoro::Task<void> saveComposed(QString file);
 
     QPointer<VuvorozoEditDeskTopLogic> m_editor;
     VideoExportDeps m_deps;

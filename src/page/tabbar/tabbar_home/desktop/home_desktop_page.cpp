@@ -341,10 +341,7 @@ void HomeDesktopPage::buildSearchTrail(QWidget* host) {
                             UiTextStyles::textWhite14Style(), host);
     go->setObjectName(QStringLiteral("searchButton"));
     go->setFixedSize(Wi(64), Wi(32));
-    QObject::connect(go, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->searchData();
-    });
+    QObject::connect(go, &QAbstractButton::clicked, m_logic, &HomeDesktopLogic::searchData);
     row->addWidget(go);
 }
 
@@ -357,10 +354,7 @@ void HomeDesktopPage::buildAccount(QWidget* host) {
                                    UiTextStyles::textWhite14Style(), host);
         login->setObjectName(QStringLiteral("loginButton"));
         login->setFixedSize(Wi(96), Wi(34));
-        QObject::connect(login, &QAbstractButton::clicked, this, [this] {
-            if (m_logic)
-                m_logic->presentLoginDialog();
-        });
+        QObject::connect(login, &QAbstractButton::clicked, m_logic, &HomeDesktopLogic::presentLoginDialog);
         row->addWidget(login);
         return;
     }

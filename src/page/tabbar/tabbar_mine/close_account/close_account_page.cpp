@@ -209,10 +209,7 @@ void CloseAccountPage::build() {
         QPointer<CloseAccountLogic> guard(logic);
         m_tick = new CloseAccountTick(logic->state.isAgree(), host);
         m_tick->setObjectName(QStringLiteral("tick"));
-        QObject::connect(m_tick, &QAbstractButton::clicked, host, [guard] {
-            if (guard)
-                guard->toggleAgree();
-        });
+        QObject::connect(m_tick, &QAbstractButton::clicked, guard, &CloseAccountLogic::toggleAgree);
         row->addWidget(m_tick);
         row->addWidget(new UiLabel(QStringLiteral("我已阅读并同意"),
                                    TextStyle{QColor(0, 0, 0, 178), sp(12), {}, {}}, host));
@@ -220,10 +217,7 @@ void CloseAccountPage::build() {
                                   TextStyle{ThemeConfig::primaryColor(), sp(12), {}, {}}, host);
         link->setObjectName(QStringLiteral("agreementLink"));
         link->setCursor(Qt::PointingHandCursor);
-        QObject::connect(link, &QAbstractButton::clicked, host, [guard] {
-            if (guard)
-                guard->toAgreement();
-        });
+        QObject::connect(link, &QAbstractButton::clicked, guard, &CloseAccountLogic::toAgreement);
         row->addWidget(link);
         row->addStretch(1);
         l->addLayout(row);
@@ -232,10 +226,7 @@ void CloseAccountPage::build() {
                                  TextStyle{Qt::white, sp(15), 500, {}}, host);
         m_confirm->setObjectName(QStringLiteral("confirm"));
         m_confirm->setFixedHeight(Wi(48));
-        QObject::connect(m_confirm, &QAbstractButton::clicked, host, [guard] {
-            if (guard)
-                guard->didTap();
-        });
+        QObject::connect(m_confirm, &QAbstractButton::clicked, guard, &CloseAccountLogic::didTap);
         l->addWidget(m_confirm);
     });
     bodyCol->addWidget(bottom);

@@ -1,6 +1,6 @@
 #include "page/tabbar/tabbar_mine/feedback/feedback_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "common/utils/flash_click.h"
 #include "page/tabbar/tabbar_mine/feedback/feedback_logic.h"
 #include "page/tabbar/tabbar_mine/mine_item_widget.h"
@@ -183,10 +183,8 @@ void FeedbackPage::build() {
                             TextStyle{Qt::white, sp(15), 500, {}}, bar);
     m_submit->setObjectName(QStringLiteral("submit"));
     m_submit->setFixedHeight(Wi(48));
-    connect(m_submit, &QAbstractButton::clicked, this, [guard] {
-        if (guard)
-            startDetached(guard->feedback(), QStringLiteral("feedback"));
-    });
+    connectDetached(m_submit, &QAbstractButton::clicked, guard, &FeedbackLogic::feedback,
+                    QStringLiteral("feedback"));
     bl->addWidget(m_submit);
 
     UiScaffold::Args a;

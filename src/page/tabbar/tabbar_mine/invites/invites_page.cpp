@@ -1,6 +1,6 @@
 #include "page/tabbar/tabbar_mine/invites/invites_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "page/tabbar/tabbar_mine/invites/invite_result_dialog.h"
 #include "page/tabbar/tabbar_mine/invites/invites_logic.h"
 #include "res/screen_util.h"
@@ -206,10 +206,7 @@ void InvitesPage::build() {
         new InvitesArtwork(QStringLiteral("assets/images/svg/mine/icon_invite_text.svg"), 24, 76, this);
     side->setObjectName(QStringLiteral("inviterPageLabel"));
     side->setCursor(Qt::PointingHandCursor);
-    connect(side, &QAbstractButton::clicked, this, [guard] {
-        if (guard)
-            guard->toInviterPage();
-    });
+    connect(side, &QAbstractButton::clicked, guard, &InvitesLogic::toInviterPage);
     if (m_sideLabel)
         m_sideLabel->deleteLater();
     m_sideLabel = side;
@@ -275,10 +272,7 @@ void InvitesPage::buildOwnCode(QWidget* host) {
     row->addWidget(codeBox, 1);
     auto* copy = new InvitesGradientButton(QStringLiteral("复制"), 72, 38, 10, host);
     copy->setObjectName(QStringLiteral("copy"));
-    connect(copy, &QAbstractButton::clicked, host, [guard] {
-        if (guard)
-            guard->copyInviteCode();
-    });
+    connect(copy, &QAbstractButton::clicked, guard, &InvitesLogic::copyInviteCode);
     row->addWidget(copy);
     col->addLayout(row);
     col->addStretch(1);
@@ -333,10 +327,7 @@ void InvitesPage::buildInviter(QWidget* host) {
             }
             guard->setInviteCode(kept);
         });
-        QObject::connect(f->paste(), &QAbstractButton::clicked, edit, [guard] {
-            if (guard)
-                guard->pasteInviteCode();
-        });
+        QObject::connect(f->paste(), &QAbstractButton::clicked, guard, &InvitesLogic::pasteInviteCode);
         return f;
     });
     if (field->edit()->text() != st.inviteCode)
@@ -344,10 +335,8 @@ void InvitesPage::buildInviter(QWidget* host) {
     row->addWidget(field, 1);
     auto* submit = new InvitesGradientButton(QStringLiteral("确定"), 72, 38, 10, host);
     submit->setObjectName(QStringLiteral("submit"));
-    connect(submit, &QAbstractButton::clicked, host, [guard] {
-        if (guard)
-            startDetached(guard->submitInvites(), QStringLiteral("invites submit"));
-    });
+    connectDetached(submit, &QAbstractButton::clicked, guard, &InvitesLogic::submitInvites,
+                    QStringLiteral("invites submit"));
     row->addWidget(submit);
     col->addLayout(row);
 }

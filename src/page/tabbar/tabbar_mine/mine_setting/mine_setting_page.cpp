@@ -152,10 +152,7 @@ void MineSettingPage::build() {
         m_bottom->setObjectName(QStringLiteral("bottomAction"));
         m_bottom->setFixedHeight(Wi(48));
         QPointer<MineSettingLogic> guard(logic);
-        QObject::connect(m_bottom, &QAbstractButton::clicked, host, [guard] {
-            if (guard)
-                guard->onBottomActionTap();
-        });
+        QObject::connect(m_bottom, &QAbstractButton::clicked, guard, &MineSettingLogic::onBottomActionTap);
         l->addWidget(m_bottom);
     });
     col->addWidget(bottom);

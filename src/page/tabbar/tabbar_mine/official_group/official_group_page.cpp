@@ -1,6 +1,6 @@
 #include "page/tabbar/tabbar_mine/official_group/official_group_page.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "page/tabbar/tabbar_mine/mine_routes.h"
 #include "page/tabbar/tabbar_mine/official_group/official_group_logic.h"
 #include "res/screen_util.h"
@@ -159,10 +159,8 @@ void OfficialGroupPage::build() {
                               TextStyle{Qt::white, sp(15), 500, {}}, body);
     save->setObjectName(QStringLiteral("save"));
     save->setFixedSize(Wi(347), Wi(48));
-    connect(save, &QAbstractButton::clicked, this, [guard] {
-        if (guard)
-            startDetached(guard->saveQrGroup(), QStringLiteral("official group save"));
-    });
+    connectDetached(save, &QAbstractButton::clicked, guard, &OfficialGroupLogic::saveQrGroup,
+                    QStringLiteral("official group save"));
     col->addWidget(save, 0, Qt::AlignHCenter);
 
     UiScaffold::Args a;

@@ -145,7 +145,7 @@ void UserChangePhonePage::build() {
                          TextStyle{Qt::white, sp(15), enabled ? 500 : 400, {}}, host);
         m_next->setObjectName(QStringLiteral("next"));
         m_next->setFixedHeight(Wi(48));
-        QObject::connect(m_next, &QAbstractButton::clicked, logic, [logic] { logic->onNextTap(); });
+        QObject::connect(m_next, &QAbstractButton::clicked, logic, &UserChangePhoneLogic::onNextTap);
         l->addWidget(m_next);
     });
     col->addWidget(next);

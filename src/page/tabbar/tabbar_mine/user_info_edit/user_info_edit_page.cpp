@@ -1,7 +1,7 @@
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_page.h"
 
+#include "common/base/connect_detached.h"
 #include "common/base/overlay_host.h"
-#include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
@@ -115,10 +115,8 @@ void UserInfoEditPage::build() {
                               TextStyle{QColor::fromRgb(0x99, 0x99, 0x9A), sp(13), {}, {}}, avatarCard));
     al->addSpacing(Wi(8));
     al->addWidget(mineArrowIcon(avatarCard));
-    connect(avatarCard, &QAbstractButton::clicked, this, [guard] {
-        if (guard)
-            startDetached(guard->willPresentPhotos(), QStringLiteral("profile: avatar"));
-    });
+    connectDetached(avatarCard, &QAbstractButton::clicked, guard, &UserInfoEditLogic::willPresentPhotos,
+                    QStringLiteral("profile: avatar"));
     col->addWidget(avatarCard);
     col->addSpacing(Wi(14));
 
@@ -154,10 +152,7 @@ void UserInfoEditPage::build() {
     sig.valueColor = QColor::fromRgb(0x99, 0x99, 0x9A);
     auto* signature = new MineItemWidget(sig, body);
     signature->setObjectName(sig.title);
-    connect(signature, &QAbstractButton::clicked, this, [guard] {
-        if (guard)
-            guard->toSetSignaturePage();
-    });
+    connect(signature, &QAbstractButton::clicked, guard, &UserInfoEditLogic::toSetSignaturePage);
     col->addWidget(signature);
     col->addStretch(1);
 
@@ -253,10 +248,8 @@ void UserInfoTextEditPage::build() {
                                     TextStyle{Qt::white, sp(15), enabled ? 500 : 400, {}}, host);
             m_submit->setObjectName(QStringLiteral("submit"));
             m_submit->setFixedHeight(Wi(48));
-            QObject::connect(m_submit, &QAbstractButton::clicked, host, [guard] {
-                if (guard)
-                    startDetached(guard->onSubmit(), QStringLiteral("profile: text"));
-            });
+            connectDetached(m_submit, &QAbstractButton::clicked, guard, &UserInfoTextEditLogic::onSubmit,
+                            QStringLiteral("profile: text"));
             l->addWidget(m_submit);
         });
         col->addWidget(submit);

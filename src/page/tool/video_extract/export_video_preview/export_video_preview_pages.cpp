@@ -59,10 +59,7 @@ void ExportVideoPreviewDesktopPage::build() {
         UiButtonStyle::themeButtonStyle(), UiTextStyles::textWhite12Style(), QColor(Qt::white),
         QSize(Wi(102), Wi(31)), Wi(14), bar);
     m_save->setObjectName(QStringLiteral("saveVideo"));
-    connect(m_save, &QAbstractButton::clicked, this, [this] {
-        if (m_logic)
-            m_logic->onSaveTap();
-    });
+    connect(m_save, &QAbstractButton::clicked, m_logic, &ExportVideoPreviewLogic::onSaveTap);
     row->addWidget(m_save);
     col->addWidget(bar);
     m_area = new VideoPreviewArea(m_logic, this);

@@ -408,10 +408,7 @@ void SettingTextFontDialog::build() {
     row->addWidget(scroll, 1);
     auto* close = headerCloseButton(QStringLiteral("fontDialogClose"), header);
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->close();
-    });
+    connect(close, &QAbstractButton::clicked, this, &SettingTextFontDialog::close);
     row->addWidget(close);
     auto* divider = new QFrame(header);
     divider->setFrameShape(QFrame::NoFrame);

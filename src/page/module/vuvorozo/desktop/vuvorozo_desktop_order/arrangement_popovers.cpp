@@ -112,19 +112,12 @@ void FlipSettingWidget::build() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(Wi(4), Wi(5), Wi(4), Wi(5));
     col->setSpacing(Wi(4));
-    QPointer<FlipSettingWidget> self(this);
     OrderCellButton* h = popoverTextButton(QStringLiteral("水平翻转"), this);
     h->setFilled(e->flipX);
-    connect(h, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->pressHorizontal();
-    });
+    connect(h, &QAbstractButton::clicked, this, &FlipSettingWidget::pressHorizontal);
     OrderCellButton* v = popoverTextButton(QStringLiteral("垂直翻转"), this);
     v->setFilled(e->flipY);
-    connect(v, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->pressVertical();
-    });
+    connect(v, &QAbstractButton::clicked, this, &FlipSettingWidget::pressVertical);
     col->addWidget(h);
     col->addWidget(v);
 }
@@ -155,17 +148,10 @@ void CoordinateAlignmentWidget::build() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(Wi(4), Wi(5), Wi(4), Wi(5));
     col->setSpacing(Wi(4));
-    QPointer<CoordinateAlignmentWidget> self(this);
     OrderCellButton* top = popoverTextButton(QStringLiteral("上对齐"), this);
-    connect(top, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->pressTop();
-    });
+    connect(top, &QAbstractButton::clicked, this, &CoordinateAlignmentWidget::pressTop);
     OrderCellButton* left = popoverTextButton(QStringLiteral("左对齐"), this);
-    connect(left, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->pressLeft();
-    });
+    connect(left, &QAbstractButton::clicked, this, &CoordinateAlignmentWidget::pressLeft);
     col->addWidget(top);
     col->addWidget(left);
 }

@@ -244,10 +244,7 @@ void EditOrder2CropWidget::build() {
     resetButton->setToolTip(QStringLiteral("重置"));
     resetButton->setFlat(true);
     resetButton->setCursor(Qt::PointingHandCursor);
-    connect(resetButton, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->reset();
-    });
+    connect(resetButton, &QPushButton::clicked, this, &EditOrder2CropWidget::reset);
     adjust->addWidget(resetButton);
     col->addLayout(adjust);
     const int rotation = m_logic ? m_logic->dynamicBoxState().imageRotation.value() : 0;
@@ -279,10 +276,7 @@ void EditOrder2CropWidget::build() {
     col->addLayout(flips);
     col->addWidget(orderDivider(this));
     QPushButton* ok = cropTextButton(QStringLiteral("确定并返回"), this, true);
-    connect(ok, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->confirm();
-    });
+    connect(ok, &QPushButton::clicked, this, &EditOrder2CropWidget::confirm);
     col->addWidget(ok);
     col->addStretch(1);
 }
@@ -394,10 +388,7 @@ void EditOrder2VideoCropWidget::build() {
     col->addLayout(grid);
     col->addWidget(orderDivider(this));
     QPushButton* ok = cropTextButton(QStringLiteral("确定并返回"), this, true);
-    connect(ok, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->confirm();
-    });
+    connect(ok, &QPushButton::clicked, this, &EditOrder2VideoCropWidget::confirm);
     col->addWidget(ok);
     col->addStretch(1);
 }

@@ -1,6 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
 
-#include "common/base/task_guard.h"
+#include "common/base/connect_detached.h"
 #include "page/module/vuvorozo/common_widget/commit_line_edit.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
@@ -150,6 +150,26 @@ QSizeF EditOrderCanvasWidget::formatBox(const QString& value) {
 }
 
 void EditOrderCanvasWidget::build() {
+    QWidget* content = contentBox();
+    if (!m_logic)
+        return;
+    const CardTemplateEntity& doc = m_logic->dynamicBoxState().templateInfo;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(Wi(14), Wi(16), Wi(14), Wi(16));
+    col->setSpacing(Wi(12));
+    if (m_logic->dynamicBoxState().pageType == 0)
+        buildTemplateSection(content, col);
+    col->addWidget(orderHeading(QStringLiteral("画布设置"), content));
+    col->addWidget(sizeRow(content, doc));
+    col->addWidget(orderDivider(content));
+    col->addWidget(canvasLabel(QStringLiteral("背景图"), content));
+    col->addWidget(backgroundPicture(content, doc));
+    col->addLayout(backgroundColourRow(content, doc));
+    col->addStretch(1);
+}
+
+// The scrolled box the rows go in. Its kept fields stay; every other child of the last build goes.
+QWidget* EditOrderCanvasWidget::contentBox() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = keep(QStringLiteral("canvas.scroll"), this, [](QWidget* p) {
@@ -166,7 +186,7 @@ void EditOrderCanvasWidget::build() {
     if (scroll->widget() != content)
         scroll->setWidget(content);
     if (!m_logic)
-        return;
+        return content;
     const QObjectList previous = content->children();
     for (QObject* c : previous)
         if (auto* w = qobject_cast<QWidget*>(c); w && !w->property("kept").toBool()) {
@@ -175,17 +195,11 @@ void EditOrderCanvasWidget::build() {
             w->setParent(nullptr);
         }
     delete content->layout();
-    DynamicBoxState& s = m_logic->dynamicBoxState();
-    const CardTemplateEntity& doc = s.templateInfo;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(Wi(14), Wi(16), Wi(14), Wi(16));
-    col->setSpacing(Wi(12));
+    return content;
+}
+
+QWidget* EditOrderCanvasWidget::sizeRow(QWidget* content, const CardTemplateEntity& doc) {
     QPointer<EditOrderCanvasWidget> self(this);
-
-    if (s.pageType == 0)
-        buildTemplateSection(content, col);
-
-    col->addWidget(orderHeading(QStringLiteral("画布设置"), content));
     auto* sizeScope = keep(QStringLiteral("canvas.sizeScope"), content, [](QWidget* p) {
         auto* box = new FocusScopeBox(p);
         box->setProperty("kept", true);
@@ -231,10 +245,10 @@ void EditOrderCanvasWidget::build() {
         row->addWidget(h);
         row->addStretch(1);
     }
-    col->addWidget(sizeScope);
-    col->addWidget(orderDivider(content));
+    return sizeScope;
+}
 
-    col->addWidget(canvasLabel(QStringLiteral("背景图"), content));
+QWidget* EditOrderCanvasWidget::backgroundPicture(QWidget* content, const CardTemplateEntity& doc) {
     const QString file = doc.imgLocalFile.value_or(QString());
     if (file != m_previewFile) {
         // read once per picture, at the preview's size, not at every rebuild
@@ -270,19 +284,16 @@ void EditOrderCanvasWidget::build() {
     buttonRow->setSpacing(0);
     QPushButton* upload = pictureButton(QStringLiteral("上传图片"));
     QPushButton* gallery = pictureButton(QStringLiteral("图库"));
-    connect(upload, &QPushButton::clicked, this, [self] {
-        if (self)
-            startDetached(self->uploadPicture(), QStringLiteral("background upload"));
-    });
-    connect(gallery, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->openGallery();
-    });
+    connectDetached(upload, &QPushButton::clicked, this, &EditOrderCanvasWidget::uploadPicture,
+                    QStringLiteral("background upload"));
+    connect(gallery, &QPushButton::clicked, this, &EditOrderCanvasWidget::openGallery);
     buttonRow->addWidget(upload, 1);
     buttonRow->addWidget(gallery, 1);
     buttons->addLayout(buttonRow);
-    col->addWidget(preview);
+    return preview;
+}
 
+QHBoxLayout* EditOrderCanvasWidget::backgroundColourRow(QWidget* content, const CardTemplateEntity& doc) {
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(canvasLabel(QStringLiteral("背景色"), content));
     colourRow->addStretch(1);
@@ -294,14 +305,14 @@ void EditOrderCanvasWidget::build() {
     else
         swatch->setFill(ColorSwatchWidget::Fill::solid(
             doc.backgroundColor.value_or(QStringLiteral("#ffffff")), doc.backgroundOpacity));
+    QPointer<EditOrderCanvasWidget> self(this);
     QPointer<ColorSwatchWidget> anchor(swatch);
     connect(swatch, &QAbstractButton::clicked, this, [self, anchor] {
         if (self)
             self->setBackgroundColor(anchor);
     });
     colourRow->addWidget(swatch);
-    col->addLayout(colourRow);
-    col->addStretch(1);
+    return colourRow;
 }
 
 void EditOrderCanvasWidget::buildTemplateSection(QWidget* host, QVBoxLayout* col) {

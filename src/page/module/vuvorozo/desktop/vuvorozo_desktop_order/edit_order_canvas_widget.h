@@ -41,6 +41,10 @@ protected:
 
 private:
     void commitSide(const QString& text, bool isWidth);
+    QWidget* contentBox();
+    QWidget* sizeRow(QWidget* content, const CardTemplateEntity& doc);
+    QWidget* backgroundPicture(QWidget* content, const CardTemplateEntity& doc);
+    class QHBoxLayout* backgroundColourRow(QWidget* content, const CardTemplateEntity& doc);
     void buildTemplateSection(QWidget* host, class QVBoxLayout* col);
     QWidget* buildTemplateProperty(const QString& title, int index, QWidget* parent);
     void setBackgroundPicture(const std::optional<QString>& remote, const QString& local);

@@ -135,27 +135,8 @@ void EditOrderImageWidget::build() {
     const std::vector<MenuEntity> menu =
         m_logic ? m_logic->dynamicBoxState().imageEditMenu : std::vector<MenuEntity>{};
     QVBoxLayout* col = beginBuild(QStringLiteral("图片"), menu, &body);
-    QPointer<EditOrderImageWidget> self(this);
-    if (m_logic && desk()) {
-        VuvoRozoDesktopLogicMixin* d = desk();
-        const EditOrderPanelDeps pd = deps();
-        const MediaPanelDeps md = media();
-        subPageLayer(
-            QStringLiteral("image.crop"),
-            [d, pd, md](QWidget* p) -> QWidget* { return new EditOrder2CropWidget(*d, pd, md, p); },
-            m_logic->dynamicBoxState().isImageCrop.value());
-        if (md.imageShadowPage)
-            // above the crop page: made after it, raised at every build
-            subPageLayer(
-                QStringLiteral("image.shadow"),
-                [d, md, self](QWidget*) -> QWidget* {
-                    return md.imageShadowPage(*d, [self] {
-                        if (self)
-                            self->showShadow(false);
-                    });
-                },
-                m_isShowShadow);
-    }
+    if (m_logic && desk())
+        addSubPages();
     const Widgets* e = selected();
     if (!m_logic || !e || !e->imageWidget) {
         col->addStretch(1);
@@ -164,14 +145,59 @@ void EditOrderImageWidget::build() {
     const Widgets element = *e;
     const ImageWidget& img = *element.imageWidget;
     geometrySection(body, col, false);
-
     col->addWidget(sectionLabel(QStringLiteral("替换素材"), body));
+    col->addWidget(replaceSection(body, img));
+    col->addWidget(orderDivider(body));
+    col->addWidget(sectionLabel(QStringLiteral("透明度"), body));
+    col->addWidget(opacityRow(body));
+    col->addWidget(orderDivider(body));
+    col->addWidget(sectionLabel(QStringLiteral("蒙版"), body));
+    QPointer<EditOrderImageWidget> self(this);
+    maskSection(body, col, element, [self] {
+        if (self)
+            self->deleteMask();
+    });
+    col->addWidget(orderDivider(body));
+    col->addWidget(blurRow(body, img));
+    col->addWidget(orderDivider(body));
+    col->addWidget(sectionLabel(QStringLiteral("描边"), body));
+    col->addLayout(borderRow(body, img));
+    col->addWidget(orderDivider(body));
+    col->addWidget(shadowEntry(body));
+    col->addWidget(orderDivider(body));
+    col->addStretch(1);
+}
+
+// The crop page and, above it, the shadow page: made after it, raised at every build.
+void EditOrderImageWidget::addSubPages() {
+    QPointer<EditOrderImageWidget> self(this);
+    VuvoRozoDesktopLogicMixin* d = desk();
+    const EditOrderPanelDeps pd = deps();
+    const MediaPanelDeps md = media();
+    subPageLayer(
+        QStringLiteral("image.crop"),
+        [d, pd, md](QWidget* p) -> QWidget* { return new EditOrder2CropWidget(*d, pd, md, p); },
+        m_logic->dynamicBoxState().isImageCrop.value());
+    if (md.imageShadowPage)
+        subPageLayer(
+            QStringLiteral("image.shadow"),
+            [d, md, self](QWidget*) -> QWidget* {
+                return md.imageShadowPage(*d, [self] {
+                    if (self)
+                        self->showShadow(false);
+                });
+            },
+            m_isShowShadow);
+}
+
+QWidget* EditOrderImageWidget::replaceSection(QWidget* body, const ImageWidget& img) {
+    QPointer<EditOrderImageWidget> self(this);
     const QString file = img.imgLocalFile.value_or(QString());
     if (file != m_previewFile || m_previewImage.isNull()) {
         m_previewFile = file;
         m_previewImage = FittedPicture::readScaled(file, QSize(Wi(212) * 2, Wi(124) * 2));
     }
-    col->addWidget(replaceBox(
+    return replaceBox(
         body, m_previewImage,
         [self] {
             if (self)
@@ -180,18 +206,11 @@ void EditOrderImageWidget::build() {
         [self] {
             if (self)
                 self->replaceFromGallery(1);
-        }));
-    col->addWidget(orderDivider(body));
-    col->addWidget(sectionLabel(QStringLiteral("透明度"), body));
-    col->addWidget(opacityRow(body));
-    col->addWidget(orderDivider(body));
-    col->addWidget(sectionLabel(QStringLiteral("蒙版"), body));
-    maskSection(body, col, element, [self] {
-        if (self)
-            self->deleteMask();
-    });
-    col->addWidget(orderDivider(body));
+        });
+}
 
+QWidget* EditOrderImageWidget::blurRow(QWidget* body, const ImageWidget& img) {
+    QPointer<EditOrderImageWidget> self(this);
     auto* blurBox = keep(QStringLiteral("image.blurBox"), body, [](QWidget* p) {
         auto* b = new FocusScopeBox(p);
         b->setProperty("kept", true);
@@ -223,12 +242,13 @@ void EditOrderImageWidget::build() {
         row->addWidget(bx);
         row->addWidget(by);
     }
-    col->addWidget(blurBox);
-    col->addWidget(orderDivider(body));
+    return blurBox;
+}
 
-    col->addWidget(sectionLabel(QStringLiteral("描边"), body));
-    auto* borderRow = new QHBoxLayout;
-    borderRow->addWidget(sectionLabel(QStringLiteral("粗细"), body));
+QHBoxLayout* EditOrderImageWidget::borderRow(QWidget* body, const ImageWidget& img) {
+    QPointer<EditOrderImageWidget> self(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(sectionLabel(QStringLiteral("粗细"), body));
     auto* thickness = keep(QStringLiteral("image.border"), body, [](QWidget* p) {
         auto* w = new InputWidget(InputWidget::Keyboard::number, p);
         w->setProperty("kept", true);
@@ -248,8 +268,8 @@ void EditOrderImageWidget::build() {
             self->commitBorderWidth(t);
     };
     thickness->setValues(std::move(tv));
-    borderRow->addWidget(thickness);
-    borderRow->addStretch(1);
+    row->addWidget(thickness);
+    row->addStretch(1);
     auto* swatch = new ColorSwatchWidget(body);
     swatch->setObjectName(QStringLiteral("borderSwatch"));
     swatch->setFixedSize(Wi(84), Wi(33));
@@ -260,10 +280,12 @@ void EditOrderImageWidget::build() {
         if (self)
             self->setBorderColor(anchor);
     });
-    borderRow->addWidget(swatch);
-    col->addLayout(borderRow);
-    col->addWidget(orderDivider(body));
+    row->addWidget(swatch);
+    return row;
+}
 
+// The row that opens the shadow page.
+QWidget* EditOrderImageWidget::shadowEntry(QWidget* body) {
     auto* shadowRow = new QPushButton(QStringLiteral("阴影"), body);
     shadowRow->setObjectName(QStringLiteral("shadowRow"));
     shadowRow->setFlat(true);
@@ -274,11 +296,10 @@ void EditOrderImageWidget::build() {
     arrowRow->setContentsMargins(0, 0, 0, 0);
     arrowRow->addStretch(1);
     arrowRow->addWidget(arrow);
+    QPointer<EditOrderImageWidget> self(this);
     connect(shadowRow, &QPushButton::clicked, this, [self] {
         if (self)
             self->showShadow(true);
     });
-    col->addWidget(shadowRow);
-    col->addWidget(orderDivider(body));
-    col->addStretch(1);
+    return shadowRow;
 }

@@ -29,6 +29,12 @@ protected:
     void build() override;
 
 private:
+    void addSubPages();
+    QWidget* replaceSection(QWidget* body, const ImageWidget& img);
+    QWidget* blurRow(QWidget* body, const ImageWidget& img);
+    class QHBoxLayout* borderRow(QWidget* body, const ImageWidget& img);
+    QWidget* shadowEntry(QWidget* body);
+
     bool m_isShowShadow = false;
     QString m_previewFile;
     QImage m_previewImage;

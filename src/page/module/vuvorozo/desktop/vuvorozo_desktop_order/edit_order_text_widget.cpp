@@ -236,21 +236,12 @@ void EditOrderTextWidget::buildHeader(QVBoxLayout* outer, const Widgets& shown) 
 void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
     const DynamicBoxState& s = m_logic->dynamicBoxState();
     const TextWidget& t = *shown.textWidget;
-    QPointer<EditOrderTextWidget> self(this);
     auto* whole = new QVBoxLayout(content);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->setSpacing(0);
     const bool authoring = s.pageType == 0 || s.pageType == 2;
-    if (!m_isBatch && authoring) {
-        // the section brings its own margins
-        EditOrderPanelDeps d = deps();
-        DynamicBoxLogic* logic = m_logic;
-        auto* geometry =
-            m_column.keep<CommonOrderEditWidget>(QStringLiteral("text.geometry"), [logic, d](QWidget* p) {
-                return new CommonOrderEditWidget(*logic, false, d, p);
-            });
-        whole->addWidget(geometry);
-    }
+    if (!m_isBatch && authoring)
+        whole->addWidget(geometrySection()); // the section brings its own margins
     auto* col = new QVBoxLayout;
     col->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(16));
     col->setSpacing(Wi(12));
@@ -258,51 +249,85 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
     if (!m_isBatch && authoring)
         col->addWidget(orderDivider(content));
 
-    // content
+    addContentSection(col, content, t);
+    if (!m_isBatch && authoring && s.templateType == TemplateType::song)
+        addImportSection(col, content, t);
+    addTextSettings(col, content, t);
+    // a value beyond the track (a spacing of 300 set in batch mode) shows at its end and stays stored
+    addSlider(col, QStringLiteral("letterSpacing"), QStringLiteral("字间距"), spacingMax(), 0,
+              t.letterSpacing, &EditOrderTextWidget::changeLetterSpacing);
+    addSlider(col, QStringLiteral("lineHeight"), QStringLiteral("行间距"), spacingMax(), 0, t.lineHeight,
+              &EditOrderTextWidget::changeLineHeight);
+    col->addWidget(orderDivider(content));
+    if (!m_isBatch) {
+        col->addWidget(orderHeading(QStringLiteral("透明度"), content));
+        addSlider(col, QStringLiteral("opacity"), QStringLiteral("透明度"), 100, 0,
+                  double(NumberUtil::percentOf(shown.opacity)), &EditOrderTextWidget::changeOpacity);
+        col->addWidget(orderDivider(content));
+    }
+    addStrokeSection(col, content, t);
+    if (!m_isBatch) {
+        col->addWidget(orderHeading(QStringLiteral("弯曲"), content));
+        addSlider(col, QStringLiteral("curvature"), QStringLiteral("曲率"), 5, -5, t.curvature,
+                  &EditOrderTextWidget::changeCurvature);
+        col->addWidget(orderDivider(content));
+    }
+    col->addWidget(shadowEntry(content));
+    col->addWidget(orderDivider(content));
+    col->addStretch(1);
+}
+
+QWidget* EditOrderTextWidget::geometrySection() {
+    EditOrderPanelDeps d = deps();
+    DynamicBoxLogic* logic = m_logic;
+    return m_column.keep<CommonOrderEditWidget>(QStringLiteral("text.geometry"), [logic, d](QWidget* p) {
+        return new CommonOrderEditWidget(*logic, false, d, p);
+    });
+}
+
+void EditOrderTextWidget::addContentSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
+    QPointer<EditOrderTextWidget> self(this);
     col->addWidget(orderHeading(QStringLiteral("内容"), content));
     auto* contentField = m_column.keep<InputWidget>(QStringLiteral("text.content"), [](QWidget* p) {
         return new InputWidget(InputWidget::Keyboard::multiline, p);
     });
     contentField->setObjectName(QStringLiteral("contentField"));
-    {
-        InputWidget::Values v;
-        v.size = {208, m_isBatch ? 150.0 : 90.0};
-        v.text = t.content.value_or(QString());
-        v.hintText = m_isBatch ? EditOrderBatchEditTextWidget::kContentHint : QStringLiteral("请输入内容");
-        v.allowEmpty = true; // an empty commit writes nothing and shows the text again
-        v.onChanged = [self](const QString& text) {
-            if (self)
-                self->commitContent(text);
-        };
-        contentField->setValues(std::move(v));
-    }
+    InputWidget::Values v;
+    v.size = {208, m_isBatch ? 150.0 : 90.0};
+    v.text = t.content.value_or(QString());
+    v.hintText = m_isBatch ? EditOrderBatchEditTextWidget::kContentHint : QStringLiteral("请输入内容");
+    v.allowEmpty = true; // an empty commit writes nothing and shows the text again
+    v.onChanged = [self](const QString& text) {
+        if (self)
+            self->commitContent(text);
+    };
+    contentField->setValues(std::move(v));
     col->addWidget(contentField);
     col->addWidget(orderDivider(content));
+}
 
-    if (!m_isBatch && authoring && s.templateType == TemplateType::song) {
-        col->addWidget(orderHeading(QStringLiteral("设置"), content));
-        auto* importSwitch = m_column.keep<PropertySwitchWidget>(
-            QStringLiteral("text.import"), [](QWidget* p) { return new PropertySwitchWidget(p); });
-        importSwitch->setObjectName(QStringLiteral("importSwitch"));
-        importSwitch->setValues(QStringLiteral("是否启用"), QStringLiteral("一键导入文本"), t.enableImport,
-                                [self] {
-                                    if (self)
-                                        self->toggleImport();
-                                });
-        col->addWidget(importSwitch);
-        col->addWidget(orderDivider(content));
-    }
+void EditOrderTextWidget::addImportSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
+    QPointer<EditOrderTextWidget> self(this);
+    col->addWidget(orderHeading(QStringLiteral("设置"), content));
+    auto* importSwitch = m_column.keep<PropertySwitchWidget>(
+        QStringLiteral("text.import"), [](QWidget* p) { return new PropertySwitchWidget(p); });
+    importSwitch->setObjectName(QStringLiteral("importSwitch"));
+    importSwitch->setValues(QStringLiteral("是否启用"), QStringLiteral("一键导入文本"), t.enableImport,
+                            [self] {
+                                if (self)
+                                    self->toggleImport();
+                            });
+    col->addWidget(importSwitch);
+    col->addWidget(orderDivider(content));
+}
 
-    // text settings
+void EditOrderTextWidget::addTextSettings(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
     col->addWidget(orderHeading(QStringLiteral("文字设置"), content));
     {
         QHBoxLayout* row = textPanelRow(QStringLiteral("主题"), content);
         auto* theme = textPanelFontButton(QStringLiteral("推荐主题"), t.fontFamily, content);
         theme->setObjectName(QStringLiteral("themeButton"));
-        connect(theme, &QPushButton::clicked, this, [self] {
-            if (self)
-                self->pickTheme();
-        });
+        connect(theme, &QPushButton::clicked, this, &EditOrderTextWidget::pickTheme);
         row->addWidget(theme, 1);
         col->addLayout(row);
     }
@@ -312,46 +337,11 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
         auto* font = textPanelFontButton(hasFamily ? *t.fontFamily : QStringLiteral("系统字体"), t.fontFamily,
                                          content);
         font->setObjectName(QStringLiteral("fontButton"));
-        connect(font, &QPushButton::clicked, this, [self] {
-            if (self)
-                self->pickFont();
-        });
+        connect(font, &QPushButton::clicked, this, &EditOrderTextWidget::pickFont);
         row->addWidget(font, 1);
         col->addLayout(row);
     }
-    {
-        QHBoxLayout* row = textPanelRow(QStringLiteral("字号"), content);
-        auto* size = m_column.keep<InputWidget>(QStringLiteral("text.size"), [](QWidget* p) {
-            return new InputWidget(InputWidget::Keyboard::number, p);
-        });
-        size->setObjectName(QStringLiteral("sizeField"));
-        InputWidget::Values v;
-        v.size = {100, 30};
-        v.text = sizeText(t.fontSize);
-        v.keyboardType = InputWidget::Keyboard::number;
-        v.textAlignVertical = Qt::AlignVCenter;
-        std::shared_ptr<QValidator> validator(RegexUtil::validatorFormatter(kMinSize, kMaxSize));
-        v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
-        v.allowEmpty = true; // an empty commit writes nothing and shows the size again
-        v.onChanged = [self](const QString& text) {
-            if (self)
-                self->commitSize(text);
-        };
-        size->setValues(std::move(v));
-        row->addWidget(size);
-        row->addStretch(1);
-        auto* fill = new ColorSwatchWidget(content);
-        fill->setObjectName(QStringLiteral("fillSwatch"));
-        fill->setFixedSize(Wi(52), Wi(30));
-        fill->setFill(colorPreview(t));
-        QPointer<ColorSwatchWidget> anchor(fill);
-        connect(fill, &QAbstractButton::clicked, this, [self, anchor] {
-            if (self)
-                self->setFontColor(anchor);
-        });
-        row->addWidget(fill);
-        col->addLayout(row);
-    }
+    col->addLayout(sizeAndFillRow(content, t));
     {
         QHBoxLayout* row = textPanelRow(QStringLiteral("样式"), content);
         row->addWidget(buildTextStyle(t, content), 1);
@@ -362,66 +352,86 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
         row->addWidget(buildTextAlign(t, content), 1);
         col->addLayout(row);
     }
+}
 
+QHBoxLayout* EditOrderTextWidget::sizeAndFillRow(QWidget* content, const TextWidget& t) {
+    QPointer<EditOrderTextWidget> self(this);
+    QHBoxLayout* row = textPanelRow(QStringLiteral("字号"), content);
+    auto* size = m_column.keep<InputWidget>(QStringLiteral("text.size"), [](QWidget* p) {
+        return new InputWidget(InputWidget::Keyboard::number, p);
+    });
+    size->setObjectName(QStringLiteral("sizeField"));
+    InputWidget::Values v;
+    v.size = {100, 30};
+    v.text = sizeText(t.fontSize);
+    v.keyboardType = InputWidget::Keyboard::number;
+    v.textAlignVertical = Qt::AlignVCenter;
+    std::shared_ptr<QValidator> validator(RegexUtil::validatorFormatter(kMinSize, kMaxSize));
+    v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
+    v.allowEmpty = true; // an empty commit writes nothing and shows the size again
+    v.onChanged = [self](const QString& text) {
+        if (self)
+            self->commitSize(text);
+    };
+    size->setValues(std::move(v));
+    row->addWidget(size);
+    row->addStretch(1);
+    auto* fill = new ColorSwatchWidget(content);
+    fill->setObjectName(QStringLiteral("fillSwatch"));
+    fill->setFixedSize(Wi(52), Wi(30));
+    fill->setFill(colorPreview(t));
+    QPointer<ColorSwatchWidget> anchor(fill);
+    connect(fill, &QAbstractButton::clicked, this, [self, anchor] {
+        if (self)
+            self->setFontColor(anchor);
+    });
+    row->addWidget(fill);
+    return row;
+}
+
+void EditOrderTextWidget::addSlider(QVBoxLayout* col, const QString& key, const QString& title, double max,
+                                    double min, double value, void (EditOrderTextWidget::*change)(double)) {
+    QPointer<EditOrderTextWidget> self(this);
     const std::shared_ptr<StepTimer> endTimer = deps().sliderEndTimer;
     const auto end = [self](double) {
         if (self)
             self->endChange();
     };
-    const auto slider = [&](const QString& key, const QString& title, double max, double min, double value,
-                            void (EditOrderTextWidget::*change)(double)) {
-        auto* row = m_column.keep<ProgressInputWidget>(QStringLiteral("text.") + key, [endTimer](QWidget* p) {
-            return new ProgressInputWidget(p, endTimer);
-        });
-        row->setObjectName(key + QStringLiteral("Row"));
-        row->setValues({[self, change](double v) {
-                            if (self)
-                                (self.data()->*change)(v);
-                        },
-                        title, max, min, value, end});
-        col->addWidget(row);
-    };
-    // a value beyond the track (a spacing of 300 set in batch mode) shows at its end and stays stored
-    slider(QStringLiteral("letterSpacing"), QStringLiteral("字间距"), spacingMax(), 0, t.letterSpacing,
-           &EditOrderTextWidget::changeLetterSpacing);
-    slider(QStringLiteral("lineHeight"), QStringLiteral("行间距"), spacingMax(), 0, t.lineHeight,
-           &EditOrderTextWidget::changeLineHeight);
-    col->addWidget(orderDivider(content));
+    auto* row = m_column.keep<ProgressInputWidget>(QStringLiteral("text.") + key, [endTimer](QWidget* p) {
+        return new ProgressInputWidget(p, endTimer);
+    });
+    row->setObjectName(key + QStringLiteral("Row"));
+    row->setValues({[self, change](double v) {
+                        if (self)
+                            (self.data()->*change)(v);
+                    },
+                    title, max, min, value, end});
+    col->addWidget(row);
+}
 
-    if (!m_isBatch) {
-        col->addWidget(orderHeading(QStringLiteral("透明度"), content));
-        slider(QStringLiteral("opacity"), QStringLiteral("透明度"), 100, 0,
-               double(NumberUtil::percentOf(shown.opacity)), &EditOrderTextWidget::changeOpacity);
-        col->addWidget(orderDivider(content));
-    }
-
+void EditOrderTextWidget::addStrokeSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
+    QPointer<EditOrderTextWidget> self(this);
     col->addWidget(orderHeading(QStringLiteral("描边"), content));
-    slider(QStringLiteral("strokeWidth"), QStringLiteral("粗细"), 50, 0, t.fontStrokeWidth,
-           &EditOrderTextWidget::changeStrokeWidth);
-    {
-        QHBoxLayout* row = textPanelRow(QStringLiteral("颜色"), content);
-        row->addStretch(1);
-        auto* stroke = new ColorSwatchWidget(content);
-        stroke->setObjectName(QStringLiteral("strokeSwatch"));
-        stroke->setFixedSize(Wi(52), Wi(30));
-        stroke->setFill(colorPreview(t, true, m_isBatch));
-        QPointer<ColorSwatchWidget> anchor(stroke);
-        connect(stroke, &QAbstractButton::clicked, this, [self, anchor] {
-            if (self)
-                self->setFontStrokeColor(anchor);
-        });
-        row->addWidget(stroke);
-        col->addLayout(row);
-    }
+    addSlider(col, QStringLiteral("strokeWidth"), QStringLiteral("粗细"), 50, 0, t.fontStrokeWidth,
+              &EditOrderTextWidget::changeStrokeWidth);
+    QHBoxLayout* row = textPanelRow(QStringLiteral("颜色"), content);
+    row->addStretch(1);
+    auto* stroke = new ColorSwatchWidget(content);
+    stroke->setObjectName(QStringLiteral("strokeSwatch"));
+    stroke->setFixedSize(Wi(52), Wi(30));
+    stroke->setFill(colorPreview(t, true, m_isBatch));
+    QPointer<ColorSwatchWidget> anchor(stroke);
+    connect(stroke, &QAbstractButton::clicked, this, [self, anchor] {
+        if (self)
+            self->setFontStrokeColor(anchor);
+    });
+    row->addWidget(stroke);
+    col->addLayout(row);
     col->addWidget(orderDivider(content));
+}
 
-    if (!m_isBatch) {
-        col->addWidget(orderHeading(QStringLiteral("弯曲"), content));
-        slider(QStringLiteral("curvature"), QStringLiteral("曲率"), 5, -5, t.curvature,
-               &EditOrderTextWidget::changeCurvature);
-        col->addWidget(orderDivider(content));
-    }
-
+// The row that opens the shadow page.
+QWidget* EditOrderTextWidget::shadowEntry(QWidget* content) {
     auto* shadowRow = new QPushButton(content);
     shadowRow->setObjectName(QStringLiteral("shadowRow"));
     shadowRow->setFlat(true);
@@ -438,13 +448,12 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
                                       16, 14, shadowRow);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(arrow);
+    QPointer<EditOrderTextWidget> self(this);
     connect(shadowRow, &QPushButton::clicked, this, [self] {
         if (self)
             self->setShowShadow(true);
     });
-    col->addWidget(shadowRow);
-    col->addWidget(orderDivider(content));
-    col->addStretch(1);
+    return shadowRow;
 }
 
 QWidget* EditOrderTextWidget::buildTextStyle(const TextWidget& t, QWidget* parent) {

@@ -65,6 +65,15 @@ protected:
 private:
     void buildHeader(class QVBoxLayout* outer, const Widgets& shown);
     void buildColumn(QWidget* content, const Widgets& shown);
+    QWidget* geometrySection();
+    void addContentSection(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
+    void addImportSection(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
+    void addTextSettings(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
+    class QHBoxLayout* sizeAndFillRow(QWidget* content, const TextWidget& t);
+    void addSlider(class QVBoxLayout* col, const QString& key, const QString& title, double max, double min,
+                   double value, void (EditOrderTextWidget::*change)(double));
+    void addStrokeSection(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
+    QWidget* shadowEntry(QWidget* content);
     void placeShadowPage(bool animate);
     // The content field shows the shown text's content, whatever was typed.
     void showContent();

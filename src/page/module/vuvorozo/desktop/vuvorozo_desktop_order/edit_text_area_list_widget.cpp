@@ -75,10 +75,7 @@ void EditTextAreaListWidget::build() {
     auto* clear = new OrderCellButton(OrderCellButton::Kind::text, QString(), QStringLiteral("清空"), header);
     clear->setObjectName(QStringLiteral("clearAreas"));
     clear->setFixedSize(Wi(40), Wi(24));
-    connect(clear, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->clearAreas();
-    });
+    connect(clear, &QAbstractButton::clicked, this, &EditTextAreaListWidget::clearAreas);
     hrow->addWidget(clear);
     col->addWidget(header);
 

@@ -338,10 +338,7 @@ void LayerSettingWidget::build() {
                                     QStringLiteral("高级调整"), this);
     adv->setObjectName(QStringLiteral("高级调整"));
     adv->setFixedHeight(Wi(40));
-    connect(adv, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->advanced();
-    });
+    connect(adv, &QAbstractButton::clicked, this, &LayerSettingWidget::advanced);
     col->addWidget(adv);
 }
 

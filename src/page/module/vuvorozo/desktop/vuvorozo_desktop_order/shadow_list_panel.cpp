@@ -81,10 +81,7 @@ QWidget* ShadowListPanel::buildHeader() {
     auto* addButton =
         new PanelIconButton(QStringLiteral("assets/images/svg/card/icon_add.svg"), 22, 14, header);
     addButton->setObjectName(QStringLiteral("shadowAdd"));
-    connect(addButton, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            self->add();
-    });
+    connect(addButton, &QAbstractButton::clicked, this, &ShadowListPanel::add);
     row->addWidget(addButton);
     return header;
 }

@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_page.h"
 
+#include "common/base/connect_detached.h"
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -320,19 +321,14 @@ void ArticlesManageDesktopPage::buildContent(QWidget* host) {
     paste->setObjectName(QStringLiteral("pasteLink"));
     paste->setFixedSize(Wi(100), Wi(36));
     QPointer<ArticlesManageDesktopLogic> logic(m_logic);
-    connect(paste, &QAbstractButton::clicked, host, [logic] {
-        if (logic)
-            logic->linkOnPaste();
-    });
+    connect(paste, &QAbstractButton::clicked, logic, &ArticlesManageDesktopLogic::linkOnPaste);
     buttons->addWidget(paste);
     auto* check = new UiButton(QStringLiteral("检测"), UiButtonStyle::themeButtonStyle(),
                                UiTextStyles::textWhite14Style(), host);
     check->setObjectName(QStringLiteral("checkLink"));
     check->setFixedSize(Wi(100), Wi(36));
-    connect(check, &QAbstractButton::clicked, host, [logic] {
-        if (logic)
-            startDetached(logic->checkLink(), QStringLiteral("article check"));
-    });
+    connectDetached(check, &QAbstractButton::clicked, logic, &ArticlesManageDesktopLogic::checkLink,
+                    QStringLiteral("article check"));
     buttons->addWidget(check);
     col->addLayout(buttons);
 
@@ -365,10 +361,8 @@ void ArticlesManageDesktopPage::buildContent(QWidget* host) {
                                      UiTextStyles::textWhite14Style(), host);
         publish->setObjectName(QStringLiteral("publish"));
         publish->setFixedSize(Wi(100), Wi(36));
-        connect(publish, &QAbstractButton::clicked, host, [logic] {
-            if (logic)
-                startDetached(logic->submitData(), QStringLiteral("article publish"));
-        });
+        connectDetached(publish, &QAbstractButton::clicked, logic, &ArticlesManageDesktopLogic::submitData,
+                        QStringLiteral("article publish"));
         publishRow->addWidget(publish);
         publishRow->addStretch(1);
         col->addLayout(publishRow);

@@ -116,10 +116,7 @@ void PlatformBindingListPage::buildRows(QWidget* host) {
             add->setObjectName(QStringLiteral("add"));
             l->addWidget(add);
             l->addStretch(1);
-            connect(row, &QAbstractButton::clicked, this, [guard] {
-                if (guard)
-                    guard->bindTap();
-            });
+            connect(row, &QAbstractButton::clicked, guard, &PlatformBindingListLogic::bindTap);
         } else {
             const AuthPlatformBindingEntity& account = *item.bindingEntity;
             UiLoadImage::Args pic;
