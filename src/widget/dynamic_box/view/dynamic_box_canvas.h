@@ -204,6 +204,17 @@ private:
     // The zoom and pan of the view: the state's transformation while it matches the zoom.
     QTransform zoomTransform() const;
     void setZoomTransform(double zoom, QPointF translation);
+    // The parts of a repaint (dynamic_box_canvas_paint.cpp), in the order they run.
+    struct PaintPass;
+    PaintPass beginPaintPass(QPainter& p);
+    void prepareLayersForPaint(); // dirty rasters made, every raster's place on the view
+    static std::vector<QRect> paintRects(const QRegion& dirty);
+    void collectTouched(const std::vector<QRect>& rects); // the rasters each rectangle reaches
+    void paintCardBand(PaintPass& pass, const QRect& inCard);
+    void paintElementsBand(PaintPass& pass, const std::vector<std::size_t>& touched, const QRect& inCard);
+    void paintFrameBand(PaintPass& pass, const QRect& rect, const QRect& band);
+    void paintCropOverlay(PaintPass& pass, const QRegion& dirty);
+    void paintMarquee(QPainter& p, const QTransform& t);
     std::vector<QRect> m_paintPlaced;
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the
