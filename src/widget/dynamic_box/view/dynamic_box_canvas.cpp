@@ -5,8 +5,10 @@
 #include "widget/dynamic_box/render/widget_text_util.h"
 
 #include <QCoroTask>
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <utility>
 
@@ -386,11 +388,7 @@ void DynamicBoxCanvas::onWidgetRefresh() {
             if (token != m_liveToken || k < 0 || std::size_t(k) >= m_slots.size() ||
                 !m_slots[std::size_t(k)].live)
                 return;
-            const QRect was = slotViewRect(k);
-            m_slots[std::size_t(k)].dirty = true;
-            ensureLayer(k);
-            update(was | slotViewRect(k));
-            scheduleMeasure(k);
+            rasteriseAtRest(k);
         });
         return;
     }
@@ -408,6 +406,52 @@ void DynamicBoxCanvas::onWidgetRefresh() {
     // A moving picture, shape or video measures to exactly what the frame wrote: nothing to do.
     if (m_gesture != Gesture::move || e.type == WidgetType::text)
         scheduleMeasure(i);
+}
+
+void DynamicBoxCanvas::rasteriseAtRest(int index) {
+    const WidgetRef& ref = m_s.widgetList()[std::size_t(index)];
+    if (ref->type == WidgetType::video || m_slots[std::size_t(index)].hideVideo) {
+        // A video's frames come from its controller, which lives on this thread.
+        const QRect was = slotViewRect(index);
+        m_slots[std::size_t(index)].dirty = true;
+        ensureLayer(index);
+        update(was | slotViewRect(index));
+        scheduleMeasure(index);
+        return;
+    }
+    // Drawn on the pool from a copy while the turned raster stays on screen, so a step that comes
+    // meanwhile never waits for it; the result is dropped if the element changed since.
+    auto element = std::make_shared<const Widgets>(*ref);
+    const std::uint64_t revision = ref.revision();
+    const double dpr = devicePixelRatioF();
+    const QTransform device = documentToView() * QTransform::fromScale(dpr, dpr);
+    const ElementPaintOptions options = optionsFor(*element);
+    const RenderContext ctx = m_ctx;
+    const int token = m_liveToken;
+    auto* watcher = new QFutureWatcher<ElementLayer>(this);
+    connect(
+        watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher, element, revision, device, options, token] {
+            watcher->deleteLater();
+            const int k = m_s.indexOfId(element->id);
+            if (token != m_liveToken || k < 0 || std::size_t(k) >= m_slots.size() ||
+                !m_slots[std::size_t(k)].live || m_s.widgetList()[std::size_t(k)].revision() != revision ||
+                documentToView() * QTransform::fromScale(devicePixelRatioF(), devicePixelRatioF()) != device)
+                return;
+            const QRect was = slotViewRect(k);
+            Slot& slot = m_slots[std::size_t(k)];
+            slot.live.reset();
+            slot.dirty = false;
+            slot.revision = revision;
+            finishLayer(LayerJob{k, &*m_s.widgetList()[std::size_t(k)], device, options, false, {}},
+                        watcher->result());
+            ++m_rastersMade;
+            update(was | slotViewRect(k));
+            scheduleMeasure(k);
+        });
+    watcher->setFuture(QtConcurrent::run(WorkPools::frame(), [element, device, ctx, options] {
+        return ElementRenderer::layer(*element, device, ctx, options);
+    }));
 }
 
 void DynamicBoxCanvas::scheduleMeasure(int index) {

@@ -129,6 +129,8 @@ private:
     // A slider step that changed only where the element stands, its size, angle or opacity:
     // its raster is shown on the new box; false when it has none to show.
     bool showLive(int index);
+    // The exact raster of a slider's element once the slider rests.
+    void rasteriseAtRest(int index);
     ElementPaintOptions optionsFor(const Widgets& e) const;
     int elementAt(const QPointF& doc) const;
     bool isFocus(int index) const;
