@@ -150,6 +150,10 @@ private:
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
     QPoint prepareFrameRaster(); // where the frame's raster goes
+    // Whether the frame turned or changed its size since the last repaint: a slider step draws it
+    // straight onto the view instead of into a raster made for that one step.
+    bool frameTurning();
+    void paintFrameDirect(QPainter& p, const QRegion& dirty);
     void paintFrameShapes(QPainter& p, double c);
 
     DynamicBoxLogic* m_logic;
@@ -190,7 +194,9 @@ private:
         bool group, videoCrop, locked, knob;
         bool operator==(const FrameRasterKey&) const = default;
     };
+    FrameRasterKey frameRasterKey() const;
     std::optional<FrameRasterKey> m_frameRasterKey;
+    std::optional<FrameRasterKey> m_frameSeenKey; // the frame's shape at the last repaint
     int m_guideTimerToken = 0;
     int m_wheelToken = 0;
     struct AreaDrag {

@@ -304,28 +304,53 @@ void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
     }
 }
 
+DynamicBoxCanvas::FrameRasterKey DynamicBoxCanvas::frameRasterKey() const {
+    const QTransform m = m_frame.boxToDocument() * documentToView();
+    const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
+    return FrameRasterKey{m.m11(),
+                          m.m12(),
+                          m.m21(),
+                          m.m22(),
+                          std::round(fx * 8),
+                          std::round(fy * 8),
+                          m_frame.canvasScale(),
+                          m_frame.width,
+                          m_frame.height,
+                          devicePixelRatioF(),
+                          int(m_frame.visibleHandles().size()),
+                          m_frame.isGroup(),
+                          m_s.isVideoCrop.value(),
+                          m_s.selectBox->isLock,
+                          m_frame.knobVisible()};
+}
+
+bool DynamicBoxCanvas::frameTurning() {
+    const FrameRasterKey now = frameRasterKey();
+    const std::optional<FrameRasterKey> seen = std::exchange(m_frameSeenKey, now);
+    if (!seen)
+        return false;
+    FrameRasterKey shape = now;
+    shape.fx = seen->fx; // a move alone places the raster again
+    shape.fy = seen->fy;
+    return !(shape == *seen) && !(m_frameRasterKey && *m_frameRasterKey == now);
+}
+
+void DynamicBoxCanvas::paintFrameDirect(QPainter& p, const QRegion& dirty) {
+    p.save();
+    p.setClipRegion(dirty);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(m_frame.boxToDocument() * documentToView());
+    paintFrameShapes(p, m_frame.canvasScale());
+    p.restore();
+}
+
 QPoint DynamicBoxCanvas::prepareFrameRaster() {
     // The outline, handles, badge and knob look the same wherever the box stands: they are drawn
     // once into a raster that a move only places again.
-    const QTransform t = documentToView();
     const double c = m_frame.canvasScale();
-    const QTransform m = m_frame.boxToDocument() * t;
+    const QTransform m = m_frame.boxToDocument() * documentToView();
     const double fx = m.dx() - std::floor(m.dx()), fy = m.dy() - std::floor(m.dy());
-    const FrameRasterKey key{m.m11(),
-                             m.m12(),
-                             m.m21(),
-                             m.m22(),
-                             std::round(fx * 8),
-                             std::round(fy * 8),
-                             c,
-                             m_frame.width,
-                             m_frame.height,
-                             devicePixelRatioF(),
-                             int(m_frame.visibleHandles().size()),
-                             m_frame.isGroup(),
-                             m_s.isVideoCrop.value(),
-                             m_s.selectBox->isLock,
-                             m_frame.knobVisible()};
+    const FrameRasterKey key = frameRasterKey();
     if (!m_frameRasterKey || !(*m_frameRasterKey == key)) {
         const double dpr = devicePixelRatioF();
         const QTransform local = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), fx, fy);

@@ -97,6 +97,7 @@ struct DynamicBoxCanvas::PaintPass {
     QRect cardFill;
     bool frameShown = false;
     bool cropShown = false;
+    bool frameDirect = false; // drawn after the bands, straight onto the view
     QPoint frameAt;
     QRect frameRect;
     std::vector<QRect> guides;
@@ -148,11 +149,20 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
                 paintCardBand(pass, inCard);
                 paintElementsBand(pass, m_paintTouched[k], inCard);
             }
-            if (pass.frameShown && !pass.cropShown)
+            if (pass.frameShown && !pass.cropShown && !pass.frameDirect)
                 paintFrameBand(pass, rect, r);
         }
     }
     p.restore();
+    if (pass.frameDirect) {
+        // Above everything the bands drew, as the frame's raster would be.
+        paintFrameDirect(p, dirty);
+        p.save();
+        p.setClipRegion(dirty);
+        for (const QRect& g : pass.guides)
+            p.fillRect(g, kGuide);
+        p.restore();
+    }
     if (pass.cropShown)
         paintCropOverlay(pass, dirty);
     if (m_s.isTextAreaMode())
@@ -180,7 +190,10 @@ DynamicBoxCanvas::PaintPass DynamicBoxCanvas::beginPaintPass(QPainter& p) {
     pass.cropShown = m_s.selectBox && !m_s.isBatchEdit.value() && (m_imageCrop || m_videoCrop);
     pass.frameShown = m_s.selectBox && !m_s.isBatchEdit.value();
     if (pass.frameShown) {
-        pass.frameAt = prepareFrameRaster();
+        const bool turning = frameTurning();
+        pass.frameDirect = turning && !pass.cropShown;
+        if (!pass.frameDirect)
+            pass.frameAt = prepareFrameRaster();
         pass.guides = guideViewRects();
     }
     pass.frameRect = QRect(pass.frameAt, m_frameRaster.deviceIndependentSize().toSize());
