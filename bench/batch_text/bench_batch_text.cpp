@@ -4,6 +4,7 @@
 // paint). Each run uses a new size or colour, so no cached raster can stand in. Floor:
 // ElementRenderer::layer of the 200 marked texts once, in the state the last run left.
 #include "../canvas_drag/drag_timing.h"
+#include "../common/editor_kit.h"
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 
@@ -56,22 +57,8 @@ void pause(int ms) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    DynamicBoxDeps deps;
-    deps.stepTimer = std::make_shared<QtStepTimer>(); // the real 100 ms step delay, left out of the times
-    deps.videoControllerFactory = [](const QString& f) {
-        return std::make_shared<FakeVideoEditorController>(f);
-    };
-    deps.videoDirectoryPath = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
-    };
-    deps.deleteCacheCompositeFile = [] {};
-    deps.toast = [](const QString&) {};
-    deps.currentUserId = [] { return qint64(1); };
-    deps.writeDraft = [](const Json&) {};
-    deps.readDraftText = [] { return QString(); };
-    deps.canvasAreaSize = [] { return QSizeF(974, 762); };
-    deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
-    DynamicBoxLogic logic(nullptr, deps);
+    // the real 100 ms step delay, left out of the times
+    DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(974, 762)));
     DynamicBoxState& s = logic.dynamicBoxState();
     s.pageType = 2;
     s.templateInfo = batchCard();

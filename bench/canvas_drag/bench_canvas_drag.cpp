@@ -1,41 +1,19 @@
 // Ours: the editor canvas with a card of plain shape elements; the top one selected and dragged.
 #include "drag_timing.h"
 
+#include "../common/editor_kit.h"
+
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
-class ImmediateTimer : public StepTimer {
-public:
-    void start(int ms, QObject* context, std::function<void()> fn) override {
-        QTimer::singleShot(ms, context, std::move(fn));
-    }
-};
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     for (int count : {100, 300, 1000}) {
-        DynamicBoxDeps deps;
-        deps.stepTimer = std::make_shared<ImmediateTimer>();
-        deps.videoControllerFactory = [](const QString& f) {
-            return std::make_shared<FakeVideoEditorController>(f);
-        };
-        deps.videoDirectoryPath = [] {
-            return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
-        };
-        deps.deleteCacheCompositeFile = [] {};
-        deps.toast = [](const QString&) {};
-        deps.currentUserId = [] { return qint64(1); };
-        deps.writeDraft = [](const Json&) {};
-        deps.readDraftText = [] { return QString(); };
-        deps.canvasAreaSize = [] { return QSizeF(1000, 1000); };
-        deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
-        DynamicBoxLogic logic(nullptr, deps);
+        DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(1000, 1000)));
         DynamicBoxState& s = logic.dynamicBoxState();
         s.pageType = 2;
         s.templateInfo.width = 1000;

@@ -3,6 +3,7 @@
 // the new colour. The floor is the rasterisation of that text alone (ElementRenderer::layer) for
 // the same colours, in the same run.
 #include "../canvas_drag/drag_timing.h"
+#include "../common/editor_kit.h"
 
 #include "common/utils/string_util.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
@@ -16,13 +17,6 @@
 #include <QTimer>
 
 namespace {
-class ColourBenchTimer : public StepTimer {
-public:
-    void start(int ms, QObject* context, std::function<void()> fn) override {
-        QTimer::singleShot(ms, context, std::move(fn));
-    }
-};
-
 QPointF colourBenchPath(int k, const QSize& area) {
     // a zigzag that keeps inside the palette
     const double x = 4 + std::fmod(k * 7.0, area.width() - 8);
@@ -34,22 +28,7 @@ QPointF colourBenchPath(int k, const QSize& area) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    DynamicBoxDeps deps;
-    deps.stepTimer = std::make_shared<ColourBenchTimer>();
-    deps.videoControllerFactory = [](const QString& f) {
-        return std::make_shared<FakeVideoEditorController>(f);
-    };
-    deps.videoDirectoryPath = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
-    };
-    deps.deleteCacheCompositeFile = [] {};
-    deps.toast = [](const QString&) {};
-    deps.currentUserId = [] { return qint64(1); };
-    deps.writeDraft = [](const Json&) {};
-    deps.readDraftText = [] { return QString(); };
-    deps.canvasAreaSize = [] { return QSizeF(1000, 1000); };
-    deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
-    DynamicBoxLogic logic(nullptr, deps);
+    DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(1000, 1000)));
     DynamicBoxState& s = logic.dynamicBoxState();
     s.pageType = 2;
     s.templateInfo.width = 1000;

@@ -2,23 +2,14 @@
 // route: from toNamed to the first frame of the window; then selection changes, each until
 // the frame and the right column are painted. The floor is CardRenderer::render of the same
 // card with a fresh context (pictures decoded, texts laid out), measured in the same run.
-#include "common/base/get.h"
-#include "common/base/overlay_host.h"
+#include "../common/editor_kit.h"
+#include "../common/frame_stats.h"
+
 #include "common/base/task_guard.h"
-#include "common/router/router.h"
-#include "common/service/secret_store.h"
-#include "common/service/sp_service.h"
-#include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
-#include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
-#include "res/screen_util.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPainter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -30,11 +21,7 @@ CardTemplateEntity editorOpenCard(const QTemporaryDir& dir) {
     for (int i = 0; i < 500; ++i) {
         const qint64 id = 1700000000000 + i;
         if (i % 16 == 0 && i / 16 < 30) {
-            const QString path = dir.filePath(QStringLiteral("pic%1.png").arg(i));
-            QImage img(800, 600, QImage::Format_RGB32);
-            img.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
-            QPainter(&img).drawEllipse(100, 100, 600, 400);
-            img.save(path);
+            const QString path = benchkit::writePicture(dir, i, QSize(800, 600), QImage::Format_RGB32);
             Widgets w(id, WidgetType::image);
             ImageWidget m;
             m.imgLocalFile = path;
@@ -61,11 +48,6 @@ CardTemplateEntity editorOpenCard(const QTemporaryDir& dir) {
     return doc;
 }
 
-double editorOpenMedian(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double editorOpenP95(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(double(v.size()) * 0.95))];
@@ -75,9 +57,6 @@ double editorOpenP95(std::vector<double> v) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    auto& sp = Get::put<SpService>(
-        std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini")));
-    Q_UNUSED(sp);
     const CardTemplateEntity doc = editorOpenCard(dir);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
@@ -92,19 +71,9 @@ int main(int argc, char** argv) {
         Q_UNUSED(img);
     }
 
-    QWidget window;
-    window.resize(1280, 812);
-    ScreenUtil::instance().setLogicalSize({1280, 812});
-    std::vector<GetPage> table{GetPage{"/home", [] { return new QLabel("home"); }, {}}};
-    for (GetPage& p : VuvoRozoPages::pages())
-        table.push_back(std::move(p));
-    auto* router = new Router(std::move(table), &window);
-    router->resize(window.size());
-    router->setAnimationsEnabled(false);
-    new OverlayHost(&window);
-    window.show();
-    router->toNamed("/home");
-    QApplication::processEvents();
+    benchkit::EditorWindow editor(dir);
+    QWidget& window = editor.window;
+    Router* router = editor.router;
 
     SpaceDetailEntity record;
     record.type = TemplateType::song;
@@ -115,12 +84,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        router->toNamed(VuvoRozoRoutes::vuvoRozoEditPage.path, QVariant::fromValue(record));
+        editor.openEditor(record);
         QApplication::processEvents();
         const QImage first = window.grab().toImage();
         open.push_back(t.nsecsElapsed() / 1e6);
         Q_UNUSED(first);
-        auto* page = qobject_cast<VuvoRozoEditDeskTopPage*>(router->currentPage());
+        auto* page = editor.editorPage();
         if (page && r == runs - 1) {
             VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
             for (int k = 0; k < 40; ++k) {
@@ -137,9 +106,9 @@ int main(int argc, char** argv) {
         router->pop();
         QApplication::processEvents();
     }
-    std::printf("floor_ms %.2f\n", editorOpenMedian(floor));
-    std::printf("open_ms %.2f\n", editorOpenMedian(open));
-    std::printf("select_median_ms %.2f\n", editorOpenMedian(select));
+    std::printf("floor_ms %.2f\n", benchkit::median(floor));
+    std::printf("open_ms %.2f\n", benchkit::median(open));
+    std::printf("select_median_ms %.2f\n", benchkit::median(select));
     std::printf("select_p95_ms %.2f\n", editorOpenP95(select));
     return 0;
 }

@@ -4,22 +4,12 @@
 // between elements of the same kind and between kinds are counted apart.
 #include "../common/frame_stats.h"
 
-#include "common/base/get.h"
-#include "common/base/overlay_host.h"
-#include "common/base/task_guard.h"
-#include "common/router/router.h"
-#include "common/service/secret_store.h"
-#include "common/service/sp_service.h"
-#include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
-#include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
-#include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
-#include "res/screen_util.h"
+#include "../common/editor_kit.h"
 
-#include <QApplication>
+#include "common/base/task_guard.h"
+#include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
+
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPainter>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using benchkit::median;
@@ -27,12 +17,7 @@ using benchkit::p95;
 
 namespace {
 QString selectPicture(const QTemporaryDir& dir, int i) {
-    const QString path = dir.filePath(QStringLiteral("pic%1.png").arg(i));
-    QImage img(400, 300, QImage::Format_ARGB32);
-    img.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
-    QPainter(&img).drawEllipse(50, 50, 300, 200);
-    img.save(path);
-    return path;
+    return benchkit::writePicture(dir, i, QSize(400, 300), QImage::Format_ARGB32);
 }
 
 CardTemplateEntity selectCard(const QTemporaryDir& dir) {
@@ -100,32 +85,19 @@ void settle() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    Get::put<SpService>(
-        std::make_unique<SpService>(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini")));
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 4;
 
-    QWidget window;
-    window.resize(1280, 812);
-    ScreenUtil::instance().setLogicalSize({1280, 812});
-    std::vector<GetPage> table{GetPage{"/home", [] { return new QLabel("home"); }, {}}};
-    for (GetPage& p : VuvoRozoPages::pages())
-        table.push_back(std::move(p));
-    auto* router = new Router(std::move(table), &window);
-    router->resize(window.size());
-    router->setAnimationsEnabled(false);
-    new OverlayHost(&window);
-    window.show();
-    router->toNamed("/home");
+    benchkit::EditorWindow editor(dir);
     settle();
 
     SpaceDetailEntity record;
     record.type = TemplateType::song;
     record.title = QStringLiteral("选择");
     record.structureData = selectCard(dir);
-    router->toNamed(VuvoRozoRoutes::vuvoRozoEditPage.path, QVariant::fromValue(record));
+    editor.openEditor(record);
     settle();
-    (void)window.grab();
-    auto* page = qobject_cast<VuvoRozoEditDeskTopPage*>(router->currentPage());
+    (void)editor.window.grab();
+    auto* page = editor.editorPage();
     if (!page) {
         std::fprintf(stderr, "the editor did not open\n");
         return 1;

@@ -3,6 +3,7 @@
 // canvas repaint, the section rebuild) are handled. Then X commits, each timed until the canvas has
 // painted it. Floor: ElementRenderer::layer of that text alone at each rotation the drag wrote.
 #include "../canvas_drag/drag_timing.h"
+#include "../common/editor_kit.h"
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 
@@ -15,28 +16,13 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QStandardPaths>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    DynamicBoxDeps deps;
-    deps.stepTimer = std::make_shared<QtStepTimer>(); // the real 100 ms step delay
-    deps.videoControllerFactory = [](const QString& f) {
-        return std::make_shared<FakeVideoEditorController>(f);
-    };
-    deps.videoDirectoryPath = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
-    };
-    deps.deleteCacheCompositeFile = [] {};
-    deps.toast = [](const QString&) {};
-    deps.currentUserId = [] { return qint64(1); };
-    deps.writeDraft = [](const Json&) {};
-    deps.readDraftText = [] { return QString(); };
-    deps.canvasAreaSize = [] { return QSizeF(974, 762); };
-    deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
-    DynamicBoxLogic logic(nullptr, deps);
+    // the real 100 ms step delay
+    DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(974, 762)));
     DynamicBoxState& s = logic.dynamicBoxState();
     s.pageType = 2;
     s.templateInfo = bench_card::generatedCard(500);

@@ -30,6 +30,41 @@ QString esc(const QString& s) {
     return s.toHtmlEscaped();
 }
 
+// Picture i of a card: picture.png clipped to the heart, stretched over its box.
+Widgets heartPicture(int i, double x, double y, double w, double h) {
+    Widgets e(1000 + i, WidgetType::image);
+    e.x = x;
+    e.y = y;
+    e.width = w;
+    e.height = h;
+    ImageWidget img;
+    img.width = w;
+    img.height = h;
+    img.imgLocalFile = QStringLiteral("picture.png");
+    e.clipPath = std::vector<QString>{kHeart};
+    e.imageWidget = img;
+    return e;
+}
+
+// Text i of a card: a lyric line with a two-colour gradient, a white stroke and a shadow.
+Widgets lyricText(int i, QRectF box, double fontSize, const FontShadow& shadow) {
+    Widgets e(2000 + i, WidgetType::text);
+    e.x = box.x();
+    e.y = box.y();
+    e.width = box.width();
+    e.height = box.height();
+    TextWidget t(QStringLiteral("第%1行 歌词 Lyric %1").arg(i), TextAxis::horizontal, fontSize);
+    t.fontFamily = kFamily;
+    t.fontBold = i % 2 == 0;
+    t.gradient = std::vector<QString>{kColors[i % 5], kColors[(i + 2) % 5]};
+    t.gradientDegree = (i * 37) % 180;
+    t.fontStrokeWidth = 2;
+    t.fontStrokeColor = QStringLiteral("#ffffff");
+    t.fontShadow = std::vector<FontShadow>{shadow};
+    e.textWidget = t;
+    return e;
+}
+
 CardTemplateEntity makeCard(QString* svg) {
     CardTemplateEntity doc;
     doc.width = 1080;
@@ -37,17 +72,7 @@ CardTemplateEntity makeCard(QString* svg) {
     doc.backgroundColor = QStringLiteral("#faf6ee");
     QString defs, body;
     for (int i = 0; i < 30; ++i) {
-        Widgets e(1000 + i, WidgetType::image);
-        e.x = 20 + (i % 5) * 210;
-        e.y = 20 + (i / 5) * 310;
-        e.width = 200;
-        e.height = 160;
-        ImageWidget img;
-        img.width = 200;
-        img.height = 160;
-        img.imgLocalFile = QStringLiteral("picture.png");
-        e.clipPath = std::vector<QString>{kHeart};
-        e.imageWidget = img;
+        const Widgets e = heartPicture(i, 20 + (i % 5) * 210, 20 + (i / 5) * 310, 200, 160);
         doc.widgets.push_back(e);
         // The mask fitted to the box: 100 x 80 scaled by 2.
         defs +=
@@ -69,21 +94,9 @@ CardTemplateEntity makeCard(QString* svg) {
         "<feComponentTransfer><feFuncA type=\"linear\" slope=\"0.5\"/></feComponentTransfer>"
         "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter>\n");
     for (int i = 0; i < 200; ++i) {
-        Widgets e(2000 + i, WidgetType::text);
-        e.x = 10 + (i % 3) * 350;
-        e.y = 10 + (i / 3) * 28.5;
-        e.width = 340;
-        e.height = 40;
-        const QString content = QStringLiteral("第%1行 歌词 Lyric %1").arg(i);
-        TextWidget t(content, TextAxis::horizontal, 30);
-        t.fontFamily = kFamily;
-        t.fontBold = i % 2 == 0;
-        t.gradient = std::vector<QString>{kColors[i % 5], kColors[(i + 2) % 5]};
-        t.gradientDegree = (i * 37) % 180;
-        t.fontStrokeWidth = 2;
-        t.fontStrokeColor = QStringLiteral("#ffffff");
-        t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.5, 3, 3, 4}};
-        e.textWidget = t;
+        const Widgets e = lyricText(i, QRectF(10 + (i % 3) * 350, 10 + (i / 3) * 28.5, 340, 40), 30,
+                                    FontShadow{"#000000", 0.5, 3, 3, 4});
+        const TextWidget& t = *e.textWidget;
         doc.widgets.push_back(e);
         defs += QStringLiteral("<linearGradient id=\"g%1\" gradientTransform=\"rotate(%2 .5 .5)\">"
                                "<stop offset=\"0\" stop-color=\"%3\"/><stop offset=\"1\" stop-color=\"%4\"/>"
@@ -101,7 +114,7 @@ CardTemplateEntity makeCard(QString* svg) {
                 .arg(kFamily)
                 .arg(t.fontBold ? 700 : 400)
                 .arg(i)
-                .arg(esc(content));
+                .arg(esc(t.content.value_or(QString())));
     }
     *svg =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1080\" height=\"1920\" "
@@ -121,37 +134,11 @@ CardTemplateEntity wideCard(bool empty) {
     doc.backgroundColor = QStringLiteral("#faf6ee");
     if (empty)
         return doc;
-    for (int i = 0; i < 30; ++i) {
-        Widgets e(1000 + i, WidgetType::image);
-        e.x = 10 + (i % 6) * 212;
-        e.y = 10 + (i / 6) * 160;
-        e.width = 200;
-        e.height = 150;
-        ImageWidget img;
-        img.width = 200;
-        img.height = 150;
-        img.imgLocalFile = QStringLiteral("picture.png");
-        e.clipPath = std::vector<QString>{kHeart};
-        e.imageWidget = img;
-        doc.widgets.push_back(e);
-    }
-    for (int i = 0; i < 200; ++i) {
-        Widgets e(2000 + i, WidgetType::text);
-        e.x = 8 + (i % 5) * 254;
-        e.y = 4 + (i / 5) * 20;
-        e.width = 250;
-        e.height = 28;
-        TextWidget t(QStringLiteral("第%1行 歌词 Lyric %1").arg(i), TextAxis::horizontal, 20);
-        t.fontFamily = kFamily;
-        t.fontBold = i % 2 == 0;
-        t.gradient = std::vector<QString>{kColors[i % 5], kColors[(i + 2) % 5]};
-        t.gradientDegree = (i * 37) % 180;
-        t.fontStrokeWidth = 2;
-        t.fontStrokeColor = QStringLiteral("#ffffff");
-        t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.5, 2, 2, 3}};
-        e.textWidget = t;
-        doc.widgets.push_back(e);
-    }
+    for (int i = 0; i < 30; ++i)
+        doc.widgets.push_back(heartPicture(i, 10 + (i % 6) * 212, 10 + (i / 6) * 160, 200, 150));
+    for (int i = 0; i < 200; ++i)
+        doc.widgets.push_back(lyricText(i, QRectF(8 + (i % 5) * 254, 4 + (i / 5) * 20, 250, 28), 20,
+                                        FontShadow{"#000000", 0.5, 2, 2, 3}));
     return doc;
 }
 

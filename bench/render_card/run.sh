@@ -26,17 +26,21 @@ echo "ours, cold (nothing cached, layers drawn in parallel) + PNG: $(value ours_
 echo "ours, export of a card already on the canvas (layers cached) + PNG: $ours ms"
 echo "PNG encoding alone (level 1, parallel strips): $(value encode_ms) ms"
 
-peer() {
+# The median wall time (ms) of a command run n times.
+median_ms() {
+  local n="$1"
+  shift
   local times=()
-  for _ in $(seq "$peer_runs"); do
+  for _ in $(seq "$n"); do
     local start end
     start=$(date +%s%N)
-    env "$@" rsvg-convert -z 2 "$dir/card.svg" -o "$dir/peer.png"
+    "$@"
     end=$(date +%s%N)
     times+=("$(( (end - start) / 1000 ))")
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int(NR/2)+1]/1000}'
 }
+peer() { median_ms "$peer_runs" env "$@" rsvg-convert -z 2 "$dir/card.svg" -o "$dir/peer.png"; }
 plain="$(peer)"
 tuned="$(peer GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432)"
 echo "rsvg-convert median: $plain ms"
@@ -45,17 +49,7 @@ awk -v o="$ours" -v p="$plain" 'BEGIN {printf "ratio ours/rsvg-plain: %.4f\n", o
 awk -v m="$(value move_repaint_ms)" 'BEGIN {printf "repaint after moving one element: %.1f ms (target < 16)\n", m}'
 awk -v o="$ours" -v t="$tuned" 'BEGIN {printf "ratio ours/rsvg-tuned: %.4f (target <= 0.1)\n", o/t}'
 
-tool() {
-  local times=()
-  for _ in $(seq "$tool_runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$build/bench/render_card/render_card" "$dir/$1" "$dir/tool.png" --scale 2
-    end=$(date +%s%N)
-    times+=("$(( (end - start) / 1000 ))")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int(NR/2)+1]/1000}'
-}
+tool() { median_ms "$tool_runs" "$build/bench/render_card/render_card" "$dir/$1" "$dir/tool.png" --scale 2; }
 full="$(tool wide.json)"
 empty="$(tool wide_empty.json)"
 echo "render_card, 200 texts and 30 clipped pictures at 2560 x 1624, median run: $full ms"

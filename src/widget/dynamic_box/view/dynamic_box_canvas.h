@@ -129,6 +129,8 @@ private:
     // A slider step that changed only where the element stands, its size, angle or opacity:
     // its raster is shown on the new box; false when it has none to show.
     bool showLive(int index);
+    // The exact raster of a slider's element once the slider rests.
+    void rasteriseAtRest(int index);
     ElementPaintOptions optionsFor(const Widgets& e) const;
     int elementAt(const QPointF& doc) const;
     bool isFocus(int index) const;
@@ -148,6 +150,10 @@ private:
     QRect slotViewRect(int index) const;
     void updateCursor(const QPointF& doc);
     QPoint prepareFrameRaster(); // where the frame's raster goes
+    // Whether the frame turned or changed its size since the last repaint: a slider step draws it
+    // straight onto the view instead of into a raster made for that one step.
+    bool frameTurning();
+    void paintFrameDirect(QPainter& p, const QRegion& dirty);
     void paintFrameShapes(QPainter& p, double c);
 
     DynamicBoxLogic* m_logic;
@@ -188,7 +194,9 @@ private:
         bool group, videoCrop, locked, knob;
         bool operator==(const FrameRasterKey&) const = default;
     };
+    FrameRasterKey frameRasterKey() const;
     std::optional<FrameRasterKey> m_frameRasterKey;
+    std::optional<FrameRasterKey> m_frameSeenKey; // the frame's shape at the last repaint
     int m_guideTimerToken = 0;
     int m_wheelToken = 0;
     struct AreaDrag {
@@ -204,6 +212,17 @@ private:
     // The zoom and pan of the view: the state's transformation while it matches the zoom.
     QTransform zoomTransform() const;
     void setZoomTransform(double zoom, QPointF translation);
+    // The parts of a repaint (dynamic_box_canvas_paint.cpp), in the order they run.
+    struct PaintPass;
+    PaintPass beginPaintPass(QPainter& p);
+    void prepareLayersForPaint(); // dirty rasters made, every raster's place on the view
+    static std::vector<QRect> paintRects(const QRegion& dirty);
+    void collectTouched(const std::vector<QRect>& rects); // the rasters each rectangle reaches
+    void paintCardBand(PaintPass& pass, const QRect& inCard);
+    void paintElementsBand(PaintPass& pass, const std::vector<std::size_t>& touched, const QRect& inCard);
+    void paintFrameBand(PaintPass& pass, const QRect& rect, const QRect& band);
+    void paintCropOverlay(PaintPass& pass, const QRegion& dirty);
+    void paintMarquee(QPainter& p, const QTransform& t);
     std::vector<QRect> m_paintPlaced;
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the

@@ -774,6 +774,10 @@ private slots:
         turn(0.8);
         QCOMPARE(c.view.rastersMade(), made + 1);
         QTRY_COMPARE_WITH_TIMEOUT(c.view.rastersMade(), made + 2, 2000);
+        // The raster made at rest (off this thread) is the exact one, where it belongs.
+        Canvas rested({c.h.at(0), c.h.at(1)});
+        rested.select(0);
+        QCOMPARE(c.view.grab().toImage(), rested.view.grab().toImage());
     }
 
     // An element edited in place keeps its address; the canvas still sees that it changed.
