@@ -7,7 +7,6 @@
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/home/dialog_close_button.h"
-#include "page/module/space/select_source/source_list_dialog_view.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_picture_cache.h"

@@ -2,8 +2,8 @@
 
 #include "common/api/api_service.h"
 #include "common/utils/string_util.h"
-#include "page/module/space/select_source/space_dialog_logic.h"
 #include "page/module/space/api/api_space_provider.h"
+#include "page/module/space/select_source/space_dialog_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 
 #include <QDebug>

@@ -5,8 +5,8 @@
 #include "common/base/task_guard.h"
 #include "model/asset/assets_entity.h"
 #include "model/space/space_collections_entity.h"
-#include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_group/space_group_list_logic.h"
+#include "page/module/space/space_group/space_group_tabs_logic.h"
 
 #include <QPointer>
 #include <functional>

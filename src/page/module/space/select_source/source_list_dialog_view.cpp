@@ -14,9 +14,6 @@
 #include "res/ui_text_styles.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_label.h"
-#include "page/module/space/select_source/select_source_logic.h"
-#include "page/module/space/select_source/source_list_dialog_logic.h"
-#include "page/module/space/select_source/space_dialog_logic.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -5,8 +5,6 @@
 #include "model/asset/assets_entity.h"
 #include "model/space/enum/space_enum.h"
 #include "model/space/space_collections_entity.h"
-#include "model/space/enum/space_enum.h"
-#include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_grid_view.h"
 #include "widget/ui_thumbnail_item.h"
 

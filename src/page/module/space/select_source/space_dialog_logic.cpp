@@ -2,8 +2,8 @@
 
 #include "common/api/api_service.h"
 #include "common/base/task_guard.h"
-#include "page/module/space/select_source/source_list_dialog_logic.h"
 #include "page/module/space/api/api_space_provider.h"
+#include "page/module/space/select_source/source_list_dialog_logic.h"
 
 #include <QPointer>
 

@@ -3,7 +3,6 @@
 // beside the kind's tab controller under the group id (or reuses the one there) and shows it as a
 // refreshable grid: images a 5-column waterfall, videos 5 square columns, fonts 3 columns.
 #include "model/space/space_collections_entity.h"
-#include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_grid_view.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 

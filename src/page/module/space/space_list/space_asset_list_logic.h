@@ -3,8 +3,8 @@
 // asset space's home; a tap in edit mode toggles the item there and redraws only this list.
 #include "model/asset/assets_entity.h"
 #include "model/space/space_collections_entity.h"
-#include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_group/space_group_list_logic.h"
+#include "page/module/space/space_group/space_group_tabs_logic.h"
 
 #include <QPointer>
 

@@ -2,7 +2,6 @@
 // The desktop list of one group of saved works: registers the group's TemplateListLogic beside the
 // template tabs under the group id (or reuses the one there) and shows it as a 5-column waterfall.
 #include "model/space/space_collections_entity.h"
-#include "model/space/space_collections_entity.h"
 #include "page/module/space/space_group/space_group_grid_view.h"
 #include "page/module/space/space_template/template_list_logic.h"
 

@@ -4,9 +4,8 @@
 #include "common/base/paging_controller.h"
 #include "model/space/space_collections_entity.h"
 #include "model/vuvorozo/space_entity.h"
-#include "page/module/space/space_group/space_group_tabs_logic.h"
 #include "page/module/space/space_group/space_group_list_logic.h"
-#include "model/vuvorozo/space_entity.h"
+#include "page/module/space/space_group/space_group_tabs_logic.h"
 
 #include <QPointer>
 

@@ -14,7 +14,6 @@
 #include "widget/dialog/common/report_dialogs.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/home/dialog_close_button.h"
-#include "page/login/desktop/desktop_login_dialog.h"
 #include "widget/dialog_route.h"
 #include "widget/extend_wrap/custom_wrap.h"
 #include "widget/ui_box.h"

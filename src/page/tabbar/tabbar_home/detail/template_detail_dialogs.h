@@ -3,7 +3,6 @@
 // Both create their controller on first build, under the tag made of their key ("null" without).
 #include "common/base/page.h"
 #include "model/vuvorozo/template_entity.h"
-#include "model/vuvorozo/template_entity.h"
 #include "page/tabbar/tabbar_home/detail/detail_desktop_frame.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialog_logic.h"
 
