@@ -32,8 +32,6 @@ void SourceListDialogLogic::onClose() {
 
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> SourceListDialogLogic::loadData(PagingParams params) {
     QPointer<SourceListDialogLogic> self(this);
-    std::shared_ptr<const SelectSourceDeps> deps =
-        pageLogic ? pageLogic->deps() : SelectSourceDeps::withDefaults({});
     const Json query =
         SpaceAssetListLogic::assetsQuery(params.offset, spaceEnum(), collection.id.value_or(0));
     QCoro::Task<std::optional<PagingData<AssetsEntity>>> asking =
