@@ -47,8 +47,6 @@ SpaceGroupTabsLogic* TemplateListLogic::groupTabs() const {
 
 QCoro::Task<std::optional<PagingData<SpaceEntity>>> TemplateListLogic::loadData(PagingParams params) {
     QPointer<TemplateListLogic> self(this);
-    std::shared_ptr<const SpaceActions> deps =
-        templateLogic ? templateLogic->deps() : SpaceActions::withDefaults({});
     const Json query = templatesQuery(params.offset, collection.id.value_or(0));
     std::optional<PagingData<SpaceEntity>> page = co_await api::call(&ApiSpaceProvider::getSpacesList, query);
     if (!self)
