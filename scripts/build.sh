@@ -23,8 +23,10 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
   flags=()
   if [ "${MIVORA_BUILD_FLAVOUR:-}" = "test" ]; then
-    # Tests: less optimisation and line tables only; asserts as in the release build.
-    flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+    # Tests: less optimisation and line tables only; asserts as in the release build. The line
+    # tables are compressed (-gz): some sixty test binaries each link the whole app, and
+    # uncompressed they fill several gigabytes of disk.
+    flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -gz -DNDEBUG")
   fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "${flags[@]}"
 fi
