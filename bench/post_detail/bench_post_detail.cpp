@@ -5,6 +5,7 @@
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
+#include "page/tabbar/tabbar_community/api/api_community_provider.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_model.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
 #include "res/screen_util.h"
@@ -20,6 +21,26 @@
 #include <vector>
 
 namespace {
+
+// The comments from memory; the post and its likes are not read again.
+class MemoryComments final : public RestCommunityProvider {
+public:
+    explicit MemoryComments(const std::vector<CommentEntity>& comments)
+        : m_comments(comments) {}
+    QCoro::Task<std::optional<PagingData<CommentEntity>>> getMomentCommentsList(Json) override {
+        PagingData<CommentEntity> page;
+        page.list = m_comments;
+        page.total = qint64(m_comments.size());
+        co_return page;
+    }
+    QCoro::Task<std::optional<MomentPostInfo>> getMomentDetail(qint64) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<PagingData<CommentLike>>> getMomentLikesList(Json) override {
+        co_return std::nullopt;
+    }
+
+private:
+    const std::vector<CommentEntity>& m_comments;
+};
 
 std::vector<CommentEntity> benchComments(int count) {
     std::vector<CommentEntity> out;
@@ -74,19 +95,8 @@ int main(int argc, char** argv) {
     router->offAllNamed(QStringLiteral("/root"));
     window.show();
 
-    CommentDetailDeps deps;
-    deps.getMomentCommentsList = [&comments](Json) -> QCoro::Task<std::optional<PagingData<CommentEntity>>> {
-        PagingData<CommentEntity> page;
-        page.list = comments;
-        page.total = qint64(comments.size());
-        co_return page;
-    };
-    deps.getMomentDetail = [](qint64) -> QCoro::Task<std::optional<MomentPostInfo>> {
-        co_return std::nullopt;
-    };
-    deps.getMomentLikesList = [](Json) -> QCoro::Task<std::optional<PagingData<CommentLike>>> {
-        co_return std::nullopt;
-    };
+    Get::put<ApiCommunityProvider>(std::make_unique<MemoryComments>(comments));
+    CommentDetailActions deps;
     deps.isLogin = [] { return true; };
     deps.currentUserId = []() -> std::optional<qint64> { return 101; };
 

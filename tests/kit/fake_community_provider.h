@@ -18,6 +18,12 @@ public:
         Get::put<ApiCommunityProvider>(std::move(fake), {}, &Get::appScope());
         return out;
     }
+    // The fake already in Get (several fakes of one test share it), else a new one installed.
+    static FakeCommunityProvider& installed() {
+        if (auto* fake = dynamic_cast<FakeCommunityProvider*>(Get::find<ApiCommunityProvider>()))
+            return *fake;
+        return install();
+    }
 
     struct {
         FakeCall<std::optional<PagingData<MomentPostInfo>>(Json)> getMomentPostsLatestList;

@@ -8,35 +8,8 @@
 
 #include <QTimer>
 
-CommentDetailDeps CommentDetailDeps::withDefaults() && {
-    CommentDetailDeps d = std::move(*this);
-    if (!d.getMomentCommentsList)
-        d.getMomentCommentsList = [](Json q) {
-            return ApiService::to().communityProvider().getMomentCommentsList(std::move(q));
-        };
-    if (!d.getMomentDetail)
-        d.getMomentDetail = [](qint64 id) {
-            return ApiService::to().communityProvider().getMomentDetail(id);
-        };
-    if (!d.getMomentLikesList)
-        d.getMomentLikesList = [](Json q) {
-            return ApiService::to().communityProvider().getMomentLikesList(std::move(q));
-        };
-    if (!d.sendMomentComments)
-        d.sendMomentComments = [](qint64 postId, qint64 replyId, QString content, bool anonymous) {
-            return ApiService::to().communityProvider().sendMomentComments(postId, replyId,
-                                                                           std::move(content), anonymous);
-        };
-    if (!d.deleteMomentComment)
-        d.deleteMomentComment = [](qint64 id) {
-            return ApiService::to().communityProvider().deleteMomentComment(id);
-        };
-    if (!d.deleteMomentPosts)
-        d.deleteMomentPosts = [](qint64 id) {
-            return ApiService::to().communityProvider().deleteMomentPosts(id);
-        };
-    if (!d.momentBlocks)
-        d.momentBlocks = [](qint64 id) { return ApiService::to().communityProvider().momentBlocks(id); };
+CommentDetailActions CommentDetailActions::withDefaults() && {
+    CommentDetailActions d = std::move(*this);
     if (!d.isLogin)
         d.isLogin = [] {
             GlobalBloc* bloc = Get::find<GlobalBloc>();
@@ -68,7 +41,7 @@ CommentDetailDeps CommentDetailDeps::withDefaults() && {
     return d;
 }
 
-CommentDetailLogic::CommentDetailLogic(QVariant argument, CommentDetailDeps deps, QObject* parent)
+CommentDetailLogic::CommentDetailLogic(QVariant argument, CommentDetailActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps).withDefaults())
     , m_argument(std::move(argument)) {}
@@ -123,14 +96,12 @@ QCoro::Task<std::optional<PagingData<CommentEntity>>> CommentDetailLogic::loadDa
         startDetached(rereadPost(postId), QStringLiteral("post re-read"));
         startDetached(updateListItem(m_state.contentItem), QStringLiteral("likes re-read"));
     }
-    auto call = m_deps.getMomentCommentsList;
-    co_return co_await call(std::move(query));
+    co_return co_await api::call(&ApiCommunityProvider::getMomentCommentsList, std::move(query));
 }
 
 QCoro::Task<void> CommentDetailLogic::rereadPost(qint64 id) {
     QPointer<CommentDetailLogic> self(this);
-    auto read = m_deps.getMomentDetail;
-    std::optional<MomentPostInfo> fresh = co_await read(id);
+    std::optional<MomentPostInfo> fresh = co_await api::call(&ApiCommunityProvider::getMomentDetail, id);
     if (!self || !fresh)
         co_return;
     m_state.contentItem = std::move(*fresh);
@@ -143,8 +114,8 @@ QCoro::Task<void> CommentDetailLogic::updateListItem(MomentPostInfo post) {
     query["offset"] = 1;
     query["limit"] = kPageSize;
     query["postId"] = post.id.value_or(0);
-    auto read = m_deps.getMomentLikesList;
-    std::optional<PagingData<CommentLike>> page = co_await read(std::move(query));
+    std::optional<PagingData<CommentLike>> page =
+        co_await api::call(&ApiCommunityProvider::getMomentLikesList, std::move(query));
     if (!self || !page)
         co_return;
     // onto the post shown now, which a re-read may have replaced meanwhile
@@ -203,9 +174,9 @@ QCoro::Task<void> CommentDetailLogic::sendComment() {
     m_deps.showLoading();
     const qint64 postId = m_state.contentItem.id.value_or(0);
     const qint64 replyId = m_state.replyComment ? m_state.replyComment->id.value_or(0) : 0;
-    auto send = m_deps.sendMomentComments;
     auto dismiss = m_deps.dismissLoading;
-    std::optional<CommentEntity> created = co_await send(postId, replyId, text, m_state.isAnonymous);
+    std::optional<CommentEntity> created = co_await api::call(&ApiCommunityProvider::sendMomentComments,
+                                                              postId, replyId, text, m_state.isAnonymous);
     // the overlay goes on failure too: the network layer's toast has said why
     dismiss();
     if (!self || !created)
@@ -264,8 +235,7 @@ void CommentDetailLogic::deleteMomentComment(const CommentEntity& comment, int i
 
 QCoro::Task<void> CommentDetailLogic::deleteCommentConfirmed(CommentEntity comment, int index) {
     QPointer<CommentDetailLogic> self(this);
-    auto remove = m_deps.deleteMomentComment;
-    const bool ok = co_await remove(comment.id.value_or(0));
+    const bool ok = co_await api::call(&ApiCommunityProvider::deleteMomentComment, comment.id.value_or(0));
     if (!self || !ok)
         co_return;
     QList<CommentEntity> items = m_state.list.value();
@@ -293,8 +263,7 @@ void CommentDetailLogic::deleteComment() {
 
 QCoro::Task<void> CommentDetailLogic::deletePostConfirmed(qint64 id) {
     QPointer<CommentDetailLogic> self(this);
-    auto remove = m_deps.deleteMomentPosts;
-    const bool ok = co_await remove(id);
+    const bool ok = co_await api::call(&ApiCommunityProvider::deleteMomentPosts, id);
     if (!self || !ok)
         co_return;
     m_deps.close(QStringLiteral("delete"));
@@ -313,8 +282,7 @@ void CommentDetailLogic::reportContent() {
 
 QCoro::Task<void> CommentDetailLogic::blockAuthor(qint64 userId) {
     QPointer<CommentDetailLogic> self(this);
-    auto block = m_deps.momentBlocks;
-    const bool ok = co_await block(userId);
+    const bool ok = co_await api::call(&ApiCommunityProvider::momentBlocks, userId);
     if (!self || !ok)
         co_return;
     m_deps.close(QStringLiteral("updateList"));

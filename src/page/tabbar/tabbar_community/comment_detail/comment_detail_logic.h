@@ -13,16 +13,10 @@
 // custom panel with its data.
 enum class ChatPanelKind { none, keyboard, custom };
 
-struct CommentDetailDeps {
-    std::function<QCoro::Task<std::optional<PagingData<CommentEntity>>>(Json query)> getMomentCommentsList;
-    std::function<QCoro::Task<std::optional<MomentPostInfo>>(qint64 id)> getMomentDetail;
-    std::function<QCoro::Task<std::optional<PagingData<CommentLike>>>(Json query)> getMomentLikesList;
-    std::function<QCoro::Task<std::optional<CommentEntity>>(qint64 postId, qint64 replyCommentId,
-                                                            QString content, bool userAnonymous)>
-        sendMomentComments;
-    std::function<QCoro::Task<bool>(qint64 id)> deleteMomentComment;
-    std::function<QCoro::Task<bool>(qint64 id)> deleteMomentPosts;
-    std::function<QCoro::Task<bool>(qint64 userId)> momentBlocks;
+// What the post detail asks of the window: the session, navigation, the confirm dialog, the
+// loading overlay, the report sheet and the options bar. The service calls go through the
+// community provider (api::call on ApiCommunityProvider).
+struct CommentDetailActions {
     std::function<bool()> isLogin;
     // The logged-in user's id; nullopt without a user.
     std::function<std::optional<qint64>()> currentUserId;
@@ -43,8 +37,9 @@ struct CommentDetailDeps {
     int focusDelayMs = 150;
     int scrollDelayMs = 100;
 
-    // Empty members get the app's services; navigation and overlays stay no-ops (the page installs them).
-    CommentDetailDeps withDefaults() &&;
+    // Empty members get the session and the app's loading overlay; navigation and overlays stay
+    // no-ops (the page installs them).
+    CommentDetailActions withDefaults() &&;
 };
 
 class CommentDetailLogic : public PagingController<CommentEntity, CommentDetailState> {
@@ -53,7 +48,7 @@ public:
     static constexpr int kPageSize = 1000;
     static inline const QString kInputId = QStringLiteral("commentInput");
 
-    explicit CommentDetailLogic(QVariant argument, CommentDetailDeps deps = {}, QObject* parent = nullptr);
+    explicit CommentDetailLogic(QVariant argument, CommentDetailActions deps = {}, QObject* parent = nullptr);
 
     // The post an argument carries: the record itself or its JSON text; nullopt for anything else.
     static std::optional<MomentPostInfo> postFromArgument(const QVariant& argument);
@@ -103,6 +98,6 @@ private:
     void refreshAll();
 
     CommentDetailState m_state;
-    CommentDetailDeps m_deps;
+    CommentDetailActions m_deps;
     QVariant m_argument;
 };

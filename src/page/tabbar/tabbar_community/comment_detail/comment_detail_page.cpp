@@ -29,7 +29,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-CommentDetailDeps CommentDetailPage::appDeps(CommentDetailDeps deps) {
+CommentDetailActions CommentDetailPage::appDeps(CommentDetailActions deps) {
     if (!deps.toNamed)
         deps.toNamed = [](const QString& name) {
             if (Router* r = Router::instance())
@@ -56,7 +56,7 @@ CommentDetailDeps CommentDetailPage::appDeps(CommentDetailDeps deps) {
     return deps;
 }
 
-CommentDetailPage::CommentDetailPage(QVariant argument, CommentDetailDeps deps, QWidget* parent)
+CommentDetailPage::CommentDetailPage(QVariant argument, CommentDetailActions deps, QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("CommentDetailPage"));
     initCommunityAssets();

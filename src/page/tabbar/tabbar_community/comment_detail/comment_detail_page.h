@@ -14,10 +14,10 @@ class QScrollArea;
 class CommentDetailPage : public Page {
     Q_OBJECT
 public:
-    explicit CommentDetailPage(QVariant argument, CommentDetailDeps deps = {}, QWidget* parent = nullptr);
+    explicit CommentDetailPage(QVariant argument, CommentDetailActions deps = {}, QWidget* parent = nullptr);
 
     // The app's dialogs, router and popover for what deps leaves empty.
-    static CommentDetailDeps appDeps(CommentDetailDeps deps = {});
+    static CommentDetailActions appDeps(CommentDetailActions deps = {});
 
     const QString& tag() const { return m_tag; }
     CommentDetailLogic* detailLogic() const { return m_logic; }

@@ -1,6 +1,8 @@
 #pragma once
 // A fake community service for the post detail and likes pages: records every call, answers at
-// once unless a gate holds a reply back.
+// once unless a gate holds a reply back. The service calls answer through a fake community
+// provider in Get.
+#include "fake_community_provider.h"
 #include "gate.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_logic.h"
 #include "page/tabbar/tabbar_community/likes_received/likes_received_logic.h"
@@ -85,56 +87,67 @@ struct DetailService {
     int optionCloses = 0;
     int closeAlls = 0;
 
-    CommentDetailDeps deps() {
-        CommentDetailDeps d;
-        d.getMomentCommentsList = [this](Json q) -> QCoro::Task<std::optional<PagingData<CommentEntity>>> {
-            calls << QStringLiteral("comments");
-            commentQueries << q;
-            PagingData<CommentEntity> page;
-            page.list = std::vector<CommentEntity>{};
-            const qint64 offset = q["offset"].get<qint64>();
-            const qint64 limit = q["limit"].get<qint64>();
-            for (qint64 i = (offset - 1) * limit; i < qMin(totalComments, offset * limit); ++i)
-                page.list->push_back(comment(100 + i, 20 + i % 3));
-            page.total = totalComments;
-            co_return page;
-        };
-        d.getMomentDetail = [this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
+    testkit::FakeCommunityProvider* api = nullptr; // the provider deps() answered through last
+    testkit::FakeCommunityProvider& installProvider() {
+        api = &testkit::FakeCommunityProvider::installed();
+        api->on.getMomentCommentsList.replies(
+            [this](Json q) -> QCoro::Task<std::optional<PagingData<CommentEntity>>> {
+                calls << QStringLiteral("comments");
+                commentQueries << q;
+                PagingData<CommentEntity> page;
+                page.list = std::vector<CommentEntity>{};
+                const qint64 offset = q["offset"].get<qint64>();
+                const qint64 limit = q["limit"].get<qint64>();
+                for (qint64 i = (offset - 1) * limit; i < qMin(totalComments, offset * limit); ++i)
+                    page.list->push_back(comment(100 + i, 20 + i % 3));
+                page.total = totalComments;
+                co_return page;
+            });
+        api->on.getMomentDetail.replies([this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
             calls << QStringLiteral("detail %1").arg(id);
             co_await detailGate.pass();
             co_return detail;
-        };
-        d.getMomentLikesList = [this](Json q) -> QCoro::Task<std::optional<PagingData<CommentLike>>> {
-            calls << QStringLiteral("likes");
-            likeQueries << q;
-            co_await likesGate.pass();
-            PagingData<CommentLike> page;
-            page.list = likes;
-            page.total = qint64(likes.size());
-            co_return page;
-        };
-        d.sendMomentComments = [this](qint64 postId, qint64 replyId, QString content,
-                                      bool anonymous) -> QCoro::Task<std::optional<CommentEntity>> {
-            sent << Sent{postId, replyId, content, anonymous};
-            if (!sendOk)
-                co_return std::nullopt;
-            CommentEntity c = comment(createdHasId ? 900 + sent.size() : 0, me.value_or(0), content);
-            if (!createdHasId)
-                c.id.reset();
-            co_return c;
-        };
-        d.deleteMomentComment = [this](qint64 id) -> QCoro::Task<bool> {
+        });
+        api->on.getMomentLikesList.replies(
+            [this](Json q) -> QCoro::Task<std::optional<PagingData<CommentLike>>> {
+                calls << QStringLiteral("likes");
+                likeQueries << q;
+                co_await likesGate.pass();
+                PagingData<CommentLike> page;
+                page.list = likes;
+                page.total = qint64(likes.size());
+                co_return page;
+            });
+        api->on.sendMomentComments.replies(
+            [this](qint64 postId, qint64 replyId, QString content,
+                   bool anonymous) -> QCoro::Task<std::optional<CommentEntity>> {
+                sent << Sent{postId, replyId, content, anonymous};
+                if (!sendOk)
+                    co_return std::nullopt;
+                CommentEntity c = comment(createdHasId ? 900 + sent.size() : 0, me.value_or(0), content);
+                if (!createdHasId)
+                    c.id.reset();
+                co_return c;
+            });
+        api->on.deleteMomentComment.replies([this](qint64 id) -> QCoro::Task<bool> {
             calls << QStringLiteral("delete comment %1").arg(id);
             co_return deleteOk;
-        };
-        d.deleteMomentPosts = [this](qint64 id) -> QCoro::Task<bool> {
+        });
+        api->on.deleteMomentPosts.replies([this](qint64 id) -> QCoro::Task<bool> {
             calls << QStringLiteral("delete post %1").arg(id);
             co_return deleteOk;
-        };
-        d.momentBlocks = [this](qint64 id) -> QCoro::Task<bool> {
+        });
+        api->on.momentBlocks.replies([this](qint64 id) -> QCoro::Task<bool> {
             calls << QStringLiteral("block %1").arg(id);
             co_return blockOk;
-        };
+        });
+        return *api;
+    }
+
+    // The window's side; the service side goes to a fake community provider put in Get here.
+    CommentDetailActions deps() {
+        installProvider();
+        CommentDetailActions d;
         d.isLogin = [this] { return login; };
         d.currentUserId = [this]() -> std::optional<qint64> { return login ? me : std::nullopt; };
         d.toNamed = [this](const QString& name) { navigations << name; };

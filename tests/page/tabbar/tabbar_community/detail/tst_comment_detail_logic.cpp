@@ -37,6 +37,9 @@ QList<qint64> detailCommentIds(const CommentDetailState& s) {
 class TstCommentDetailLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // the fake provider goes with its test
+    void cleanup() { Get::removeAll(); }
+
     void anonymityPresetOnlyForTheAnonymousAuthor_data() {
         QTest::addColumn<qint64>("author");
         QTest::addColumn<qint64>("anonymous");

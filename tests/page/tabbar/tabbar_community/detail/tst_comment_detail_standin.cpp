@@ -39,7 +39,7 @@ private Q_SLOTS:
         QVERIFY(seed);
 
         std::function<void()> confirmNow;
-        CommentDetailDeps deps;
+        CommentDetailActions deps;
         deps.confirm = [&confirmNow](const QString&, const QString&, std::function<void()> onConfirm) {
             confirmNow = std::move(onConfirm);
         };
