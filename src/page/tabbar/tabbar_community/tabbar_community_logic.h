@@ -34,7 +34,7 @@ struct TabbarCommunityDeps {
     // Pushes the user's own post page (a second copy allowed).
     std::function<void()> openMyPosts;
     // What each tab's post list is built with (empty members: the app's).
-    CommunityContentListDeps listDeps;
+    CommunityContentListActions listDeps;
 
     // Empty members get the session's login flag and the community's page table; toNamed stays a
     // no-op (the binding installs the router's).
@@ -49,7 +49,7 @@ public:
 
     TabbarCommunityState& state() { return m_state; }
     TabbarCommunityTabController& tabController() { return *m_tabController; }
-    const CommunityContentListDeps& listDeps() const { return m_deps.listDeps; }
+    const CommunityContentListActions& listDeps() const { return m_deps.listDeps; }
 
     void onInit() override;
 

@@ -1,3 +1,4 @@
+#include "fake_community_provider.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_logic.h"
 #include "page/tabbar/tabbar_community/widget/comment_options_logic.h"
 #include "test_kit.h"
@@ -36,8 +37,9 @@ struct CommunityListFake {
     QList<CommunityOptionsRequest> shown;
     QList<std::function<void(const QVariant&)>> detailResults;
 
-    CommunityContentListDeps deps() {
-        CommunityContentListDeps d;
+    // The window's side; the service side goes to the fake community provider in Get.
+    CommunityContentListActions deps() {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
         auto page = [this](QString name) {
             return [this, name](Json q) -> QCoro::Task<std::optional<PagingData<MomentPostInfo>>> {
                 calls << name;
@@ -45,17 +47,18 @@ struct CommunityListFake {
                 co_return communityListPage({1, 2, 3}, 3);
             };
         };
-        d.getLatest = page(QStringLiteral("latest"));
-        d.getPopular = page(QStringLiteral("popular"));
-        d.getFavorite = page(QStringLiteral("favorite"));
-        d.getMomentDetail = [this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
+        api.on.getMomentPostsLatestList.replies(page(QStringLiteral("latest")));
+        api.on.getMomentPostsPopularList.replies(page(QStringLiteral("popular")));
+        api.on.getMomentPostsFavoriteList.replies(page(QStringLiteral("favorite")));
+        api.on.getMomentDetail.replies([this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
             calls << QStringLiteral("detail %1").arg(id);
             co_return detail;
-        };
-        d.deleteMomentPosts = [this](qint64 id) -> QCoro::Task<bool> {
+        });
+        api.on.deleteMomentPosts.replies([this](qint64 id) -> QCoro::Task<bool> {
             calls << QStringLiteral("delete %1").arg(id);
             co_return deleteAccepted;
-        };
+        });
+        CommunityContentListActions d;
         d.loginFlag = &login;
         d.confirmDelete = [this](std::function<void()> onConfirm) { confirmNow = std::move(onConfirm); };
         d.openDetail = [this](const MomentPostInfo&, std::function<void(const QVariant&)> onResult) {
@@ -80,6 +83,9 @@ QList<qint64> communityListIds(CommunityContentListLogic& logic) {
 class TstCommunityContentList : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // the fake provider goes with its test
+    void cleanup() { Get::removeAll(); }
+
     void controllerTags() {
         QCOMPARE(CommunityContentListLogic::controllerTag(TabType::hots, false, {}), QStringLiteral("hots"));
         QCOMPARE(CommunityContentListLogic::controllerTag(TabType::newest, true, QStringLiteral("1700")),

@@ -7,28 +7,8 @@
 
 #include <QTimer>
 
-CommunityContentListDeps CommunityContentListDeps::withDefaults() && {
-    CommunityContentListDeps d = std::move(*this);
-    if (!d.getLatest)
-        d.getLatest = [](Json q) {
-            return ApiService::to().communityProvider().getMomentPostsLatestList(std::move(q));
-        };
-    if (!d.getPopular)
-        d.getPopular = [](Json q) {
-            return ApiService::to().communityProvider().getMomentPostsPopularList(std::move(q));
-        };
-    if (!d.getFavorite)
-        d.getFavorite = [](Json q) {
-            return ApiService::to().communityProvider().getMomentPostsFavoriteList(std::move(q));
-        };
-    if (!d.getMomentDetail)
-        d.getMomentDetail = [](qint64 id) {
-            return ApiService::to().communityProvider().getMomentDetail(id);
-        };
-    if (!d.deleteMomentPosts)
-        d.deleteMomentPosts = [](qint64 id) {
-            return ApiService::to().communityProvider().deleteMomentPosts(id);
-        };
+CommunityContentListActions CommunityContentListActions::withDefaults() && {
+    CommunityContentListActions d = std::move(*this);
     if (!d.loginFlag) {
         // Without a session (a preview outside the app) the list stays logged out.
         static Rx<bool> loggedOut{false};
@@ -50,7 +30,7 @@ CommunityContentListDeps CommunityContentListDeps::withDefaults() && {
 }
 
 CommunityContentListLogic::CommunityContentListLogic(TabType type, std::optional<qint64> tagId,
-                                                     CommunityContentListDeps deps, QObject* parent)
+                                                     CommunityContentListActions deps, QObject* parent)
     : PagingController(parent)
     , m_type(type)
     , m_tagId(tagId)
@@ -58,7 +38,7 @@ CommunityContentListLogic::CommunityContentListLogic(TabType type, std::optional
     , m_deps(std::move(deps).withDefaults()) {}
 
 CommunityContentListLogic::CommunityContentListLogic(std::unique_ptr<CommunityContentListState> state,
-                                                     CommunityContentListDeps deps, QObject* parent)
+                                                     CommunityContentListActions deps, QObject* parent)
     : PagingController(parent)
     , m_type(TabType::newest)
     , m_state(std::move(state))
@@ -90,10 +70,10 @@ CommunityContentListLogic::loadData(PagingParams params) {
     Json query = params.toJson();
     if (m_tagId)
         query["tagId"] = *m_tagId;
-    CommunityContentListDeps::PageCall call;
+    auto call = &ApiCommunityProvider::getMomentPostsPopularList;
     switch (m_type) {
     case TabType::newest:
-        call = m_deps.getLatest;
+        call = &ApiCommunityProvider::getMomentPostsLatestList;
         break;
     case TabType::favorites:
         if (!m_deps.loginFlag->value()) {
@@ -101,13 +81,12 @@ CommunityContentListLogic::loadData(PagingParams params) {
             empty.list = std::vector<MomentPostInfo>{};
             co_return empty;
         }
-        call = m_deps.getFavorite;
+        call = &ApiCommunityProvider::getMomentPostsFavoriteList;
         break;
     default:
-        call = m_deps.getPopular;
         break;
     }
-    co_return co_await call(std::move(query));
+    co_return co_await api::call(call, std::move(query));
 }
 
 int CommunityContentListLogic::rowOf(const MomentPostInfo& post, int index) const {
@@ -134,8 +113,8 @@ void CommunityContentListLogic::removeRow(const MomentPostInfo& post, int index)
 
 QCoro::Task<void> CommunityContentListLogic::updateListItem(MomentPostInfo post, int index) {
     QPointer<CommunityContentListLogic> self(this);
-    auto read = m_deps.getMomentDetail;
-    std::optional<MomentPostInfo> fresh = co_await read(post.id.value_or(0));
+    std::optional<MomentPostInfo> fresh =
+        co_await api::call(&ApiCommunityProvider::getMomentDetail, post.id.value_or(0));
     if (!self || !fresh)
         co_return;
     const int row = rowOf(post, index);
@@ -162,8 +141,7 @@ void CommunityContentListLogic::deleteComment(const MomentPostInfo& post, int in
 
 QCoro::Task<void> CommunityContentListLogic::deleteConfirmed(MomentPostInfo post, int index) {
     QPointer<CommunityContentListLogic> self(this);
-    auto remove = m_deps.deleteMomentPosts;
-    const bool ok = co_await remove(post.id.value_or(0));
+    const bool ok = co_await api::call(&ApiCommunityProvider::deleteMomentPosts, post.id.value_or(0));
     if (!self || !ok)
         co_return;
     removeRow(post, index);

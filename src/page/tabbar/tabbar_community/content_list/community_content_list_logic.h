@@ -9,13 +9,10 @@
 #include <functional>
 #include <memory>
 
-struct CommunityContentListDeps {
-    using PageCall = std::function<QCoro::Task<std::optional<PagingData<MomentPostInfo>>>(Json query)>;
-    PageCall getLatest;
-    PageCall getPopular;
-    PageCall getFavorite;
-    std::function<QCoro::Task<std::optional<MomentPostInfo>>(qint64 id)> getMomentDetail;
-    std::function<QCoro::Task<bool>(qint64 id)> deleteMomentPosts;
+// What a feed asks of the window: the login flag, the confirmation, the detail page and the
+// options bar. The service calls go through the community provider (api::call on
+// ApiCommunityProvider).
+struct CommunityContentListActions {
     // The login flag; every change reloads the list.
     Rx<bool>* loginFlag = nullptr;
     // Asks "删除动态"; onConfirm runs on "删除". Empty: nothing is deleted with confirmation.
@@ -27,15 +24,15 @@ struct CommunityContentListDeps {
     std::function<void()> closeOptions;
     int detailDelayMs = 150;
 
-    CommunityContentListDeps withDefaults() &&;
+    CommunityContentListActions withDefaults() &&;
 };
 
 class CommunityContentListLogic : public PagingController<MomentPostInfo, CommunityContentListState> {
 public:
     static constexpr int kPageSize = 10;
 
-    CommunityContentListLogic(TabType type, std::optional<qint64> tagId, CommunityContentListDeps deps = {},
-                              QObject* parent = nullptr);
+    CommunityContentListLogic(TabType type, std::optional<qint64> tagId,
+                              CommunityContentListActions deps = {}, QObject* parent = nullptr);
 
     // "tag_" + pageTag for a topic's list, then the type's name.
     static QString controllerTag(TabType type, bool isTag, const QString& pageTag);
@@ -59,8 +56,8 @@ public:
 protected:
     // A list with a state of a wider kind (a user's posts): it pages by its own loadData, never
     // reloads on login changes and flags favourites in place.
-    CommunityContentListLogic(std::unique_ptr<CommunityContentListState> state, CommunityContentListDeps deps,
-                              QObject* parent = nullptr);
+    CommunityContentListLogic(std::unique_ptr<CommunityContentListState> state,
+                              CommunityContentListActions deps, QObject* parent = nullptr);
 
     int rowOf(const MomentPostInfo& post, int index) const;
     void removeRow(const MomentPostInfo& post, int index);
@@ -72,7 +69,7 @@ private:
     TabType m_type;
     std::optional<qint64> m_tagId;
     std::unique_ptr<CommunityContentListState> m_state;
-    CommunityContentListDeps m_deps;
+    CommunityContentListActions m_deps;
     bool m_reloadsOnLogin = true;
     QMetaObject::Connection m_loginListener;
 };

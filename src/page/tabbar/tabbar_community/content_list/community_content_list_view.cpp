@@ -9,7 +9,7 @@
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/refresh/ui_list_builders.h"
 
-CommunityContentListDeps CommunityContentListView::appDeps(CommunityContentListDeps deps) {
+CommunityContentListActions CommunityContentListView::appDeps(CommunityContentListActions deps) {
     if (!deps.confirmDelete)
         deps.confirmDelete = [](std::function<void()> onConfirm) {
             DesktopDialogValues v;
@@ -61,7 +61,7 @@ QWidget* CommunityContentListView::postRow(CommunityContentListLogic* logic, con
 }
 
 QWidget* CommunityContentListView::build(TabType type, bool isTag, std::optional<qint64> tagId,
-                                         const QString& pageTag, CommunityContentListDeps deps) {
+                                         const QString& pageTag, CommunityContentListActions deps) {
     const QString tag = CommunityContentListLogic::controllerTag(type, isTag, pageTag);
     if (!Get::find<CommunityContentListLogic>(tag))
         Get::put<CommunityContentListLogic>(

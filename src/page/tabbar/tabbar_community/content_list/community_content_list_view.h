@@ -8,10 +8,10 @@
 class CommunityContentListView {
 public:
     static QWidget* build(TabType type, bool isTag = false, std::optional<qint64> tagId = std::nullopt,
-                          const QString& pageTag = {}, CommunityContentListDeps deps = {});
+                          const QString& pageTag = {}, CommunityContentListActions deps = {});
     // One post card wired to logic's list; onRefresh runs when the card asks for a reload.
     static QWidget* postRow(CommunityContentListLogic* logic, const MomentPostInfo& post, int index,
                             bool popBeforeOpen, std::function<void()> onRefresh);
     // The app's confirmation, detail page and options bar.
-    static CommunityContentListDeps appDeps(CommunityContentListDeps deps = {});
+    static CommunityContentListActions appDeps(CommunityContentListActions deps = {});
 };

@@ -16,9 +16,9 @@ struct MyContentListState : CommunityContentListState {
 };
 
 struct MyContentListDeps {
-    using PageCall = CommunityContentListDeps::PageCall;
+    using PageCall = std::function<QCoro::Task<std::optional<PagingData<MomentPostInfo>>>(Json query)>;
     // the row operations (detail, delete, options)
-    CommunityContentListDeps list;
+    CommunityContentListActions list;
     PageCall getMe;
     PageCall getOther;
     std::function<QCoro::Task<std::optional<UserModelEntity>>(qint64 id)> getUserInfoById;

@@ -58,8 +58,9 @@ struct CommunityWindow {
 struct CommunityFeedFake {
     Rx<bool> login{false};
     QStringList calls;
-    CommunityContentListDeps deps() {
-        CommunityContentListDeps d;
+    // The window's side; the feeds answer through the fake community provider in Get.
+    CommunityContentListActions deps() {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
         auto page = [this](QString name) {
             return [this, name](Json) -> QCoro::Task<std::optional<PagingData<MomentPostInfo>>> {
                 calls << name;
@@ -71,9 +72,10 @@ struct CommunityFeedFake {
                 co_return p;
             };
         };
-        d.getLatest = page(QStringLiteral("latest"));
-        d.getPopular = page(QStringLiteral("popular"));
-        d.getFavorite = page(QStringLiteral("favorite"));
+        api.on.getMomentPostsLatestList.replies(page(QStringLiteral("latest")));
+        api.on.getMomentPostsPopularList.replies(page(QStringLiteral("popular")));
+        api.on.getMomentPostsFavoriteList.replies(page(QStringLiteral("favorite")));
+        CommunityContentListActions d;
         d.loginFlag = &login;
         return d;
     }
@@ -136,7 +138,7 @@ private Q_SLOTS:
         auto* anchor = new QWidget(&w.window);
         anchor->setGeometry(900, 200, 20, 20);
         anchor->show();
-        const CommunityContentListDeps deps = CommunityContentListView::appDeps();
+        const CommunityContentListActions deps = CommunityContentListView::appDeps();
         CommunityOptionsRequest r;
         r.anchor = anchor;
         r.post = post(5, 8);

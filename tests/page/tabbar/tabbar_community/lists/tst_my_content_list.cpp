@@ -1,6 +1,7 @@
 // A user's posts page against a fake service: own or other, the profile header, the title bar
 // switch, the background change and the row rules that differ from the feeds.
 #include "common/base/get.h"
+#include "fake_community_provider.h"
 #include "page/tabbar/tabbar_community/my_content_list/my_content_list_page.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
@@ -44,6 +45,13 @@ struct MyContentFake {
     int optionCloses = 0;
 
     MyContentListDeps deps() {
+        testkit::FakeCommunityProvider& community = testkit::FakeCommunityProvider::installed();
+        community.on.getMomentDetail.replies([this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
+            calls << QStringLiteral("detail %1").arg(id);
+            MomentPostInfo p = myContentPost(id);
+            p.content = QStringLiteral("重读");
+            co_return p;
+        });
         MyContentListDeps d;
         auto page = [this](QString name) {
             return [this, name](Json q) -> QCoro::Task<std::optional<PagingData<MomentPostInfo>>> {
@@ -102,12 +110,6 @@ struct MyContentFake {
         };
         d.isLoading = [this] { return loading; };
         d.close = [this] { ++closes; };
-        d.list.getMomentDetail = [this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
-            calls << QStringLiteral("detail %1").arg(id);
-            MomentPostInfo p = myContentPost(id);
-            p.content = QStringLiteral("重读");
-            co_return p;
-        };
         d.list.showOptions = [this](const CommunityOptionsRequest& r) { shown << r; };
         d.list.closeOptions = [this] { ++optionCloses; };
         d.list.confirmDelete = [](std::function<void()>) {};
