@@ -12,24 +12,8 @@
 
 #include <QImageReader>
 
-MyContentListDeps MyContentListDeps::withDefaults() && {
-    MyContentListDeps d = std::move(*this);
-    if (!d.getMe)
-        d.getMe = [](Json q) {
-            return ApiService::to().communityProvider().getMomentPostsMeList(std::move(q));
-        };
-    if (!d.getOther)
-        d.getOther = [](Json q) {
-            return ApiService::to().communityProvider().getMomentPostsOtherList(std::move(q));
-        };
-    if (!d.getUserInfoById)
-        d.getUserInfoById = [](qint64 id) { return ApiService::to().userProvider().getUserInfoById(id); };
-    if (!d.updateBackground)
-        d.updateBackground = [](QString key) {
-            return ApiService::to().userProvider().updateBackground(std::move(key));
-        };
-    if (!d.momentBlocks)
-        d.momentBlocks = [](qint64 id) { return ApiService::to().communityProvider().momentBlocks(id); };
+MyContentListActions MyContentListActions::withDefaults() && {
+    MyContentListActions d = std::move(*this);
     if (!d.currentUserId)
         d.currentUserId = [] {
             GlobalBloc* bloc = Get::find<GlobalBloc>();
@@ -84,7 +68,7 @@ MyContentListDeps MyContentListDeps::withDefaults() && {
     return d;
 }
 
-MyContentListLogic::MyContentListLogic(QVariant argument, MyContentListDeps deps, QObject* parent)
+MyContentListLogic::MyContentListLogic(QVariant argument, MyContentListActions deps, QObject* parent)
     : CommunityContentListLogic(std::make_unique<MyContentListState>(), std::move(deps.list), parent)
     , m_deps(std::move(deps).withDefaults())
     , m_argument(std::move(argument)) {
@@ -126,8 +110,8 @@ void MyContentListLogic::onDetailResult(const MomentPostInfo& post, int index, c
 
 QCoro::Task<void> MyContentListLogic::getUserData() {
     QPointer<MyContentListLogic> self(this);
-    auto read = m_deps.getUserInfoById;
-    std::optional<UserModelEntity> user = co_await read(state().userId);
+    std::optional<UserModelEntity> user =
+        co_await api::call(&ApiUserProvider::getUserInfoById, state().userId);
     if (!self)
         co_return;
     state().userInfo = user;
@@ -140,13 +124,10 @@ QCoro::Task<void> MyContentListLogic::getUserData() {
 
 QCoro::Task<std::optional<PagingData<MomentPostInfo>>> MyContentListLogic::loadData(PagingParams params) {
     Json query = params.toJson();
-    if (isMyselfHomePage()) {
-        auto call = m_deps.getMe;
-        co_return co_await call(std::move(query));
-    }
+    if (isMyselfHomePage())
+        co_return co_await api::call(&ApiCommunityProvider::getMomentPostsMeList, std::move(query));
     query["userId"] = state().userId;
-    auto call = m_deps.getOther;
-    co_return co_await call(std::move(query));
+    co_return co_await api::call(&ApiCommunityProvider::getMomentPostsOtherList, std::move(query));
 }
 
 QCoro::Task<void> MyContentListLogic::refreshAll() {
@@ -171,8 +152,7 @@ void MyContentListLogic::reportContent() {
 
 QCoro::Task<void> MyContentListLogic::blockUser(qint64 userId) {
     QPointer<MyContentListLogic> self(this);
-    auto block = m_deps.momentBlocks;
-    const bool ok = co_await block(userId);
+    const bool ok = co_await api::call(&ApiCommunityProvider::momentBlocks, userId);
     if (self && ok)
         m_deps.close();
 }
@@ -202,8 +182,7 @@ QCoro::Task<void> MyContentListLogic::updateBackground() {
         m_deps.errorToast(QStringLiteral("保存失败"));
         co_return;
     }
-    auto patch = m_deps.updateBackground;
-    const std::optional<Json> reply = co_await patch(*key);
+    const std::optional<Json> reply = co_await api::call(&ApiUserProvider::updateBackground, *key);
     if (!self || !reply || !reply->is_object())
         co_return;
     const UserModelEntity user = UserModelEntity::fromJson(*reply);

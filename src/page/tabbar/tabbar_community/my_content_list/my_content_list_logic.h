@@ -15,16 +15,12 @@ struct MyContentListState : CommunityContentListState {
     std::optional<UserModelEntity> userInfo;
 };
 
-struct MyContentListDeps {
-    using PageCall = std::function<QCoro::Task<std::optional<PagingData<MomentPostInfo>>>(Json query)>;
+// What a user's posts page asks of the window: the session, the picture picker and crop page,
+// the background's storage upload, the report sheet, toasts, the loading overlay and navigation.
+// The service calls go through the community and user providers (api::call).
+struct MyContentListActions {
     // the row operations (detail, delete, options)
     CommunityContentListActions list;
-    PageCall getMe;
-    PageCall getOther;
-    std::function<QCoro::Task<std::optional<UserModelEntity>>(qint64 id)> getUserInfoById;
-    // PATCH of the background; the user object on success
-    std::function<QCoro::Task<std::optional<Json>>(QString key)> updateBackground;
-    std::function<QCoro::Task<bool>(qint64 userId)> momentBlocks;
     // the session's user id (0 without one) and login flag
     std::function<qint64()> currentUserId;
     std::function<bool()> isLogin;
@@ -49,7 +45,7 @@ struct MyContentListDeps {
     // closes this page
     std::function<void()> close;
 
-    MyContentListDeps withDefaults() &&;
+    MyContentListActions withDefaults() &&;
 };
 
 class MyContentListLogic : public CommunityContentListLogic {
@@ -59,7 +55,7 @@ public:
     static constexpr double kTitleSwitch = 170;
 
     // argument: the user id (an integer), or nothing for the current user
-    MyContentListLogic(QVariant argument, MyContentListDeps deps = {}, QObject* parent = nullptr);
+    MyContentListLogic(QVariant argument, MyContentListActions deps = {}, QObject* parent = nullptr);
 
     MyContentListState& state() override {
         return static_cast<MyContentListState&>(CommunityContentListLogic::state());
@@ -87,7 +83,7 @@ public:
 private:
     QCoro::Task<void> blockUser(qint64 userId);
 
-    MyContentListDeps m_deps;
+    MyContentListActions m_deps;
     QVariant m_argument;
     QMetaObject::Connection m_scrollListener;
 };

@@ -159,7 +159,7 @@ UiLoadImage* myContentSvg(const QString& path, double side, const QColor& tint, 
 
 } // namespace
 
-MyContentListDeps MyContentListPage::appDeps(MyContentListDeps deps) {
+MyContentListActions MyContentListPage::appDeps(MyContentListActions deps) {
     deps.list = CommunityContentListView::appDeps(std::move(deps.list));
     if (!deps.report)
         deps.report = [](qint64 id, std::function<void()> onBlock) {
@@ -193,7 +193,7 @@ MyContentListDeps MyContentListPage::appDeps(MyContentListDeps deps) {
     return deps;
 }
 
-MyContentListPage::MyContentListPage(QVariant argument, MyContentListDeps deps, QWidget* parent)
+MyContentListPage::MyContentListPage(QVariant argument, MyContentListActions deps, QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("MyContentListPage"));
     initCommunityAssets();

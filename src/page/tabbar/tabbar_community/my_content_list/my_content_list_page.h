@@ -13,11 +13,11 @@ class UiRefreshFrame;
 class MyContentListPage : public Page {
     Q_OBJECT
 public:
-    explicit MyContentListPage(QVariant argument, MyContentListDeps deps = {}, QWidget* parent = nullptr);
+    explicit MyContentListPage(QVariant argument, MyContentListActions deps = {}, QWidget* parent = nullptr);
     ~MyContentListPage() override;
 
     // The app's navigation, dialogs and overlays for the empty members.
-    static MyContentListDeps appDeps(MyContentListDeps deps = {});
+    static MyContentListActions appDeps(MyContentListActions deps = {});
 
     const QString& tag() const { return m_tag; }
     MyContentListLogic* listLogic() const { return m_logic; }

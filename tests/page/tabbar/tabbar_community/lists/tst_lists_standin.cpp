@@ -42,7 +42,7 @@ private Q_SLOTS:
         QImage image(375, 302, QImage::Format_RGB32);
         image.fill(QColor(0x33, 0x66, 0x99));
         QVERIFY(image.save(cropped));
-        MyContentListDeps deps;
+        MyContentListActions deps;
         deps.pickImage = [cropped]() -> QCoro::Task<QString> { co_return cropped; };
         deps.cropImage = [cropped](QString, double) -> QCoro::Task<QString> { co_return cropped; };
         MyContentListLogic logic(QVariant(), std::move(deps));

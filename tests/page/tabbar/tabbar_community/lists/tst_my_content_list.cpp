@@ -2,6 +2,7 @@
 // switch, the background change and the row rules that differ from the feeds.
 #include "common/base/get.h"
 #include "fake_community_provider.h"
+#include "fake_user_provider.h"
 #include "page/tabbar/tabbar_community/my_content_list/my_content_list_page.h"
 #include "res/screen_util.h"
 #include "test_kit.h"
@@ -44,15 +45,10 @@ struct MyContentFake {
     QList<CommunityOptionsRequest> shown;
     int optionCloses = 0;
 
-    MyContentListDeps deps() {
+    // The window's side; the service side goes to fake community and user providers in Get.
+    MyContentListActions deps() {
         testkit::FakeCommunityProvider& community = testkit::FakeCommunityProvider::installed();
-        community.on.getMomentDetail.replies([this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
-            calls << QStringLiteral("detail %1").arg(id);
-            MomentPostInfo p = myContentPost(id);
-            p.content = QStringLiteral("重读");
-            co_return p;
-        });
-        MyContentListDeps d;
+        testkit::FakeUserProvider& user = testkit::FakeUserProvider::install();
         auto page = [this](QString name) {
             return [this, name](Json q) -> QCoro::Task<std::optional<PagingData<MomentPostInfo>>> {
                 calls << name;
@@ -63,9 +59,9 @@ struct MyContentFake {
                 co_return p;
             };
         };
-        d.getMe = page(QStringLiteral("me"));
-        d.getOther = page(QStringLiteral("other"));
-        d.getUserInfoById = [this](qint64 id) -> QCoro::Task<std::optional<UserModelEntity>> {
+        community.on.getMomentPostsMeList.replies(page(QStringLiteral("me")));
+        community.on.getMomentPostsOtherList.replies(page(QStringLiteral("other")));
+        user.on.getUserInfoById.replies([this](qint64 id) -> QCoro::Task<std::optional<UserModelEntity>> {
             calls << QStringLiteral("profile %1").arg(id);
             if (!profileOk)
                 co_return std::nullopt;
@@ -73,15 +69,22 @@ struct MyContentFake {
                                                      {"nickname", "阿青"},
                                                      {"signature", "今天也要开心"},
                                                      {"backgroundUrl", "bg/old.png"}});
-        };
-        d.updateBackground = [this](QString key) -> QCoro::Task<std::optional<Json>> {
+        });
+        user.on.updateBackground.replies([this](QString key) -> QCoro::Task<std::optional<Json>> {
             calls << QStringLiteral("patch ") + key;
             co_return Json{{"id", currentUser}, {"nickname", "阿青"}, {"backgroundUrl", key.toStdString()}};
-        };
-        d.momentBlocks = [this](qint64 id) -> QCoro::Task<bool> {
+        });
+        community.on.momentBlocks.replies([this](qint64 id) -> QCoro::Task<bool> {
             calls << QStringLiteral("block %1").arg(id);
             co_return true;
-        };
+        });
+        community.on.getMomentDetail.replies([this](qint64 id) -> QCoro::Task<std::optional<MomentPostInfo>> {
+            calls << QStringLiteral("detail %1").arg(id);
+            MomentPostInfo p = myContentPost(id);
+            p.content = QStringLiteral("重读");
+            co_return p;
+        });
+        MyContentListActions d;
         d.currentUserId = [this] { return currentUser; };
         d.isLogin = [this] { return loggedIn; };
         d.setCurrentUser = [this](const UserModelEntity& u) { currentUsers << u; };
