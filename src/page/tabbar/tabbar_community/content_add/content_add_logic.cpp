@@ -45,10 +45,8 @@ TopicToggle ContentAddState::toggleTopic(QList<MomentTags>& list, const MomentTa
     return TopicToggle::added;
 }
 
-ContentAddDeps ContentAddDeps::withDefaults() && {
-    ContentAddDeps d = std::move(*this);
-    if (!d.getMomentHotTagsList)
-        d.getMomentHotTagsList = defaultHotTags();
+ContentAddActions ContentAddActions::withDefaults() && {
+    ContentAddActions d = std::move(*this);
     if (!d.selectMultiImage)
         d.selectMultiImage = [] { return FilePickerUtil::selectMultiImage(); };
     if (!d.uploadImage)
@@ -56,16 +54,6 @@ ContentAddDeps ContentAddDeps::withDefaults() && {
             const CosUploadResult r =
                 co_await CosUploadDio::upload(std::move(path), ResourceType::moment_image);
             co_return r.key;
-        };
-    if (!d.uploadMomentMedias)
-        d.uploadMomentMedias = [](QString key) {
-            return ApiService::to().communityProvider().uploadMomentMedias(std::move(key));
-        };
-    if (!d.uploadMomentPosts)
-        d.uploadMomentPosts = [](QString content, std::vector<qint64> tagIds, std::vector<qint64> mediaIds,
-                                 bool anonymous) {
-            return ApiService::to().communityProvider().uploadMomentPosts(
-                std::move(content), std::move(tagIds), std::move(mediaIds), anonymous);
         };
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
@@ -82,7 +70,7 @@ ContentAddDeps ContentAddDeps::withDefaults() && {
     return d;
 }
 
-ContentAddLogic::ContentAddLogic(ContentAddDeps deps, QObject* parent)
+ContentAddLogic::ContentAddLogic(ContentAddActions deps, QObject* parent)
     : Logic(parent)
     , m_deps(std::move(deps).withDefaults()) {}
 
@@ -104,10 +92,9 @@ void ContentAddLogic::onClose() {
 
 QCoro::Task<void> ContentAddLogic::initData() {
     QPointer<ContentAddLogic> self(this);
-    auto get = m_deps.getMomentHotTagsList;
     // both requests go out before either answer is awaited
-    auto topicTask = get(QStringLiteral("topic"));
-    auto platformTask = get(QStringLiteral("platform"));
+    auto topicTask = api::call(&ApiCommunityProvider::getMomentHotTagsList, QStringLiteral("topic"));
+    auto platformTask = api::call(&ApiCommunityProvider::getMomentHotTagsList, QStringLiteral("platform"));
     std::optional<std::vector<MomentTags>> topics = co_await std::move(topicTask);
     std::optional<std::vector<MomentTags>> platforms = co_await std::move(platformTask);
     if (!self || m_closed)
@@ -147,7 +134,6 @@ QCoro::Task<void> ContentAddLogic::uploadImg(quint64 entryId) {
         co_return;
     const QString path = entry->file.file;
     auto upload = m_deps.uploadImage;
-    auto registerMedia = m_deps.uploadMomentMedias;
     std::optional<QString> key = co_await upload(path);
     if (!self || m_closed)
         co_return;
@@ -160,7 +146,8 @@ QCoro::Task<void> ContentAddLogic::uploadImg(quint64 entryId) {
     }
     if (!m_state.image(entryId))
         co_return; // removed while it went up
-    std::optional<MomentMediasInfo> media = co_await registerMedia(*key);
+    std::optional<MomentMediasInfo> media =
+        co_await api::call(&ApiCommunityProvider::uploadMomentMedias, *key);
     if (!self || m_closed)
         co_return;
     ContentAddImage* e = m_state.image(entryId);
@@ -230,10 +217,10 @@ QCoro::Task<void> ContentAddLogic::submitContent() {
         tagIds.push_back(t.id.value_or(0));
     QPointer<ContentAddLogic> self(this);
     m_deps.showLoading(QStringLiteral("正在提交"));
-    auto publish = m_deps.uploadMomentPosts;
     auto dismiss = m_deps.dismissLoading;
     std::optional<Json> answer =
-        co_await publish(m_state.text, std::move(tagIds), std::move(mediaIds), m_state.isAnonymous);
+        co_await api::call(&ApiCommunityProvider::uploadMomentPosts, m_state.text, std::move(tagIds),
+                           std::move(mediaIds), m_state.isAnonymous);
     if (!self || m_closed) {
         dismiss();
         co_return;
@@ -285,7 +272,7 @@ void ContentAddLogic::tapTopic(const MomentTags& topic) {
     update();
 }
 
-void ContentAddBinding::dependencies(ContentAddDeps deps) {
+void ContentAddBinding::dependencies(ContentAddActions deps) {
     if (Get::find<ContentAddLogic>() && Get::find<ContentAddLogic>()->scope() == Get::currentScope())
         return;
     Get::put<ContentAddLogic>(std::make_unique<ContentAddLogic>(std::move(deps)));

@@ -10,17 +10,13 @@
 
 #include <QCoro/QCoroTask>
 
-struct ContentAddDeps {
-    // "topic" or "platform"; nullopt on failure.
-    HotTagsFn getMomentHotTagsList;
+// What the editor asks of the window: the picture picker, the pictures' storage upload, toasts,
+// the loading overlay, closing and the topic picker. The service calls go through the community
+// provider (api::call on ApiCommunityProvider).
+struct ContentAddActions {
     std::function<QCoro::Task<Picked<std::vector<FilesEntity>>>()> selectMultiImage;
     // Puts the picture into the object storage; the object key, or nullopt when it failed.
     std::function<QCoro::Task<std::optional<QString>>(QString path)> uploadImage;
-    std::function<QCoro::Task<std::optional<MomentMediasInfo>>(QString key)> uploadMomentMedias;
-    // A value means published.
-    std::function<QCoro::Task<std::optional<Json>>(QString content, std::vector<qint64> tagIds,
-                                                   std::vector<qint64> mediaIds, bool userAnonymous)>
-        uploadMomentPosts;
     std::function<void(const QString&)> toast;
     std::function<void(const QString&)> showLoading;
     std::function<void()> dismissLoading;
@@ -33,8 +29,9 @@ struct ContentAddDeps {
                        std::function<void(ContentAddTopics)> onChanged)>
         openTopicPicker;
 
-    // Empty members get the app's services; the page installs the overlays, the sheet and close.
-    ContentAddDeps withDefaults() &&;
+    // Empty members get the app's picker, storage and toasts; the page installs the overlays, the
+    // sheet and close.
+    ContentAddActions withDefaults() &&;
 };
 
 class ContentAddLogic : public Logic {
@@ -44,7 +41,7 @@ public:
     static inline const QString kTopicLimitToast = QStringLiteral("最多选择5个话题");
     static inline const QString kReviewToast = QStringLiteral("有图片审核中或未审核通过");
 
-    explicit ContentAddLogic(ContentAddDeps deps = {}, QObject* parent = nullptr);
+    explicit ContentAddLogic(ContentAddActions deps = {}, QObject* parent = nullptr);
 
     ContentAddState& state() { return m_state; }
 
@@ -74,12 +71,12 @@ Q_SIGNALS:
 
 private:
     ContentAddState m_state;
-    ContentAddDeps m_deps;
+    ContentAddActions m_deps;
     quint64 m_nextEntryId = 1;
     bool m_closed = false;
 };
 
 struct ContentAddBinding {
     // Registers the editor's controller in the current scope unless one is there.
-    static void dependencies(ContentAddDeps deps = {});
+    static void dependencies(ContentAddActions deps = {});
 };

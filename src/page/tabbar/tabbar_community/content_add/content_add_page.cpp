@@ -237,7 +237,7 @@ void contentAddFitField(QPlainTextEdit* field) {
 
 // ---------------------------------------------------------------------------------------------
 
-ContentAddDeps ContentAddPage::appDeps(ContentAddDeps deps) {
+ContentAddActions ContentAddPage::appDeps(ContentAddActions deps) {
     if (!deps.showLoading)
         deps.showLoading = [](const QString& text) {
             if (OverlayHost* host = OverlayHost::instance())

@@ -20,7 +20,7 @@ public:
     explicit ContentAddPage(QWidget* parent = nullptr);
 
     // The app's overlays, topic picker and router for what deps leaves empty.
-    static ContentAddDeps appDeps(ContentAddDeps deps = {});
+    static ContentAddActions appDeps(ContentAddActions deps = {});
 
     ContentAddLogic* addLogic() const { return m_logic; }
     EmojiTextEdit* textField() const;

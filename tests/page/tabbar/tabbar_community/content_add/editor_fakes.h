@@ -1,6 +1,7 @@
 #pragma once
 // A fake community service for the post editor, the topic picker and the topic square: records
 // every call and answers at once unless a gate holds the answer back.
+#include "fake_community_provider.h"
 #include "gate.h"
 #include "page/tabbar/tabbar_community/content_add/content_add_logic.h"
 #include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_logic.h"
@@ -107,9 +108,44 @@ struct EditorService {
         };
     }
 
-    ContentAddDeps deps() {
-        ContentAddDeps d;
-        d.getMomentHotTagsList = hotTags();
+    // The service side: the hot lists, picture registration and publishing on the fake community
+    // provider in Get.
+    testkit::FakeCommunityProvider& installProvider() {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
+        api.on.getMomentHotTagsList.replies(hotTags());
+        api.on.uploadMomentMedias.replies(
+            [this](QString key) -> QCoro::Task<std::optional<MomentMediasInfo>> {
+                calls << QStringLiteral("register ") + key;
+                if (nullRegistrations.contains(key))
+                    co_return std::nullopt;
+                MomentMediasInfo m;
+                m.id = nextMediaId++;
+                m.url = key;
+                m.reviewStatus = reviewStatus;
+                co_return m;
+            });
+        api.on.uploadMomentPosts.replies([this](QString content, std::vector<qint64> tagIds,
+                                                std::vector<qint64> mediaIds,
+                                                bool anonymous) -> QCoro::Task<std::optional<Json>> {
+            Json body = Json::object();
+            body["content"] = content;
+            body["tagIds"] = tagIds;
+            body["mediaIds"] = mediaIds;
+            body["userAnonymous"] = anonymous ? 1 : 0;
+            published << body;
+            if (publishAnswer == QStringLiteral("fail"))
+                co_return std::nullopt;
+            if (publishAnswer == QStringLiteral("null"))
+                co_return Json(nullptr);
+            co_return Json{{"id", 900}};
+        });
+        return api;
+    }
+
+    // The window's side (the picker and the storage upload too); the service side is installed.
+    ContentAddActions deps() {
+        installProvider();
+        ContentAddActions d;
         d.selectMultiImage = [this]() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
             calls << QStringLiteral("pick");
             co_return nextPick;
@@ -126,31 +162,6 @@ struct EditorService {
             if (failingUploads.contains(path) || failingUploadCalls.contains(n))
                 co_return std::nullopt;
             co_return QStringLiteral("/moment/u/") + path;
-        };
-        d.uploadMomentMedias = [this](QString key) -> QCoro::Task<std::optional<MomentMediasInfo>> {
-            calls << QStringLiteral("register ") + key;
-            if (nullRegistrations.contains(key))
-                co_return std::nullopt;
-            MomentMediasInfo m;
-            m.id = nextMediaId++;
-            m.url = key;
-            m.reviewStatus = reviewStatus;
-            co_return m;
-        };
-        d.uploadMomentPosts = [this](QString content, std::vector<qint64> tagIds,
-                                     std::vector<qint64> mediaIds,
-                                     bool anonymous) -> QCoro::Task<std::optional<Json>> {
-            Json body = Json::object();
-            body["content"] = content;
-            body["tagIds"] = tagIds;
-            body["mediaIds"] = mediaIds;
-            body["userAnonymous"] = anonymous ? 1 : 0;
-            published << body;
-            if (publishAnswer == QStringLiteral("fail"))
-                co_return std::nullopt;
-            if (publishAnswer == QStringLiteral("null"))
-                co_return Json(nullptr);
-            co_return Json{{"id", 900}};
         };
         d.toast = [this](const QString& t) { toasts << t; };
         d.showLoading = [this](const QString& t) { loadings << t; };

@@ -74,7 +74,7 @@ class TstContentAddPage : public QObject {
 
     // The editor page over a controller with the fake service (the real topic picker when asked).
     ContentAddPage* editor(bool realPicker = false) {
-        ContentAddDeps deps = service.deps();
+        ContentAddActions deps = service.deps();
         if (realPicker) {
             deps.openTopicPicker = nullptr;
             deps = ContentAddPage::appDeps(std::move(deps));

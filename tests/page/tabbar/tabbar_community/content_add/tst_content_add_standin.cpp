@@ -54,7 +54,7 @@ private Q_SLOTS:
 
         int closes = 0;
         QStringList toasts;
-        ContentAddDeps deps;
+        ContentAddActions deps;
         std::vector<FilesEntity> picks;
         for (const QString& p : {red, blue, text}) {
             FilesEntity f;
