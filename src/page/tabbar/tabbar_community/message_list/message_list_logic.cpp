@@ -6,23 +6,8 @@
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 
-MessageListDeps MessageListDeps::withDefaults() && {
-    MessageListDeps d = std::move(*this);
-    // without a client (previews, some tests) every request fails quietly
-    if (!d.getMomentNotifiesList)
-        d.getMomentNotifiesList = [](Json q) -> QCoro::Task<std::optional<PagingData<NotifiesEntity>>> {
-            auto* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::nullopt;
-            co_return co_await api->communityProvider().getMomentNotifiesList(std::move(q));
-        };
-    if (!d.unreadClear)
-        d.unreadClear = []() -> QCoro::Task<bool> {
-            auto* api = Get::find<ApiService>();
-            if (!api)
-                co_return false;
-            co_return co_await api->communityProvider().momentNotifiesUnreadClear();
-        };
+MessageListActions MessageListActions::withDefaults() && {
+    MessageListActions d = std::move(*this);
     if (!d.openDetail)
         d.openDetail = [](const MomentPostInfo& post) {
             CommunityNav::instance().open(CommunityNav::Target::postDetail,
@@ -37,19 +22,20 @@ MessageListDeps MessageListDeps::withDefaults() && {
     return d;
 }
 
-MessageListLogic::MessageListLogic(MessageListDeps deps, QObject* parent)
+MessageListLogic::MessageListLogic(MessageListActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps).withDefaults()) {}
 
 QCoro::Task<std::optional<PagingData<NotifiesEntity>>> MessageListLogic::loadData(PagingParams params) {
     if (params.offset == 1)
         unReadClear();
-    auto call = m_deps.getMomentNotifiesList;
-    co_return co_await call(params.toJson());
+    // without a provider (previews, some tests) the request fails quietly
+    co_return co_await api::call(&ApiCommunityProvider::getMomentNotifiesList, params.toJson());
 }
 
 void MessageListLogic::unReadClear() {
-    startDetached(m_deps.unreadClear(), QStringLiteral("unread clear"));
+    startDetached(api::call(&ApiCommunityProvider::momentNotifiesUnreadClear),
+                  QStringLiteral("unread clear"));
 }
 
 MomentPostInfo MessageListLogic::stubPost(const NotifiesEntity& n) {
@@ -103,7 +89,7 @@ QString MessageListLogic::eventText(const NotifiesEntity& n) {
            comment;
 }
 
-void MessageListBinding::dependencies(MessageListDeps deps) {
+void MessageListBinding::dependencies(MessageListActions deps) {
     if (Get::isRegistered<MessageListLogic>())
         return;
     Get::put<MessageListLogic>(std::make_unique<MessageListLogic>(std::move(deps)));

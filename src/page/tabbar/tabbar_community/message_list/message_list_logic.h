@@ -7,23 +7,23 @@
 
 struct MessageListState : PagingState<NotifiesEntity> {};
 
-struct MessageListDeps {
-    std::function<QCoro::Task<std::optional<PagingData<NotifiesEntity>>>(Json query)> getMomentNotifiesList;
-    std::function<QCoro::Task<bool>()> unreadClear;
+// What the notifications page asks of the window: the pages it opens and its toast. The service
+// calls go through the community provider (api::call on ApiCommunityProvider).
+struct MessageListActions {
     // pushes the post detail page with the stub post
     std::function<void(const MomentPostInfo&)> openDetail;
     // pushes a user's posts
     std::function<void(qint64 userId)> openUserPosts;
     std::function<void(const QString&)> toast;
 
-    MessageListDeps withDefaults() &&;
+    MessageListActions withDefaults() &&;
 };
 
 class MessageListLogic : public PagingController<NotifiesEntity, MessageListState> {
 public:
     static inline const QString kAnonymousToast = QStringLiteral("匿名用户不可查看");
 
-    explicit MessageListLogic(MessageListDeps deps = {}, QObject* parent = nullptr);
+    explicit MessageListLogic(MessageListActions deps = {}, QObject* parent = nullptr);
 
     MessageListState& state() override { return m_state; }
     QCoro::Task<std::optional<PagingData<NotifiesEntity>>> loadData(PagingParams params) override;
@@ -50,10 +50,10 @@ public:
 
 private:
     MessageListState m_state;
-    MessageListDeps m_deps;
+    MessageListActions m_deps;
 };
 
 struct MessageListBinding {
     // Registers the controller unless the route has one.
-    static void dependencies(MessageListDeps deps = {});
+    static void dependencies(MessageListActions deps = {});
 };

@@ -1,6 +1,7 @@
 // The notifications page against a fake service: the unread clear before page 1, the rows per
 // type and the taps on senders, receivers and rows.
 #include "common/base/get.h"
+#include "fake_community_provider.h"
 #include "page/tabbar/tabbar_community/message_list/message_list_page.h"
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
@@ -20,9 +21,11 @@ struct MessageListFake {
     QStringList toasts;
     QList<MomentPostInfo> opened;
     QList<qint64> users;
-    MessageListDeps deps() {
-        MessageListDeps d;
-        d.getMomentNotifiesList = [this](Json q) -> QCoro::Task<std::optional<PagingData<NotifiesEntity>>> {
+    // The window's side; the service side goes to a fake community provider in Get.
+    MessageListActions deps() {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
+        api.on.getMomentNotifiesList.replies([this](Json q)
+                                                 -> QCoro::Task<std::optional<PagingData<NotifiesEntity>>> {
             calls << QStringLiteral("list %1").arg(q["offset"].get<qint64>());
             PagingData<NotifiesEntity> p;
             p.list = std::vector<NotifiesEntity>{};
@@ -34,11 +37,12 @@ struct MessageListFake {
                 p.list->push_back(messageListNotification(rows[i % 3]));
             p.total = 20;
             co_return p;
-        };
-        d.unreadClear = [this]() -> QCoro::Task<bool> {
+        });
+        api.on.momentNotifiesUnreadClear.replies([this]() -> QCoro::Task<bool> {
             calls << QStringLiteral("clear");
             co_return true;
-        };
+        });
+        MessageListActions d;
         d.openDetail = [this](const MomentPostInfo& p) { opened << p; };
         d.openUserPosts = [this](qint64 id) { users << id; };
         d.toast = [this](const QString& t) { toasts << t; };
