@@ -274,25 +274,29 @@ class TstCommentOptions : public QObject {
         bool login = true;
         bool accept = true;
         QStringList calls;
-        CommentOptionsDeps deps() {
-            CommentOptionsDeps d;
-            d.isLogin = [this] { return login; };
-            d.toNamed = [this](const QString& r) { calls << r; };
+        // The window's side; likes and favourites go to the fake community provider in Get.
+        CommentOptionsActions deps() {
+            testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
             auto call = [this](QString name) {
                 return [this, name](qint64 id) -> QCoro::Task<bool> {
                     calls << name + QString::number(id);
                     co_return accept;
                 };
             };
-            d.momentLike = call(QStringLiteral("POST like "));
-            d.momentLikeDelete = call(QStringLiteral("DELETE like "));
-            d.momentFavorites = call(QStringLiteral("POST favourite "));
-            d.momentFavoriteDelete = call(QStringLiteral("DELETE favourite "));
+            api.on.momentLike.replies(call(QStringLiteral("POST like ")));
+            api.on.momentLikeDelete.replies(call(QStringLiteral("DELETE like ")));
+            api.on.momentFavorites.replies(call(QStringLiteral("POST favourite ")));
+            api.on.momentFavoriteDelete.replies(call(QStringLiteral("DELETE favourite ")));
+            CommentOptionsActions d;
+            d.isLogin = [this] { return login; };
+            d.toNamed = [this](const QString& r) { calls << r; };
             return d;
         }
     };
 
 private Q_SLOTS:
+    void cleanup() { Get::removeAll(); }
+
     void loggedOutOpensLoginButCommentRuns() {
         OptionsFake fake;
         fake.login = false;

@@ -244,7 +244,7 @@ private Q_SLOTS:
     }
 
     void optionsBarParts() {
-        CommentOptionsDeps d;
+        CommentOptionsActions d;
         d.isLogin = [] { return false; };
         QStringList routes;
         d.toNamed = [&](const QString& r) { routes << r; };

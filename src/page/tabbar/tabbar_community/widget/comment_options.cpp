@@ -12,7 +12,7 @@
 
 CommentOptions::CommentOptions(MomentPostInfo contentItem, std::function<void()> onComment,
                                std::function<void(bool)> onLike, std::function<void(bool)> onFavorite,
-                               CommentOptionsDeps deps, QWidget* parent)
+                               CommentOptionsActions deps, QWidget* parent)
     : QWidget(parent)
     , m_logic(new CommentOptionsLogic(std::move(contentItem), std::move(onComment), std::move(onLike),
                                       std::move(onFavorite), std::move(deps), this)) {

@@ -12,7 +12,7 @@ public:
 
     CommentOptions(MomentPostInfo contentItem, std::function<void()> onComment,
                    std::function<void(bool)> onLike, std::function<void(bool)> onFavorite,
-                   CommentOptionsDeps deps = {}, QWidget* parent = nullptr);
+                   CommentOptionsActions deps = {}, QWidget* parent = nullptr);
 
     CommentOptionsLogic* logic() const { return m_logic; }
     void tap(Part part);

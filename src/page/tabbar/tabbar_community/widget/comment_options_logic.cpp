@@ -7,32 +7,18 @@
 #include <QDebug>
 #include <QPointer>
 
-CommentOptionsDeps CommentOptionsDeps::withDefaults() && {
-    CommentOptionsDeps d = std::move(*this);
+CommentOptionsActions CommentOptionsActions::withDefaults() && {
+    CommentOptionsActions d = std::move(*this);
     if (!d.isLogin)
         d.isLogin = [] { return GlobalBloc::to().isLogin(); };
     if (!d.toNamed)
         d.toNamed = [](const QString& name) { qWarning() << "no router for" << name; };
-    if (!d.momentLike)
-        d.momentLike = [](qint64 id) { return ApiService::to().communityProvider().momentLike(id); };
-    if (!d.momentLikeDelete)
-        d.momentLikeDelete = [](qint64 id) {
-            return ApiService::to().communityProvider().momentLikeDelete(id);
-        };
-    if (!d.momentFavorites)
-        d.momentFavorites = [](qint64 id) {
-            return ApiService::to().communityProvider().momentFavorites(id);
-        };
-    if (!d.momentFavoriteDelete)
-        d.momentFavoriteDelete = [](qint64 id) {
-            return ApiService::to().communityProvider().momentFavoriteDelete(id);
-        };
     return d;
 }
 
 CommentOptionsLogic::CommentOptionsLogic(MomentPostInfo contentItem, std::function<void()> onComment,
                                          std::function<void(bool)> onLike,
-                                         std::function<void(bool)> onFavorite, CommentOptionsDeps deps,
+                                         std::function<void(bool)> onFavorite, CommentOptionsActions deps,
                                          QObject* parent)
     : QObject(parent)
     , m_item(std::move(contentItem))
@@ -62,8 +48,8 @@ QCoro::Task<void> CommentOptionsLogic::like() {
     }
     QPointer<CommentOptionsLogic> self(this);
     const bool wasLiked = isLiked();
-    auto call = wasLiked ? m_deps.momentLikeDelete : m_deps.momentLike;
-    const bool ok = co_await call(m_item.id.value_or(0));
+    auto call = wasLiked ? &ApiCommunityProvider::momentLikeDelete : &ApiCommunityProvider::momentLike;
+    const bool ok = co_await api::call(call, m_item.id.value_or(0));
     if (!self || !ok)
         co_return;
     if (m_onLike)
@@ -81,8 +67,8 @@ QCoro::Task<void> CommentOptionsLogic::favorite() {
     }
     QPointer<CommentOptionsLogic> self(this);
     const bool wasSet = isFavorite();
-    auto call = wasSet ? m_deps.momentFavoriteDelete : m_deps.momentFavorites;
-    const bool ok = co_await call(m_item.id.value_or(0));
+    auto call = wasSet ? &ApiCommunityProvider::momentFavoriteDelete : &ApiCommunityProvider::momentFavorites;
+    const bool ok = co_await api::call(call, m_item.id.value_or(0));
     if (!self || !ok)
         co_return;
     if (m_onFavorite)

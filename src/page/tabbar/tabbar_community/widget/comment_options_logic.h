@@ -8,17 +8,15 @@
 #include <QObject>
 #include <functional>
 
-struct CommentOptionsDeps {
+// What the options bar asks of the window: the login flag and navigation. Likes and favourites
+// go through the community provider (api::call on ApiCommunityProvider).
+struct CommentOptionsActions {
     std::function<bool()> isLogin;
     // Opens a named route ("/loginPage").
     std::function<void(const QString&)> toNamed;
-    std::function<QCoro::Task<bool>(qint64 postId)> momentLike;
-    std::function<QCoro::Task<bool>(qint64 postId)> momentLikeDelete;
-    std::function<QCoro::Task<bool>(qint64 postId)> momentFavorites;
-    std::function<QCoro::Task<bool>(qint64 postId)> momentFavoriteDelete;
 
     // Empty members get the app's own; toNamed stays empty (the view installs the router's).
-    CommentOptionsDeps withDefaults() &&;
+    CommentOptionsActions withDefaults() &&;
 };
 
 class CommentOptionsLogic : public QObject {
@@ -28,7 +26,7 @@ public:
 
     CommentOptionsLogic(MomentPostInfo contentItem, std::function<void()> onComment,
                         std::function<void(bool)> onLike, std::function<void(bool)> onFavorite,
-                        CommentOptionsDeps deps = {}, QObject* parent = nullptr);
+                        CommentOptionsActions deps = {}, QObject* parent = nullptr);
 
     const MomentPostInfo& contentItem() const { return m_item; }
     bool isLiked() const { return m_item.isLike.value_or(0) != 0; }
@@ -50,5 +48,5 @@ private:
     std::function<void()> m_onComment;
     std::function<void(bool)> m_onLike;
     std::function<void(bool)> m_onFavorite;
-    CommentOptionsDeps m_deps;
+    CommentOptionsActions m_deps;
 };

@@ -11,7 +11,7 @@ std::function<void()> show(const CommunityOptionsRequest& r) {
     OverlayHost* host = OverlayHost::instance();
     if (!host)
         return [] {};
-    CommentOptionsDeps deps;
+    CommentOptionsActions deps;
     deps.toNamed = [](const QString& name) {
         if (Router* router = Router::instance())
             router->toNamed(name);
