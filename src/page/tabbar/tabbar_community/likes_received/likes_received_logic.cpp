@@ -3,18 +3,8 @@
 #include "common/api/api_service.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 
-LikesReceivedDeps LikesReceivedDeps::withDefaults() && {
-    LikesReceivedDeps d = std::move(*this);
-    if (!d.getMomentLikesList)
-        d.getMomentLikesList = [](Json q) {
-            return ApiService::to().communityProvider().getMomentLikesList(std::move(q));
-        };
-    return d;
-}
-
-LikesReceivedLogic::LikesReceivedLogic(QVariant argument, LikesReceivedDeps deps, QObject* parent)
+LikesReceivedLogic::LikesReceivedLogic(QVariant argument, QObject* parent)
     : PagingController(parent)
-    , m_deps(std::move(deps).withDefaults())
     , m_argument(std::move(argument)) {}
 
 void LikesReceivedLogic::onInit() {
@@ -28,6 +18,5 @@ void LikesReceivedLogic::onInit() {
 QCoro::Task<std::optional<PagingData<CommentLike>>> LikesReceivedLogic::loadData(PagingParams params) {
     Json query = params.toJson();
     query["postId"] = m_state.postId;
-    auto call = m_deps.getMomentLikesList;
-    co_return co_await call(std::move(query));
+    co_return co_await api::call(&ApiCommunityProvider::getMomentLikesList, std::move(query));
 }

@@ -9,15 +9,9 @@ struct LikesReceivedState : PagingState<CommentLike> {
     qint64 postId = 0;
 };
 
-struct LikesReceivedDeps {
-    std::function<QCoro::Task<std::optional<PagingData<CommentLike>>>(Json query)> getMomentLikesList;
-
-    LikesReceivedDeps withDefaults() &&;
-};
-
 class LikesReceivedLogic : public PagingController<CommentLike, LikesReceivedState> {
 public:
-    LikesReceivedLogic(QVariant argument, LikesReceivedDeps deps = {}, QObject* parent = nullptr);
+    explicit LikesReceivedLogic(QVariant argument, QObject* parent = nullptr);
 
     LikesReceivedState& state() override { return m_state; }
     void onInit() override;
@@ -25,6 +19,5 @@ public:
 
 private:
     LikesReceivedState m_state;
-    LikesReceivedDeps m_deps;
     QVariant m_argument;
 };

@@ -87,7 +87,7 @@ QWidget* likesReceivedRow(const CommentLike& like) {
 
 } // namespace
 
-LikesReceivedPage::LikesReceivedPage(QVariant argument, LikesReceivedDeps deps, QWidget* parent)
+LikesReceivedPage::LikesReceivedPage(QVariant argument, QWidget* parent)
     : Page(parent) {
     setObjectName(QStringLiteral("LikesReceivedPage"));
     initCommunityAssets();
@@ -95,8 +95,7 @@ LikesReceivedPage::LikesReceivedPage(QVariant argument, LikesReceivedDeps deps, 
     while (Get::find<LikesReceivedLogic>(tag))
         tag += QLatin1Char('_');
     m_tag = tag;
-    m_logic = &Get::put<LikesReceivedLogic>(
-        std::make_unique<LikesReceivedLogic>(std::move(argument), std::move(deps)), m_tag);
+    m_logic = &Get::put<LikesReceivedLogic>(std::make_unique<LikesReceivedLogic>(std::move(argument)), m_tag);
     setLogic(m_logic);
     rebuild();
 }

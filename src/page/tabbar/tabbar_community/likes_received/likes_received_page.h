@@ -9,7 +9,7 @@
 class LikesReceivedPage : public Page {
     Q_OBJECT
 public:
-    explicit LikesReceivedPage(QVariant argument, LikesReceivedDeps deps = {}, QWidget* parent = nullptr);
+    explicit LikesReceivedPage(QVariant argument, QWidget* parent = nullptr);
 
     const QString& tag() const { return m_tag; }
     LikesReceivedLogic* likesLogic() const { return m_logic; }

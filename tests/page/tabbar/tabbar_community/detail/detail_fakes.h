@@ -175,20 +175,21 @@ struct DetailService {
         return d;
     }
 
-    LikesReceivedDeps likesDeps() {
-        LikesReceivedDeps d;
-        d.getMomentLikesList = [this](Json q) -> QCoro::Task<std::optional<PagingData<CommentLike>>> {
-            likeQueries << q;
-            const qint64 offset = q["offset"].get<qint64>();
-            const qint64 limit = q["limit"].get<qint64>();
-            PagingData<CommentLike> page;
-            page.list = std::vector<CommentLike>{};
-            for (qint64 i = (offset - 1) * limit; i < qMin(qint64(likes.size()), offset * limit); ++i)
-                page.list->push_back(likes[size_t(i)]);
-            page.total = qint64(likes.size());
-            co_return page;
-        };
-        return d;
+    // The likes page's paging on the fake community provider in Get.
+    void installLikesPages() {
+        api = &testkit::FakeCommunityProvider::installed();
+        api->on.getMomentLikesList.replies(
+            [this](Json q) -> QCoro::Task<std::optional<PagingData<CommentLike>>> {
+                likeQueries << q;
+                const qint64 offset = q["offset"].get<qint64>();
+                const qint64 limit = q["limit"].get<qint64>();
+                PagingData<CommentLike> page;
+                page.list = std::vector<CommentLike>{};
+                for (qint64 i = (offset - 1) * limit; i < qMin(qint64(likes.size()), offset * limit); ++i)
+                    page.list->push_back(likes[size_t(i)]);
+                page.total = qint64(likes.size());
+                co_return page;
+            });
     }
 };
 

@@ -446,8 +446,9 @@ private Q_SLOTS:
         for (int i = 1; i <= 12; ++i)
             service.likes.push_back(like(i, 30 + i));
         service.likes[3].user.reset();
+        service.installLikesPages();
         CommunityWindow w(QSize(1280, 300));
-        auto* page = new LikesReceivedPage(QVariant(qint64(5)), service.likesDeps(), &w.window);
+        auto* page = new LikesReceivedPage(QVariant(qint64(5)), &w.window);
         page->resize(w.window.size());
         page->show();
         LikesReceivedLogic* logic = page->likesLogic();
@@ -471,12 +472,11 @@ private Q_SLOTS:
         CommunityWindow w;
         DetailService service;
         service.likes = {like(1, 30)};
+        service.installLikesPages();
         auto push = [&](qint64 postId) {
             GetPage p;
             p.name = CommunityRoutes::likesReceivedPage.path;
-            p.page = [&service, postId] {
-                return new LikesReceivedPage(QVariant(postId), service.likesDeps());
-            };
+            p.page = [postId] { return new LikesReceivedPage(QVariant(postId)); };
             QVERIFY(w.router->to(std::move(p), QVariant(postId)));
         };
         push(5);
