@@ -1,14 +1,12 @@
 #include "page/tabbar/tabbar_community/moment_tag_list/moment_tag_list_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/tabbar/tabbar_community/api/api_community_provider.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 
-MomentTagListDeps MomentTagListDeps::withDefaults() && {
-    MomentTagListDeps d = std::move(*this);
-    if (!d.getMomentTagsList)
-        d.getMomentTagsList = defaultMomentTagsPage();
-    if (!d.getMomentHotTagsList)
-        d.getMomentHotTagsList = defaultHotTags();
+MomentTagListActions MomentTagListActions::withDefaults() && {
+    MomentTagListActions d = std::move(*this);
     if (!d.openTopic)
         d.openTopic = [](const MomentTags& tag) {
             CommunityNav::instance().open(CommunityNav::Target::topicPosts,
@@ -17,7 +15,7 @@ MomentTagListDeps MomentTagListDeps::withDefaults() && {
     return d;
 }
 
-MomentTagListLogic::MomentTagListLogic(MomentTagListDeps deps, QObject* parent)
+MomentTagListLogic::MomentTagListLogic(MomentTagListActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps).withDefaults()) {}
 
@@ -28,9 +26,8 @@ void MomentTagListLogic::onInit() {
 
 QCoro::Task<void> MomentTagListLogic::initData() {
     QPointer<MomentTagListLogic> self(this);
-    auto get = m_deps.getMomentHotTagsList;
-    auto topicTask = get(QStringLiteral("topic"));
-    auto platformTask = get(QStringLiteral("platform"));
+    auto topicTask = api::call(&ApiCommunityProvider::getMomentHotTagsList, QStringLiteral("topic"));
+    auto platformTask = api::call(&ApiCommunityProvider::getMomentHotTagsList, QStringLiteral("platform"));
     std::optional<std::vector<MomentTags>> topics = co_await std::move(topicTask);
     std::optional<std::vector<MomentTags>> platforms = co_await std::move(platformTask);
     if (!self)
@@ -43,8 +40,8 @@ QCoro::Task<void> MomentTagListLogic::initData() {
 }
 
 QCoro::Task<std::optional<PagingData<MomentTags>>> MomentTagListLogic::loadData(PagingParams params) {
-    auto get = m_deps.getMomentTagsList;
-    co_return co_await get(momentTagsQuery(params, m_state.keyword));
+    co_return co_await api::call(&ApiCommunityProvider::getMomentTagsList,
+                                 momentTagsQuery(params, m_state.keyword));
 }
 
 void MomentTagListLogic::setKeyword(const QString& keyword) {
@@ -59,7 +56,7 @@ void MomentTagListLogic::toTagDetailsList(const MomentTags& tag) {
     m_deps.openTopic(tag);
 }
 
-void MomentTagListBinding::dependencies(MomentTagListDeps deps) {
+void MomentTagListBinding::dependencies(MomentTagListActions deps) {
     if (Get::find<MomentTagListLogic>() && Get::find<MomentTagListLogic>()->scope() == Get::currentScope())
         return;
     Get::put<MomentTagListLogic>(std::make_unique<MomentTagListLogic>(std::move(deps)));

@@ -8,19 +8,19 @@ struct MomentTagListState : PagingState<MomentTags> {
     QList<MomentTags> hotPlatformList;
 };
 
-struct MomentTagListDeps {
-    MomentTagsPageFn getMomentTagsList;
-    HotTagsFn getMomentHotTagsList;
+// What the topic square asks of the window; the topics come through the community provider
+// (api::call on ApiCommunityProvider).
+struct MomentTagListActions {
     // Pushes the posts page of a topic.
     std::function<void(const MomentTags&)> openTopic;
 
-    MomentTagListDeps withDefaults() &&;
+    MomentTagListActions withDefaults() &&;
 };
 
 class MomentTagListLogic : public PagingController<MomentTags, MomentTagListState> {
     Q_OBJECT
 public:
-    explicit MomentTagListLogic(MomentTagListDeps deps = {}, QObject* parent = nullptr);
+    explicit MomentTagListLogic(MomentTagListActions deps = {}, QObject* parent = nullptr);
 
     MomentTagListState& state() override { return m_state; }
     void onInit() override;
@@ -32,9 +32,9 @@ public:
 
 private:
     MomentTagListState m_state;
-    MomentTagListDeps m_deps;
+    MomentTagListActions m_deps;
 };
 
 struct MomentTagListBinding {
-    static void dependencies(MomentTagListDeps deps = {});
+    static void dependencies(MomentTagListActions deps = {});
 };

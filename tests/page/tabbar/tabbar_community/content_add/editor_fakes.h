@@ -177,10 +177,12 @@ struct EditorService {
         return d;
     }
 
-    MomentTagListDeps squareDeps(QList<MomentTags>* opened = nullptr) {
-        MomentTagListDeps d;
-        d.getMomentTagsList = tagPages();
-        d.getMomentHotTagsList = hotTags();
+    // The window's side; the topics come through the fake community provider in Get.
+    MomentTagListActions squareDeps(QList<MomentTags>* opened = nullptr) {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
+        api.on.getMomentTagsList.replies(tagPages());
+        api.on.getMomentHotTagsList.replies(hotTags());
+        MomentTagListActions d;
         d.openTopic = [opened](const MomentTags& t) {
             if (opened)
                 *opened << t;
