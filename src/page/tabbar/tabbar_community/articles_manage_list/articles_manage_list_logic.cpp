@@ -3,25 +3,20 @@
 #include "common/api/api_service.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 
-ArticlesManageListDeps ArticlesManageListDeps::withDefaults() && {
-    ArticlesManageListDeps d = std::move(*this);
-    if (!d.getMomentArticles)
-        d.getMomentArticles = [](Json q) {
-            return ApiService::to().communityProvider().getMomentArticles(std::move(q));
-        };
+ArticlesManageListActions ArticlesManageListActions::withDefaults() && {
+    ArticlesManageListActions d = std::move(*this);
     if (!d.openArticle)
         d.openArticle = [](const MomentArticlesEntity&) {};
     return d;
 }
 
-ArticlesManageListLogic::ArticlesManageListLogic(ArticlesManageListDeps deps, QObject* parent)
+ArticlesManageListLogic::ArticlesManageListLogic(ArticlesManageListActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps).withDefaults()) {}
 
 QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>
 ArticlesManageListLogic::loadData(PagingParams params) {
-    auto call = m_deps.getMomentArticles;
-    co_return co_await call(params.toJson());
+    co_return co_await api::call(&ApiCommunityProvider::getMomentArticles, params.toJson());
 }
 
 void ArticlesManageListLogic::toArticleDetailPage(const MomentArticlesEntity& article) {

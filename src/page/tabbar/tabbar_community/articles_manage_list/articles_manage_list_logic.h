@@ -5,17 +5,18 @@
 
 struct ArticlesManageListState : PagingState<MomentArticlesEntity> {};
 
-struct ArticlesManageListDeps {
-    std::function<QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>(Json query)> getMomentArticles;
+// What the articles list asks of the window; the list itself comes through the community
+// provider (api::call on ApiCommunityProvider).
+struct ArticlesManageListActions {
     // opens "/articlesDetailPage" with the article
     std::function<void(const MomentArticlesEntity&)> openArticle;
 
-    ArticlesManageListDeps withDefaults() &&;
+    ArticlesManageListActions withDefaults() &&;
 };
 
 class ArticlesManageListLogic : public PagingController<MomentArticlesEntity, ArticlesManageListState> {
 public:
-    explicit ArticlesManageListLogic(ArticlesManageListDeps deps = {}, QObject* parent = nullptr);
+    explicit ArticlesManageListLogic(ArticlesManageListActions deps = {}, QObject* parent = nullptr);
 
     ArticlesManageListState& state() override { return m_state; }
     QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>> loadData(PagingParams params) override;
@@ -23,5 +24,5 @@ public:
 
 private:
     ArticlesManageListState m_state;
-    ArticlesManageListDeps m_deps;
+    ArticlesManageListActions m_deps;
 };

@@ -118,7 +118,7 @@ UiLoadImage* articlesListPicture(const QString& url, double side, double radius,
 
 } // namespace
 
-ArticlesManageListDeps ArticlesManageListPage::appDeps(ArticlesManageListDeps deps) {
+ArticlesManageListActions ArticlesManageListPage::appDeps(ArticlesManageListActions deps) {
     if (!deps.openArticle)
         deps.openArticle = [](const MomentArticlesEntity& article) {
             if (Router* r = Router::instance())
@@ -128,7 +128,7 @@ ArticlesManageListDeps ArticlesManageListPage::appDeps(ArticlesManageListDeps de
     return deps;
 }
 
-ArticlesManageListPage::ArticlesManageListPage(ArticlesManageListDeps deps, QWidget* parent)
+ArticlesManageListPage::ArticlesManageListPage(ArticlesManageListActions deps, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("ArticlesManageListPage"));
     initCommunityAssets();

@@ -9,11 +9,11 @@
 class ArticlesManageListPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ArticlesManageListPage(ArticlesManageListDeps deps = {}, QWidget* parent = nullptr);
+    explicit ArticlesManageListPage(ArticlesManageListActions deps = {}, QWidget* parent = nullptr);
 
     ArticlesManageListLogic* logic() const { return m_logic; }
     // The app's navigation for the empty members.
-    static ArticlesManageListDeps appDeps(ArticlesManageListDeps deps = {});
+    static ArticlesManageListActions appDeps(ArticlesManageListActions deps = {});
     // One article's card.
     static QWidget* buildCard(const MomentArticlesEntity& article);
 

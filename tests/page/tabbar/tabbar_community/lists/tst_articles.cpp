@@ -2,6 +2,7 @@
 // tests/webview).
 #include "common/base/get.h"
 #include "common/global/web_view_environment.h"
+#include "fake_community_provider.h"
 #include "page/tabbar/tabbar_community/articles_detail/articles_detail_page.h"
 #include "page/tabbar/tabbar_community/articles_manage_list/articles_manage_list_page.h"
 #include "res/screen_util.h"
@@ -17,25 +18,28 @@ namespace {
 struct ArticlesFake {
     QList<Json> queries;
     QList<MomentArticlesEntity> opened;
-    ArticlesManageListDeps deps() {
-        ArticlesManageListDeps d;
-        d.getMomentArticles = [this](Json q) -> QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>> {
-            queries << q;
-            const qint64 offset = q["offset"].get<qint64>(), limit = q["limit"].get<qint64>();
-            PagingData<MomentArticlesEntity> p;
-            p.list = std::vector<MomentArticlesEntity>{};
-            for (qint64 i = (offset - 1) * limit + 1; i <= qMin<qint64>(offset * limit, 12); ++i) {
-                MomentArticlesEntity a;
-                a.id = i;
-                a.articleTitle =
-                    QStringLiteral("文章 %1：歌单卡片的配色小技巧，选两种主色再用一种亮色点缀").arg(i);
-                a.authorName = QStringLiteral("米沃拉官方");
-                a.publishTime = QStringLiteral("2026-12-01 10:00:00");
-                p.list->push_back(a);
-            }
-            p.total = 12;
-            co_return p;
-        };
+    // The window's side; the articles come through a fake community provider in Get.
+    ArticlesManageListActions deps() {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::installed();
+        api.on.getMomentArticles.replies(
+            [this](Json q) -> QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>> {
+                queries << q;
+                const qint64 offset = q["offset"].get<qint64>(), limit = q["limit"].get<qint64>();
+                PagingData<MomentArticlesEntity> p;
+                p.list = std::vector<MomentArticlesEntity>{};
+                for (qint64 i = (offset - 1) * limit + 1; i <= qMin<qint64>(offset * limit, 12); ++i) {
+                    MomentArticlesEntity a;
+                    a.id = i;
+                    a.articleTitle =
+                        QStringLiteral("文章 %1：歌单卡片的配色小技巧，选两种主色再用一种亮色点缀").arg(i);
+                    a.authorName = QStringLiteral("米沃拉官方");
+                    a.publishTime = QStringLiteral("2026-12-01 10:00:00");
+                    p.list->push_back(a);
+                }
+                p.total = 12;
+                co_return p;
+            });
+        ArticlesManageListActions d;
         d.openArticle = [this](const MomentArticlesEntity& a) { opened << a; };
         return d;
     }
