@@ -4,24 +4,6 @@
 #include "common/base/task_guard.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
 
-MomentTagsPageFn defaultMomentTagsPage() {
-    return [](Json query) -> QCoro::Task<std::optional<PagingData<MomentTags>>> {
-        ApiService* api = Get::find<ApiService>();
-        if (!api)
-            co_return std::nullopt;
-        co_return co_await api->communityProvider().getMomentTagsList(std::move(query));
-    };
-}
-
-HotTagsFn defaultHotTags() {
-    return [](QString type) -> QCoro::Task<std::optional<std::vector<MomentTags>>> {
-        ApiService* api = Get::find<ApiService>();
-        if (!api)
-            co_return std::nullopt;
-        co_return co_await api->communityProvider().getMomentHotTagsList(std::move(type));
-    };
-}
-
 Json momentTagsQuery(PagingParams params, const QString& keyword) {
     params.limit = SelectTopicLogic::kPageSize;
     Json query = params.toJson();
@@ -29,13 +11,13 @@ Json momentTagsQuery(PagingParams params, const QString& keyword) {
     return query;
 }
 
-SelectTopicLogic::SelectTopicLogic(MomentTagsPageFn getMomentTagsList, QObject* parent)
-    : PagingController(parent)
-    , m_get(getMomentTagsList ? std::move(getMomentTagsList) : defaultMomentTagsPage()) {}
+SelectTopicLogic::SelectTopicLogic(QObject* parent)
+    : PagingController(parent) {}
 
 QCoro::Task<std::optional<PagingData<MomentTags>>> SelectTopicLogic::loadData(PagingParams params) {
-    auto get = m_get;
-    co_return co_await get(momentTagsQuery(params, m_state.keyword));
+    // without a provider (previews, some tests) the request fails quietly
+    co_return co_await api::call(&ApiCommunityProvider::getMomentTagsList,
+                                 momentTagsQuery(params, m_state.keyword));
 }
 
 void SelectTopicLogic::setKeyword(const QString& keyword) {

@@ -9,20 +9,15 @@ struct SelectTopicState : PagingState<MomentTags> {
     QString keyword;
 };
 
-// The topic list request of the picker and the topic square: GET "/v1/moment_tags".
-using MomentTagsPageFn = std::function<QCoro::Task<std::optional<PagingData<MomentTags>>>(Json query)>;
-MomentTagsPageFn defaultMomentTagsPage();
-// The hot platforms or topics ("platform", "topic"); nullopt on failure.
-using HotTagsFn = std::function<QCoro::Task<std::optional<std::vector<MomentTags>>>(QString type)>;
-HotTagsFn defaultHotTags();
-// The query of one page: offset, limit 100 and the keyword.
+// The query of one page of the picker and the topic square: offset, limit 100 and the keyword.
 Json momentTagsQuery(PagingParams params, const QString& keyword);
 
 class SelectTopicLogic : public PagingController<MomentTags, SelectTopicState> {
 public:
     static constexpr int kPageSize = 100;
 
-    explicit SelectTopicLogic(MomentTagsPageFn getMomentTagsList = {}, QObject* parent = nullptr);
+    // The pages come through the community provider (api::call on ApiCommunityProvider).
+    explicit SelectTopicLogic(QObject* parent = nullptr);
 
     SelectTopicState& state() override { return m_state; }
     QCoro::Task<std::optional<PagingData<MomentTags>>> loadData(PagingParams params) override;
@@ -31,5 +26,4 @@ public:
 
 private:
     SelectTopicState m_state;
-    MomentTagsPageFn m_get;
 };

@@ -85,7 +85,7 @@ struct EditorService {
         return f;
     }
 
-    HotTagsFn hotTags() {
+    testkit::FakeCall<std::optional<std::vector<MomentTags>>(QString)>::Reply hotTags() {
         return [this](QString type) -> QCoro::Task<std::optional<std::vector<MomentTags>>> {
             calls << QStringLiteral("hot ") + type;
             co_await hotGate.pass();
@@ -93,7 +93,7 @@ struct EditorService {
         };
     }
 
-    MomentTagsPageFn tagPages() {
+    testkit::FakeCall<std::optional<PagingData<MomentTags>>(Json)>::Reply tagPages() {
         return [this](Json q) -> QCoro::Task<std::optional<PagingData<MomentTags>>> {
             tagQueries << q;
             co_await tagGate.pass();

@@ -272,8 +272,8 @@ private Q_SLOTS:
         ContentAddLogic* logic = page->addLogic();
         logic->tapTopic(topic(1, QStringLiteral("A")));
         // the picker's controller, with the fake service, in the editor's scope
-        Get::put<SelectTopicLogic>(std::make_unique<SelectTopicLogic>(service.tagPages()), {},
-                                   logic->scope());
+        testkit::FakeCommunityProvider::installed().on.getMomentTagsList.replies(service.tagPages());
+        Get::put<SelectTopicLogic>(std::make_unique<SelectTopicLogic>(), {}, logic->scope());
         service.tagTotal = 4;
         logic->selectTopic();
         auto* sheet = window->window()->findChild<SelectTopicPage*>();
