@@ -3,8 +3,8 @@
 #include "common/global/global_bloc.h"
 #include "page/tabbar/tabbar_community/community_nav.h"
 
-TabbarCommunityDeps TabbarCommunityDeps::withDefaults() && {
-    TabbarCommunityDeps d = std::move(*this);
+TabbarCommunityActions TabbarCommunityActions::withDefaults() && {
+    TabbarCommunityActions d = std::move(*this);
     if (!d.isLogin)
         d.isLogin = [] {
             GlobalBloc* bloc = Get::find<GlobalBloc>();
@@ -17,7 +17,7 @@ TabbarCommunityDeps TabbarCommunityDeps::withDefaults() && {
     return d;
 }
 
-TabbarCommunityLogic::TabbarCommunityLogic(TabbarCommunityDeps deps, QObject* parent)
+TabbarCommunityLogic::TabbarCommunityLogic(TabbarCommunityActions deps, QObject* parent)
     : Logic(parent)
     , m_tabController(std::make_unique<TabbarCommunityTabController>())
     , m_deps(std::move(deps).withDefaults()) {}

@@ -28,7 +28,9 @@ struct TabbarCommunityTabController {
     int animationMs = 0;
 };
 
-struct TabbarCommunityDeps {
+// What the community home asks of the window: the session, navigation and what each tab's
+// feed asks.
+struct TabbarCommunityActions {
     std::function<bool()> isLogin;
     std::function<void(const QString&)> toNamed;
     // Pushes the user's own post page (a second copy allowed).
@@ -38,14 +40,14 @@ struct TabbarCommunityDeps {
 
     // Empty members get the session's login flag and the community's page table; toNamed stays a
     // no-op (the binding installs the router's).
-    TabbarCommunityDeps withDefaults() &&;
+    TabbarCommunityActions withDefaults() &&;
 };
 
 class TabbarCommunityLogic : public Logic {
 public:
     static constexpr int kInitialIndex = 1;
 
-    explicit TabbarCommunityLogic(TabbarCommunityDeps deps = {}, QObject* parent = nullptr);
+    explicit TabbarCommunityLogic(TabbarCommunityActions deps = {}, QObject* parent = nullptr);
 
     TabbarCommunityState& state() { return m_state; }
     TabbarCommunityTabController& tabController() { return *m_tabController; }
@@ -61,5 +63,5 @@ public:
 private:
     TabbarCommunityState m_state;
     std::unique_ptr<TabbarCommunityTabController> m_tabController;
-    TabbarCommunityDeps m_deps;
+    TabbarCommunityActions m_deps;
 };

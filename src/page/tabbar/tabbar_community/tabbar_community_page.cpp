@@ -51,7 +51,7 @@ protected:
 void TabbarCommunityBinding::dependencies() {
     if (Get::isRegistered<TabbarCommunityLogic>())
         return;
-    TabbarCommunityDeps deps;
+    TabbarCommunityActions deps;
     deps.toNamed = [](const QString& name) {
         if (Router* r = Router::instance())
             r->toNamed(name);

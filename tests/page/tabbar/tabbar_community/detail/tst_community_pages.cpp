@@ -99,7 +99,7 @@ class TstCommunityPages : public QObject {
 
     // The home's controller with the fake feeds, put before the route opens so its binding keeps it.
     void putHomeLogic(Router* router) {
-        TabbarCommunityDeps deps;
+        TabbarCommunityActions deps;
         deps.toNamed = [router](const QString& name) { router->toNamed(name); };
         deps.openMyPosts = [this] { ++myPostsOpened; };
         deps.listDeps = feeds.deps();
