@@ -109,7 +109,6 @@ ContentItemEnv ContentItemEnv::current() {
     e.report = [](qint64 id, std::function<void()> onBlock) {
         ReportContentDialog::show(id, std::move(onBlock));
     };
-    e.momentBlocks = [](qint64 id) { return ApiService::to().communityProvider().momentBlocks(id); };
     return e;
 }
 
@@ -481,17 +480,14 @@ void ContentItemWidget::tapReport() {
         return;
     }
     const qint64 userId = m_post.userId.value_or(0);
-    auto blocks = m_env.momentBlocks;
     auto onRefresh = m_cb.onRefresh;
-    m_env.report(m_post.id.value_or(0), [blocks, onRefresh, userId] {
-        if (!blocks)
-            return;
-        auto run = [](decltype(blocks) call, decltype(onRefresh) refresh, qint64 id) -> QCoro::Task<void> {
-            const bool ok = co_await call(id);
+    m_env.report(m_post.id.value_or(0), [onRefresh, userId] {
+        auto run = [](decltype(onRefresh) refresh, qint64 id) -> QCoro::Task<void> {
+            const bool ok = co_await api::call(&ApiCommunityProvider::momentBlocks, id);
             if (ok && refresh)
                 refresh();
         };
-        startDetached(run(blocks, onRefresh, userId), QStringLiteral("user block"));
+        startDetached(run(onRefresh, userId), QStringLiteral("user block"));
     });
 }
 

@@ -4,7 +4,6 @@
 // live on the records, and the owner stores a changed record through onChanged.
 #include "page/tabbar/tabbar_community/model/moment_post_info.h"
 
-#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -19,7 +18,8 @@ struct ContentItemCallbacks {
     bool popBeforeOpen = false;
 };
 
-// What the card reaches outside itself; current() gives the app's.
+// What the card reaches outside itself: the session and the window's pages and sheets; current()
+// gives the app's. Blocking an author goes through the community provider.
 struct ContentItemEnv {
     std::optional<qint64> loggedUserId;
     bool isLogin = false;
@@ -31,7 +31,6 @@ struct ContentItemEnv {
     std::function<void(qint64 postId)> openLikes;
     std::function<void(const MomentPostInfo&, std::function<void(const QVariant&)> onResult)> openDetail;
     std::function<void(qint64 contentId, std::function<void()> onBlock)> report;
-    std::function<QCoro::Task<bool>(qint64 userId)> momentBlocks;
 
     static ContentItemEnv current();
 };
