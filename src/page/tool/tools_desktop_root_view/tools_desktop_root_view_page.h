@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class ToolsDesktopRootViewLogic;
 
 struct ToolsDesktopRootViewDeps {
-    ToolFlowDeps flow; // for the tool's controller when this page is the first to register it
+    ToolFlowActions flow; // for the tool's controller when this page is the first to register it
     ExtractPhotosPreviewDeps photoPreview;
     ExportVideoPreviewDeps videoPreview; // the QtMultimedia player unless makePlayer is set
     MattingImagePreviewWidget::Deps compare;

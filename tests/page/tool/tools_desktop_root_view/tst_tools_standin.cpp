@@ -75,7 +75,7 @@ class TstToolsStandin : public QObject {
 
     // The real flows, with a picker that hands over path and toasts kept for the test.
     ToolsDesktopRootViewLogic& panel(const QString& tool, const QString& picked, QStringList* toasts) {
-        ToolFlowDeps d;
+        ToolFlowActions d;
         d.pickImage = [picked] { return standinPicked(picked); };
         d.toast = [toasts](const QString& t) { *toasts << t; };
         d.errorToast = [toasts](const QString& t) { *toasts << t; };
