@@ -234,7 +234,7 @@ private Q_SLOTS:
     }
 
     void theFirstFrameIsEmptyThenTheTutorialShows() {
-        ToolHelpCenterDeps deps;
+        ToolHelpCenterActions deps;
         deps.routeArguments = [] { return QVariant::fromValue(helperOf({"u"}, {{HelperRuns::dark("一")}})); };
         ToolHelpCenterLogic logic(deps);
         ToolHelpCenterPage page(&logic);
