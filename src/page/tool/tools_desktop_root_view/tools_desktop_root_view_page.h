@@ -19,7 +19,7 @@ class ToolsDesktopRootViewLogic;
 struct ToolsDesktopRootViewActions {
     ToolFlowActions flow; // for the tool's controller when this page is the first to register it
     ExtractPhotosPreviewDeps photoPreview;
-    ExportVideoPreviewDeps videoPreview; // the QtMultimedia player unless makePlayer is set
+    ExportVideoPreviewActions videoPreview; // the QtMultimedia player unless makePlayer is set
     MattingImagePreviewWidget::Deps compare;
 };
 
