@@ -18,7 +18,7 @@ class ToolsDesktopRootViewLogic;
 
 struct ToolsDesktopRootViewActions {
     ToolFlowActions flow; // for the tool's controller when this page is the first to register it
-    ExtractPhotosPreviewDeps photoPreview;
+    ExtractPhotosPreviewActions photoPreview;
     ExportVideoPreviewActions videoPreview; // the QtMultimedia player unless makePlayer is set
     MattingImagePreviewWidget::Deps compare;
 };

@@ -141,7 +141,7 @@ private Q_SLOTS:
 
         // the photo preview's "保存图片" with the real download
         QByteArray saved;
-        ExtractPhotosPreviewDeps deps;
+        ExtractPhotosPreviewActions deps;
         deps.saveImage = [&saved](QByteArray bytes, QString) -> QCoro::Task<bool> {
             saved = bytes;
             co_return true;
