@@ -17,6 +17,12 @@ public:
         Get::put<ApiToolProvider>(std::move(fake), {}, &Get::appScope());
         return out;
     }
+    // The fake a lookup finds, a new one installed when the tool area has none yet (or the REST one).
+    static FakeToolProvider& installed() {
+        if (auto* found = dynamic_cast<FakeToolProvider*>(Get::find<ApiToolProvider>()))
+            return *found;
+        return install();
+    }
 
     struct {
         FakeCall<std::optional<MattingImageEntity>(Json)> matting;

@@ -51,6 +51,11 @@ private Q_SLOTS:
         }
         route->close();
         QVERIFY(dynamic_cast<RestToolProvider*>(api::find<ApiToolProvider>()));
+
+        // installed(): the REST provider gives way to a fake, which later calls share
+        testkit::FakeToolProvider& shared = testkit::FakeToolProvider::installed();
+        QCOMPARE(api::find<ApiToolProvider>(), &shared);
+        QCOMPARE(&testkit::FakeToolProvider::installed(), &shared);
     }
 
     // Calls are recorded with their arguments; the canned value answers, an unset one answers

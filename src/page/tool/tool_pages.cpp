@@ -33,7 +33,7 @@ std::vector<GetPage> ToolPages::pages() {
                 [] { ExtractPhotosPreviewBinding::dependencies(toolRouteArguments()); }},
         GetPage{ToolRoutes::extractVideoPreviewPage.path, [] { return new ExportVideoPreviewPage; },
                 [] {
-                    ExportVideoPreviewDeps deps;
+                    ExportVideoPreviewActions deps;
                     deps.makePlayer = &makeQtPreviewPlayer;
                     ExportVideoPreviewBinding::dependencies(toolRouteArguments(), std::move(deps));
                 }},

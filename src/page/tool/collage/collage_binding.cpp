@@ -24,7 +24,7 @@ std::optional<ColorStop> collageColorStop(const Json& entry) {
 }
 } // namespace
 
-void CollageBinding::installColorSheet(CollageDeps& deps) {
+void CollageBinding::installColorSheet(CollageActions& deps) {
     deps.openColorSheet = [](const Json& color, const Json& gradient,
                              std::function<void(const std::optional<Json>&)> onResult) {
         std::optional<std::vector<ColorStop>> stops;
@@ -42,8 +42,8 @@ void CollageBinding::installColorSheet(CollageDeps& deps) {
     };
 }
 
-CollagePageDeps CollageBinding::windowDeps() {
-    CollagePageDeps d;
+CollagePageActions CollageBinding::windowDeps() {
+    CollagePageActions d;
     d.showProgress = [](QString tag) { SaverProgressDialog::show(tag); };
     d.findProgress = &SaverProgressDialog::logicOf;
     d.renderPng = &CollageCanvas::pngOf;
@@ -80,7 +80,7 @@ void CollageBinding::dependencies() {
     if (Get::isRegistered<CollageController>())
         return;
     QPointer<Router> router = Router::instance();
-    CollageDeps deps;
+    CollageActions deps;
     // The binding runs while the route is being opened: its arguments are the current ones.
     const QVariant arguments = router ? router->arguments() : QVariant();
     deps.routeArguments = [arguments] { return arguments; };

@@ -22,8 +22,8 @@ ColorSelectOptions DesktopCollageBinding::colorOptions(std::optional<QString> co
     return o;
 }
 
-DesktopCollageDeps DesktopCollageBinding::windowDeps() {
-    DesktopCollageDeps d;
+DesktopCollageActions DesktopCollageBinding::windowDeps() {
+    DesktopCollageActions d;
     d.showProgress = [](QString tag) { SaverProgressDialog::show(tag); };
     d.findProgress = &SaverProgressDialog::logicOf;
     d.renderPng = &CollageCanvas::pngOf;
@@ -45,7 +45,7 @@ DesktopCollageDeps DesktopCollageBinding::windowDeps() {
 void DesktopCollageBinding::dependencies() {
     if (Get::isRegistered<CollageController>())
         return;
-    CollageDeps deps;
+    CollageActions deps;
     deps.back = [] {
         if (Router* r = Router::instance())
             r->back();

@@ -7,7 +7,7 @@
 struct DesktopCollageBinding {
     static void dependencies();
     // The window's dialogs and the canvas's renderer.
-    static DesktopCollageDeps windowDeps();
+    static DesktopCollageActions windowDeps();
     // What the desktop page hands to the colour chooser: its solid colour (white when unset) and
     // its gradient, every colour fully opaque.
     static ColorSelectOptions colorOptions(std::optional<QString> color,

@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <cmath>
 
-DesktopCollageDeps DesktopCollageDeps::withDefaults() && {
-    DesktopCollageDeps d = std::move(*this);
+DesktopCollageActions DesktopCollageActions::withDefaults() && {
+    DesktopCollageActions d = std::move(*this);
     d.fillExportDefaults(true);
     return d;
 }
 
-DesktopCollageLogic::DesktopCollageLogic(CollageDeps deps, DesktopCollageDeps desktopDeps)
+DesktopCollageLogic::DesktopCollageLogic(CollageActions deps, DesktopCollageActions desktopDeps)
     : CollageController(std::make_unique<DesktopCollageState>(), std::move(deps))
     , m_desktopDeps(std::move(desktopDeps).withDefaults()) {
     // without a canvas renderer the saved picture is drawn from the same snapshot the canvas uses

@@ -13,10 +13,10 @@
 
 class QWidget;
 
-// What the desktop page needs from outside beyond CollageDeps: the save (whose dialog reports
+// What the desktop page needs from outside beyond CollageActions: the save (whose dialog reports
 // its own outcome) and the window's dialogs; the binding installs them, tests install fakes.
 // Without a renderPng the saved picture is drawn from the controller's snapshot.
-struct DesktopCollageDeps : CollageExportDeps {
+struct DesktopCollageActions : CollageExportActions {
     // The cloud picker for pictures; every picked, downloaded asset goes to onPicked.
     std::function<void(std::function<void(const AssetsEntity&)> onPicked)> openGallery;
     // The colour chooser as a popover beside anchor; every change goes to onChanged.
@@ -25,7 +25,7 @@ struct DesktopCollageDeps : CollageExportDeps {
                        std::function<void(const ColorResult&)> onChanged)>
         openColorChooser;
 
-    DesktopCollageDeps withDefaults() &&;
+    DesktopCollageActions withDefaults() &&;
 };
 
 class DesktopCollageLogic : public CollageController {
@@ -36,11 +36,11 @@ public:
     static inline const QString kExported = QStringLiteral("导出成功");
     static inline const QString kExportedHint = QStringLiteral("图片已导出，请前往本地查看");
 
-    explicit DesktopCollageLogic(CollageDeps deps = {}, DesktopCollageDeps desktopDeps = {});
+    explicit DesktopCollageLogic(CollageActions deps = {}, DesktopCollageActions desktopDeps = {});
 
     DesktopCollageState& state() { return static_cast<DesktopCollageState&>(viewModel()); }
     const DesktopCollageState& state() const { return static_cast<const DesktopCollageState&>(viewModel()); }
-    const DesktopCollageDeps& desktopDeps() const { return m_desktopDeps; }
+    const DesktopCollageActions& desktopDeps() const { return m_desktopDeps; }
 
     void onInit() override;
     // Applies a layout of the table: every cell empty, the background and ratio kept (1:1 when
@@ -92,5 +92,5 @@ public:
 private:
     void init();
 
-    DesktopCollageDeps m_desktopDeps;
+    DesktopCollageActions m_desktopDeps;
 };

@@ -1,10 +1,12 @@
 #include "page/tool/matting/matting_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/utils/string_util.h"
+#include "page/tool/api/api_tool_provider.h"
 #include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 
-MattingLogic::MattingLogic(ToolFlowDeps deps, QObject* parent)
+MattingLogic::MattingLogic(ToolFlowActions deps, QObject* parent)
     : Logic(parent)
     , m_deps(deps.withDefaults()) {}
 
@@ -12,12 +14,13 @@ QCoro::Task<void> MattingLogic::onTap() {
     return run(QPointer<MattingLogic>(this), m_deps);
 }
 
-QCoro::Task<void> MattingLogic::run(QPointer<MattingLogic> self, ToolFlowDeps d) {
+QCoro::Task<void> MattingLogic::run(QPointer<MattingLogic> self, ToolFlowActions d) {
     const auto uploadFailed = [d](const CosUploadResult&) { d.toast(ToolFlow::kUploadFailed); };
     const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
     if (!key)
         co_return;
-    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*key));
+    const std::optional<MattingImageEntity> record =
+        co_await api::call(&ApiToolProvider::matting, ToolFlow::fileBody(*key));
     d.dismissLoading();
     // an answer without the cut-out's address has nothing to preview: a failure too
     const QString url = record ? ToolFlow::mattingUrl(*record) : QString();

@@ -8,7 +8,7 @@ struct MattingState {};
 class MattingLogic : public Logic {
     Q_OBJECT
 public:
-    explicit MattingLogic(ToolFlowDeps deps = {}, QObject* parent = nullptr);
+    explicit MattingLogic(ToolFlowActions deps = {}, QObject* parent = nullptr);
 
     MattingState state;
 
@@ -18,6 +18,6 @@ public:
     void toHelperCenterPage();
 
 private:
-    static QCoro::Task<void> run(QPointer<MattingLogic> self, ToolFlowDeps d);
-    ToolFlowDeps m_deps;
+    static QCoro::Task<void> run(QPointer<MattingLogic> self, ToolFlowActions d);
+    ToolFlowActions m_deps;
 };

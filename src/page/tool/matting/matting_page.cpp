@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-void MattingBinding::dependencies(ToolFlowDeps deps) {
+void MattingBinding::dependencies(ToolFlowActions deps) {
     PhoneToolParts::routeThroughRouter(deps);
     Get::put<MattingLogic>(std::make_unique<MattingLogic>(std::move(deps)));
 }

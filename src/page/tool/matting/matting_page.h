@@ -11,7 +11,7 @@ class QAbstractButton;
 // Registers the page's controller in the route's scope; flows open pages through the app's router
 // unless deps say otherwise.
 struct MattingBinding {
-    static void dependencies(ToolFlowDeps deps = {});
+    static void dependencies(ToolFlowActions deps = {});
 };
 
 class MattingPage : public Page {

@@ -1,10 +1,12 @@
 #include "page/tool/text_extract/text_extract_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/utils/string_util.h"
+#include "page/tool/api/api_tool_provider.h"
 #include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 
-TextExtractLogic::TextExtractLogic(ToolFlowDeps deps, QObject* parent)
+TextExtractLogic::TextExtractLogic(ToolFlowActions deps, QObject* parent)
     : Logic(parent)
     , m_deps(deps.withDefaults()) {}
 
@@ -12,12 +14,13 @@ QCoro::Task<void> TextExtractLogic::onTap() {
     return run(QPointer<TextExtractLogic>(this), m_deps);
 }
 
-QCoro::Task<void> TextExtractLogic::run(QPointer<TextExtractLogic> self, ToolFlowDeps d) {
+QCoro::Task<void> TextExtractLogic::run(QPointer<TextExtractLogic> self, ToolFlowActions d) {
     const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
     const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
     if (!key)
         co_return;
-    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*key));
+    const std::optional<ImageToTextEntity> record =
+        co_await api::call(&ApiToolProvider::ocrImage, ToolFlow::fileBody(*key));
     d.dismissLoading();
     // a failed call was reported by the network layer
     if (!record || !self)

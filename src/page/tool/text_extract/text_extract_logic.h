@@ -13,7 +13,7 @@ struct TextExtractState {
 class TextExtractLogic : public Logic {
     Q_OBJECT
 public:
-    explicit TextExtractLogic(ToolFlowDeps deps = {}, QObject* parent = nullptr);
+    explicit TextExtractLogic(ToolFlowActions deps = {}, QObject* parent = nullptr);
 
     TextExtractState state;
 
@@ -26,6 +26,6 @@ public:
     void toHelperCenterPage();
 
 private:
-    static QCoro::Task<void> run(QPointer<TextExtractLogic> self, ToolFlowDeps d);
-    ToolFlowDeps m_deps;
+    static QCoro::Task<void> run(QPointer<TextExtractLogic> self, ToolFlowActions d);
+    ToolFlowActions m_deps;
 };

@@ -15,7 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-void TextExtractBinding::dependencies(ToolFlowDeps deps) {
+void TextExtractBinding::dependencies(ToolFlowActions deps) {
     PhoneToolParts::routeThroughRouter(deps);
     Get::put<TextExtractLogic>(std::make_unique<TextExtractLogic>(std::move(deps)));
 }

@@ -12,7 +12,7 @@ class QLabel;
 // Registers the page's controller in the route's scope; flows open pages through the app's router
 // unless deps say otherwise.
 struct TextExtractBinding {
-    static void dependencies(ToolFlowDeps deps = {});
+    static void dependencies(ToolFlowActions deps = {});
 };
 
 class TextExtractPage : public Page {

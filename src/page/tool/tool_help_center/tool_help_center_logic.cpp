@@ -2,7 +2,7 @@
 
 #include "res/ui_text_styles.h"
 
-ToolHelpCenterLogic::ToolHelpCenterLogic(ToolHelpCenterDeps deps, QObject* parent)
+ToolHelpCenterLogic::ToolHelpCenterLogic(ToolHelpCenterActions deps, QObject* parent)
     : Logic(parent)
     , m_deps(std::move(deps)) {}
 

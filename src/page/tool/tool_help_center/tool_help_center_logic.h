@@ -13,7 +13,7 @@ struct ToolHelpCenterState {
     std::optional<HelperEntity> entity;
 };
 
-struct ToolHelpCenterDeps {
+struct ToolHelpCenterActions {
     // The route's argument; none when unset.
     std::function<QVariant()> routeArguments;
 };
@@ -21,14 +21,14 @@ struct ToolHelpCenterDeps {
 class ToolHelpCenterLogic : public Logic {
     Q_OBJECT
 public:
-    explicit ToolHelpCenterLogic(ToolHelpCenterDeps deps = {}, QObject* parent = nullptr);
+    explicit ToolHelpCenterLogic(ToolHelpCenterActions deps = {}, QObject* parent = nullptr);
 
     ToolHelpCenterState state;
 
     void onReady() override;
 
 private:
-    ToolHelpCenterDeps m_deps;
+    ToolHelpCenterActions m_deps;
 };
 
 // The two run styles of a tutorial step: the theme colour and #333333, both 15 and medium.

@@ -28,7 +28,7 @@ QString helperRunHtml(const HelperTextRun& run) {
 } // namespace
 
 void ToolHelpCenterBinding::dependencies(QVariant routeArguments) {
-    ToolHelpCenterDeps deps;
+    ToolHelpCenterActions deps;
     deps.routeArguments = [args = std::move(routeArguments)] { return args; };
     Get::put<ToolHelpCenterLogic>(std::make_unique<ToolHelpCenterLogic>(std::move(deps)));
 }

@@ -1,7 +1,6 @@
 #include "page/tool/tools_desktop_root_view/tool_flow.h"
 
 #include "common/http/ui_hooks.h"
-#include "page/tool/api/api_tool_provider.h"
 #include "widget/dialog/common/text_input_limit.h"
 
 #include <QClipboard>
@@ -9,28 +8,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-ToolFlowDeps ToolFlowDeps::withDefaults() const {
-    ToolFlowDeps d = *this;
+ToolFlowActions ToolFlowActions::withDefaults() const {
+    ToolFlowActions d = *this;
     if (!d.pickImage)
         d.pickImage = [] { return FilePickerUtil::selectSingleImage(); };
     if (!d.uploadImage)
         d.uploadImage = [](QString path) {
             return CosUploadDio::upload(std::move(path), ResourceType::asset_image);
-        };
-    if (!d.matting)
-        d.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            RestToolProvider api;
-            co_return co_await api.matting(std::move(body));
-        };
-    if (!d.ocrImage)
-        d.ocrImage = [](Json body) -> QCoro::Task<std::optional<ImageToTextEntity>> {
-            RestToolProvider api;
-            co_return co_await api.ocrImage(std::move(body));
-        };
-    if (!d.extractVideo)
-        d.extractVideo = [](Json body) -> QCoro::Task<std::optional<ExtractResult>> {
-            RestToolProvider api;
-            co_return co_await api.extractVideo(std::move(body));
         };
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
@@ -88,7 +72,7 @@ ExtractOutcome extractOutcome(const ExtractResult& entity) {
     return out;
 }
 
-QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowDeps d,
+QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowActions d,
                                                   std::function<void(const CosUploadResult&)> uploadFailed) {
     const Picked<FilesEntity> picked = co_await d.pickImage();
     if (!picked.ok()) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the three server tools (background removal, song-list reading, link extraction) share
-// between the desktop panel and the phone pages: their outside needs and the reading of answers.
+// between the desktop panel and the phone pages: what they ask of the window and the reading of
+// answers. The tools themselves are called through the tool provider (api::call on ApiToolProvider).
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/file_picker_util.h"
 #include "model/tool/extract_result.h"
@@ -13,14 +14,11 @@
 #include <functional>
 #include <optional>
 
-// Every empty member gets the app's default (the real picker, storage, providers and overlays).
-struct ToolFlowDeps {
+// Every empty member gets the app's default (the real picker, storage and overlays).
+struct ToolFlowActions {
     std::function<QCoro::Task<Picked<FilesEntity>>()> pickImage;
     // Puts the picked file into the object storage as an asset picture.
     std::function<QCoro::Task<CosUploadResult>(QString path)> uploadImage;
-    std::function<QCoro::Task<std::optional<MattingImageEntity>>(Json body)> matting;
-    std::function<QCoro::Task<std::optional<ImageToTextEntity>>(Json body)> ocrImage;
-    std::function<QCoro::Task<std::optional<ExtractResult>>(Json body)> extractVideo;
     std::function<void(const QString&)> toast;
     // A toast with the error look; it takes the place of the loading overlay.
     std::function<void(const QString&)> errorToast;
@@ -31,7 +29,7 @@ struct ToolFlowDeps {
     // Opens a route with its arguments (the phone pages).
     std::function<void(const QString& path, const QVariant& arguments)> toNamed;
 
-    ToolFlowDeps withDefaults() const;
+    ToolFlowActions withDefaults() const;
 };
 
 namespace ToolFlow {
@@ -62,7 +60,7 @@ ExtractOutcome extractOutcome(const ExtractResult& entity);
 // Picks a picture and puts it into storage with the loading overlay up: the stored key (the
 // overlay still up), or none once the failure was told (the overlay down then). uploadFailed tells
 // a failed upload; a refused pick is toasted.
-QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowDeps d,
+QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowActions d,
                                                   std::function<void(const CosUploadResult&)> uploadFailed);
 // The body of each call.
 Json fileBody(const QString& key);

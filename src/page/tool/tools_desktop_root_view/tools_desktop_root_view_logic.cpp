@@ -1,10 +1,13 @@
 #include "page/tool/tools_desktop_root_view/tools_desktop_root_view_logic.h"
 
-ToolsDesktopRootViewLogic::ToolsDesktopRootViewLogic(ToolFlowDeps deps, QObject* parent)
+#include "common/api/api_service.h"
+#include "page/tool/api/api_tool_provider.h"
+
+ToolsDesktopRootViewLogic::ToolsDesktopRootViewLogic(ToolFlowActions deps, QObject* parent)
     : Logic(parent)
     , m_deps(deps.withDefaults()) {}
 
-ToolsDesktopRootViewLogic& ToolsDesktopRootViewLogic::registerFor(const QString& tag, ToolFlowDeps deps) {
+ToolsDesktopRootViewLogic& ToolsDesktopRootViewLogic::registerFor(const QString& tag, ToolFlowActions deps) {
     if (ToolsDesktopRootViewLogic* found = findFor(tag))
         return *found;
     return Get::put<ToolsDesktopRootViewLogic>(std::make_unique<ToolsDesktopRootViewLogic>(std::move(deps)),
@@ -64,12 +67,13 @@ void ToolsDesktopRootViewLogic::showResultView() {
 QCoro::Task<void> MattingImageUtils::onMattingImageTap(QPointer<ToolsDesktopRootViewLogic> logic) {
     if (!logic)
         co_return;
-    const ToolFlowDeps d = logic->deps();
+    const ToolFlowActions d = logic->deps();
     const auto uploadFailed = [d](const CosUploadResult&) { d.errorToast(ToolFlow::kUploadFailed); };
     const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
     if (!key)
         co_return;
-    const std::optional<MattingImageEntity> record = co_await d.matting(ToolFlow::fileBody(*key));
+    const std::optional<MattingImageEntity> record =
+        co_await api::call(&ApiToolProvider::matting, ToolFlow::fileBody(*key));
     // an answer without the cut-out's address has nothing to preview: a failure too
     const QString url = record ? ToolFlow::mattingUrl(*record) : QString();
     if (url.isEmpty()) {
@@ -89,12 +93,13 @@ QCoro::Task<void> MattingImageUtils::onMattingImageTap(QPointer<ToolsDesktopRoot
 QCoro::Task<void> SongListExtractUtils::onSongListExtractTap(QPointer<ToolsDesktopRootViewLogic> logic) {
     if (!logic)
         co_return;
-    const ToolFlowDeps d = logic->deps();
+    const ToolFlowActions d = logic->deps();
     const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
     const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
     if (!key)
         co_return;
-    const std::optional<ImageToTextEntity> record = co_await d.ocrImage(ToolFlow::fileBody(*key));
+    const std::optional<ImageToTextEntity> record =
+        co_await api::call(&ApiToolProvider::ocrImage, ToolFlow::fileBody(*key));
     d.dismissLoading();
     // a failed call was reported by the network layer
     if (!record || !logic)
@@ -107,7 +112,7 @@ QCoro::Task<void>
 AssetsExtractUtils::assetsExtractWidgetOnExtract(QPointer<ToolsDesktopRootViewLogic> logic) {
     if (!logic)
         co_return;
-    const ToolFlowDeps d = logic->deps();
+    const ToolFlowActions d = logic->deps();
     logic->unfocusLink();
     const QString text = logic->state.linkController; // sent as typed, spaces and all
     if (text.isEmpty()) {
@@ -115,7 +120,8 @@ AssetsExtractUtils::assetsExtractWidgetOnExtract(QPointer<ToolsDesktopRootViewLo
         co_return;
     }
     d.showLoading();
-    const std::optional<ExtractResult> record = co_await d.extractVideo(ToolFlow::extractBody(text));
+    const std::optional<ExtractResult> record =
+        co_await api::call(&ApiToolProvider::extractVideo, ToolFlow::extractBody(text));
     d.dismissLoading();
     if (!record || !logic)
         co_return;

@@ -14,12 +14,12 @@ public:
     static inline const QString kHover = QStringLiteral("hover");
     static inline const QString kLink = QStringLiteral("link");
 
-    explicit ToolsDesktopRootViewLogic(ToolFlowDeps deps = {}, QObject* parent = nullptr);
+    explicit ToolsDesktopRootViewLogic(ToolFlowActions deps = {}, QObject* parent = nullptr);
 
     ToolsDesktopRootViewState state;
 
     // The controller registered under tag in the app scope; a registration already there is kept.
-    static ToolsDesktopRootViewLogic& registerFor(const QString& tag, ToolFlowDeps deps = {});
+    static ToolsDesktopRootViewLogic& registerFor(const QString& tag, ToolFlowActions deps = {});
     static ToolsDesktopRootViewLogic* findFor(const QString& tag);
     // What a result view calls to close itself: the overlay of that tool's panel goes.
     static void hideResult(const QString& tag);
@@ -36,14 +36,14 @@ public:
     // Sets a run's result and lays the result view over the panel.
     void showResultView();
 
-    const ToolFlowDeps& deps() const { return m_deps; }
+    const ToolFlowActions& deps() const { return m_deps; }
 
 Q_SIGNALS:
     // The view drops the link field's focus.
     void linkFocusDropped();
 
 private:
-    ToolFlowDeps m_deps;
+    ToolFlowActions m_deps;
 };
 
 // "智能抠图": pick, upload, cut out, then the photo preview over the panel. The task ends with the run.

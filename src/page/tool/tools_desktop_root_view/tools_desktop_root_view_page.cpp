@@ -163,7 +163,7 @@ UiLoadImage* toolsNetworkPicture(const QString& url, double w, double h, double 
 } // namespace
 
 ToolsDesktopRootViewPage::ToolsDesktopRootViewPage(Tools tools, QWidget* parent,
-                                                   ToolsDesktopRootViewDeps deps)
+                                                   ToolsDesktopRootViewActions deps)
     : Page(parent)
     , m_tools(tools)
     , m_tag(ToolsNames::name(tools))

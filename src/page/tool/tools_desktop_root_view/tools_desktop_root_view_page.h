@@ -16,10 +16,10 @@ class QBoxLayout;
 class QPlainTextEdit;
 class ToolsDesktopRootViewLogic;
 
-struct ToolsDesktopRootViewDeps {
-    ToolFlowDeps flow; // for the tool's controller when this page is the first to register it
-    ExtractPhotosPreviewDeps photoPreview;
-    ExportVideoPreviewDeps videoPreview; // the QtMultimedia player unless makePlayer is set
+struct ToolsDesktopRootViewActions {
+    ToolFlowActions flow; // for the tool's controller when this page is the first to register it
+    ExtractPhotosPreviewActions photoPreview;
+    ExportVideoPreviewActions videoPreview; // the QtMultimedia player unless makePlayer is set
     MattingImagePreviewWidget::Deps compare;
 };
 
@@ -27,7 +27,7 @@ class ToolsDesktopRootViewPage : public Page {
     Q_OBJECT
 public:
     explicit ToolsDesktopRootViewPage(Tools tools, QWidget* parent = nullptr,
-                                      ToolsDesktopRootViewDeps deps = {});
+                                      ToolsDesktopRootViewActions deps = {});
 
     Tools tools() const { return m_tools; }
     ToolsDesktopRootViewLogic* toolLogic() const;
@@ -64,7 +64,7 @@ private:
 
     Tools m_tools;
     QString m_tag;
-    ToolsDesktopRootViewDeps m_deps;
+    ToolsDesktopRootViewActions m_deps;
     QPointer<ToolsDesktopRootViewLogic> m_logic;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_upload;

@@ -1,10 +1,12 @@
 #include "page/tool/video_extract/video_extract_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/utils/string_util.h"
+#include "page/tool/api/api_tool_provider.h"
 #include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 
-VideoExtractLogic::VideoExtractLogic(ToolFlowDeps deps, QObject* parent)
+VideoExtractLogic::VideoExtractLogic(ToolFlowActions deps, QObject* parent)
     : Logic(parent)
     , m_deps(deps.withDefaults()) {}
 
@@ -30,13 +32,14 @@ QCoro::Task<void> VideoExtractLogic::onExtract() {
     return run(QPointer<VideoExtractLogic>(this), m_deps, linkController);
 }
 
-QCoro::Task<void> VideoExtractLogic::run(QPointer<VideoExtractLogic> self, ToolFlowDeps d, QString text) {
+QCoro::Task<void> VideoExtractLogic::run(QPointer<VideoExtractLogic> self, ToolFlowActions d, QString text) {
     if (text.isEmpty()) {
         d.toast(ToolFlow::kAddLink);
         co_return;
     }
     d.showLoading();
-    const std::optional<ExtractResult> record = co_await d.extractVideo(ToolFlow::extractBody(text));
+    const std::optional<ExtractResult> record =
+        co_await api::call(&ApiToolProvider::extractVideo, ToolFlow::extractBody(text));
     d.dismissLoading();
     if (!record || !self)
         co_return;

@@ -11,7 +11,7 @@ class VideoExtractLogic : public Logic {
 public:
     static inline const QString kLink = QStringLiteral("link");
 
-    explicit VideoExtractLogic(ToolFlowDeps deps = {}, QObject* parent = nullptr);
+    explicit VideoExtractLogic(ToolFlowActions deps = {}, QObject* parent = nullptr);
 
     VideoExtractState state;
     QString linkController; // the link field's text
@@ -35,6 +35,6 @@ Q_SIGNALS:
     void linkFocusDropped();
 
 private:
-    static QCoro::Task<void> run(QPointer<VideoExtractLogic> self, ToolFlowDeps d, QString text);
-    ToolFlowDeps m_deps;
+    static QCoro::Task<void> run(QPointer<VideoExtractLogic> self, ToolFlowActions d, QString text);
+    ToolFlowActions m_deps;
 };

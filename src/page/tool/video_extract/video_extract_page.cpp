@@ -22,7 +22,7 @@ namespace {
 const QString kVideoExtractPlaceholder = QStringLiteral("请粘贴相关平台的视频或图片素材的分享链接到此文本框");
 }
 
-void VideoExtractBinding::dependencies(ToolFlowDeps deps) {
+void VideoExtractBinding::dependencies(ToolFlowActions deps) {
     PhoneToolParts::routeThroughRouter(deps);
     Get::put<VideoExtractLogic>(std::make_unique<VideoExtractLogic>(std::move(deps)));
 }

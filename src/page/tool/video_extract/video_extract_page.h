@@ -12,7 +12,7 @@ class QPlainTextEdit;
 // Registers the page's controller in the route's scope; flows open pages through the app's router
 // unless deps say otherwise.
 struct VideoExtractBinding {
-    static void dependencies(ToolFlowDeps deps = {});
+    static void dependencies(ToolFlowActions deps = {});
 };
 
 class VideoExtractPage : public Page {

@@ -46,7 +46,7 @@ protected:
 
 namespace PhoneToolParts {
 
-void routeThroughRouter(ToolFlowDeps& deps) {
+void routeThroughRouter(ToolFlowActions& deps) {
     if (deps.toNamed)
         return;
     deps.toNamed = [](const QString& path, const QVariant& arguments) {

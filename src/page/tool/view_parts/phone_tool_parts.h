@@ -6,12 +6,12 @@
 
 class QScrollArea;
 class QVBoxLayout;
-struct ToolFlowDeps;
+struct ToolFlowActions;
 
 namespace PhoneToolParts {
 
 // Flows whose pages open routes go through the app's router unless a test hands its own.
-void routeThroughRouter(ToolFlowDeps& deps);
+void routeThroughRouter(ToolFlowActions& deps);
 
 // The strip at the top of each page: "教程" on orange and the prompt; a click runs the opener.
 class TutorialBanner : public QAbstractButton {

@@ -19,8 +19,8 @@ struct Fakes {
     QStringList events; // "toast:<text>" and "back" in order
     QVariant arguments;
 
-    CollageDeps deps() {
-        CollageDeps d;
+    CollageActions deps() {
+        CollageActions d;
         d.timer = timer;
         d.pickImage = [this]() -> QCoro::Task<std::optional<FilesEntity>> { co_return picked; };
         d.toast = [this](const QString& t) {

@@ -153,7 +153,7 @@ private Q_SLOTS:
         Phone p(2);
         Json shownColor, shownGradient;
         std::function<void(const std::optional<Json>&)> answer;
-        CollageDeps deps = p.fakes.deps();
+        CollageActions deps = p.fakes.deps();
         // the sheet is opened with the document's colour and gradient
         CollageLogic logic([&] {
             deps.openColorSheet = [&](const Json& c, const Json& g, auto cb) {

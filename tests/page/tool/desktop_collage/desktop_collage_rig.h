@@ -28,8 +28,8 @@ struct DesktopFakes {
     bool fakeSave = true; // false: the real save dialog and write (FileDialogs answers)
 
     // Fakes for everything; renderPng left to the caller when keepRenderer.
-    DesktopCollageDeps deps(bool keepRenderer = false) {
-        DesktopCollageDeps d;
+    DesktopCollageActions deps(bool keepRenderer = false) {
+        DesktopCollageActions d;
         d.showProgress = [this](QString tag) {
             events << QStringLiteral("progress");
             owned.push_back(std::make_unique<SaverProgressLogic>());

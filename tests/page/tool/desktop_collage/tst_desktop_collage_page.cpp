@@ -38,8 +38,8 @@ struct PageRig {
     QTemporaryDir dir;
 
     explicit PageRig(int width = 1280, bool fakeSave = true, double dpr = 1,
-                     std::function<void(CollageDeps&)> tweak = {},
-                     std::function<void(DesktopCollageDeps&)> deskTweak = {}, bool overlays = false) {
+                     std::function<void(CollageActions&)> tweak = {},
+                     std::function<void(DesktopCollageActions&)> deskTweak = {}, bool overlays = false) {
         Get::removeAll();
         window = std::make_unique<QWidget>();
         auto* l = new QVBoxLayout(window.get());
@@ -51,12 +51,12 @@ struct PageRig {
         scope = Get::openScope(QStringLiteral("/desktopCollagePage"), Get::appScopeHandle());
         Get::Enter in(scope.get());
         desk.fakeSave = fakeSave;
-        DesktopCollageDeps d = desk.deps(true);
+        DesktopCollageActions d = desk.deps(true);
         d.renderPng = DesktopCollageBinding::windowDeps().renderPng;
         d.devicePixelRatio = [dpr](QObject*) { return dpr; };
         if (deskTweak)
             deskTweak(d);
-        CollageDeps c = fakes.deps();
+        CollageActions c = fakes.deps();
         if (tweak)
             tweak(c);
         logic = static_cast<DesktopCollageLogic*>(
@@ -373,7 +373,7 @@ private slots:
     }
 
     void anUnreadablePickIsSaidAndChangesNothing() {
-        PageRig r(1280, true, 1, [](CollageDeps& c) { c.pickImage = nullptr; });
+        PageRig r(1280, true, 1, [](CollageActions& c) { c.pickImage = nullptr; });
         QFile text(r.dir.filePath(QStringLiteral("notes.png")));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("no picture here");
@@ -475,7 +475,7 @@ private slots:
 
     void exportDrivesTheWindowsProgressDialog() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("looked up with no scope entered")));
-        const auto real = [](DesktopCollageDeps& d) {
+        const auto real = [](DesktopCollageActions& d) {
             d.showProgress = DesktopCollageBinding::windowDeps().showProgress;
             d.findProgress = DesktopCollageBinding::windowDeps().findProgress;
             d.newTag = nullptr;

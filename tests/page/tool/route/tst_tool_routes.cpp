@@ -72,8 +72,9 @@ struct ToolRouteEnv {
 };
 
 // Tool flows with fakes, whose pages open routes through the real router.
-ToolFlowDeps routedFakes(const std::shared_ptr<Recorder>& rec, const Script& script, int* picks = nullptr) {
-    ToolFlowDeps d = toolfakes::deps(rec, script);
+ToolFlowActions routedFakes(const std::shared_ptr<Recorder>& rec, const Script& script,
+                            int* picks = nullptr) {
+    ToolFlowActions d = toolfakes::deps(rec, script);
     d.toNamed = {};
     if (picks) {
         auto pick = d.pickImage;
@@ -233,7 +234,7 @@ private Q_SLOTS:
     }
 
     void theFirstFrameIsEmptyThenTheTutorialShows() {
-        ToolHelpCenterDeps deps;
+        ToolHelpCenterActions deps;
         deps.routeArguments = [] { return QVariant::fromValue(helperOf({"u"}, {{HelperRuns::dark("一")}})); };
         ToolHelpCenterLogic logic(deps);
         ToolHelpCenterPage page(&logic);
@@ -389,7 +390,7 @@ private Q_SLOTS:
     void sortOpensTheEmptyEditorWithoutAPicker() {
         auto rec = std::make_shared<Recorder>();
         int picks = 0;
-        const ToolFlowDeps deps = routedFakes(rec, Script{}, &picks);
+        const ToolFlowActions deps = routedFakes(rec, Script{}, &picks);
         ToolRouteEnv env(640, [&](std::vector<GetPage>& pages) {
             swapBinding(pages, ToolRoutes::textExtractPage.path,
                         [deps] { TextExtractBinding::dependencies(deps); });
@@ -428,7 +429,7 @@ private Q_SLOTS:
         auto rec = std::make_shared<Recorder>();
         Script script;
         script.answer = answer;
-        const ToolFlowDeps deps = routedFakes(rec, script);
+        const ToolFlowActions deps = routedFakes(rec, script);
         ToolRouteEnv env(640, [&](std::vector<GetPage>& pages) {
             swapBinding(pages, ToolRoutes::mattingPage.path, [deps] { MattingBinding::dependencies(deps); });
             swapBinding(pages, ToolRoutes::textExtractPage.path,
@@ -460,7 +461,7 @@ private Q_SLOTS:
                     R"({"resource_url":"%1/b.png","media_type":"image"}]}})")
                 .arg(kRoutesAssetHost);
         script.clipboard = QStringLiteral("  https://v.douyin.com/x/ ");
-        const ToolFlowDeps deps = routedFakes(rec, script);
+        const ToolFlowActions deps = routedFakes(rec, script);
         ToolRouteEnv env(640, [&](std::vector<GetPage>& pages) {
             swapBinding(pages, ToolRoutes::videoExtractPage.path,
                         [deps] { VideoExtractBinding::dependencies(deps); });

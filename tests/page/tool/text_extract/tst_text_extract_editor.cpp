@@ -22,8 +22,8 @@ namespace {
 struct Fakes {
     QStringList toasts;
     std::optional<QString> clipboard;
-    TextExtractEditorDeps deps() {
-        TextExtractEditorDeps d;
+    TextExtractEditorActions deps() {
+        TextExtractEditorActions d;
         d.toast = [this](const QString& t) { toasts << t; };
         d.clipboardText = [this] { return clipboard; };
         d.setClipboardText = [this](const QString& t) { clipboard = t; };
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
     void routeArgumentsWhenNoneWereGiven() {
         Fakes f;
-        TextExtractEditorDeps d = f.deps();
+        TextExtractEditorActions d = f.deps();
         d.routeArguments = [] {
             return QVariant(
                 QVariantMap{{"data", lines({"x", "", "y"})}, {"type", "1"}, {"showTrueButton", true}});

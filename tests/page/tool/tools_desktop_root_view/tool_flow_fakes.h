@@ -1,6 +1,8 @@
 #pragma once
-// Fakes of the tools' outside needs: a picker, the storage upload, the three tool calls, the
-// overlays, the clipboard and the router, each recording what it was asked.
+// Fakes of the tools' outside needs: a picker, the storage upload, the overlays, the clipboard and
+// the router, each recording what it was asked; the three tool calls answer through the fake tool
+// provider.
+#include "fake_tool_provider.h"
 #include "page/tool/tools_desktop_root_view/tool_flow.h"
 
 #include <QVariant>
@@ -38,8 +40,29 @@ template <class R> std::optional<R> answerAs(const QString& text) {
     return R::tryFromJson(Json::parse(text.toStdString()));
 }
 
-inline ToolFlowDeps deps(std::shared_ptr<Recorder> rec, Script script) {
-    ToolFlowDeps d;
+// Points the fake tool provider (installed when none is) at rec and script: every tool call's body
+// goes to rec->bodies, and script.answer answers it, whichever controller calls.
+inline void serve(std::shared_ptr<Recorder> rec, const Script& script) {
+    testkit::FakeToolProvider& tools = testkit::FakeToolProvider::installed();
+    const QString answer = script.answer;
+    tools.on.matting.replies([rec, answer](Json body) {
+        rec->bodies.push_back(body);
+        return ready(answerAs<MattingImageEntity>(answer));
+    });
+    tools.on.ocrImage.replies([rec, answer](Json body) {
+        rec->bodies.push_back(body);
+        return ready(answerAs<ImageToTextEntity>(answer));
+    });
+    tools.on.extractVideo.replies([rec, answer](Json body) {
+        rec->bodies.push_back(body);
+        return ready(answerAs<ExtractResult>(answer));
+    });
+}
+
+// The window's fakes for one controller; the tool provider is served from rec and script too.
+inline ToolFlowActions deps(std::shared_ptr<Recorder> rec, Script script) {
+    serve(rec, script);
+    ToolFlowActions d;
     d.pickImage = [script] {
         Picked<FilesEntity> p;
         if (script.pickOk) {
@@ -59,18 +82,6 @@ inline ToolFlowDeps deps(std::shared_ptr<Recorder> rec, Script script) {
         else
             r.error = script.uploadError;
         return ready(std::move(r));
-    };
-    d.matting = [rec, script](Json body) {
-        rec->bodies.push_back(body);
-        return ready(answerAs<MattingImageEntity>(script.answer));
-    };
-    d.ocrImage = [rec, script](Json body) {
-        rec->bodies.push_back(body);
-        return ready(answerAs<ImageToTextEntity>(script.answer));
-    };
-    d.extractVideo = [rec, script](Json body) {
-        rec->bodies.push_back(body);
-        return ready(answerAs<ExtractResult>(script.answer));
     };
     d.toast = [rec](const QString& t) { rec->toasts << t; };
     d.errorToast = [rec](const QString& t) {

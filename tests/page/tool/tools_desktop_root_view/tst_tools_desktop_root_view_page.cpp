@@ -59,8 +59,8 @@ class TstToolsDesktopRootViewPage : public QObject {
         m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
     }
 
-    ToolsDesktopRootViewDeps deps(Script script = {}) {
-        ToolsDesktopRootViewDeps d;
+    ToolsDesktopRootViewActions deps(Script script = {}) {
+        ToolsDesktopRootViewActions d;
         script.answer =
             script.answer.isEmpty()
                 ? QStringLiteral(R"({"id":1,"result":{"code":0,"result":"%1"}})").arg(kPanelCutUrl)
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const Json video = {{"media_type", "video"}, {"resource_url", "http://127.0.0.1:9/v.mp4"}};
         script.answer =
             QString::fromStdString(Json{{"id", 4}, {"result", {{"medias", {picture, video}}}}}.dump());
-        ToolsDesktopRootViewDeps d = deps(script);
+        ToolsDesktopRootViewActions d = deps(script);
         d.videoPreview.makePlayer = [] { return std::shared_ptr<PreviewPlayer>(); };
         d.videoPreview.loadVideoFile = [](QString) { return toolfakes::ready(std::optional<QString>()); };
         auto* page = new ToolsDesktopRootViewPage(Tools::video_extraction, nullptr, d);

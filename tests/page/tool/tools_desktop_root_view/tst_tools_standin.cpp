@@ -75,7 +75,7 @@ class TstToolsStandin : public QObject {
 
     // The real flows, with a picker that hands over path and toasts kept for the test.
     ToolsDesktopRootViewLogic& panel(const QString& tool, const QString& picked, QStringList* toasts) {
-        ToolFlowDeps d;
+        ToolFlowActions d;
         d.pickImage = [picked] { return standinPicked(picked); };
         d.toast = [toasts](const QString& t) { *toasts << t; };
         d.errorToast = [toasts](const QString& t) { *toasts << t; };
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
         // the photo preview's "保存图片" with the real download
         QByteArray saved;
-        ExtractPhotosPreviewDeps deps;
+        ExtractPhotosPreviewActions deps;
         deps.saveImage = [&saved](QByteArray bytes, QString) -> QCoro::Task<bool> {
             saved = bytes;
             co_return true;

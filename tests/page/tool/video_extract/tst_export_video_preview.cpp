@@ -74,8 +74,8 @@ struct Env {
     QStringList saved; // files offered to the save dialog
     std::shared_ptr<FakePlayer> player = std::make_shared<FakePlayer>();
     int players = 0;
-    ExportVideoPreviewDeps deps() {
-        ExportVideoPreviewDeps d;
+    ExportVideoPreviewActions deps() {
+        ExportVideoPreviewActions d;
         d.toast = [this](const QString& t) { toasts << t; };
         d.showLoading = [this] { ++shown; };
         d.dismissLoading = [this] { ++dismissed; };
@@ -225,7 +225,7 @@ private Q_SLOTS:
         const QString copy = FileUtils::getVideoDirectoryPath() + EncryptUtil::encodeMd5(url) + ".mp4";
         QFile::remove(copy); // left by an earlier run on the same port
         Env env;
-        ExportVideoPreviewDeps deps = env.deps();
+        ExportVideoPreviewActions deps = env.deps();
         deps.loadVideoFile = {}; // the real cached download
         auto logic = std::make_unique<ExportVideoPreviewLogic>(video(url), deps);
         testkit::waitFor(logic->openVideo());
@@ -272,7 +272,7 @@ private Q_SLOTS:
         TestServer server(
             [](const httplib::Request&, httplib::Response& res) { reply(res, 404, "no", "text/plain"); });
         Env env;
-        ExportVideoPreviewDeps deps = env.deps();
+        ExportVideoPreviewActions deps = env.deps();
         deps.loadVideoFile = {};
         ExportVideoPreviewLogic logic(video(server.url() + "/gone.mp4"), deps);
         testkit::waitFor(logic.openVideo());

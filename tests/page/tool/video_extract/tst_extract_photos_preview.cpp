@@ -57,8 +57,8 @@ struct Saves {
     QList<bool> answers;
     QStringList extensions;
     QList<QByteArray> bytes;
-    ExtractPhotosPreviewDeps deps(NetEnv& env) {
-        ExtractPhotosPreviewDeps d;
+    ExtractPhotosPreviewActions deps(NetEnv& env) {
+        ExtractPhotosPreviewActions d;
         d.toast = [&env](const QString& t) { env.toasts << t; };
         d.showLoading = [&env] { ++env.loadingShown; };
         d.dismissLoading = [&env] { ++env.loadingDismissed; };
@@ -115,7 +115,7 @@ private Q_SLOTS:
             suggested = start;
             return title == QStringLiteral("请选择保存路径") ? target.filePath("saved.jpg") : QString();
         };
-        ExtractPhotosPreviewDeps deps = saves.deps(env);
+        ExtractPhotosPreviewActions deps = saves.deps(env);
         deps.saveImage = {};
         ExtractPhotosPreviewLogic logic(args({pics.url("/a.png"), pics.url("/b.jpg")}), deps);
         logic.onInit();
@@ -222,7 +222,7 @@ private Q_SLOTS:
         PictureServer pics;
         Saves saves;
         QPointer<ExtractPhotosPreviewLogic> logic;
-        ExtractPhotosPreviewDeps d = saves.deps(env);
+        ExtractPhotosPreviewActions d = saves.deps(env);
         d.saveImage = [&saves, &logic](QByteArray, QString ext) -> QCoro::Task<bool> {
             saves.extensions << ext;
             delete logic.data(); // the preview closes while the first dialog is open
@@ -238,7 +238,7 @@ private Q_SLOTS:
     }
 
     void routeArgumentsWhenNoneWereGiven() {
-        ExtractPhotosPreviewDeps d;
+        ExtractPhotosPreviewActions d;
         d.routeArguments = [] {
             return QVariant(args({"http://h/a.png", "http://h/b.png"}, std::nullopt, 1));
         };

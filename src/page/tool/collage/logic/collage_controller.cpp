@@ -1,8 +1,8 @@
 #include "page/tool/collage/logic/collage_controller.h"
 
-CollageController::CollageController(std::unique_ptr<CollageViewModel> viewModel, CollageDeps deps)
+CollageController::CollageController(std::unique_ptr<CollageViewModel> viewModel, CollageActions deps)
     : m_viewModel(viewModel ? std::move(viewModel) : std::make_unique<CollageViewModel>())
-    , m_deps(CollageDeps::withDefaults(std::move(deps))) {}
+    , m_deps(CollageActions::withDefaults(std::move(deps))) {}
 
 CollageController::~CollageController() = default;
 

@@ -14,8 +14,8 @@
 #include "common/base/logic.h"
 #include "model/asset/assets_entity.h"
 #include "model/collage/collage_enums.h"
+#include "page/tool/collage/logic/collage_actions.h"
 #include "page/tool/collage/logic/collage_box_model.h"
-#include "page/tool/collage/logic/collage_deps.h"
 #include "page/tool/collage/logic/collage_export.h"
 #include "page/tool/collage/logic/collage_view_model.h"
 
@@ -44,7 +44,7 @@ public:
 
     CollageViewModel& viewModel() { return *m_viewModel; }
     const CollageViewModel& viewModel() const { return *m_viewModel; }
-    const CollageDeps& deps() const { return m_deps; }
+    const CollageActions& deps() const { return m_deps; }
 
     // The template's size: the ratio's, else 750 x 1000. Collage lengths scale by width / 750.
     QSizeF templateSize() const;
@@ -98,7 +98,7 @@ public:
     void onScaleEnd();
 
 protected:
-    CollageController(std::unique_ptr<CollageViewModel> viewModel, CollageDeps deps);
+    CollageController(std::unique_ptr<CollageViewModel> viewModel, CollageActions deps);
 
     // A new key (cell picture state) for a fresh cell record.
     CollageBoxKey newKey() const;
@@ -114,7 +114,7 @@ protected:
     // storage check, the dialog under a new tag, its controller looked up after a moment, the
     // canvas rendered at the window's pixel ratio, the save dialog, then the outcome shown in the
     // dialog (no picture or no file: its failed state). Ignored while a save runs.
-    QCoro::Task<void> runExport(CollageExportDeps d, CollageExportTexts texts);
+    QCoro::Task<void> runExport(CollageExportActions d, CollageExportTexts texts);
 
 private:
     // The four trades of a border drag: the selected record and its neighbour across the border.
@@ -126,7 +126,7 @@ private:
     void trade(bool before, bool widths, double gain);
 
     std::unique_ptr<CollageViewModel> m_viewModel;
-    CollageDeps m_deps;
+    CollageActions m_deps;
     bool m_exporting = false;
 };
 

@@ -21,7 +21,7 @@ QCoro::Task<void> collageExportWait(int ms) {
 }
 } // namespace
 
-void CollageExportDeps::fillExportDefaults(bool ownToasts) {
+void CollageExportActions::fillExportDefaults(bool ownToasts) {
     if (!showProgress)
         showProgress = [](QString) {};
     if (!findProgress)
@@ -52,14 +52,14 @@ QByteArray collagePngOfSnapshot(CollageController& controller, const QColor& fal
     return bytes;
 }
 
-QCoro::Task<void> CollageController::runExport(CollageExportDeps d, CollageExportTexts texts) {
+QCoro::Task<void> CollageController::runExport(CollageExportActions d, CollageExportTexts texts) {
     if (m_exporting || !d.checkStoragePermission())
         co_return;
     m_exporting = true;
     QPointer<CollageController> self(this);
     const QString tag = d.newTag();
     d.showProgress(tag);
-    co_await d.wait(CollageExportDeps::kProgressLookupMs);
+    co_await d.wait(CollageExportActions::kProgressLookupMs);
     if (!self)
         co_return;
     QPointer<SaverProgressLogic> progress = d.findProgress(tag);

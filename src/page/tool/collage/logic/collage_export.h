@@ -10,7 +10,7 @@
 class QObject;
 class SaverProgressLogic;
 
-struct CollageExportDeps {
+struct CollageExportActions {
     static constexpr int kProgressLookupMs = 100;
 
     // The progress dialog opened under tag, and its controller looked up by that tag.

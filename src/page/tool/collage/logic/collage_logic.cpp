@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-CollageLogic::CollageLogic(CollageDeps deps, CollagePageDeps pageDeps)
+CollageLogic::CollageLogic(CollageActions deps, CollagePageActions pageDeps)
     : CollageController(std::make_unique<CollageState>(), std::move(deps))
     , m_pageDeps(std::move(pageDeps).withDefaults()) {
     if (!m_pageDeps.renderPng)

@@ -11,7 +11,7 @@
 
 // The phone page's sheets, its picker, its routes and its save; the binding installs the window's,
 // tests install fakes. Every sheet reports through the callbacks it is given.
-struct CollagePageDeps : CollageExportDeps {
+struct CollagePageActions : CollageExportActions {
     // The layout sheet: picture count, applied layout index, the chosen index, the "比例" button and
     // the current ratio's title. Returns what closes it.
     std::function<std::function<void()>(int count, int index, std::function<void(int)> onLayout,
@@ -32,7 +32,7 @@ struct CollagePageDeps : CollageExportDeps {
     std::function<void(std::function<void(const AssetsEntity&)> onPicked)> openBackgroundPicker;
     std::function<void(const QString& path, const QVariant& arguments)> toNamed;
 
-    CollagePageDeps withDefaults() &&;
+    CollagePageActions withDefaults() &&;
 };
 
 class CollageLogic : public CollageController {
@@ -45,7 +45,7 @@ public:
     static inline const QString kExported = QStringLiteral("导出成功");
     static inline const QString kExportedHint = QStringLiteral("图片已导出，请前往相册查看");
 
-    explicit CollageLogic(CollageDeps deps = {}, CollagePageDeps pageDeps = {});
+    explicit CollageLogic(CollageActions deps = {}, CollagePageActions pageDeps = {});
 
     CollageState& state() { return static_cast<CollageState&>(viewModel()); }
     const CollageState& state() const { return static_cast<const CollageState&>(viewModel()); }
@@ -82,14 +82,14 @@ public:
     void startExport();
     // "如何拼图？点击查看": the tutorial page with its four steps.
     void toHelperCenterPage();
-    const CollagePageDeps& pageDeps() const { return m_pageDeps; }
+    const CollagePageActions& pageDeps() const { return m_pageDeps; }
 
     // The canvas's left-to-right background gradient, evenly spaced; none without colours.
     static std::optional<QGradientStops> gradient(const std::optional<CollageTemplateEntity>& doc,
                                                   const QColor& fallback = Qt::white);
 
 private:
-    CollagePageDeps m_pageDeps;
+    CollagePageActions m_pageDeps;
 };
 
 // The route argument type under "data".

@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <memory>
 
-CollagePageDeps CollagePageDeps::withDefaults() && {
-    CollagePageDeps d = std::move(*this);
+CollagePageActions CollagePageActions::withDefaults() && {
+    CollagePageActions d = std::move(*this);
     // the progress dialog tells the outcome: the save says nothing itself
     d.fillExportDefaults(false);
     if (!d.toNamed)

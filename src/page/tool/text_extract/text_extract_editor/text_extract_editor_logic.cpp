@@ -9,7 +9,7 @@
 
 namespace {
 
-TextExtractEditorDeps textExtractEditorDepsWithDefaults(TextExtractEditorDeps d) {
+TextExtractEditorActions textExtractEditorActionsWithDefaults(TextExtractEditorActions d) {
     if (!d.toast)
         d.toast = [](const QString& text) { UiHooks::toast(text); };
     if (!d.clipboardText)
@@ -36,11 +36,11 @@ const QString kTextExtractDone = QStringLiteral("操作成功");
 
 TextExtractEditorLogic::TextExtractEditorLogic(std::optional<QString> argumentsData,
                                                std::optional<QString> argumentsType,
-                                               TextExtractEditorDeps deps, QObject* parent)
+                                               TextExtractEditorActions deps, QObject* parent)
     : Logic(parent)
     , m_argumentsData(std::move(argumentsData))
     , m_argumentsType(std::move(argumentsType))
-    , m_deps(textExtractEditorDepsWithDefaults(std::move(deps))) {}
+    , m_deps(textExtractEditorActionsWithDefaults(std::move(deps))) {}
 
 QVariantMap TextExtractEditorLogic::routeMap() const {
     return m_deps.routeArguments ? m_deps.routeArguments().toMap() : QVariantMap();
@@ -201,7 +201,7 @@ void TextExtractEditorLogic::runMenu(BottomMenu menu) {
     }
 }
 
-void TextExtractEditorBinding::dependencies(QVariant routeArguments, TextExtractEditorDeps deps) {
+void TextExtractEditorBinding::dependencies(QVariant routeArguments, TextExtractEditorActions deps) {
     deps.routeArguments = [args = std::move(routeArguments)] { return args; };
     Get::put<TextExtractEditorLogic>(
         std::make_unique<TextExtractEditorLogic>(std::nullopt, std::nullopt, std::move(deps)));

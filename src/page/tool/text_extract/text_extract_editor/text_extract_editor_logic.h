@@ -10,7 +10,7 @@
 #include <optional>
 
 // What the controller needs from outside; every empty member gets the app's default.
-struct TextExtractEditorDeps {
+struct TextExtractEditorActions {
     std::function<void(const QString&)> toast;             // UiHooks::toast
     std::function<std::optional<QString>()> clipboardText; // plain text, none when it holds none
     std::function<void(const QString&)> setClipboardText;  // plain text
@@ -35,7 +35,7 @@ public:
 
     explicit TextExtractEditorLogic(std::optional<QString> argumentsData = std::nullopt,
                                     std::optional<QString> argumentsType = std::nullopt,
-                                    TextExtractEditorDeps deps = {}, QObject* parent = nullptr);
+                                    TextExtractEditorActions deps = {}, QObject* parent = nullptr);
 
     TextExtractEditorState state;
 
@@ -69,10 +69,10 @@ private:
 
     std::optional<QString> m_argumentsData;
     std::optional<QString> m_argumentsType;
-    TextExtractEditorDeps m_deps;
+    TextExtractEditorActions m_deps;
 };
 
 // Registers the phone route's controller (no tag); the route table hands over its arguments.
 struct TextExtractEditorBinding {
-    static void dependencies(QVariant routeArguments, TextExtractEditorDeps deps = {});
+    static void dependencies(QVariant routeArguments, TextExtractEditorActions deps = {});
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-ExportVideoPreviewDeps videoPreviewDepsWithDefaults(ExportVideoPreviewDeps d) {
+ExportVideoPreviewActions videoPreviewActionsWithDefaults(ExportVideoPreviewActions d) {
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
     if (!d.showLoading)
@@ -49,10 +49,10 @@ int videoPreviewWholeSeconds(double value) {
 } // namespace
 
 ExportVideoPreviewLogic::ExportVideoPreviewLogic(std::optional<QVariantMap> argumentsData,
-                                                 ExportVideoPreviewDeps deps, QObject* parent)
+                                                 ExportVideoPreviewActions deps, QObject* parent)
     : Logic(parent)
     , m_argumentsData(std::move(argumentsData))
-    , m_deps(videoPreviewDepsWithDefaults(std::move(deps))) {}
+    , m_deps(videoPreviewActionsWithDefaults(std::move(deps))) {}
 
 ExportVideoPreviewLogic::~ExportVideoPreviewLogic() {
     if (state.player)
@@ -83,7 +83,7 @@ void ExportVideoPreviewLogic::onInit() {
 
 QCoro::Task<void> ExportVideoPreviewLogic::openVideo() {
     QPointer<ExportVideoPreviewLogic> self(this);
-    const ExportVideoPreviewDeps deps = m_deps;
+    const ExportVideoPreviewActions deps = m_deps;
     deps.showLoading();
     const QString path = arguments().value(QStringLiteral("filePath")).toString();
     state.filePath = path;
@@ -179,7 +179,7 @@ void ExportVideoPreviewLogic::onSaveTap() {
 
 QCoro::Task<void> ExportVideoPreviewLogic::save() {
     playerPause();
-    const ExportVideoPreviewDeps deps = m_deps;
+    const ExportVideoPreviewActions deps = m_deps;
     const QString path = arguments().value(QStringLiteral("filePath")).toString();
     if (path.isEmpty() || !isWebAddress(path)) {
         deps.toast(QStringLiteral("文件获取失败"));
@@ -203,7 +203,7 @@ QCoro::Task<void> ExportVideoPreviewLogic::save() {
     co_await saveLocal(deps, *copy);
 }
 
-QCoro::Task<void> ExportVideoPreviewLogic::saveLocal(ExportVideoPreviewDeps deps, QString file) {
+QCoro::Task<void> ExportVideoPreviewLogic::saveLocal(ExportVideoPreviewActions deps, QString file) {
     if (!deps.checkStoragePermission()) {
         deps.dismissLoading();
         co_return;
@@ -233,7 +233,7 @@ void ExportVideoPreviewLogic::onClose() {
         qCDebug(lcFiles) << "video preview: could not delete" << canonical;
 }
 
-void ExportVideoPreviewBinding::dependencies(QVariant routeArguments, ExportVideoPreviewDeps deps) {
+void ExportVideoPreviewBinding::dependencies(QVariant routeArguments, ExportVideoPreviewActions deps) {
     deps.routeArguments = [args = std::move(routeArguments)] { return args; };
     Get::put<ExportVideoPreviewLogic>(
         std::make_unique<ExportVideoPreviewLogic>(std::nullopt, std::move(deps)));

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-struct ExportVideoPreviewDeps {
+struct ExportVideoPreviewActions {
     std::function<void(const QString&)> toast;
     std::function<void()> showLoading;
     std::function<void()> dismissLoading;
@@ -33,7 +33,7 @@ class ExportVideoPreviewLogic : public Logic {
     Q_OBJECT
 public:
     explicit ExportVideoPreviewLogic(std::optional<QVariantMap> argumentsData = std::nullopt,
-                                     ExportVideoPreviewDeps deps = {}, QObject* parent = nullptr);
+                                     ExportVideoPreviewActions deps = {}, QObject* parent = nullptr);
     ~ExportVideoPreviewLogic() override;
 
     ExportVideoPreviewState state;
@@ -61,14 +61,14 @@ private:
     QVariantMap arguments() const;
     void onPosition(qint64 ms);
     QCoro::Task<void> save();
-    static QCoro::Task<void> saveLocal(ExportVideoPreviewDeps deps, QString file);
+    static QCoro::Task<void> saveLocal(ExportVideoPreviewActions deps, QString file);
 
     std::optional<QVariantMap> m_argumentsData;
-    ExportVideoPreviewDeps m_deps;
+    ExportVideoPreviewActions m_deps;
     bool m_downloaded = false; // filePath is a copy this preview downloaded
     bool m_closed = false;
 };
 
 struct ExportVideoPreviewBinding {
-    static void dependencies(QVariant routeArguments, ExportVideoPreviewDeps deps = {});
+    static void dependencies(QVariant routeArguments, ExportVideoPreviewActions deps = {});
 };

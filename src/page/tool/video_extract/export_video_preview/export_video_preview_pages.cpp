@@ -32,7 +32,7 @@ ExportVideoPreviewDesktopPage::ExportVideoPreviewDesktopPage(QVariantMap argumen
     Get::Scope* in = scope();
     m_logic = Get::findIn<ExportVideoPreviewLogic>(in);
     if (!m_logic) {
-        ExportVideoPreviewDeps d = m_deps.logic;
+        ExportVideoPreviewActions d = m_deps.logic;
         if (!d.makePlayer)
             d.makePlayer = &makeQtPreviewPlayer;
         m_logic = &Get::put<ExportVideoPreviewLogic>(

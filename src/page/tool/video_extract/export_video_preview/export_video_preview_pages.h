@@ -19,7 +19,7 @@ public:
         // that lays the page over itself sets it.
         std::function<void(const QString& tool)> hideToolResult;
         // For the controller this page creates (its player is QtMultimedia's unless set).
-        ExportVideoPreviewDeps logic;
+        ExportVideoPreviewActions logic;
     };
 
     explicit ExportVideoPreviewDesktopPage(QVariantMap arguments, QWidget* parent = nullptr, Deps deps = {});

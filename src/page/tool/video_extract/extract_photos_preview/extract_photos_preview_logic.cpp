@@ -31,7 +31,7 @@ QCoro::Task<bool> savePhotoWithDialog(QByteArray bytes, QString extension) {
     co_return false;
 }
 
-ExtractPhotosPreviewDeps photoPreviewDepsWithDefaults(ExtractPhotosPreviewDeps d) {
+ExtractPhotosPreviewActions photoPreviewActionsWithDefaults(ExtractPhotosPreviewActions d) {
     if (!d.toast)
         d.toast = [](const QString& t) { UiHooks::toast(t); };
     if (!d.showLoading)
@@ -50,10 +50,10 @@ ExtractPhotosPreviewDeps photoPreviewDepsWithDefaults(ExtractPhotosPreviewDeps d
 } // namespace
 
 ExtractPhotosPreviewLogic::ExtractPhotosPreviewLogic(std::optional<QVariantMap> argumentsData,
-                                                     ExtractPhotosPreviewDeps deps, QObject* parent)
+                                                     ExtractPhotosPreviewActions deps, QObject* parent)
     : Logic(parent)
     , m_argumentsData(std::move(argumentsData))
-    , m_deps(photoPreviewDepsWithDefaults(std::move(deps))) {}
+    , m_deps(photoPreviewActionsWithDefaults(std::move(deps))) {}
 
 QVariantMap ExtractPhotosPreviewLogic::arguments() const {
     if (m_argumentsData)
@@ -101,7 +101,7 @@ std::optional<QString> ExtractPhotosPreviewLogic::imageExtension(const QByteArra
 }
 
 QCoro::Task<ExtractPhotosPreviewLogic::Outcome>
-ExtractPhotosPreviewLogic::saveOne(ExtractPhotosPreviewDeps deps, QString url) {
+ExtractPhotosPreviewLogic::saveOne(ExtractPhotosPreviewActions deps, QString url) {
     const DownloadResult r = co_await deps.download(url);
     // a page of text served as a picture is no picture either
     const std::optional<QString> extension = r.ok() ? imageExtension(r.bytes) : std::nullopt;
@@ -129,7 +129,7 @@ void ExtractPhotosPreviewLogic::onSaveAllTap() {
 QCoro::Task<void> ExtractPhotosPreviewLogic::save() {
     if (state.isSaving)
         co_return;
-    const ExtractPhotosPreviewDeps deps = m_deps;
+    const ExtractPhotosPreviewActions deps = m_deps;
     if (!deps.checkStoragePermission())
         co_return;
     state.isSaving = true;
@@ -158,7 +158,7 @@ QCoro::Task<void> ExtractPhotosPreviewLogic::save() {
 QCoro::Task<void> ExtractPhotosPreviewLogic::saveAll() {
     if (state.isSaving)
         co_return;
-    const ExtractPhotosPreviewDeps deps = m_deps;
+    const ExtractPhotosPreviewActions deps = m_deps;
     if (!deps.checkStoragePermission())
         co_return;
     deps.showLoading();
@@ -189,7 +189,7 @@ QCoro::Task<void> ExtractPhotosPreviewLogic::saveAll() {
         deps.toast(kDownloadFailed);
 }
 
-void ExtractPhotosPreviewBinding::dependencies(QVariant routeArguments, ExtractPhotosPreviewDeps deps) {
+void ExtractPhotosPreviewBinding::dependencies(QVariant routeArguments, ExtractPhotosPreviewActions deps) {
     deps.routeArguments = [args = std::move(routeArguments)] { return args; };
     Get::put<ExtractPhotosPreviewLogic>(
         std::make_unique<ExtractPhotosPreviewLogic>(std::nullopt, std::move(deps)));

@@ -16,7 +16,7 @@ struct ExtractPhotosPreviewState {
     int type = 0; // 0: pictures of a link; otherwise one result picture
 };
 
-struct ExtractPhotosPreviewDeps {
+struct ExtractPhotosPreviewActions {
     std::function<void(const QString&)> toast;
     std::function<void()> showLoading;
     std::function<void()> dismissLoading;
@@ -36,7 +36,7 @@ public:
     static inline const QString kDownloadFailed = QStringLiteral("图片下载失败");
 
     explicit ExtractPhotosPreviewLogic(std::optional<QVariantMap> argumentsData = std::nullopt,
-                                       ExtractPhotosPreviewDeps deps = {}, QObject* parent = nullptr);
+                                       ExtractPhotosPreviewActions deps = {}, QObject* parent = nullptr);
 
     ExtractPhotosPreviewState state;
 
@@ -59,15 +59,15 @@ public:
 
 private:
     enum class Outcome { saved, notSaved, failed };
-    static QCoro::Task<Outcome> saveOne(ExtractPhotosPreviewDeps deps, QString url);
+    static QCoro::Task<Outcome> saveOne(ExtractPhotosPreviewActions deps, QString url);
     QVariantMap arguments() const;
     void endRun();
 
     std::optional<QVariantMap> m_argumentsData;
-    ExtractPhotosPreviewDeps m_deps;
+    ExtractPhotosPreviewActions m_deps;
     int m_initialPage = 0;
 };
 
 struct ExtractPhotosPreviewBinding {
-    static void dependencies(QVariant routeArguments, ExtractPhotosPreviewDeps deps = {});
+    static void dependencies(QVariant routeArguments, ExtractPhotosPreviewActions deps = {});
 };

@@ -19,7 +19,7 @@ public:
         // Hides the result overlay of the tool panel registered under this tool name; the panel
         // that lays the page over itself sets it.
         std::function<void(const QString& tool)> hideToolResult;
-        ExtractPhotosPreviewDeps logic; // for the controller this page creates
+        ExtractPhotosPreviewActions logic; // for the controller this page creates
     };
 
     // tag: the tool whose panel the page covers ("video_extraction" or "matting"); the controller

@@ -76,7 +76,7 @@ struct PhoneRig {
     }
 
     void bind() {
-        CollageDeps deps = fakes.deps();
+        CollageActions deps = fakes.deps();
         const QVariant arguments = router->arguments();
         deps.routeArguments = [arguments] { return arguments; };
         deps.back = [this] {
@@ -85,8 +85,8 @@ struct PhoneRig {
         };
         deps.toast = [this](const QString& t) { events << QStringLiteral("toast:") + t; };
         CollageBinding::installColorSheet(deps);
-        CollagePageDeps page = CollageBinding::windowDeps();
-        static_cast<CollageExportDeps&>(page) = save.deps(true);
+        CollagePageActions page = CollageBinding::windowDeps();
+        static_cast<CollageExportActions&>(page) = save.deps(true);
         page.renderPng = &CollageCanvas::pngOf;
         if (noPicture)
             page.renderPng = [](QObject*, double) { return QByteArray(); };
@@ -394,7 +394,7 @@ private Q_SLOTS:
         CollagePage* page = r.openWith(2);
         CollageLogic* logic = page->collageLogic();
         if (noPicture)
-            const_cast<CollagePageDeps&>(logic->pageDeps()).renderPng = [](QObject*, double) {
+            const_cast<CollagePageActions&>(logic->pageDeps()).renderPng = [](QObject*, double) {
                 return QByteArray();
             };
         QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, PhoneRig::cellCentre(page, 0));

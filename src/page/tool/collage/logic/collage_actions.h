@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-struct CollageDeps {
+struct CollageActions {
     // Runs the cells' deferred picture fits.
     std::shared_ptr<StepTimer> timer;
     // The single-picture file dialog; nothing when cancelled or unreadable.
@@ -27,5 +27,5 @@ struct CollageDeps {
                        std::function<void(const std::optional<Json>&)> onResult)>
         openColorSheet;
 
-    static CollageDeps withDefaults(CollageDeps deps);
+    static CollageActions withDefaults(CollageActions deps);
 };

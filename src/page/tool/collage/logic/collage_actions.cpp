@@ -1,4 +1,4 @@
-#include "page/tool/collage/logic/collage_deps.h"
+#include "page/tool/collage/logic/collage_actions.h"
 
 #include "common/http/ui_hooks.h"
 #include "common/utils/file_picker_util.h"
@@ -15,7 +15,7 @@ QCoro::Task<std::optional<FilesEntity>> pickCollageImage(std::function<void(cons
 
 } // namespace
 
-CollageDeps CollageDeps::withDefaults(CollageDeps deps) {
+CollageActions CollageActions::withDefaults(CollageActions deps) {
     if (!deps.timer)
         deps.timer = std::make_shared<QtStepTimer>();
     if (!deps.toast)
