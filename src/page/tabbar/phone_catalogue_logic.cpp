@@ -15,22 +15,8 @@ Json phoneGroupId(const QList<FilterEntity>& list, int position) {
 }
 } // namespace
 
-PhoneCatalogueDeps PhoneCatalogueDeps::withDefaults() const {
-    PhoneCatalogueDeps d = *this;
-    if (!d.getTemplatesList)
-        d.getTemplatesList = [](Json query) -> QCoro::Task<std::optional<PagingData<TemplateEntity>>> {
-            auto* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::nullopt;
-            co_return co_await api->cardProvider().getTemplatesList(std::move(query));
-        };
-    if (!d.getLabelTags)
-        d.getLabelTags = [](QString resource) -> QCoro::Task<std::vector<TagEntity>> {
-            auto* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::vector<TagEntity>{};
-            co_return co_await api->cardProvider().getLabelTags(std::move(resource));
-        };
+PhoneCatalogueActions PhoneCatalogueActions::withDefaults() const {
+    PhoneCatalogueActions d = *this;
     if (!d.isLogin)
         d.isLogin = [] {
             auto* bloc = Get::find<GlobalBloc>();
@@ -39,7 +25,7 @@ PhoneCatalogueDeps PhoneCatalogueDeps::withDefaults() const {
     return d;
 }
 
-PhoneCatalogueLogic::PhoneCatalogueLogic(PhoneCatalogueDeps deps, QObject* parent)
+PhoneCatalogueLogic::PhoneCatalogueLogic(PhoneCatalogueActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(deps.withDefaults()) {}
 
@@ -101,7 +87,5 @@ Json PhoneCatalogueLogic::phoneQuery(const PagingParams& params, TemplateType ty
 }
 
 QCoro::Task<std::optional<PagingData<TemplateEntity>>> PhoneCatalogueLogic::fetch(Json query) {
-    // a copy: the controller may go while the request is under way
-    auto get = m_deps.getTemplatesList;
-    co_return co_await get(std::move(query));
+    co_return co_await api::call(&ApiCardProvider::getTemplatesList, std::move(query));
 }

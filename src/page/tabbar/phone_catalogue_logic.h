@@ -21,11 +21,10 @@ struct PhoneCatalogueState : PagingState<TemplateEntity> {
     QList<FilterEntity> filterList = FilterEntity::catalogueGroups();
 };
 
-// The outside needs of a phone catalogue controller. Providers and the login flag default to the
-// real ones; the navigation and dialogs are installed by the route's binding (empty: nothing opens).
-struct PhoneCatalogueDeps {
-    std::function<QCoro::Task<std::optional<PagingData<TemplateEntity>>>(Json query)> getTemplatesList;
-    std::function<QCoro::Task<std::vector<TagEntity>>(QString resource)> getLabelTags;
+// What a phone catalogue controller asks of the window. The login flag defaults to the session's;
+// the navigation and dialogs are installed by the route's binding (empty: nothing opens). The
+// templates and labels come from the card provider (api::call on ApiCardProvider).
+struct PhoneCatalogueActions {
     std::function<bool()> isLogin;
     // Pushes a named route; false when nothing opened.
     std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
@@ -33,15 +32,15 @@ struct PhoneCatalogueDeps {
     // The template detail as a bottom sheet that may take the full height.
     std::function<void(const TemplateEntity& item)> showTemplateDetail;
 
-    PhoneCatalogueDeps withDefaults() const;
+    PhoneCatalogueActions withDefaults() const;
 };
 
 class PhoneCatalogueLogic : public PagingController<TemplateEntity, PhoneCatalogueState> {
 public:
-    explicit PhoneCatalogueLogic(PhoneCatalogueDeps deps = {}, QObject* parent = nullptr);
+    explicit PhoneCatalogueLogic(PhoneCatalogueActions deps = {}, QObject* parent = nullptr);
 
-    const PhoneCatalogueDeps& deps() const { return m_deps; }
-    void setDeps(PhoneCatalogueDeps deps) { m_deps = deps.withDefaults(); }
+    const PhoneCatalogueActions& deps() const { return m_deps; }
+    void setDeps(PhoneCatalogueActions deps) { m_deps = deps.withDefaults(); }
 
     // card for the phone home, search for the template search: the type its sheets carry.
     virtual TemplateType sheetType() const = 0;
@@ -68,5 +67,5 @@ protected:
     QCoro::Task<std::optional<PagingData<TemplateEntity>>> fetch(Json query);
     void setTabBarSheet(bool open);
 
-    PhoneCatalogueDeps m_deps;
+    PhoneCatalogueActions m_deps;
 };

@@ -1,5 +1,6 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
+#include "fake_user_provider.h"
 #include "page/login/logic/user_info_logic.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
@@ -20,24 +21,26 @@ class TstUserInfo : public QObject {
 
     GlobalState& session() { return GlobalBloc::to().state(); }
 
-    ProfileServices fakes() {
-        ProfileServices s;
-        s.updateNickname = [this](QString t) -> QCoro::Task<std::optional<Json>> {
+    // The picking and upload; the profile changes go to a fake user provider put in Get here.
+    ProfileActions fakes() {
+        testkit::FakeUserProvider& user = testkit::FakeUserProvider::install();
+        user.on.updateNickname.replies([this](QString t) -> QCoro::Task<std::optional<Json>> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             if (!profileReply)
                 co_return std::nullopt;
             Json j = *profileReply;
             j["nickname"] = t.toStdString();
             co_return j;
-        };
-        s.updateAvatar = [this](QString key) -> QCoro::Task<std::optional<Json>> {
+        });
+        user.on.updateAvatar.replies([this](QString key) -> QCoro::Task<std::optional<Json>> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             if (!profileReply)
                 co_return std::nullopt;
             Json j = *profileReply;
             j["avatarUrl"] = key.toStdString();
             co_return j;
-        };
+        });
+        ProfileActions s;
         s.pickImage = [this]() -> QCoro::Task<QString> { co_return picked; };
         s.upload =
             [this](QString,

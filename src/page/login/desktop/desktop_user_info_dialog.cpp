@@ -1,7 +1,7 @@
 #include "page/login/desktop/desktop_user_info_dialog.h"
 
 #include "common/base/connect_detached.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"

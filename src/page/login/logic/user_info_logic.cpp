@@ -39,10 +39,8 @@ QCoro::Task<QString> AccountMenuActions::clearCache(QString dir) {
     co_return complete ? QStringLiteral("清理成功") : QStringLiteral("部分文件清理失败");
 }
 
-ProfileServices ProfileServices::real() {
-    ProfileServices s;
-    s.updateNickname = [](QString t) { return ApiService::to().userProvider().updateNickname(std::move(t)); };
-    s.updateAvatar = [](QString k) { return ApiService::to().userProvider().updateAvatar(std::move(k)); };
+ProfileActions ProfileActions::real() {
+    ProfileActions s;
     s.pickImage = []() -> QCoro::Task<QString> {
         const Picked<FilesEntity> picked = co_await FilePickerUtil::selectSingleImage();
         co_return picked.value ? picked.value->file : QString();
@@ -56,7 +54,7 @@ ProfileServices ProfileServices::real() {
     return s;
 }
 
-DesktopUserInfoSettingLogic::DesktopUserInfoSettingLogic(ProfileServices services)
+DesktopUserInfoSettingLogic::DesktopUserInfoSettingLogic(ProfileActions services)
     : m_services(std::move(services)) {
     const UserModelEntity user = currentUser();
     nickname = user.nickname.value_or(QString());
@@ -83,7 +81,7 @@ void DesktopUserInfoSettingLogic::onChanged(const QString& text) {
 QCoro::Task<void> DesktopUserInfoSettingLogic::saveNickName() {
     QPointer<DesktopUserInfoSettingLogic> self(this);
     UiHooks::loading();
-    const std::optional<Json> reply = co_await m_services.updateNickname(nickname);
+    const std::optional<Json> reply = co_await api::call(&ApiUserProvider::updateNickname, nickname);
     if (!reply || !reply->is_object())
         co_return;
     replaceUser(*reply);
@@ -95,7 +93,7 @@ QCoro::Task<void> DesktopUserInfoSettingLogic::saveNickName() {
 QCoro::Task<void> DesktopUserInfoSettingLogic::willPresentPhotos() {
     QPointer<DesktopUserInfoSettingLogic> self(this);
     // copied now: once the upload runs the dialog may close, and the new avatar is still saved
-    const ProfileServices services = m_services;
+    const ProfileActions services = m_services;
     const QString path = co_await services.pickImage();
     if (path.isEmpty() || !self)
         co_return;
@@ -118,7 +116,7 @@ QCoro::Task<void> DesktopUserInfoSettingLogic::willPresentPhotos() {
         UiHooks::toast(QStringLiteral("保存失败"));
         co_return;
     }
-    const std::optional<Json> reply = co_await services.updateAvatar(*key);
+    const std::optional<Json> reply = co_await api::call(&ApiUserProvider::updateAvatar, *key);
     if (!reply || !reply->is_object())
         co_return;
     replaceUser(*reply);

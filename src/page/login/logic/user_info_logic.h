@@ -18,16 +18,15 @@ namespace AccountMenuActions {
 QCoro::Task<QString> clearCache(QString dir);
 } // namespace AccountMenuActions
 
-// The profile dialog's requests; tests replace them.
-struct ProfileServices {
-    std::function<QCoro::Task<std::optional<Json>>(QString)> updateNickname;
-    std::function<QCoro::Task<std::optional<Json>>(QString)> updateAvatar;
+// The profile dialog's picture picking and upload; tests replace them. The profile changes go
+// through the user provider.
+struct ProfileActions {
     // the picked file's path, or empty when nothing was chosen
     std::function<QCoro::Task<QString>()> pickImage;
     // uploads as an avatar; the object key, or nothing on failure
     std::function<QCoro::Task<std::optional<QString>>(QString path, std::function<void(qint64, qint64)>)>
         upload;
-    static ProfileServices real();
+    static ProfileActions real();
 };
 
 class DesktopUserInfoSettingLogic : public Logic {
@@ -35,7 +34,7 @@ class DesktopUserInfoSettingLogic : public Logic {
 public:
     static constexpr int kNicknameMaxLength = 20;
 
-    explicit DesktopUserInfoSettingLogic(ProfileServices services = ProfileServices::real());
+    explicit DesktopUserInfoSettingLogic(ProfileActions services = ProfileActions::real());
 
     // initState: the current user's nickname and avatar
     QString nickname;
@@ -55,6 +54,6 @@ public:
     std::function<void(double)> onProgress;
 
 private:
-    ProfileServices m_services;
+    ProfileActions m_services;
     bool m_closed = false;
 };

@@ -7,14 +7,8 @@
 
 #include <QPointer>
 
-TabBarMineDeps TabBarMineDeps::real() {
-    TabBarMineDeps d;
-    d.getSpacesList = [](Json query) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
-        auto* api = Get::find<ApiService>();
-        if (!api)
-            co_return std::nullopt;
-        co_return co_await api->spaceProvider().getSpacesList(std::move(query));
-    };
+TabBarMineActions TabBarMineActions::real() {
+    TabBarMineActions d;
     d.isLogin = [] {
         GlobalBloc* bloc = Get::find<GlobalBloc>();
         return bloc && bloc->isLogin();
@@ -22,7 +16,7 @@ TabBarMineDeps TabBarMineDeps::real() {
     return d;
 }
 
-TabBarMineLogic::TabBarMineLogic(TabBarMineDeps deps)
+TabBarMineLogic::TabBarMineLogic(TabBarMineActions deps)
     : m_deps(std::move(deps)) {}
 
 void TabBarMineLogic::getSpacesList() {
@@ -31,14 +25,14 @@ void TabBarMineLogic::getSpacesList() {
 
 QCoro::Task<void> TabBarMineLogic::loadSpacesList() {
     QPointer<TabBarMineLogic> self(this);
-    const auto load = m_deps.getSpacesList;
-    if (!m_deps.isLogin || !m_deps.isLogin() || !load)
+    if (!m_deps.isLogin || !m_deps.isLogin())
         co_return;
     state.spaceList.clear();
     Json query = Json::object();
     query["offset"] = 1;
     query["limit"] = 10;
-    std::optional<PagingData<SpaceEntity>> reply = co_await load(std::move(query));
+    std::optional<PagingData<SpaceEntity>> reply =
+        co_await api::call(&ApiSpaceProvider::getSpacesList, std::move(query));
     if (!self || m_closed)
         co_return;
     if (!reply || !reply->list)

@@ -15,10 +15,10 @@ struct TabBarMineState {
     std::vector<SpaceEntity> spaceList;
 };
 
-struct TabBarMineDeps {
-    std::function<QCoro::Task<std::optional<PagingData<SpaceEntity>>>(Json query)> getSpacesList;
+// The session's login flag; the works come from the space provider.
+struct TabBarMineActions {
     std::function<bool()> isLogin;
-    static TabBarMineDeps real();
+    static TabBarMineActions real();
 };
 
 class TabBarMineLogic : public Logic {
@@ -26,7 +26,7 @@ class TabBarMineLogic : public Logic {
 public:
     static constexpr int kShownWorks = 8;
 
-    explicit TabBarMineLogic(TabBarMineDeps deps = TabBarMineDeps::real());
+    explicit TabBarMineLogic(TabBarMineActions deps = TabBarMineActions::real());
 
     TabBarMineState state;
 
@@ -38,6 +38,6 @@ public:
     QCoro::Task<void> loadSpacesList();
 
 private:
-    TabBarMineDeps m_deps;
+    TabBarMineActions m_deps;
     bool m_closed = false;
 };

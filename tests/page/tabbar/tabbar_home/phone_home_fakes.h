@@ -1,6 +1,8 @@
 #pragma once
-// A stand-in for the phone pages' outside needs: the template and label providers (recording every
-// query, answering after an optional delay), the login flag and the navigation.
+// A stand-in for the phone pages' outside needs: the template and label replies of a fake card
+// provider (recording every query, answering after an optional delay), the login flag and the
+// navigation.
+#include "fake_card_provider.h"
 #include "page/tabbar/phone_catalogue_logic.h"
 
 #include <QCoro/QCoroTimer>
@@ -19,7 +21,9 @@ struct PhoneFakeApi {
     int width = 100;
     int height = 200;
 
-    PhoneCatalogueDeps deps();
+    // The window's side; the templates and labels go to a fake card provider put in Get here.
+    PhoneCatalogueActions deps();
+    testkit::FakeCardProvider& installProvider();
 };
 
 inline TagEntity phoneTag(qint64 id, const QString& name, const QString& value = {}) {
@@ -63,11 +67,18 @@ inline QCoro::Task<std::vector<TagEntity>> phoneFakeLabels(PhoneFakeApi* api) {
     co_return api->labels;
 }
 
-inline PhoneCatalogueDeps PhoneFakeApi::deps() {
-    PhoneCatalogueDeps d;
+inline testkit::FakeCardProvider& PhoneFakeApi::installProvider() {
+    testkit::FakeCardProvider& card = testkit::FakeCardProvider::install();
     PhoneFakeApi* api = this;
-    d.getTemplatesList = [api](Json q) { return phoneFakeTemplates(api, std::move(q)); };
-    d.getLabelTags = [api](QString) { return phoneFakeLabels(api); };
+    card.on.getTemplatesList.replies([api](Json q) { return phoneFakeTemplates(api, std::move(q)); });
+    card.on.getLabelTags.replies([api](QString) { return phoneFakeLabels(api); });
+    return card;
+}
+
+inline PhoneCatalogueActions PhoneFakeApi::deps() {
+    installProvider();
+    PhoneCatalogueActions d;
+    PhoneFakeApi* api = this;
     d.isLogin = [api] { return api->loggedIn; };
     d.toNamed = [api](const QString& route, const QVariant& args) {
         QString shown;

@@ -47,8 +47,8 @@ TagEntity tag(qint64 id, const QString& name, const QString& value = {}) {
 struct Hooks {
     QStringList calls;
     // The window's side of a controller, recording every call.
-    CatalogueDesktopDeps deps() {
-        CatalogueDesktopDeps d;
+    CatalogueDesktopActions deps() {
+        CatalogueDesktopActions d;
         d.closeAllOverlays = [this] { calls << QStringLiteral("close"); };
         d.showFilterPopover = [this](CatalogueDesktopLogic&, int index, QObject*) {
             calls << QStringLiteral("show %1").arg(index);

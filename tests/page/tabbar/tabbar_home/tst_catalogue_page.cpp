@@ -421,7 +421,7 @@ private Q_SLOTS:
         QTRY_COMPARE(p->logic()->state().status, EmptyPageType::normal);
 
         QList<qint64> opened;
-        CatalogueDesktopDeps deps = p->logic()->deps();
+        CatalogueDesktopActions deps = p->logic()->deps();
         deps.showTemplateDetail = [&opened](const TemplateEntity& t) { opened << t.id.value_or(-1); };
         p->logic()->setDeps(deps);
         items = p->grid()->findChild<UiLazyItemsView*>();

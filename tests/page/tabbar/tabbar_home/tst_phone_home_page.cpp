@@ -266,7 +266,7 @@ private Q_SLOTS:
         auto* home = qobject_cast<TabbarHomePage*>(m_router->currentPage());
         QVERIFY(home && home->homeLogic());
         home->homeLogic()->setDeps([this] {
-            PhoneCatalogueDeps d = m_api.deps();
+            PhoneCatalogueActions d = m_api.deps();
             d.toNamed = [](const QString& route, const QVariant& args) {
                 return Router::instance()->toNamed(route, args);
             };

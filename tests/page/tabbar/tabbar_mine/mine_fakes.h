@@ -1,9 +1,14 @@
 #pragma once
 // Fake outside world of the personal pages: every request is recorded as {"call", "arg"} and
-// answered a moment later with the reply the test set; navigation is recorded too.
+// answered a moment later with the reply the test set (through fake user, common and auth
+// providers); navigation is recorded too.
 #include "common/http/ui_hooks.h"
 #include "common/utils/json_util.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "fake_auth_provider.h"
+#include "fake_common_provider.h"
+#include "fake_space_provider.h"
+#include "fake_user_provider.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 #include <QCoro/QCoroTimer>
 #include <QList>
@@ -51,40 +56,10 @@ struct MineFakes {
         --inFlight;
     }
 
-    MineServices services() {
-        MineServices s;
-        s.updateMessageSwitch = [this](QString v) -> QCoro::Task<bool> {
-            sent << Json{{"call", "switch"}, {"arg", v}};
-            co_await later();
-            co_return switchReply;
-        };
-        auto profile = [this](const char* name) {
-            return [this, name](QString v) -> QCoro::Task<std::optional<Json>> {
-                sent << Json{{"call", name}, {"arg", v}};
-                co_await later();
-                co_return userReply;
-            };
-        };
-        s.updateNickname = profile("nickname");
-        s.updateSignature = profile("signature");
-        s.updateWechat = profile("wechat");
-        s.updateAvatar = profile("avatar");
-        s.feedback = [this](Json p) -> QCoro::Task<bool> {
-            sent << Json{{"call", "feedback"}, {"arg", p}};
-            co_await later();
-            co_return feedbackReply;
-        };
-        s.logoutOnServer = [this]() -> QCoro::Task<void> {
-            sent << Json{{"call", "logout"}};
-            if (isLogin)
-                loggedInDuringLogout = isLogin();
-            co_await later();
-        };
-        s.closeAccount = [this]() -> QCoro::Task<bool> {
-            sent << Json{{"call", "close"}};
-            co_await later();
-            co_return closeReply;
-        };
+    // The machine's and the window's side; the requests go to fake providers put in Get here.
+    MineActions services() {
+        installProviders();
+        MineActions s;
         s.pickImage = [this]() -> QCoro::Task<QString> {
             sent << Json{{"call", "pick"}};
             co_await later();
@@ -96,7 +71,7 @@ struct MineFakes {
             co_return cropped;
         };
         s.upload = [this](QString path,
-                          MineServices::Progress progress) -> QCoro::Task<std::optional<QString>> {
+                          MineActions::Progress progress) -> QCoro::Task<std::optional<QString>> {
             sent << Json{{"call", "upload"}, {"arg", path}};
             if (progress)
                 progress(50, 100);
@@ -111,45 +86,6 @@ struct MineFakes {
             sent << Json{{"call", "clear"}};
             co_await later();
             co_return clearMessage;
-        };
-        s.getInviteCount = [this]() -> QCoro::Task<qint64> {
-            sent << Json{{"call", "inviteCount"}};
-            co_await later();
-            failed();
-            co_return inviteCount;
-        };
-        s.getInvitesInviter = [this]() -> QCoro::Task<std::optional<InviterUser>> {
-            sent << Json{{"call", "inviter"}};
-            co_await later();
-            co_return inviter;
-        };
-        s.submitInvites = [this](QString code) -> QCoro::Task<std::optional<InvitesEntity>> {
-            sent << Json{{"call", "submitInvites"}, {"arg", code}};
-            co_await later();
-            failed();
-            co_return invitesReply;
-        };
-        s.getPlatformsBindingStatus = [this]() -> QCoro::Task<std::optional<Json>> {
-            sent << Json{{"call", "stats"}};
-            co_await later();
-            co_return bindingStatus;
-        };
-        s.getUserBindList =
-            [this](QString platform) -> QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> {
-            sent << Json{{"call", "list"}, {"arg", platform}};
-            co_await later();
-            co_return bindList;
-        };
-        s.bindNewPlatform = [this](Json params) -> QCoro::Task<bool> {
-            sent << Json{{"call", "bind"}, {"arg", params}};
-            co_await later();
-            co_return bindReply;
-        };
-        s.deletePlatform = [this](QString id) -> QCoro::Task<bool> {
-            sent << Json{{"call", "delete"}, {"arg", id}};
-            co_await later();
-            failed();
-            co_return deleteReply;
         };
         s.appleSignIn = [this]() -> QCoro::Task<std::optional<QString>> {
             sent << Json{{"call", "apple"}};
@@ -172,6 +108,83 @@ struct MineFakes {
             co_await later();
         };
         return s;
+    }
+
+    void installProviders() {
+        testkit::FakeUserProvider& user = testkit::FakeUserProvider::install();
+        user.on.updateUserSetting.replies([this](Json v) -> QCoro::Task<bool> {
+            sent << Json{{"call", "switch"}, {"arg", v}};
+            co_await later();
+            co_return switchReply;
+        });
+        auto profile = [this](const char* name) {
+            return [this, name](QString v) -> QCoro::Task<std::optional<Json>> {
+                sent << Json{{"call", name}, {"arg", v}};
+                co_await later();
+                co_return userReply;
+            };
+        };
+        user.on.updateNickname.replies(profile("nickname"));
+        user.on.updateSignature.replies(profile("signature"));
+        user.on.updateWechat.replies(profile("wechat"));
+        user.on.updateAvatar.replies(profile("avatar"));
+        user.on.closeAccount.replies([this]() -> QCoro::Task<bool> {
+            sent << Json{{"call", "close"}};
+            co_await later();
+            co_return closeReply;
+        });
+        user.on.getInviteCount.replies([this]() -> QCoro::Task<qint64> {
+            sent << Json{{"call", "inviteCount"}};
+            co_await later();
+            failed();
+            co_return inviteCount;
+        });
+        user.on.getInvitesInviter.replies([this]() -> QCoro::Task<std::optional<InviterUser>> {
+            sent << Json{{"call", "inviter"}};
+            co_await later();
+            co_return inviter;
+        });
+        user.on.submitInvites.replies([this](QString code) -> QCoro::Task<std::optional<InvitesEntity>> {
+            sent << Json{{"call", "submitInvites"}, {"arg", code}};
+            co_await later();
+            failed();
+            co_return invitesReply;
+        });
+        testkit::FakeCommonProvider::install().on.feedback.replies([this](Json p) -> QCoro::Task<bool> {
+            sent << Json{{"call", "feedback"}, {"arg", p}};
+            co_await later();
+            co_return feedbackReply;
+        });
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.logout.replies([this](int) -> QCoro::Task<bool> {
+            sent << Json{{"call", "logout"}};
+            if (isLogin)
+                loggedInDuringLogout = isLogin();
+            co_await later();
+            co_return true;
+        });
+        auth.on.getPlatformsBindingStatus.replies([this]() -> QCoro::Task<std::optional<Json>> {
+            sent << Json{{"call", "stats"}};
+            co_await later();
+            co_return bindingStatus;
+        });
+        auth.on.getUserBindList.replies(
+            [this](QString platform) -> QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>> {
+                sent << Json{{"call", "list"}, {"arg", platform}};
+                co_await later();
+                co_return bindList;
+            });
+        auth.on.bindNewPlatformAtParam.replies([this](Json params) -> QCoro::Task<bool> {
+            sent << Json{{"call", "bind"}, {"arg", params}};
+            co_await later();
+            co_return bindReply;
+        });
+        auth.on.deletePlatformAtId.replies([this](QString id) -> QCoro::Task<bool> {
+            sent << Json{{"call", "delete"}, {"arg", id}};
+            co_await later();
+            failed();
+            co_return deleteReply;
+        });
     }
 
     void failed() const {

@@ -648,23 +648,23 @@ private slots:
         QFETCH(int, kept);
         QFETCH(int, rebuilds);
         Json query;
-        TabBarMineDeps deps;
+        TabBarMineActions deps;
         deps.isLogin = [] { return true; };
-        deps.getSpacesList = [this, &query,
-                              replied](Json q) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
-            query = q;
-            co_await fakes.later();
-            if (replied < 0)
-                co_return std::nullopt;
-            PagingData<SpaceEntity> page;
-            page.list = std::vector<SpaceEntity>{};
-            for (int i = 0; i < replied; ++i) {
-                SpaceEntity e;
-                e.id = 100 + i;
-                page.list->push_back(e);
-            }
-            co_return page;
-        };
+        testkit::FakeSpaceProvider::install().on.getSpacesList.replies(
+            [this, &query, replied](Json q) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
+                query = q;
+                co_await fakes.later();
+                if (replied < 0)
+                    co_return std::nullopt;
+                PagingData<SpaceEntity> page;
+                page.list = std::vector<SpaceEntity>{};
+                for (int i = 0; i < replied; ++i) {
+                    SpaceEntity e;
+                    e.id = 100 + i;
+                    page.list->push_back(e);
+                }
+                co_return page;
+            });
         TabBarMineLogic logic(deps);
         logic.state.spaceList.push_back(SpaceEntity{});
         QSignalSpy updated(&logic, &Logic::updated);
@@ -678,12 +678,13 @@ private slots:
 
     void worksListLoggedOutStaysAsItIs() {
         int asked = 0;
-        TabBarMineDeps deps;
+        TabBarMineActions deps;
         deps.isLogin = [] { return false; };
-        deps.getSpacesList = [&asked](Json) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
-            ++asked;
-            co_return std::nullopt;
-        };
+        testkit::FakeSpaceProvider::install().on.getSpacesList.replies(
+            [&asked](Json) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
+                ++asked;
+                co_return std::nullopt;
+            });
         TabBarMineLogic logic(deps);
         logic.state.spaceList.push_back(SpaceEntity{});
         logic.getSpacesList();

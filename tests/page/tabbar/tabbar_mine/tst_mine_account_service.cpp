@@ -77,7 +77,7 @@ private slots:
 
         QVERIFY(phoneSession("13700000032"));
         std::optional<InviterUser> welcomed;
-        InvitesLogic second(MineServices::real(), [&welcomed](const InviterUser& u) { welcomed = u; });
+        InvitesLogic second(MineActions::real(), [&welcomed](const InviterUser& u) { welcomed = u; });
         testkit::waitFor(second.initData());
         QVERIFY(!second.state.inviter);
         QCOMPARE(second.state.inviteCount, 0);
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(env.toasts.size(), shown + 1);
 
         QVERIFY(phoneSession("13700000031"));
-        InvitesLogic again(MineServices::real());
+        InvitesLogic again(MineActions::real());
         testkit::waitFor(again.initData());
         QCOMPARE(again.state.inviteCount, 1);
         QVERIFY(!again.state.inviter);
@@ -107,7 +107,7 @@ private slots:
         const std::string token = qrSession();
         QVERIFY(!token.empty());
         useToken(token);
-        MineServices services = MineServices::real();
+        MineActions services = MineActions::real();
         services.wait = [](int) -> QCoro::Task<void> { co_return; };
         std::function<void()> confirmed;
         MineNavigator navigator;

@@ -4,7 +4,7 @@
 #include "net_fixture.h"
 #include "page/login/logic/user_info_logic.h"
 #include "page/tabbar/tabbar_mine/close_account/close_account_logic.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_logic.h"
 #include "service_process.h"
 #include "test_kit.h"

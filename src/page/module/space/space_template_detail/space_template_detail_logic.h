@@ -6,7 +6,7 @@
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog_logic.h"
 
 struct SpaceTemplateDetailDeps {
-    SpaceDetailDeps detail;
+    SpaceDetailActions detail;
     std::function<void(SpaceConfirm values, std::function<void()> onConfirm)> confirm;
     std::function<void(SpaceTextAsk ask, std::function<void(QString)> onText)> askText;
     std::function<QCoro::Task<std::optional<SpaceDetailEntity>>(

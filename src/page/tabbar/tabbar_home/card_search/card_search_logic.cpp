@@ -26,7 +26,7 @@ CardSearchLogic::Arguments CardSearchLogic::readArguments(const QVariant& argume
     return out;
 }
 
-CardSearchLogic::CardSearchLogic(QVariant arguments, PhoneCatalogueDeps deps, QObject* parent)
+CardSearchLogic::CardSearchLogic(QVariant arguments, PhoneCatalogueActions deps, QObject* parent)
     : PhoneCatalogueLogic(std::move(deps), parent)
     , m_arguments(std::move(arguments)) {}
 

@@ -13,7 +13,7 @@ public:
     // the defaults (cards, the three groups without choices).
     static Arguments readArguments(const QVariant& arguments);
 
-    explicit CardSearchLogic(QVariant arguments = {}, PhoneCatalogueDeps deps = {},
+    explicit CardSearchLogic(QVariant arguments = {}, PhoneCatalogueActions deps = {},
                              QObject* parent = nullptr);
 
     CardSearchState& state() override { return m_state; }

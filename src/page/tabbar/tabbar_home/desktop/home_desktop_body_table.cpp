@@ -53,7 +53,7 @@ HomeDesktopBody::ControllerFactory spacePreviewController() {
         if (auto* found = Get::findIn<UserSpacePreviewDesktopLogic>(scope))
             return found;
         auto owner = std::make_shared<QPointer<UserSpacePreviewDesktopLogic>>();
-        UserSpacePreviewDeps deps;
+        UserSpacePreviewActions deps;
         deps.showSpaceDetail = [owner](const SpaceEntity& item) {
             QPointer<UserSpacePreviewDesktopLogic> logic = *owner;
             SpaceDetailDesktopDialog::show(item, [logic](const SpaceEntity& changed) {
@@ -93,7 +93,7 @@ std::vector<HomeDesktopBody> HomeDesktopBodyTable::entries() {
          [](Get::Scope* scope) -> HomeDesktopBodyController* {
              if (auto* found = Get::findIn<ArticlesManageDesktopLogic>(scope))
                  return found;
-             ArticlesManageDeps deps;
+             ArticlesManageActions deps;
              deps.confirmDelete = &confirmArticleDelete;
              return &Get::put<ArticlesManageDesktopLogic>(
                  std::make_unique<ArticlesManageDesktopLogic>(std::move(deps)), {}, scope);

@@ -1,7 +1,6 @@
 #include "page/tabbar/tabbar_home/desktop/home_desktop_logic.h"
 
-#include "common/api/api_common_provider.h"
-#include "common/api/api_user_provider.h"
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
@@ -37,38 +36,20 @@ TagEntity cardEntry() {
     return t;
 }
 
-HomeDesktopDeps withDefaults(HomeDesktopDeps d) {
+HomeDesktopActions withDefaults(HomeDesktopActions d) {
     if (!d.cacheFolders)
         d.cacheFolders = [] { return QStringList{FileUtils::cacheRoot()}; };
     return d;
 }
 } // namespace
 
-HomeDesktopServices HomeDesktopServices::real() {
-    HomeDesktopServices s;
-    s.getAppVersion = []() -> QCoro::Task<void> { co_await RestCommonProvider().getAppVersion(false); };
-    s.getUserInfo = []() -> QCoro::Task<std::optional<Json>> {
-        co_return co_await RestUserProvider().getUserInfo();
-    };
-    s.getTags = [](int index) -> QCoro::Task<std::vector<TagEntity>> {
-        RestCardProvider api;
-        if (index == 0)
-            co_return co_await api.getColorTags();
-        if (index == 1)
-            co_return co_await api.getRatioTags();
-        co_return co_await api.getStyleTags();
-    };
-    s.installer = std::make_shared<SystemMediaToolInstaller>();
-    return s;
-}
-
-HomeDesktopLogic::HomeDesktopLogic(std::vector<HomeDesktopBody> bodies, HomeDesktopServices services,
-                                   HomeDesktopDeps deps)
+HomeDesktopLogic::HomeDesktopLogic(std::vector<HomeDesktopBody> bodies, HomeDesktopActions deps,
+                                   std::shared_ptr<MediaToolInstaller> installer)
     : m_bodies(std::move(bodies))
-    , m_services(std::move(services))
+    , m_installer(installer ? std::move(installer) : std::make_shared<SystemMediaToolInstaller>())
     , m_deps(withDefaults(std::move(deps))) {}
 
-void HomeDesktopLogic::setDeps(HomeDesktopDeps deps) {
+void HomeDesktopLogic::setDeps(HomeDesktopActions deps) {
     m_deps = withDefaults(std::move(deps));
 }
 
@@ -259,8 +240,7 @@ void HomeDesktopLogic::clearInputKey() {
 // ---- start-up ------------------------------------------------------------------------------
 
 void HomeDesktopLogic::onReady() {
-    if (m_services.getAppVersion)
-        startDetached(m_services.getAppVersion(), QStringLiteral("getAppVersion"));
+    startDetached(api::call(&ApiCommonProvider::getAppVersion, false), QStringLiteral("getAppVersion"));
     // the six pages the window talks to; the others are made when first shown
     for (const char* v : {"card", "song", "poster", "space", "space_source", "space_preview"})
         controllerFor(QString::fromLatin1(v));
@@ -273,7 +253,7 @@ void HomeDesktopLogic::onReady() {
 
 QCoro::Task<void> HomeDesktopLogic::checkFFMpeg() {
     QPointer<HomeDesktopLogic> self(this);
-    auto installer = m_services.installer;
+    auto installer = m_installer;
     if (installer && !installer->isPresent()) {
         m_toolSetupRunning = true;
         auto progress = [self](const MediaToolProgress& p) {
@@ -323,9 +303,9 @@ void HomeDesktopLogic::maybeSetUpWebView() {
 
 void HomeDesktopLogic::updateUserInfoIfNeed() {
     GlobalBloc* bloc = session();
-    if (!bloc || !bloc->isLogin() || !m_services.getUserInfo)
+    if (!bloc || !bloc->isLogin())
         return;
-    guardTask(this, m_services.getUserInfo(), [](std::optional<Json> user) {
+    guardTask(this, api::call(&ApiUserProvider::getUserInfo), [](std::optional<Json> user) {
         if (!user || !user->is_object())
             return;
         GlobalBloc* b = session();
@@ -338,11 +318,13 @@ void HomeDesktopLogic::updateUserInfoIfNeed() {
 }
 
 void HomeDesktopLogic::loadTagData() {
-    if (!m_services.getTags)
-        return;
     QTimer::singleShot(kTagDelayMs, this, [this] {
+        // index 0 colour, 1 ratio, 2 style
+        using Tags = QCoro::Task<std::vector<TagEntity>> (ApiCardProvider::*)();
+        const Tags calls[3] = {&ApiCardProvider::getColorTags, &ApiCardProvider::getRatioTags,
+                               &ApiCardProvider::getStyleTags};
         for (int index = 0; index < 3; ++index) {
-            guardTask(this, m_services.getTags(index), [this, index](std::vector<TagEntity> tags) {
+            guardTask(this, api::call(calls[index]), [this, index](std::vector<TagEntity> tags) {
                 if (tags.empty())
                     return;
                 for (const char* v : {"card", "song", "poster"})

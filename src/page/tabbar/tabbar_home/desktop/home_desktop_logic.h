@@ -12,8 +12,9 @@
 
 // What the main window's controller asks of the window and of other families. The binding
 // installs the window's own (HomeDesktopBinding::windowDeps); left empty, an action prints a
-// diagnostic and opens nothing.
-struct HomeDesktopDeps {
+// diagnostic and opens nothing. The start-up's requests (version, user, tags) go through the
+// common, user and card providers.
+struct HomeDesktopActions {
     // Pushes a named route; false when it opened nothing.
     std::function<bool(const QString& route, const QVariant& arguments)> toNamed;
     std::function<void()> presentLoginDialog;
@@ -32,18 +33,6 @@ struct HomeDesktopDeps {
     std::function<QStringList()> cacheFolders;
 };
 
-// The network calls of the start-up, replaceable in tests.
-struct HomeDesktopServices {
-    std::function<QCoro::Task<void>()> getAppVersion;
-    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
-    // index 0 colour, 1 ratio, 2 style
-    std::function<QCoro::Task<std::vector<TagEntity>>(int index)> getTags;
-    std::shared_ptr<MediaToolInstaller> installer;
-
-    // The real providers and the system media tool.
-    static HomeDesktopServices real();
-};
-
 // Controller of the desktop main window: the grouped menu, the current body, the search box
 // and the start-up tasks.
 class HomeDesktopLogic : public Logic {
@@ -53,9 +42,9 @@ public:
     static inline const QString kDesktopCollagePage = QStringLiteral("/desktopCollagePage");
     static constexpr int kTagDelayMs = 200;
 
-    explicit HomeDesktopLogic(std::vector<HomeDesktopBody> bodies = {},
-                              HomeDesktopServices services = HomeDesktopServices::real(),
-                              HomeDesktopDeps deps = {});
+    // installer: the media tool's set-up; null: the system one.
+    explicit HomeDesktopLogic(std::vector<HomeDesktopBody> bodies = {}, HomeDesktopActions deps = {},
+                              std::shared_ptr<MediaToolInstaller> installer = {});
     ~HomeDesktopLogic() override;
 
     HomeDesktopState state;
@@ -89,9 +78,9 @@ public:
     }
     HomeDesktopBodyController* spacePreviewLogic() { return controllerFor(QStringLiteral("space_preview")); }
 
-    const HomeDesktopDeps& deps() const { return m_deps; }
+    const HomeDesktopActions& deps() const { return m_deps; }
     // Replaces what the controller asks of the window (tests swap in their fakes).
-    void setDeps(HomeDesktopDeps deps);
+    void setDeps(HomeDesktopActions deps);
 
     static bool isSearchable(const QString& value);
     bool hasGroup(const QString& tab) const;
@@ -118,8 +107,8 @@ private:
     void maybeSetUpWebView();
 
     std::vector<HomeDesktopBody> m_bodies;
-    HomeDesktopServices m_services;
-    HomeDesktopDeps m_deps;
+    std::shared_ptr<MediaToolInstaller> m_installer;
+    HomeDesktopActions m_deps;
     bool m_toolSetupRunning = false;
     bool m_draftWaiting = false;
     bool m_toolStepDone = false;
@@ -129,5 +118,5 @@ private:
 struct HomeDesktopBinding {
     static void dependencies();
     // deps with every empty member set to the window's own (routes, dialogs, overlays).
-    static HomeDesktopDeps windowDeps(HomeDesktopDeps deps = {});
+    static HomeDesktopActions windowDeps(HomeDesktopActions deps = {});
 };

@@ -118,7 +118,7 @@ void HomeMenuButton::paintEvent(QPaintEvent*) {
 // ---- page ----------------------------------------------------------------------------------
 
 void HomeDesktopBinding::dependencies() {
-    Get::create<HomeDesktopLogic>(HomeDesktopBodyTable::entries(), HomeDesktopServices::real(), windowDeps());
+    Get::create<HomeDesktopLogic>(HomeDesktopBodyTable::entries(), windowDeps());
 }
 
 HomeDesktopPage::HomeDesktopPage(QWidget* parent)
@@ -141,7 +141,7 @@ HomeDesktopPage::HomeDesktopPage(QWidget* parent)
     }
 }
 
-HomeDesktopDeps HomeDesktopBinding::windowDeps(HomeDesktopDeps d) {
+HomeDesktopActions HomeDesktopBinding::windowDeps(HomeDesktopActions d) {
     if (!d.toNamed)
         d.toNamed = [](const QString& route, const QVariant& args) {
             Router* r = Router::instance();

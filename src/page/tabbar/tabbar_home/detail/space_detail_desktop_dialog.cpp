@@ -44,8 +44,8 @@ protected:
 };
 } // namespace
 
-SpaceDetailDeps spaceDetailWindowDeps() {
-    SpaceDetailDeps d;
+SpaceDetailActions spaceDetailWindowDeps() {
+    SpaceDetailActions d;
     d.showProgress = [](double fraction, const QString& status) {
         if (OverlayHost* host = OverlayHost::instance())
             host->showLoading(status, fraction, QColor(0, 0, 0, 0x80));
@@ -63,7 +63,8 @@ SpaceDetailDeps spaceDetailWindowDeps() {
     return d;
 }
 
-SpaceDetailDesktopDialog::SpaceDetailDesktopDialog(SpaceEntity entity, SpaceDetailDeps deps, QWidget* parent)
+SpaceDetailDesktopDialog::SpaceDetailDesktopDialog(SpaceEntity entity, SpaceDetailActions deps,
+                                                   QWidget* parent)
     : DetailDesktopFrame(kTag, parent) {
     initSpaceDetailAssets();
     m_logic = &Get::put<SpaceDetailDesktopDialogLogic>(
@@ -89,7 +90,7 @@ SpaceDetailDesktopDialog::show(const SpaceEntity& entity,
     o.tag = kTag;
     DialogRoute::open(
         [&] {
-            SpaceDetailDeps deps = spaceDetailWindowDeps();
+            SpaceDetailActions deps = spaceDetailWindowDeps();
             deps.entityChanged = std::move(entityChanged);
             made = new SpaceDetailDesktopDialog(entity, std::move(deps));
             return made.data();

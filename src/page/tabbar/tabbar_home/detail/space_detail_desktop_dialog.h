@@ -10,7 +10,7 @@
 #include <functional>
 
 // The window's side: the progress overlay and the editor route.
-SpaceDetailDeps spaceDetailWindowDeps();
+SpaceDetailActions spaceDetailWindowDeps();
 
 class QVBoxLayout;
 
@@ -22,7 +22,7 @@ public:
     // confirm icon still reaches it.
     static constexpr int kLeaveEditDelayMs = 200;
 
-    SpaceDetailDesktopDialog(SpaceEntity entity, SpaceDetailDeps deps, QWidget* parent = nullptr);
+    SpaceDetailDesktopDialog(SpaceEntity entity, SpaceDetailActions deps, QWidget* parent = nullptr);
     ~SpaceDetailDesktopDialog() override;
     // Opens the modal dialog for a list item; entityChanged hears of a new title or cover.
     static SpaceDetailDesktopDialog* show(const SpaceEntity& entity,

@@ -9,16 +9,8 @@
 
 #include <QDateTime>
 
-SpaceDetailDeps SpaceDetailDeps::withDefaults() && {
-    SpaceDetailDeps d = std::move(*this);
-    if (!d.getSpaces)
-        d.getSpaces = [](qint64 id) { return ApiService::to().spaceProvider().getSpaces(id); };
-    if (!d.updateSpaces)
-        d.updateSpaces = [](qint64 id, std::optional<CardTemplateEntity> doc, QString thumb, QString title,
-                            double w, double h) {
-            return ApiService::to().spaceProvider().updateSpaces(id, std::move(doc), std::move(thumb),
-                                                                 std::move(title), w, h);
-        };
+SpaceDetailActions SpaceDetailActions::withDefaults() && {
+    SpaceDetailActions d = std::move(*this);
     if (!d.dismissLoading)
         d.dismissLoading = [] { UiHooks::dismiss(); };
     if (!d.toast)
@@ -48,7 +40,7 @@ SpaceDetailDeps SpaceDetailDeps::withDefaults() && {
     return d;
 }
 
-SpaceDetailDesktopDialogLogic::SpaceDetailDesktopDialogLogic(SpaceEntity entity, SpaceDetailDeps deps,
+SpaceDetailDesktopDialogLogic::SpaceDetailDesktopDialogLogic(SpaceEntity entity, SpaceDetailActions deps,
                                                              QObject* parent)
     : Logic(parent)
     , m_entity(std::move(entity))
@@ -69,8 +61,8 @@ void SpaceDetailDesktopDialogLogic::onClose() {
 
 QCoro::Task<void> SpaceDetailDesktopDialogLogic::getSpaceDetail() {
     QPointer<SpaceDetailDesktopDialogLogic> self(this);
-    auto request = m_deps.getSpaces;
-    std::optional<SpaceDetailEntity> detail = co_await request(m_entity.id.value_or(0));
+    std::optional<SpaceDetailEntity> detail =
+        co_await api::call(&ApiSpaceProvider::getSpaces, m_entity.id.value_or(0));
     if (!self || !detail)
         co_return;
     m_state.detail = std::move(detail);
@@ -104,10 +96,9 @@ QCoro::Task<void> SpaceDetailDesktopDialogLogic::editTitleName() {
         document = m_state.detail->structureData;
     const double width = document ? document->width : 0;
     const double height = document ? document->height : 0;
-    auto request = m_deps.updateSpaces;
     std::optional<SpaceDetailEntity> saved =
-        co_await request(m_entity.id.value_or(0), std::move(document),
-                         m_entity.thumbnailUrl.value_or(QString()), title, width, height);
+        co_await api::call(&ApiSpaceProvider::updateSpaces, m_entity.id.value_or(0), std::move(document),
+                           m_entity.thumbnailUrl.value_or(QString()), title, width, height);
     if (!self || !saved)
         co_return;
     m_entity.title = title;

@@ -12,14 +12,11 @@
 #include <functional>
 #include <optional>
 
-struct SpaceDetailDeps {
+// What the saved-work dialog asks of the window and the file system; the record and its renaming
+// go through the space provider.
+struct SpaceDetailActions {
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
-    std::function<QCoro::Task<std::optional<SpaceDetailEntity>>(qint64 id)> getSpaces;
-    std::function<QCoro::Task<std::optional<SpaceDetailEntity>>(
-        qint64 id, std::optional<CardTemplateEntity> structureData, QString thumbnailUrl, QString title,
-        double width, double height)>
-        updateSpaces;
     std::function<void()> dismissLoading;
     std::function<void(const QString&)> toast;
     std::function<bool()> checkStoragePermission;
@@ -39,7 +36,7 @@ struct SpaceDetailDeps {
     std::function<void(const SpaceEntity&)> entityChanged;
     PreloadDeps preload;
 
-    SpaceDetailDeps withDefaults() &&;
+    SpaceDetailActions withDefaults() &&;
 };
 
 struct SpaceDetailDesktopDialogState {
@@ -56,7 +53,7 @@ public:
     static inline const QString kUntitled = QStringLiteral("未命名");
     static inline const QString kUntitledTitle = QStringLiteral("未命名标题");
 
-    explicit SpaceDetailDesktopDialogLogic(SpaceEntity entity, SpaceDetailDeps deps = {},
+    explicit SpaceDetailDesktopDialogLogic(SpaceEntity entity, SpaceDetailActions deps = {},
                                            QObject* parent = nullptr);
 
     void onInit() override;
@@ -86,7 +83,7 @@ private:
     void editorReturned(const QVariant& result);
 
     SpaceEntity m_entity;
-    SpaceDetailDeps m_deps;
+    SpaceDetailActions m_deps;
     SpaceDetailDesktopDialogState m_state;
     QPointer<TemplatePreloader> m_preloader;
     bool m_closed = false;

@@ -6,14 +6,8 @@
 #include "common/http/ui_hooks.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
-TemplateDetailDeps TemplateDetailDeps::withDefaults() && {
-    TemplateDetailDeps d = std::move(*this);
-    if (!d.getTemplateDetail)
-        d.getTemplateDetail = [](qint64 id) { return ApiService::to().cardProvider().getTemplateDetail(id); };
-    if (!d.favorites)
-        d.favorites = [](qint64 id) { return ApiService::to().commonProvider().favorites(id); };
-    if (!d.unFavorites)
-        d.unFavorites = [](qint64 id) { return ApiService::to().commonProvider().unFavorites(id); };
+TemplateDetailActions TemplateDetailActions::withDefaults() && {
+    TemplateDetailActions d = std::move(*this);
     if (!d.isLogin)
         d.isLogin = [] {
             GlobalBloc* bloc = Get::find<GlobalBloc>();
@@ -39,7 +33,7 @@ TemplateDetailDeps TemplateDetailDeps::withDefaults() && {
     return d;
 }
 
-TemplateDetailDialogLogic::TemplateDetailDialogLogic(TemplateEntity entity, TemplateDetailDeps deps,
+TemplateDetailDialogLogic::TemplateDetailDialogLogic(TemplateEntity entity, TemplateDetailActions deps,
                                                      QObject* parent)
     : Logic(parent)
     , m_entity(std::move(entity))
@@ -65,8 +59,7 @@ void TemplateDetailDialogLogic::getTemplateDetail() {
 
 QCoro::Task<void> TemplateDetailDialogLogic::fetchDetail(qint64 id) {
     QPointer<TemplateDetailDialogLogic> self(this);
-    auto request = m_deps.getTemplateDetail;
-    std::optional<TemplateDetailEntity> detail = co_await request(id);
+    std::optional<TemplateDetailEntity> detail = co_await api::call(&ApiCardProvider::getTemplateDetail, id);
     if (!self || !detail)
         co_return;
     m_deps.dismissLoading();
@@ -88,8 +81,8 @@ QCoro::Task<void> TemplateDetailDialogLogic::favoriteTemplate() {
     m_favoriteRunning = true;
     const qint64 id = m_state.detail->id.value_or(0);
     const bool wasFavorite = m_state.detail->isFavorite.value_or(false);
-    auto request = wasFavorite ? m_deps.unFavorites : m_deps.favorites;
-    const bool ok = co_await request(id);
+    const bool ok =
+        co_await api::call(wasFavorite ? &ApiCommonProvider::unFavorites : &ApiCommonProvider::favorites, id);
     if (!self)
         co_return;
     m_favoriteRunning = false;

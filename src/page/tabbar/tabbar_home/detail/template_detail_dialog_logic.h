@@ -12,10 +12,9 @@
 #include <functional>
 #include <optional>
 
-struct TemplateDetailDeps {
-    std::function<QCoro::Task<std::optional<TemplateDetailEntity>>(qint64 id)> getTemplateDetail;
-    std::function<QCoro::Task<bool>(qint64 id)> favorites;
-    std::function<QCoro::Task<bool>(qint64 id)> unFavorites;
+// What the template detail asks of the window and the session; the record comes from the card
+// provider, the favourites go through the common provider.
+struct TemplateDetailActions {
     std::function<bool()> isLogin;
     std::function<bool()> isAdmin;
     std::function<void()> showLoading;
@@ -28,7 +27,7 @@ struct TemplateDetailDeps {
     std::function<void(const QString& route, const QVariant& arguments)> openEditor;
     PreloadDeps preload;
 
-    TemplateDetailDeps withDefaults() &&;
+    TemplateDetailActions withDefaults() &&;
 };
 
 struct TemplateDetailDialogState {
@@ -41,7 +40,7 @@ public:
     static inline const QString kEditRoute = QStringLiteral("/vuvoRozoEditPage");
     static inline const QString kAddRoute = QStringLiteral("/vuvoRozoAddPage");
 
-    explicit TemplateDetailDialogLogic(TemplateEntity entity, TemplateDetailDeps deps = {},
+    explicit TemplateDetailDialogLogic(TemplateEntity entity, TemplateDetailActions deps = {},
                                        QObject* parent = nullptr);
 
     // The registry tag of a view's controller: its key's text, "null" without a key.
@@ -67,7 +66,7 @@ private:
     QCoro::Task<void> fetchDetail(qint64 id);
 
     TemplateEntity m_entity;
-    TemplateDetailDeps m_deps;
+    TemplateDetailActions m_deps;
     TemplateDetailDialogState m_state;
     QPointer<TemplatePreloader> m_preloader;
     bool m_closed = false;

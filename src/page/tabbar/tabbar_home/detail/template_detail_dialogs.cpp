@@ -148,7 +148,7 @@ QString detailTitleOf(const TemplateEntity& e) {
 }
 
 TemplateDetailDialogLogic* detailPutLogic(const TemplateEntity& entity, const QString& key,
-                                          TemplateDetailDeps deps) {
+                                          TemplateDetailActions deps) {
     const QString tag = TemplateDetailDialogLogic::tagFor(key);
     return &Get::put<TemplateDetailDialogLogic>(
         std::make_unique<TemplateDetailDialogLogic>(entity, std::move(deps)), tag);
@@ -184,8 +184,8 @@ PreloadDeps preloadWindowDeps() {
     return d;
 }
 
-TemplateDetailDeps templateDetailWindowDeps(const QString& overlayTag) {
-    TemplateDetailDeps d;
+TemplateDetailActions templateDetailWindowDeps(const QString& overlayTag) {
+    TemplateDetailActions d;
     d.showLogin = [] { DesktopLoginDialog::show(); };
     d.showReport = [] { ReportTemplateDialog::show(); };
     d.closeDetail = [overlayTag] {
@@ -204,7 +204,7 @@ TemplateDetailDeps templateDetailWindowDeps(const QString& overlayTag) {
 
 // ---- desktop dialog
 
-TemplateDetailDesktopDialog::TemplateDetailDesktopDialog(TemplateEntity entity, TemplateDetailDeps deps,
+TemplateDetailDesktopDialog::TemplateDetailDesktopDialog(TemplateEntity entity, TemplateDetailActions deps,
                                                          QWidget* parent)
     : DetailDesktopFrame(kTag, parent)
     , m_entity(std::move(entity)) {
@@ -295,7 +295,7 @@ void TemplateDetailDesktopDialog::build() {
 
 // ---- phone sheet
 
-TemplateDetailDialog::TemplateDetailDialog(TemplateEntity entity, QString key, TemplateDetailDeps deps,
+TemplateDetailDialog::TemplateDetailDialog(TemplateEntity entity, QString key, TemplateDetailActions deps,
                                            QWidget* parent)
     : Page(parent)
     , m_entity(std::move(entity))

@@ -17,14 +17,14 @@ struct TagEntity;
 // The window's side of the preloader: the progress dialog.
 PreloadDeps preloadWindowDeps();
 // The window's side of the detail: the login dialog, the report sheet, the editor route.
-TemplateDetailDeps templateDetailWindowDeps(const QString& overlayTag);
+TemplateDetailActions templateDetailWindowDeps(const QString& overlayTag);
 
 class TemplateDetailDesktopDialog : public DetailDesktopFrame {
     Q_OBJECT
 public:
     static inline const QString kTag = QStringLiteral("TemplateDetailDesktopDialog");
 
-    TemplateDetailDesktopDialog(TemplateEntity entity, TemplateDetailDeps deps, QWidget* parent = nullptr);
+    TemplateDetailDesktopDialog(TemplateEntity entity, TemplateDetailActions deps, QWidget* parent = nullptr);
     // Opens the modal dialog for a catalogue item.
     static TemplateDetailDesktopDialog* show(const TemplateEntity& entity);
 
@@ -54,7 +54,7 @@ private:
 class TemplateDetailDialog : public Page {
     Q_OBJECT
 public:
-    TemplateDetailDialog(TemplateEntity entity, QString key, TemplateDetailDeps deps,
+    TemplateDetailDialog(TemplateEntity entity, QString key, TemplateDetailActions deps,
                          QWidget* parent = nullptr);
     // Opens the bottom sheet under a new unique key.
     static TemplateDetailDialog* show(const TemplateEntity& entity);

@@ -1,7 +1,9 @@
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/global/global_bloc.h"
 #include "page/login/login_routes.h"
+#include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tabbar/tabbar_home/desktop/tools.h"
 #include "page/tabbar/tabbar_home/home_routes.h"
 #include "page/tool/tool_routes.h"
@@ -35,7 +37,7 @@ QList<TagEntity> TabbarHomeState::defaultToolList() {
     };
 }
 
-TabbarHomeLogic::TabbarHomeLogic(PhoneCatalogueDeps deps, QObject* parent)
+TabbarHomeLogic::TabbarHomeLogic(PhoneCatalogueActions deps, QObject* parent)
     : PhoneCatalogueLogic(std::move(deps), parent) {
     // the groups start as copies of the tab bar's, so the sheets have the loaded choices
     if (auto* tabBar = Get::findIn<TabBarLogic>(&Get::appScope())) {
@@ -64,8 +66,7 @@ void TabbarHomeLogic::onReady() {
 
 QCoro::Task<void> TabbarHomeLogic::initData() {
     QPointer<TabbarHomeLogic> self(this);
-    auto getLabels = m_deps.getLabelTags;
-    const std::vector<TagEntity> tags = co_await getLabels(kLabelResource);
+    const std::vector<TagEntity> tags = co_await api::call(&ApiCardProvider::getLabelTags, kLabelResource);
     if (!self || tags.empty())
         co_return;
     TagEntity all;

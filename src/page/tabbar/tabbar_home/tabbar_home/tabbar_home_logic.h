@@ -8,7 +8,7 @@ public:
     static constexpr int kPageSize = 20;
     static inline const QString kLabelResource = QStringLiteral("template_card_label");
 
-    explicit TabbarHomeLogic(PhoneCatalogueDeps deps = {}, QObject* parent = nullptr);
+    explicit TabbarHomeLogic(PhoneCatalogueActions deps = {}, QObject* parent = nullptr);
 
     TabbarHomeState& state() override { return m_state; }
     TemplateType sheetType() const override { return TemplateType::card; }

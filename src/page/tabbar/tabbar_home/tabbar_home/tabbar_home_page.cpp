@@ -212,7 +212,7 @@ QWidget* buildPhoneTemplateGrid(PhoneCatalogueLogic* logic, QWidget* parent) {
 
 // ---- binding
 
-PhoneCatalogueDeps TabbarHomeBinding::windowDeps(PhoneCatalogueDeps d) {
+PhoneCatalogueActions TabbarHomeBinding::windowDeps(PhoneCatalogueActions d) {
     if (!d.toNamed)
         d.toNamed = [](const QString& route, const QVariant& args) {
             Router* r = Router::instance();

@@ -73,5 +73,5 @@ private:
 struct TabbarHomeBinding {
     static void dependencies();
     // deps with the window's navigation, the new-canvas dialog and the template detail.
-    static PhoneCatalogueDeps windowDeps(PhoneCatalogueDeps deps = {});
+    static PhoneCatalogueActions windowDeps(PhoneCatalogueActions deps = {});
 };

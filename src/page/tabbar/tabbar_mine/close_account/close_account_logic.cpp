@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_mine/close_account/close_account_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
@@ -9,7 +10,7 @@
 #include <QCoro/QCoroTimer>
 #include <QPointer>
 
-CloseAccountLogic::CloseAccountLogic(MineServices services, MineNavigator navigator,
+CloseAccountLogic::CloseAccountLogic(MineActions services, MineNavigator navigator,
                                      CloseAccountDialogs dialogs)
     : m_services(std::move(services))
     , m_navigator(std::move(navigator))
@@ -67,10 +68,7 @@ QCoro::Task<void> CloseAccountLogic::exit() {
     if (bloc && bloc->isLogin()) {
         // only a closing the service accepted ends the session; a refusal shows its message
         UiHooks::loading();
-        const auto close = m_services.closeAccount;
-        bool closed = false;
-        if (close)
-            closed = co_await close();
+        const bool closed = co_await api::call(&ApiUserProvider::closeAccount);
         UiHooks::dismiss();
         if (!closed)
             co_return;

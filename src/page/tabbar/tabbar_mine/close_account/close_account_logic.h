@@ -3,7 +3,7 @@
 // service closes the account and the session ends.
 #include "common/base/logic.h"
 #include "common/base/rx.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 struct CloseAccountState {
     // the tick of "我已阅读并同意"
@@ -24,7 +24,7 @@ public:
     // between the consent dialog closing and the confirm dialog opening
     static constexpr int kConfirmDelayMs = 50;
 
-    CloseAccountLogic(MineServices services = MineServices::real(), MineNavigator navigator = {},
+    CloseAccountLogic(MineActions services = MineActions::real(), MineNavigator navigator = {},
                       CloseAccountDialogs dialogs = {});
 
     CloseAccountState state;
@@ -43,7 +43,7 @@ private:
     void presentDialog();
     QCoro::Task<void> agreeThenConfirm();
 
-    MineServices m_services;
+    MineActions m_services;
     MineNavigator m_navigator;
     CloseAccountDialogs m_dialogs;
     bool m_closed = false;

@@ -127,7 +127,7 @@ CloseAccountDialogs realCloseAccountDialogs() {
 }
 
 std::unique_ptr<CloseAccountLogic> makeCloseAccountLogic() {
-    return std::make_unique<CloseAccountLogic>(MineServices::real(), MineNavigator::router(),
+    return std::make_unique<CloseAccountLogic>(MineActions::real(), MineNavigator::router(),
                                                realCloseAccountDialogs());
 }
 } // namespace

@@ -1,10 +1,11 @@
 #include "page/tabbar/tabbar_mine/feedback/feedback_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/http/ui_hooks.h"
 
 #include <QPointer>
 
-FeedbackLogic::FeedbackLogic(MineServices services)
+FeedbackLogic::FeedbackLogic(MineActions services)
     : m_services(std::move(services)) {}
 
 void FeedbackLogic::didSelectAtIndex(int index) {
@@ -31,10 +32,7 @@ QCoro::Task<void> FeedbackLogic::feedback() {
     params["type"] = state.selectIndex;
     params["content"] = state.content;
     params["contact"] = state.contact;
-    const auto send = m_services.feedback;
-    bool ok = false;
-    if (send)
-        ok = co_await send(std::move(params));
+    const bool ok = co_await api::call(&ApiCommonProvider::feedback, std::move(params));
     UiHooks::dismiss();
     if (ok && self && !m_closed)
         UiHooks::toast(QStringLiteral("反馈成功"));

@@ -1,7 +1,7 @@
 #pragma once
 // Controller of the feedback page ("意见反馈"): a type, a description and a contact, sent as typed.
 #include "common/base/logic.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 #include <QStringList>
 
@@ -22,7 +22,7 @@ struct FeedbackState {
 class FeedbackLogic : public Logic {
     Q_OBJECT
 public:
-    explicit FeedbackLogic(MineServices services = MineServices::real());
+    explicit FeedbackLogic(MineActions services = MineActions::real());
 
     FeedbackState state;
 
@@ -39,6 +39,6 @@ Q_SIGNALS:
     void unFocusRequested();
 
 private:
-    MineServices m_services;
+    MineActions m_services;
     bool m_closed = false;
 };

@@ -1,12 +1,13 @@
 #include "page/tabbar/tabbar_mine/invites/invites_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 
 #include <QPointer>
 
-InvitesLogic::InvitesLogic(MineServices services, std::function<void(const InviterUser&)> presentResult)
+InvitesLogic::InvitesLogic(MineActions services, std::function<void(const InviterUser&)> presentResult)
     : m_services(std::move(services))
     , m_presentResult(std::move(presentResult)) {}
 
@@ -16,15 +17,10 @@ void InvitesLogic::onInit() {
 
 QCoro::Task<void> InvitesLogic::initData() {
     QPointer<InvitesLogic> self(this);
-    // copies: the requests may outlive the controller
-    const auto countOf = m_services.getInviteCount;
-    const auto inviterOf = m_services.getInvitesInviter;
-    if (!countOf || !inviterOf)
-        co_return;
     UiHooks::loading();
     // both run at once; the indicator goes when both have answered
-    QCoro::Task<qint64> countTask = countOf();
-    QCoro::Task<std::optional<InviterUser>> inviterTask = inviterOf();
+    QCoro::Task<qint64> countTask = api::call(&ApiUserProvider::getInviteCount);
+    QCoro::Task<std::optional<InviterUser>> inviterTask = api::call(&ApiUserProvider::getInvitesInviter);
     const qint64 count = co_await std::move(countTask);
     std::optional<InviterUser> inviter = co_await std::move(inviterTask);
     if (!self || m_closed)
@@ -71,12 +67,10 @@ QCoro::Task<void> InvitesLogic::submitInvites() {
         UiHooks::toast(QStringLiteral("请输入邀请码"));
         co_return;
     }
-    const auto submit = m_services.submitInvites;
-    if (!submit)
-        co_return;
     UiHooks::loading();
     // sent as typed: spaces are the user's
-    const std::optional<InvitesEntity> record = co_await submit(state.inviteCode);
+    const std::optional<InvitesEntity> record =
+        co_await api::call(&ApiUserProvider::submitInvites, state.inviteCode);
     // a refusal: the service's message has replaced the indicator
     if (!record || !self || m_closed)
         co_return;

@@ -2,7 +2,8 @@
 // Controller of the invitation page ("邀请好友"): the user's own code, how many people it brought,
 // and the one-time entry of the inviter's code.
 #include "common/base/logic.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "model/user/invites_entity.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 struct InvitesState {
     // the inviter-code field
@@ -20,7 +21,7 @@ public:
     static inline const QStringList kCards = {QStringLiteral("ownCode"), QStringLiteral("inviter")};
 
     // presentResult opens the welcome dialog naming the inviter; the page's binding sets it
-    explicit InvitesLogic(MineServices services = MineServices::real(),
+    explicit InvitesLogic(MineActions services = MineActions::real(),
                           std::function<void(const InviterUser&)> presentResult = {});
 
     InvitesState state;
@@ -44,7 +45,7 @@ public:
     void setInviteCode(const QString& text) { state.inviteCode = text; }
 
 private:
-    MineServices m_services;
+    MineActions m_services;
     std::function<void(const InviterUser&)> m_presentResult;
     bool m_closed = false;
 };

@@ -133,7 +133,7 @@ TextStyle invitesHeadingStyle() {
 void InvitesBinding::dependencies() {
     if (!Get::isRegistered<InvitesLogic>())
         Get::put<InvitesLogic>(std::make_unique<InvitesLogic>(
-            MineServices::real(), [](const InviterUser& inviter) { InviteResultDialog::show(inviter); }));
+            MineActions::real(), [](const InviterUser& inviter) { InviteResultDialog::show(inviter); }));
 }
 
 InvitesPage::InvitesPage(QWidget* parent)
@@ -142,7 +142,7 @@ InvitesPage::InvitesPage(QWidget* parent)
     m_logic = logicAs<InvitesLogic>();
     if (!m_logic)
         m_logic = &Get::put<InvitesLogic>(std::make_unique<InvitesLogic>(
-            MineServices::real(), [](const InviterUser& inviter) { InviteResultDialog::show(inviter); }));
+            MineActions::real(), [](const InviterUser& inviter) { InviteResultDialog::show(inviter); }));
     setLogic(m_logic);
     rebuild();
 }

@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_mine/mine_setting/mine_setting_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
@@ -11,7 +12,7 @@
 
 #include <QPointer>
 
-MineSettingLogic::MineSettingLogic(MineServices services, MineNavigator navigator)
+MineSettingLogic::MineSettingLogic(MineActions services, MineNavigator navigator)
     : m_services(std::move(services))
     , m_navigator(std::move(navigator)) {}
 
@@ -109,10 +110,9 @@ void MineSettingLogic::messageSwitch(bool value) {
 
 QCoro::Task<void> MineSettingLogic::sendMessageSwitch(bool value) {
     QPointer<MineSettingLogic> self(this);
-    const auto send = m_services.updateMessageSwitch;
-    if (!send)
-        co_return;
-    const bool ok = co_await send(value ? QStringLiteral("true") : QStringLiteral("false"));
+    // PATCH of "kMessageSwitch" with "true" or "false"
+    const bool ok = co_await api::call(&ApiUserProvider::updateUserSetting,
+                                       Json(value ? QStringLiteral("true") : QStringLiteral("false")));
     if (ok && self && !m_closed)
         update({QStringLiteral("messageSwitch")});
 }
@@ -127,8 +127,7 @@ void MineSettingLogic::onBottomActionTap() {
 QCoro::Task<void> MineSettingLogic::logout() {
     QPointer<MineSettingLogic> self(this);
     const MineNavigator navigator = m_navigator;
-    const auto tellService = m_services.logoutOnServer;
-    co_await MineAccount::logout(tellService);
+    co_await MineAccount::logout();
     if (self && !m_closed && navigator.back)
         navigator.back();
 }

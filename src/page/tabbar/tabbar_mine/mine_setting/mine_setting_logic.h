@@ -2,7 +2,7 @@
 // Controller of the phone-layout settings page ("设置").
 #include "common/base/logic.h"
 #include "common/base/rx.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 struct MineSettingState {
     // the cache size shown in "清除缓存"; empty until computed and after a clearing
@@ -21,7 +21,7 @@ public:
         std::function<void(MineSettingLogic&)> action;
     };
 
-    explicit MineSettingLogic(MineServices services = MineServices::real(), MineNavigator navigator = {});
+    explicit MineSettingLogic(MineActions services = MineActions::real(), MineNavigator navigator = {});
 
     MineSettingState state;
 
@@ -53,7 +53,7 @@ private:
     QCoro::Task<void> init();
     void toLoginPage();
 
-    MineServices m_services;
+    MineActions m_services;
     MineNavigator m_navigator;
     bool m_closed = false;
 };

@@ -43,7 +43,7 @@ protected:
 void MineSettingBinding::dependencies() {
     if (!Get::isRegistered<MineSettingLogic>())
         Get::put<MineSettingLogic>(
-            std::make_unique<MineSettingLogic>(MineServices::real(), MineNavigator::router()));
+            std::make_unique<MineSettingLogic>(MineActions::real(), MineNavigator::router()));
 }
 
 MineSettingPage::MineSettingPage(QWidget* parent)
@@ -52,7 +52,7 @@ MineSettingPage::MineSettingPage(QWidget* parent)
     m_logic = logicAs<MineSettingLogic>();
     if (!m_logic)
         m_logic = &Get::put<MineSettingLogic>(
-            std::make_unique<MineSettingLogic>(MineServices::real(), MineNavigator::router()));
+            std::make_unique<MineSettingLogic>(MineActions::real(), MineNavigator::router()));
     setLogic(m_logic);
     m_logic->state.cacheSize.listen(this, [this] { refresh({QStringLiteral("sections")}); });
     if (GlobalBloc* bloc = Get::find<GlobalBloc>())

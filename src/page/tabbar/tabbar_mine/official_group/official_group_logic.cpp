@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-OfficialGroupLogic::OfficialGroupLogic(MineServices services)
+OfficialGroupLogic::OfficialGroupLogic(MineActions services)
     : m_services(std::move(services)) {}
 
 QString OfficialGroupLogic::qrUrl() {

@@ -1,14 +1,14 @@
 #pragma once
 // Controller of the official group page ("官方交流群"): saves the group's QR code as a picture.
 #include "common/base/logic.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 struct OfficialGroupState {};
 
 class OfficialGroupLogic : public Logic {
     Q_OBJECT
 public:
-    explicit OfficialGroupLogic(MineServices services = MineServices::real());
+    explicit OfficialGroupLogic(MineActions services = MineActions::real());
 
     OfficialGroupState state;
 
@@ -20,6 +20,6 @@ public:
     QCoro::Task<void> saveQrGroup();
 
 private:
-    MineServices m_services;
+    MineActions m_services;
     bool m_closed = false;
 };

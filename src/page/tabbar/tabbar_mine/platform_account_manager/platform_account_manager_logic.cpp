@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_account_manager_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "page/login/logic/login_logic.h"
@@ -7,7 +8,7 @@
 
 #include <QPointer>
 
-PlatformAccountManagerLogic::PlatformAccountManagerLogic(MineServices services)
+PlatformAccountManagerLogic::PlatformAccountManagerLogic(MineActions services)
     : m_services(std::move(services)) {}
 
 void PlatformAccountManagerLogic::onReady() {
@@ -32,11 +33,8 @@ void PlatformAccountManagerLogic::onClose() {
 
 QCoro::Task<void> PlatformAccountManagerLogic::onRequest() {
     QPointer<PlatformAccountManagerLogic> self(this);
-    const auto load = m_services.getPlatformsBindingStatus;
-    if (!load)
-        co_return;
     UiHooks::loading();
-    const std::optional<Json> reply = co_await load();
+    const std::optional<Json> reply = co_await api::call(&ApiAuthProvider::getPlatformsBindingStatus);
     if (!self || m_closed)
         co_return;
     // only the indicator: a failure's message stays on screen
@@ -72,15 +70,14 @@ void PlatformAccountManagerLogic::didSelectedAtIndex(int index) {
 QCoro::Task<void> PlatformAccountManagerLogic::bindAtResponseEntity(ShareResponseEntity result,
                                                                     QString type) {
     QPointer<PlatformAccountManagerLogic> self(this);
-    const auto bind = m_services.bindNewPlatform;
     const Json* code = result.data && result.data->is_object() ? json::find(*result.data, "code") : nullptr;
-    if (!bind || !code)
+    if (!code)
         co_return;
     UiHooks::loading();
     Json params = Json::object();
     params["type"] = type;
     params["code"] = *code;
-    const bool ok = co_await bind(std::move(params));
+    const bool ok = co_await api::call(&ApiAuthProvider::bindNewPlatformAtParam, std::move(params));
     // refused: the service's message has replaced the indicator
     if (!ok || !self || m_closed)
         co_return;

@@ -2,8 +2,9 @@
 // Controller of the open-platform overview ("平台账号管理"): one row per shown platform with what
 // is bound there; tapping an unbound row binds a WeChat account.
 #include "common/base/logic.h"
+#include "common/utils/json_util.h"
 #include "common/utils/wechat_auth_client.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ class PlatformAccountManagerLogic : public Logic {
 public:
     static inline const QString kBindType = QStringLiteral("wechat_app");
 
-    explicit PlatformAccountManagerLogic(MineServices services = MineServices::real());
+    explicit PlatformAccountManagerLogic(MineActions services = MineActions::real());
 
     PlatformAccountManagerState state;
 
@@ -48,6 +49,6 @@ public:
 private:
     QCoro::Task<void> bindAtResponseEntity(ShareResponseEntity result, QString type);
 
-    MineServices m_services;
+    MineActions m_services;
     bool m_closed = false;
 };

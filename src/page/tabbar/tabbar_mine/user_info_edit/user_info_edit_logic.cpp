@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "page/login/login_routes.h"
@@ -16,7 +17,7 @@ void replaceSessionUser(const Json& reply) {
 }
 } // namespace
 
-UserInfoEditLogic::UserInfoEditLogic(MineServices services, MineNavigator navigator)
+UserInfoEditLogic::UserInfoEditLogic(MineActions services, MineNavigator navigator)
     : m_services(std::move(services))
     , m_navigator(std::move(navigator)) {}
 
@@ -49,8 +50,8 @@ void UserInfoEditLogic::toSetPhonePage() {
 QCoro::Task<void> UserInfoEditLogic::willPresentPhotos() {
     QPointer<UserInfoEditLogic> self(this);
     // copied now: once the upload runs the page may close, and the new avatar is still saved
-    const MineServices services = m_services;
-    if (!services.pickImage || !services.cropSquare || !services.upload || !services.updateAvatar)
+    const MineActions services = m_services;
+    if (!services.pickImage || !services.cropSquare || !services.upload)
         co_return;
     const QString picked = co_await services.pickImage();
     if (picked.isEmpty() || !self)
@@ -65,7 +66,7 @@ QCoro::Task<void> UserInfoEditLogic::willPresentPhotos() {
     UiHooks::loading();
     const std::function<void(double)> report = onProgress;
     // named before the co_await: GCC 12 destroys a capturing lambda written inside it twice
-    const MineServices::Progress reportSent = [report](qint64 sent, qint64 total) {
+    const MineActions::Progress reportSent = [report](qint64 sent, qint64 total) {
         if (report && total > 0)
             report(double(sent) / double(total));
     };
@@ -75,7 +76,7 @@ QCoro::Task<void> UserInfoEditLogic::willPresentPhotos() {
         UiHooks::toast(QStringLiteral("保存失败"));
         co_return;
     }
-    const std::optional<Json> reply = co_await services.updateAvatar(*key);
+    const std::optional<Json> reply = co_await api::call(&ApiUserProvider::updateAvatar, *key);
     UiHooks::dismiss();
     if (!reply || !reply->is_object())
         co_return;
@@ -132,8 +133,7 @@ QString UserInfoTextEditState::getPlaceholderValue() const {
     return {};
 }
 
-UserInfoTextEditLogic::UserInfoTextEditLogic(QVariant argument, MineServices services,
-                                             MineNavigator navigator)
+UserInfoTextEditLogic::UserInfoTextEditLogic(QVariant argument, MineActions services, MineNavigator navigator)
     : m_argument(std::move(argument))
     , m_services(std::move(services))
     , m_navigator(std::move(navigator)) {}
@@ -153,16 +153,16 @@ QCoro::Task<void> UserInfoTextEditLogic::onSubmit() {
         co_return;
     QPointer<UserInfoTextEditLogic> self(this);
     Q_EMIT unFocusRequested();
-    std::function<QCoro::Task<std::optional<Json>>(QString)> send;
+    QCoro::Task<std::optional<Json>> (ApiUserProvider::*send)(QString) = nullptr;
     switch (*state.type) {
     case TextEditType::nickname:
-        send = m_services.updateNickname;
+        send = &ApiUserProvider::updateNickname;
         break;
     case TextEditType::signature:
-        send = m_services.updateSignature;
+        send = &ApiUserProvider::updateSignature;
         break;
     case TextEditType::wechat:
-        send = m_services.updateWechat;
+        send = &ApiUserProvider::updateWechat;
         break;
     }
     if (!send)
@@ -170,7 +170,7 @@ QCoro::Task<void> UserInfoTextEditLogic::onSubmit() {
     const MineNavigator navigator = m_navigator;
     UiHooks::loading();
     // the text as typed, spaces included
-    const std::optional<Json> reply = co_await send(state.text);
+    const std::optional<Json> reply = co_await api::call(send, state.text);
     UiHooks::dismiss();
     if (!reply || !reply->is_object())
         co_return;

@@ -3,7 +3,7 @@
 #include "common/base/logic.h"
 #include "common/base/rx.h"
 #include "model/user/user_model_entity.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 #include <QMetaType>
 
@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(TextEditType)
 class UserInfoEditLogic : public Logic {
     Q_OBJECT
 public:
-    explicit UserInfoEditLogic(MineServices services = MineServices::real(), MineNavigator navigator = {});
+    explicit UserInfoEditLogic(MineActions services = MineActions::real(), MineNavigator navigator = {});
 
     void onClose() override { m_closed = true; }
 
@@ -30,7 +30,7 @@ public:
     std::function<void(double)> onProgress;
 
 private:
-    MineServices m_services;
+    MineActions m_services;
     MineNavigator m_navigator;
     bool m_closed = false;
 };
@@ -52,7 +52,7 @@ class UserInfoTextEditLogic : public Logic {
 public:
     static constexpr int kMaxLength = 20;
 
-    UserInfoTextEditLogic(QVariant argument = {}, MineServices services = MineServices::real(),
+    UserInfoTextEditLogic(QVariant argument = {}, MineActions services = MineActions::real(),
                           MineNavigator navigator = {});
 
     UserInfoTextEditState state;
@@ -70,7 +70,7 @@ Q_SIGNALS:
 
 private:
     QVariant m_argument;
-    MineServices m_services;
+    MineActions m_services;
     MineNavigator m_navigator;
     bool m_closed = false;
 };

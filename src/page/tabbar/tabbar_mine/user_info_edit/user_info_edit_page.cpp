@@ -69,7 +69,7 @@ MineNavigator profileNavigator() {
 void UserInfoEditBinding::dependencies() {
     if (!Get::isRegistered<UserInfoEditLogic>())
         Get::put<UserInfoEditLogic>(
-            std::make_unique<UserInfoEditLogic>(MineServices::real(), profileNavigator()));
+            std::make_unique<UserInfoEditLogic>(MineActions::real(), profileNavigator()));
 }
 
 UserInfoEditPage::UserInfoEditPage(QWidget* parent)
@@ -78,7 +78,7 @@ UserInfoEditPage::UserInfoEditPage(QWidget* parent)
     m_logic = logicAs<UserInfoEditLogic>();
     if (!m_logic)
         m_logic = &Get::put<UserInfoEditLogic>(
-            std::make_unique<UserInfoEditLogic>(MineServices::real(), profileNavigator()));
+            std::make_unique<UserInfoEditLogic>(MineActions::real(), profileNavigator()));
     setLogic(m_logic);
     m_logic->onProgress = [](double fraction) {
         if (OverlayHost* host = OverlayHost::instance())
@@ -168,7 +168,7 @@ void UserInfoEditPage::build() {
 namespace {
 std::unique_ptr<UserInfoTextEditLogic> makeTextEditLogic() {
     Router* r = Router::instance();
-    return std::make_unique<UserInfoTextEditLogic>(r ? r->arguments() : QVariant(), MineServices::real(),
+    return std::make_unique<UserInfoTextEditLogic>(r ? r->arguments() : QVariant(), MineActions::real(),
                                                    MineNavigator::router());
 }
 } // namespace

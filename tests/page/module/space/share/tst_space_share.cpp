@@ -161,13 +161,15 @@ struct FakeWorkPage {
     }
 
     std::shared_ptr<const SpaceTemplateDetailDeps> deps(FakeSpace* space) {
-        SpaceTemplateDetailDeps d;
-        d.detail.getSpaces = [this](qint64) { return recordReply(); };
-        d.detail.updateSpaces = [this](qint64 id, std::optional<CardTemplateEntity>, QString, QString title,
-                                       double, double) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+        // the record and the rename answer through the fake space provider space->deps() put in Get
+        space->api->on.getSpaces.replies([this](qint64) { return recordReply(); });
+        space->api->on.updateSpaces.replies([this](qint64 id, std::optional<CardTemplateEntity>, QString,
+                                                   QString title, double,
+                                                   double) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
             renames << QStringLiteral("%1:%2").arg(id).arg(title);
             co_return record;
-        };
+        });
+        SpaceTemplateDetailDeps d;
         d.createSpaces = [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
                                 QString fileUrl, double width, double height,
                                 CardTemplateEntity) -> QCoro::Task<std::optional<SpaceDetailEntity>> {

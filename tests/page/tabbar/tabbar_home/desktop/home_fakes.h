@@ -1,6 +1,6 @@
 #pragma once
-// Fakes shared by the main-window tests: body controllers, the media-tool installer, the
-// start-up services and the window hooks.
+// Fakes shared by the main-window tests: body controllers, the media-tool installer and the
+// window hooks.
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_logic.h"
@@ -74,8 +74,8 @@ struct HookRecorder {
     QStringList cacheFolders;
 
     // The window's side of the controller, recording every call.
-    HomeDesktopDeps deps() {
-        HomeDesktopDeps out;
+    HomeDesktopActions deps() {
+        HomeDesktopActions out;
         out.toNamed = [this](const QString& r, const QVariant& a) {
             calls << QStringLiteral("route:") + r;
             route = r;

@@ -33,15 +33,9 @@ class TstHomeDesktopLogic : public QObject {
     HookRecorder hooks;
     GlobalBloc* bloc = nullptr;
 
-    HomeDesktopServices quietServices() {
-        HomeDesktopServices s;
-        auto installer = std::make_shared<FakeInstaller>();
-        s.installer = installer;
-        return s;
-    }
-    HomeDesktopLogic& start(std::vector<HomeDesktopBody> table, std::optional<HomeDesktopDeps> deps = {}) {
+    HomeDesktopLogic& start(std::vector<HomeDesktopBody> table, std::optional<HomeDesktopActions> deps = {}) {
         return Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(
-            std::move(table), quietServices(), deps ? std::move(*deps) : hooks.deps()));
+            std::move(table), deps ? std::move(*deps) : hooks.deps(), std::make_shared<FakeInstaller>()));
     }
     HomeDesktopLogic& start() { return start(bodies.table()); }
     void login(const QString& role = {}) {
@@ -240,7 +234,7 @@ private slots:
     }
 
     void unsetHooksPrintADiagnostic() {
-        HomeDesktopLogic& logic = start(bodies.table(), HomeDesktopDeps{});
+        HomeDesktopLogic& logic = start(bodies.table(), HomeDesktopActions{});
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("login dialog is not available")));
         logic.selectTab(entryOf("sort"));
         login();

@@ -46,14 +46,12 @@ class TstHomeDesktopPage : public QObject {
     }
     // A bare main window over fake bodies.
     std::unique_ptr<HomeDesktopPage> page() {
-        HomeDesktopServices s;
-        s.installer = std::make_shared<FakeInstaller>();
         // the window's own side, but no login dialog or account menu (the app wires those)
-        HomeDesktopDeps deps = HomeDesktopBinding::windowDeps();
+        HomeDesktopActions deps = HomeDesktopBinding::windowDeps();
         deps.presentLoginDialog = nullptr;
         deps.presentUserInfoDialog = nullptr;
-        Get::put<HomeDesktopLogic>(
-            std::make_unique<HomeDesktopLogic>(bodies.table(true), s, std::move(deps)));
+        Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(bodies.table(true), std::move(deps),
+                                                                      std::make_shared<FakeInstaller>()));
         auto p = std::make_unique<HomeDesktopPage>();
         p->resize(1280, 812);
         p->show();

@@ -67,9 +67,8 @@ private slots:
         NetEnv env;
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         FakeBodies bodies;
-        HomeDesktopServices services;
-        services.installer = std::make_shared<FakeInstaller>();
-        Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(bodies.table(), services));
+        Get::put<HomeDesktopLogic>(std::make_unique<HomeDesktopLogic>(bodies.table(), HomeDesktopActions{},
+                                                                      std::make_shared<FakeInstaller>()));
         QCOMPARE(tabs(), (QStringList{"模板中心", "工具箱"}));
         QVERIFY(smsLogin(phone));
         QCOMPARE(tabs(), loggedIn);

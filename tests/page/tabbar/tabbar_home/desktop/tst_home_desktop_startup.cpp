@@ -1,5 +1,8 @@
 #include "common/global/web_view_environment.h"
 #include "common/service/sp_service.h"
+#include "fake_card_provider.h"
+#include "fake_common_provider.h"
+#include "fake_user_provider.h"
 #include "home_fakes.h"
 #include "model/vuvorozo/card_document_reader.h"
 #include "page/module/vuvorozo/logic/recovered_draft.h"
@@ -84,27 +87,33 @@ class TstHomeDesktopStartup : public QObject {
     std::map<int, std::pair<int, std::vector<TagEntity>>> tagReplies; // index → (delay ms, tags)
     int environmentsMade = 0;
 
-    HomeDesktopServices services() {
-        HomeDesktopServices s;
-        s.installer = installer;
-        s.getAppVersion = [this]() -> QCoro::Task<void> {
+    // The start-up's requests answer through fake providers put in Get here.
+    void installProviders() {
+        testkit::FakeCommonProvider& common = testkit::FakeCommonProvider::install();
+        common.on.getAppVersion.replies([this](bool) -> QCoro::Task<void> {
             ++versionChecks;
             co_return;
-        };
-        s.getUserInfo = [this]() -> QCoro::Task<std::optional<Json>> {
+        });
+        testkit::FakeUserProvider& user = testkit::FakeUserProvider::install();
+        user.on.getUserInfo.replies([this]() -> QCoro::Task<std::optional<Json>> {
             ++userRequests;
             co_return userReply;
-        };
-        s.getTags = [this](int index) -> QCoro::Task<std::vector<TagEntity>> {
-            const auto reply = tagReplies[index];
-            co_await QCoro::sleepFor(std::chrono::milliseconds(reply.first));
-            co_return reply.second;
-        };
-        return s;
+        });
+        testkit::FakeCardProvider& card = testkit::FakeCardProvider::install();
+        // index 0 colour, 1 ratio, 2 style
+        card.on.getColorTags.replies([this] { return tagsReply(0); });
+        card.on.getRatioTags.replies([this] { return tagsReply(1); });
+        card.on.getStyleTags.replies([this] { return tagsReply(2); });
+    }
+    QCoro::Task<std::vector<TagEntity>> tagsReply(int index) {
+        const auto reply = tagReplies[index];
+        co_await QCoro::sleepFor(std::chrono::milliseconds(reply.first));
+        co_return reply.second;
     }
     HomeDesktopLogic& start() {
+        installProviders();
         return Get::put<HomeDesktopLogic>(
-            std::make_unique<HomeDesktopLogic>(bodies.table(), services(), hooks.deps()));
+            std::make_unique<HomeDesktopLogic>(bodies.table(), hooks.deps(), installer));
     }
     void storeDraft(const QByteArray& text) {
         testkit::waitFor(sp->setString(SpKeys::kCardEditDraft, QString::fromUtf8(text)));

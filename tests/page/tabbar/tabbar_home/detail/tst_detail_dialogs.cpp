@@ -3,6 +3,7 @@
 
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
+#include "fake_card_provider.h"
 #include "model/asset/tag_entity.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 #include "res/screen_util.h"
@@ -20,15 +21,14 @@ TagEntity dialogTag(const QString& name, const QString& value) {
     return t;
 }
 
-TemplateDetailDeps dialogDeps(bool admin, std::optional<TemplateDetailEntity> record) {
-    TemplateDetailDeps d;
+TemplateDetailActions dialogDeps(bool admin, std::optional<TemplateDetailEntity> record) {
+    TemplateDetailActions d;
     d.isLogin = [] { return true; };
     d.isAdmin = [admin] { return admin; };
     d.showLoading = [] {};
     d.dismissLoading = [] {};
-    d.getTemplateDetail = [record](qint64) -> QCoro::Task<std::optional<TemplateDetailEntity>> {
-        co_return record;
-    };
+    testkit::FakeCardProvider::install().on.getTemplateDetail.replies(
+        [record](qint64) -> QCoro::Task<std::optional<TemplateDetailEntity>> { co_return record; });
     return d;
 }
 

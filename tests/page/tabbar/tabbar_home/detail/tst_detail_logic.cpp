@@ -2,6 +2,9 @@
 #include "test_wait.h"
 
 #include "common/base/get.h"
+#include "fake_card_provider.h"
+#include "fake_common_provider.h"
+#include "fake_space_provider.h"
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog_logic.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialog_logic.h"
 
@@ -42,23 +45,26 @@ struct DetailCalls {
     QString route;
     QVariant arguments;
 
-    TemplateDetailDeps deps() {
-        TemplateDetailDeps d;
-        d.getTemplateDetail = [](qint64 id) -> QCoro::Task<std::optional<TemplateDetailEntity>> {
-            TemplateDetailEntity t;
-            t.id = id;
-            t.isFavorite = false;
-            t.structureData = detailCard();
-            co_return t;
-        };
-        d.favorites = [this](qint64 id) {
+    // The window's side; the record and the favourites go to fake providers put in Get here.
+    TemplateDetailActions deps() {
+        testkit::FakeCardProvider::install().on.getTemplateDetail.replies(
+            [](qint64 id) -> QCoro::Task<std::optional<TemplateDetailEntity>> {
+                TemplateDetailEntity t;
+                t.id = id;
+                t.isFavorite = false;
+                t.structureData = detailCard();
+                co_return t;
+            });
+        testkit::FakeCommonProvider& common = testkit::FakeCommonProvider::install();
+        common.on.favorites.replies([this](qint64 id) {
             calls << QStringLiteral("favorite %1").arg(id);
             return detailReady(favoriteOk);
-        };
-        d.unFavorites = [this](qint64 id) {
+        });
+        common.on.unFavorites.replies([this](qint64 id) {
             calls << QStringLiteral("unfavorite %1").arg(id);
             return detailReady(favoriteOk);
-        };
+        });
+        TemplateDetailActions d;
         d.isLogin = [this] { return loggedIn; };
         d.isAdmin = [this] { return admin; };
         d.showLoading = [] {};
@@ -183,29 +189,32 @@ struct SpaceCalls {
     std::function<void(const QVariant&)> onResult;
     SpaceEntity changed;
 
-    SpaceDetailDeps deps() {
-        SpaceDetailDeps d;
-        d.getSpaces = [](qint64 id) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+    // The window's side; the record and the rename go to a fake space provider put in Get here.
+    SpaceDetailActions deps() {
+        testkit::FakeSpaceProvider& api = testkit::FakeSpaceProvider::install();
+        api.on.getSpaces.replies([](qint64 id) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
             SpaceDetailEntity s;
             s.id = id;
             s.structureData = detailCard();
             co_return s;
-        };
-        d.updateSpaces = [this](qint64 id, std::optional<CardTemplateEntity> doc, QString thumb, QString t,
-                                double w, double h) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+        });
+        api.on.updateSpaces.replies([this](qint64 id, std::optional<CardTemplateEntity> doc, QString thumb,
+                                           QString t, double w,
+                                           double h) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
             calls << QStringLiteral("update %1 %2 %3 %4").arg(id).arg(thumb).arg(w).arg(h);
             title = t;
             document = std::move(doc);
             if (!renameOk)
                 co_return std::nullopt;
             co_return SpaceDetailEntity{};
-        };
+        });
+        SpaceDetailActions d;
         d.dismissLoading = [this] { calls << QStringLiteral("dismiss"); };
         d.toast = [this](const QString& t) { calls << t; };
         d.imageCacheDirectory = [] { return QStringLiteral("/cache/"); };
         d.fullUrl = [](QString p) -> QString { return QStringLiteral("http://oss.test/") + p; };
         d.downloadFile = [this](QString url, QString target,
-                                SpaceDetailDeps::Progress p) -> QCoro::Task<bool> {
+                                SpaceDetailActions::Progress p) -> QCoro::Task<bool> {
             calls << QStringLiteral("download ") + url;
             p(50, 100);
             co_return downloadOk&& target.startsWith(QLatin1String("/cache/")) &&

@@ -1,6 +1,8 @@
 #include "test_kit.h"
 
+#include "common/api/api_service.h"
 #include "common/base/get.h"
+#include "fake_space_provider.h"
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog.h"
 #include "res/screen_util.h"
 
@@ -10,19 +12,21 @@
 #include <QLineEdit>
 
 namespace {
-SpaceDetailDeps spaceDialogDeps(QStringList* titles) {
-    SpaceDetailDeps d;
-    d.getSpaces = [](qint64 id) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+// The window's side; the record and the rename go to a fake space provider put in Get here.
+SpaceDetailActions spaceDialogDeps(QStringList* titles) {
+    testkit::FakeSpaceProvider& api = testkit::FakeSpaceProvider::install();
+    api.on.getSpaces.replies([](qint64 id) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
         SpaceDetailEntity s;
         s.id = id;
         s.structureData = CardTemplateEntity{};
         co_return s;
-    };
-    d.updateSpaces = [titles](qint64, std::optional<CardTemplateEntity>, QString, QString title, double,
-                              double) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+    });
+    api.on.updateSpaces.replies([titles](qint64, std::optional<CardTemplateEntity>, QString, QString title,
+                                         double, double) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
         *titles << title;
         co_return SpaceDetailEntity{};
-    };
+    });
+    SpaceDetailActions d;
     d.dismissLoading = [] {};
     return d;
 }
@@ -36,10 +40,10 @@ private slots:
 
     void untitledItemShowsPlaceholderAndNoEditBeforeTheRecord() {
         QStringList titles;
-        SpaceDetailDeps deps = spaceDialogDeps(&titles);
-        deps.getSpaces = [](qint64) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
-            co_return std::nullopt;
-        };
+        SpaceDetailActions deps = spaceDialogDeps(&titles);
+        // the record request fails
+        static_cast<testkit::FakeSpaceProvider&>(api::require<ApiSpaceProvider>())
+            .on.getSpaces.returns(std::nullopt);
         SpaceDetailDesktopDialog dialog(SpaceEntity{}, std::move(deps));
         QCOMPARE(dialog.titleText(), QStringLiteral("未命名"));
         QVERIFY(dialog.saveButton());

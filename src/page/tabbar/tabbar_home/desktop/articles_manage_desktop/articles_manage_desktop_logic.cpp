@@ -12,25 +12,8 @@
 #include <QMimeData>
 #include <QSet>
 
-ArticlesManageDeps ArticlesManageDeps::withDefaults() && {
-    ArticlesManageDeps d = std::move(*this);
-    if (!d.getMomentArticles)
-        d.getMomentArticles = [](Json query) -> QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>> {
-            return ApiService::to().communityProvider().getMomentArticles(std::move(query));
-        };
-    if (!d.checkMomentArticles)
-        d.checkMomentArticles = [](QString url) -> QCoro::Task<std::optional<MomentArticlesEntity>> {
-            return ApiService::to().communityProvider().checkMomentArticles(std::move(url));
-        };
-    if (!d.publishMomentArticles)
-        d.publishMomentArticles = [](QString url,
-                                     bool redirect) -> QCoro::Task<std::optional<MomentArticlesEntity>> {
-            return ApiService::to().communityProvider().publishMomentArticles(std::move(url), redirect);
-        };
-    if (!d.deleteMomentArticles)
-        d.deleteMomentArticles = [](qint64 id) -> QCoro::Task<bool> {
-            return ApiService::to().communityProvider().deleteMomentArticles(id);
-        };
+ArticlesManageActions ArticlesManageActions::withDefaults() && {
+    ArticlesManageActions d = std::move(*this);
     if (!d.toast)
         d.toast = [](const QString& text) { UiHooks::toast(text); };
     if (!d.showLoading)
@@ -55,7 +38,7 @@ ArticlesManageDeps ArticlesManageDeps::withDefaults() && {
     return d;
 }
 
-ArticlesManageDesktopLogic::ArticlesManageDesktopLogic(ArticlesManageDeps deps, QObject* parent)
+ArticlesManageDesktopLogic::ArticlesManageDesktopLogic(ArticlesManageActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps).withDefaults()) {}
 
@@ -82,10 +65,10 @@ QCoro::Task<void> ArticlesManageDesktopLogic::checkLink() {
         co_return;
     }
     QPointer<ArticlesManageDesktopLogic> self(this);
-    auto check = m_deps.checkMomentArticles;
     auto dismiss = m_deps.dismissLoading;
     m_deps.showLoading();
-    std::optional<MomentArticlesEntity> article = co_await check(text);
+    std::optional<MomentArticlesEntity> article =
+        co_await api::call(&ApiCommunityProvider::checkMomentArticles, text);
     // a failure closes the overlay too (its error text has been shown); the old preview stays
     dismiss();
     if (!self || !article)
@@ -99,10 +82,10 @@ QCoro::Task<void> ArticlesManageDesktopLogic::submitData() {
         m_state.previewArticle ? m_state.previewArticle->articleUrl.value_or(QString()) : QString();
     const bool redirect = m_state.allowRedirect;
     QPointer<ArticlesManageDesktopLogic> self(this);
-    auto publish = m_deps.publishMomentArticles;
     auto dismiss = m_deps.dismissLoading;
     m_deps.showLoading();
-    std::optional<MomentArticlesEntity> article = co_await publish(url, redirect);
+    std::optional<MomentArticlesEntity> article =
+        co_await api::call(&ApiCommunityProvider::publishMomentArticles, url, redirect);
     dismiss();
     if (!self || !article)
         co_return;
@@ -129,8 +112,7 @@ void ArticlesManageDesktopLogic::deleteMomentArticles(const MomentArticlesEntity
 
 QCoro::Task<void> ArticlesManageDesktopLogic::deleteConfirmed(qint64 id) {
     QPointer<ArticlesManageDesktopLogic> self(this);
-    auto remove = m_deps.deleteMomentArticles;
-    const bool ok = co_await remove(id);
+    const bool ok = co_await api::call(&ApiCommunityProvider::deleteMomentArticles, id);
     if (!self || !ok)
         co_return;
     // by id: a refresh or a publish since the dialog opened has moved the cards
@@ -159,8 +141,8 @@ QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>
 ArticlesManageDesktopLogic::loadData(PagingParams params) {
     params.limit = kPageSize;
     QPointer<ArticlesManageDesktopLogic> self(this);
-    auto load = m_deps.getMomentArticles;
-    std::optional<PagingData<MomentArticlesEntity>> page = co_await load(params.toJson());
+    std::optional<PagingData<MomentArticlesEntity>> page =
+        co_await api::call(&ApiCommunityProvider::getMomentArticles, params.toJson());
     if (!self || !page || !page->list || params.offset <= 1)
         co_return page;
     // a publish puts its article first and so shifts the service's pages by one: what a later

@@ -7,12 +7,8 @@
 
 #include <functional>
 
-struct ArticlesManageDeps {
-    std::function<QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>>(Json query)> getMomentArticles;
-    std::function<QCoro::Task<std::optional<MomentArticlesEntity>>(QString url)> checkMomentArticles;
-    std::function<QCoro::Task<std::optional<MomentArticlesEntity>>(QString url, bool urlRedirect)>
-        publishMomentArticles;
-    std::function<QCoro::Task<bool>(qint64 id)> deleteMomentArticles;
+// What the article list asks of the window; the articles come from the community provider.
+struct ArticlesManageActions {
     std::function<void(const QString&)> toast;
     std::function<void()> showLoading;
     std::function<void()> dismissLoading;
@@ -25,7 +21,7 @@ struct ArticlesManageDeps {
 
     // Empty members get the app's own (the confirmation logs and confirms nothing: the view layer
     // installs the dialog).
-    ArticlesManageDeps withDefaults() &&;
+    ArticlesManageActions withDefaults() &&;
 };
 
 class ArticlesManageDesktopLogic : public PagingController<MomentArticlesEntity, ArticlesManageDesktopState>,
@@ -33,7 +29,7 @@ class ArticlesManageDesktopLogic : public PagingController<MomentArticlesEntity,
 public:
     static constexpr int kPageSize = 10;
 
-    explicit ArticlesManageDesktopLogic(ArticlesManageDeps deps = {}, QObject* parent = nullptr);
+    explicit ArticlesManageDesktopLogic(ArticlesManageActions deps = {}, QObject* parent = nullptr);
 
     ArticlesManageDesktopState& state() override { return m_state; }
 
@@ -55,5 +51,5 @@ private:
     QCoro::Task<void> deleteConfirmed(qint64 id);
 
     ArticlesManageDesktopState m_state;
-    ArticlesManageDeps m_deps;
+    ArticlesManageActions m_deps;
 };

@@ -226,7 +226,7 @@ ArticlesManageDesktopPage::ArticlesManageDesktopPage(QWidget* parent)
           [] {
               if (auto* found = Get::find<ArticlesManageDesktopLogic>())
                   return found;
-              ArticlesManageDeps deps;
+              ArticlesManageActions deps;
               deps.confirmDelete = &confirmArticleDelete;
               return &Get::put<ArticlesManageDesktopLogic>(
                   std::make_unique<ArticlesManageDesktopLogic>(std::move(deps)));

@@ -5,7 +5,7 @@ struct CardDesktopState : LabelledCatalogueState {};
 
 class CardDesktopLogic : public CatalogueDesktopLogic {
 public:
-    explicit CardDesktopLogic(CatalogueDesktopDeps deps = {}, QObject* parent = nullptr)
+    explicit CardDesktopLogic(CatalogueDesktopActions deps = {}, QObject* parent = nullptr)
         : CatalogueDesktopLogic({TemplateType::card, 40, QStringLiteral("template_card_label")},
                                 std::move(deps), parent) {
         takeSharedChoices();

@@ -71,7 +71,7 @@ CatalogueFilterChoices& CatalogueFilterChoices::to() {
     return Get::put<CatalogueFilterChoices>(std::make_unique<CatalogueFilterChoices>(), {}, &Get::appScope());
 }
 
-CatalogueDesktopLogic::CatalogueDesktopLogic(Kind kind, CatalogueDesktopDeps deps, QObject* parent)
+CatalogueDesktopLogic::CatalogueDesktopLogic(Kind kind, CatalogueDesktopActions deps, QObject* parent)
     : PagingController(parent)
     , m_kind(std::move(kind))
     , m_deps(std::move(deps)) {
@@ -117,11 +117,9 @@ void CatalogueDesktopLogic::onInit() {
 QCoro::Task<void> CatalogueDesktopLogic::initData() {
     if (!labels())
         co_return;
-    auto* api = Get::find<ApiService>();
-    if (!api)
-        co_return;
     QPointer<CatalogueDesktopLogic> self(this);
-    const std::vector<TagEntity> tags = co_await api->cardProvider().getLabelTags(m_kind.labelResource);
+    const std::vector<TagEntity> tags =
+        co_await api::call(&ApiCardProvider::getLabelTags, m_kind.labelResource);
     if (!self || tags.empty())
         co_return;
     TagEntity all;
@@ -220,8 +218,5 @@ Json CatalogueDesktopLogic::catalogueQuery(PagingParams params) {
 
 QCoro::Task<std::optional<PagingData<TemplateEntity>>> CatalogueDesktopLogic::loadData(PagingParams params) {
     Json query = catalogueQuery(params);
-    auto* api = Get::find<ApiService>();
-    if (!api)
-        co_return std::nullopt;
-    co_return co_await api->cardProvider().getTemplatesList(std::move(query));
+    co_return co_await api::call(&ApiCardProvider::getTemplatesList, std::move(query));
 }

@@ -48,7 +48,7 @@ QString templateThumbnailUrl(const TemplateEntity& t);
 
 // What a catalogue controller asks of the window: the overlay kit and the template detail. The
 // binding installs the window's own (catalogueWindowDeps); left empty (tests) nothing shows.
-struct CatalogueDesktopDeps {
+struct CatalogueDesktopActions {
     std::function<void()> closeAllOverlays;
     // Shows popover index (0 sort .. 3 style) of the controller attached below anchor.
     std::function<void(CatalogueDesktopLogic& logic, int index, QObject* anchor)> showFilterPopover;
@@ -69,12 +69,12 @@ public:
         QString labelResource; // empty: no label row
     };
 
-    explicit CatalogueDesktopLogic(Kind kind, CatalogueDesktopDeps deps = {}, QObject* parent = nullptr);
+    explicit CatalogueDesktopLogic(Kind kind, CatalogueDesktopActions deps = {}, QObject* parent = nullptr);
     ~CatalogueDesktopLogic() override;
 
-    const CatalogueDesktopDeps& deps() const { return m_deps; }
+    const CatalogueDesktopActions& deps() const { return m_deps; }
     // Replaces what the controller asks of the window (tests swap in their fakes).
-    void setDeps(CatalogueDesktopDeps deps) { m_deps = std::move(deps); }
+    void setDeps(CatalogueDesktopActions deps) { m_deps = std::move(deps); }
 
     TemplateType templateType() const { return m_kind.type; }
     int pageSize() const { return m_kind.pageSize; }
@@ -122,7 +122,7 @@ private:
     void closeOverlays();
 
     Kind m_kind;
-    CatalogueDesktopDeps m_deps;
+    CatalogueDesktopActions m_deps;
 };
 
 // The tag choices loaded at start, shared by every catalogue controller (an app service).

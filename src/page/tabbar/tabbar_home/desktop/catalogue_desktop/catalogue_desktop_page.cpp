@@ -316,7 +316,7 @@ QWidget* CatalogueDesktopPage::buildTagButton(QWidget* parent, int index) {
     return b;
 }
 
-CatalogueDesktopDeps catalogueWindowDeps(CatalogueDesktopDeps d) {
+CatalogueDesktopActions catalogueWindowDeps(CatalogueDesktopActions d) {
     if (!d.closeAllOverlays)
         d.closeAllOverlays = [] {
             if (OverlayHost* host = OverlayHost::instance())

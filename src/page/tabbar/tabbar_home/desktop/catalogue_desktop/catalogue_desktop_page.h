@@ -44,7 +44,7 @@ private:
 
 // deps with every empty member set to the window's own: the overlay kit (popovers below their
 // buttons). The template detail has no window side yet.
-CatalogueDesktopDeps catalogueWindowDeps(CatalogueDesktopDeps deps = {});
+CatalogueDesktopActions catalogueWindowDeps(CatalogueDesktopActions deps = {});
 
 // The controller of a catalogue page: the one registered, else a new one registered now.
 template <class L> L& findOrPutCatalogueLogic() {

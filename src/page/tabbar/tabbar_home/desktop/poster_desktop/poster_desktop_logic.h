@@ -5,7 +5,7 @@ struct PosterDesktopState : LabelledCatalogueState {};
 
 class PosterDesktopLogic : public CatalogueDesktopLogic {
 public:
-    explicit PosterDesktopLogic(CatalogueDesktopDeps deps = {}, QObject* parent = nullptr)
+    explicit PosterDesktopLogic(CatalogueDesktopActions deps = {}, QObject* parent = nullptr)
         : CatalogueDesktopLogic({TemplateType::poster, 40, QStringLiteral("template_poster_label")},
                                 std::move(deps), parent) {
         takeSharedChoices();

@@ -5,7 +5,7 @@ struct SongDesktopState : CatalogueDesktopState {};
 
 class SongDesktopLogic : public CatalogueDesktopLogic {
 public:
-    explicit SongDesktopLogic(CatalogueDesktopDeps deps = {}, QObject* parent = nullptr)
+    explicit SongDesktopLogic(CatalogueDesktopActions deps = {}, QObject* parent = nullptr)
         : CatalogueDesktopLogic({TemplateType::song, 30, QString()}, std::move(deps), parent) {
         takeSharedChoices();
     }

@@ -8,17 +8,8 @@
 #include <QDebug>
 #include <cmath>
 
-UserSpacePreviewDeps UserSpacePreviewDeps::withDefaults() && {
-    UserSpacePreviewDeps d = std::move(*this);
-    if (!d.getUserTemplateStats)
-        d.getUserTemplateStats =
-            [](std::optional<QString> userId) -> QCoro::Task<std::optional<StatsEntity>> {
-            return ApiService::to().spaceProvider().getUserTemplateStats(std::move(userId));
-        };
-    if (!d.getSpacesPreviewList)
-        d.getSpacesPreviewList = [](Json query) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
-            return ApiService::to().spaceProvider().getSpacesPreviewList(std::move(query));
-        };
+UserSpacePreviewActions UserSpacePreviewActions::withDefaults() && {
+    UserSpacePreviewActions d = std::move(*this);
     if (!d.isAdmin)
         d.isAdmin = [] {
             GlobalBloc* bloc = Get::find<GlobalBloc>();
@@ -32,7 +23,7 @@ UserSpacePreviewDeps UserSpacePreviewDeps::withDefaults() && {
     return d;
 }
 
-UserSpacePreviewDesktopLogic::UserSpacePreviewDesktopLogic(UserSpacePreviewDeps deps, QObject* parent)
+UserSpacePreviewDesktopLogic::UserSpacePreviewDesktopLogic(UserSpacePreviewActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps).withDefaults()) {}
 
@@ -90,8 +81,8 @@ QCoro::Task<void> UserSpacePreviewDesktopLogic::loadStats(QString userId) {
     QPointer<UserSpacePreviewDesktopLogic> self(this);
     // only the newest search may write the row: an older reply that comes late is dropped
     const quint64 generation = ++m_statsGeneration;
-    auto request = m_deps.getUserTemplateStats;
-    std::optional<StatsEntity> stats = co_await request(std::move(userId));
+    std::optional<StatsEntity> stats =
+        co_await api::call(&ApiSpaceProvider::getUserTemplateStats, std::move(userId));
     if (!self || generation != m_statsGeneration || !stats)
         co_return;
     m_state.statsEntity = std::move(stats);
@@ -113,8 +104,7 @@ UserSpacePreviewDesktopLogic::loadData(PagingParams params) {
     if (!m_deps.isAdmin())
         co_return std::nullopt;
     Json query = previewQuery(params);
-    auto request = m_deps.getSpacesPreviewList;
-    co_return co_await request(std::move(query));
+    co_return co_await api::call(&ApiSpaceProvider::getSpacesPreviewList, std::move(query));
 }
 
 double UserSpacePreviewDesktopLogic::aspectRatio(const SpaceEntity& item) {

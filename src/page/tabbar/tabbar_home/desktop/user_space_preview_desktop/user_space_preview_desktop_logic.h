@@ -8,17 +8,16 @@
 
 #include <functional>
 
-struct UserSpacePreviewDeps {
-    std::function<QCoro::Task<std::optional<StatsEntity>>(std::optional<QString> userId)>
-        getUserTemplateStats;
-    std::function<QCoro::Task<std::optional<PagingData<SpaceEntity>>>(Json query)> getSpacesPreviewList;
+// What the preview asks of the window and the session; the statistics and the works come from the
+// space provider.
+struct UserSpacePreviewActions {
     // Logged in with the role "admin".
     std::function<bool()> isAdmin;
     // The saved-work dialog.
     std::function<void(const SpaceEntity& item)> showSpaceDetail;
 
-    // Empty members get the app's own: the space provider, the session, a diagnostic line.
-    UserSpacePreviewDeps withDefaults() &&;
+    // Empty members get the app's own: the session, a diagnostic line.
+    UserSpacePreviewActions withDefaults() &&;
 };
 
 class UserSpacePreviewDesktopLogic : public PagingController<SpaceEntity, UserSpacePreviewDesktopState>,
@@ -27,7 +26,7 @@ public:
     static constexpr int kPageSize = 30;
     static constexpr int kTabCount = 4;
 
-    explicit UserSpacePreviewDesktopLogic(UserSpacePreviewDeps deps = {}, QObject* parent = nullptr);
+    explicit UserSpacePreviewDesktopLogic(UserSpacePreviewActions deps = {}, QObject* parent = nullptr);
 
     UserSpacePreviewDesktopState& state() override { return m_state; }
 
@@ -63,6 +62,6 @@ private:
     QCoro::Task<void> loadStats(QString userId);
 
     UserSpacePreviewDesktopState m_state;
-    UserSpacePreviewDeps m_deps;
+    UserSpacePreviewActions m_deps;
     quint64 m_statsGeneration = 0;
 };

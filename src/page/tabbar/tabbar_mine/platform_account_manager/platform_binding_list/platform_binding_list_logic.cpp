@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_binding_list/platform_binding_list_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "page/login/logic/login_logic.h"
@@ -8,7 +9,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-PlatformBindingListLogic::PlatformBindingListLogic(QVariant arguments, MineServices services,
+PlatformBindingListLogic::PlatformBindingListLogic(QVariant arguments, MineActions services,
                                                    MineNavigator navigator)
     : m_arguments(std::move(arguments))
     , m_services(std::move(services))
@@ -58,15 +59,14 @@ void PlatformBindingListLogic::setRows(std::vector<AuthPlatformBindingEntity> ac
 
 QCoro::Task<void> PlatformBindingListLogic::refresh() {
     QPointer<PlatformBindingListLogic> self(this);
-    const auto load = m_services.getUserBindList;
     // arguments that are not a map name no platform to ask about
-    if (!m_argumentsValid || !load) {
+    if (!m_argumentsValid) {
         setRows({});
         co_return;
     }
     UiHooks::loading();
     std::optional<std::vector<AuthPlatformBindingEntity>> reply =
-        co_await load(state.platform.value_or(QString()));
+        co_await api::call(&ApiAuthProvider::getUserBindList, state.platform.value_or(QString()));
     if (!self || m_closed)
         co_return;
     // only the indicator: a failure's message stays on screen
@@ -111,16 +111,15 @@ QCoro::Task<void> PlatformBindingListLogic::appleAuthorize() {
 
 QCoro::Task<void> PlatformBindingListLogic::bindAtResponseEntity(ShareResponseEntity result) {
     QPointer<PlatformBindingListLogic> self(this);
-    const auto bind = m_services.bindNewPlatform;
     const auto wait = m_services.wait;
     const Json* code = result.data && result.data->is_object() ? json::find(*result.data, "code") : nullptr;
-    if (!bind || !code || m_closed)
+    if (!code || m_closed)
         co_return;
     UiHooks::loading();
     Json params = Json::object();
     params["type"] = getPlatformTypeName();
     params["code"] = *code;
-    const bool ok = co_await bind(std::move(params));
+    const bool ok = co_await api::call(&ApiAuthProvider::bindNewPlatformAtParam, std::move(params));
     // refused: the service's message has replaced the indicator
     if (!ok || !self || m_closed)
         co_return;
@@ -145,17 +144,16 @@ void PlatformBindingListLogic::deleteTapAtIndex(int index) {
 
 QCoro::Task<void> PlatformBindingListLogic::deleteAtIndex(int index) {
     QPointer<PlatformBindingListLogic> self(this);
-    const auto remove = m_services.deletePlatform;
     const auto wait = m_services.wait;
     const std::vector<PlatformBindingItemEntity>& rows = state.list();
-    if (index < 0 || index >= static_cast<int>(rows.size()) || !remove || m_closed)
+    if (index < 0 || index >= static_cast<int>(rows.size()) || m_closed)
         co_return;
     const std::optional<AuthPlatformBindingEntity>& account = rows[size_t(index)].bindingEntity;
     if (!account || !account->id)
         co_return;
     const QString id = QString::number(*account->id);
     UiHooks::loading();
-    const bool ok = co_await remove(id);
+    const bool ok = co_await api::call(&ApiAuthProvider::deletePlatformAtId, id);
     // refused: the service's message stays and the list is unchanged
     if (!ok || !self || m_closed)
         co_return;

@@ -4,7 +4,8 @@
 #include "common/base/logic.h"
 #include "common/base/rx.h"
 #include "common/utils/wechat_auth_client.h"
-#include "page/tabbar/tabbar_mine/mine_services.h"
+#include "model/login/auth_platform_binding_entity.h"
+#include "page/tabbar/tabbar_mine/mine_actions.h"
 
 #include <QVariant>
 #include <memory>
@@ -37,7 +38,7 @@ public:
     static constexpr int kReloadDelayMs = 1000;
 
     // arguments: the route's, a map of "name" and "platform"
-    explicit PlatformBindingListLogic(QVariant arguments, MineServices services = MineServices::real(),
+    explicit PlatformBindingListLogic(QVariant arguments, MineActions services = MineActions::real(),
                                       MineNavigator navigator = {});
 
     PlatformBindingListState state;
@@ -64,7 +65,7 @@ private:
 
     QVariant m_arguments;
     bool m_argumentsValid = false;
-    MineServices m_services;
+    MineActions m_services;
     MineNavigator m_navigator;
     bool m_closed = false;
 };

@@ -29,7 +29,7 @@ UiLoadImage::Args bindingListSvg(const QString& asset, double size) {
 
 std::unique_ptr<PlatformBindingListLogic> makeBindingListLogic() {
     Router* r = Router::instance();
-    return std::make_unique<PlatformBindingListLogic>(r ? r->arguments() : QVariant(), MineServices::real(),
+    return std::make_unique<PlatformBindingListLogic>(r ? r->arguments() : QVariant(), MineActions::real(),
                                                       MineNavigator::router());
 }
 } // namespace

@@ -49,7 +49,7 @@ private slots:
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
         QStringList toasts;
-        ArticlesManageDeps deps;
+        ArticlesManageActions deps;
         deps.toast = [&toasts](const QString& t) { toasts << t; };
         deps.confirmDelete = [](std::function<void()> onConfirm) { onConfirm(); };
         ArticlesManageDesktopLogic logic(std::move(deps));
@@ -86,7 +86,7 @@ private slots:
         NetEnv env(QString::fromStdString(m_admin));
         qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
         Get::put<ApiService>(std::make_unique<ApiService>());
-        UserSpacePreviewDeps deps;
+        UserSpacePreviewActions deps;
         deps.isAdmin = [] { return true; };
         deps.showSpaceDetail = [](const SpaceEntity&) {};
         UserSpacePreviewDesktopLogic logic(std::move(deps));

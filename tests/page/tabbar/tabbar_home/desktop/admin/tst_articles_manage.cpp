@@ -1,5 +1,6 @@
 #include "test_kit.h"
 
+#include "fake_community_provider.h"
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/article_link.h"
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_page.h"
 #include "widget/ui_button.h"
@@ -40,36 +41,40 @@ struct FakeArticles {
     std::map<qint64, std::vector<MomentArticlesEntity>> pages;
     qint64 total = 0;
 
-    ArticlesManageDeps deps() {
-        ArticlesManageDeps d;
-        d.getMomentArticles = [this](Json q) -> QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>> {
-            pageRequests << q;
-            PagingData<MomentArticlesEntity> page;
-            page.list = pages[q.value("offset", qint64(1))];
-            page.total = total;
-            co_return page;
-        };
-        d.checkMomentArticles = [this](QString url) -> QCoro::Task<std::optional<MomentArticlesEntity>> {
-            checks << url;
-            if (url.contains(QLatin1String("fail")))
-                co_return std::nullopt;
-            MomentArticlesEntity a = article(0, url + QStringLiteral("?checked"));
-            a.id.reset();
-            co_return a;
-        };
-        d.publishMomentArticles = [this](QString url,
-                                         bool redirect) -> QCoro::Task<std::optional<MomentArticlesEntity>> {
-            publishes << std::make_pair(url, redirect);
-            if (url.isEmpty())
-                co_return std::nullopt; // the service refuses a link it did not check
-            co_return article(nextId++, url);
-        };
-        d.deleteMomentArticles = [this](qint64 id) -> QCoro::Task<bool> {
+    // The window's side; the requests go to a fake community provider put in Get here.
+    ArticlesManageActions deps() {
+        testkit::FakeCommunityProvider& api = testkit::FakeCommunityProvider::install();
+        api.on.getMomentArticles.replies(
+            [this](Json q) -> QCoro::Task<std::optional<PagingData<MomentArticlesEntity>>> {
+                pageRequests << q;
+                PagingData<MomentArticlesEntity> page;
+                page.list = pages[q.value("offset", qint64(1))];
+                page.total = total;
+                co_return page;
+            });
+        api.on.checkMomentArticles.replies(
+            [this](QString url) -> QCoro::Task<std::optional<MomentArticlesEntity>> {
+                checks << url;
+                if (url.contains(QLatin1String("fail")))
+                    co_return std::nullopt;
+                MomentArticlesEntity a = article(0, url + QStringLiteral("?checked"));
+                a.id.reset();
+                co_return a;
+            });
+        api.on.publishMomentArticles.replies(
+            [this](QString url, bool redirect) -> QCoro::Task<std::optional<MomentArticlesEntity>> {
+                publishes << std::make_pair(url, redirect);
+                if (url.isEmpty())
+                    co_return std::nullopt; // the service refuses a link it did not check
+                co_return article(nextId++, url);
+            });
+        api.on.deleteMomentArticles.replies([this](qint64 id) -> QCoro::Task<bool> {
             deletes << id;
             while (holdDelete && !released)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
             co_return deleteAnswer;
-        };
+        });
+        ArticlesManageActions d;
         d.toast = [this](const QString& t) { toasts << t; };
         d.showLoading = [this] { ++loading; };
         d.dismissLoading = [this] { --loading; };

@@ -2,6 +2,7 @@
 #include "test_kit.h"
 
 #include "common/global/global_bloc.h"
+#include "fake_space_provider.h"
 #include "page/tabbar/tabbar_home/desktop/user_space_preview_desktop/user_space_preview_desktop_page.h"
 #include "widget/ui_label.h"
 
@@ -28,25 +29,28 @@ struct FakeSpace {
     bool admin = true;
     QList<SpaceEntity> detailsOpened;
 
-    UserSpacePreviewDeps deps() {
-        UserSpacePreviewDeps d;
-        d.getUserTemplateStats =
+    // The window's side; the requests go to a fake space provider put in Get here.
+    UserSpacePreviewActions deps() {
+        testkit::FakeSpaceProvider& api = testkit::FakeSpaceProvider::install();
+        api.on.getUserTemplateStats.replies(
             [this](std::optional<QString> userId) -> QCoro::Task<std::optional<StatsEntity>> {
-            statsRequests << userId;
-            if (slowUsers.contains(userId.value_or(QString())))
-                co_await QCoro::sleepFor(std::chrono::milliseconds(60));
-            auto it = stats.find(userId.value_or(QString()));
-            if (it == stats.end())
-                co_return std::nullopt;
-            co_return it->second;
-        };
-        d.getSpacesPreviewList = [this](Json query) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
-            listRequests << query;
-            PagingData<SpaceEntity> page;
-            page.list = std::vector<SpaceEntity>{work(1, 561, 1122), work(2, 0, 0)};
-            page.total = 2;
-            co_return page;
-        };
+                statsRequests << userId;
+                if (slowUsers.contains(userId.value_or(QString())))
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(60));
+                auto it = stats.find(userId.value_or(QString()));
+                if (it == stats.end())
+                    co_return std::nullopt;
+                co_return it->second;
+            });
+        api.on.getSpacesPreviewList.replies(
+            [this](Json query) -> QCoro::Task<std::optional<PagingData<SpaceEntity>>> {
+                listRequests << query;
+                PagingData<SpaceEntity> page;
+                page.list = std::vector<SpaceEntity>{work(1, 561, 1122), work(2, 0, 0)};
+                page.total = 2;
+                co_return page;
+            });
+        UserSpacePreviewActions d;
         d.isAdmin = [this] { return admin; };
         d.showSpaceDetail = [this](const SpaceEntity& e) { detailsOpened << e; };
         return d;

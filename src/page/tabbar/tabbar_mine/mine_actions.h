@@ -1,30 +1,15 @@
 #pragma once
-// What the personal pages of the phone layout need from outside: requests, file picking, the
-// cache and navigation. Controllers take it by value; real() is the app's, tests pass fakes.
-#include "common/utils/json_util.h"
-#include "model/login/auth_platform_binding_entity.h"
-#include "model/user/invites_entity.h"
-
+// What the personal pages of the phone layout need from the machine and the window: file picking,
+// the upload, the cache, the clipboard and navigation. Controllers take it by value; real() is the
+// app's, tests pass fakes. Their requests go through the user, common and auth providers.
 #include <QCoro/QCoroTask>
 #include <QVariant>
 #include <functional>
 #include <optional>
 
-struct MineServices {
+struct MineActions {
     using Progress = std::function<void(qint64 sent, qint64 total)>;
 
-    // PATCH of "kMessageSwitch" with "true" or "false"
-    std::function<QCoro::Task<bool>(QString value)> updateMessageSwitch;
-    // the updated user record, or nothing when the request failed
-    std::function<QCoro::Task<std::optional<Json>>(QString)> updateNickname;
-    std::function<QCoro::Task<std::optional<Json>>(QString)> updateSignature;
-    std::function<QCoro::Task<std::optional<Json>>(QString)> updateWechat;
-    std::function<QCoro::Task<std::optional<Json>>(QString key)> updateAvatar;
-    std::function<QCoro::Task<bool>(Json params)> feedback;
-    // ends the session on the service; silent and short, its answer changes nothing
-    std::function<QCoro::Task<void>()> logoutOnServer;
-    // asks the service to close the account; true once it accepted
-    std::function<QCoro::Task<bool>()> closeAccount;
     // the picked picture's path, or empty
     std::function<QCoro::Task<QString>()> pickImage;
     // the square crop written to the cache, or empty when the crop page was left
@@ -35,17 +20,6 @@ struct MineServices {
     std::function<QCoro::Task<QString>()> cacheSize;
     // clears the cache folder; the message to show
     std::function<QCoro::Task<QString>()> clearCache;
-
-    // invitations: the count (0 on failure), the recorded inviter, an inviter's code as typed
-    std::function<QCoro::Task<qint64>()> getInviteCount;
-    std::function<QCoro::Task<std::optional<InviterUser>>()> getInvitesInviter;
-    std::function<QCoro::Task<std::optional<InvitesEntity>>(QString code)> submitInvites;
-    // open-platform accounts: the summary map, the accounts of a platform, bind and unbind
-    std::function<QCoro::Task<std::optional<Json>>()> getPlatformsBindingStatus;
-    std::function<QCoro::Task<std::optional<std::vector<AuthPlatformBindingEntity>>>(QString platform)>
-        getUserBindList;
-    std::function<QCoro::Task<bool>(Json params)> bindNewPlatform;
-    std::function<QCoro::Task<bool>(QString id)> deletePlatform;
     // an Apple ID authorisation code; nothing when the sign-in failed, was cancelled or is missing
     std::function<QCoro::Task<std::optional<QString>>()> appleSignIn;
     // the clipboard's plain text (nothing when it holds none) and a new plain text for it
@@ -56,7 +30,7 @@ struct MineServices {
     // a pause of the page's flows (the wait before a list reloads)
     std::function<QCoro::Task<void>(int ms)> wait;
 
-    static MineServices real();
+    static MineActions real();
 };
 
 // Where the personal pages go. The window's router fills it (mine_pages.cpp); tests record.
@@ -81,9 +55,8 @@ struct MineNavigator {
 };
 
 namespace MineAccount {
-// Ends the session on the service first (silent, at most kLogoutWaitMs), then locally whatever
-// the answer.
+// Ends the session on the service first (silent, at most kLogoutWaitMs, through the auth
+// provider), then locally whatever the answer.
 inline constexpr int kLogoutWaitMs = 2000;
-QCoro::Task<void> logout(std::function<QCoro::Task<void>()> logoutOnServer);
 QCoro::Task<void> logout();
 } // namespace MineAccount
