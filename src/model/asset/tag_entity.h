@@ -1,6 +1,9 @@
 #pragma once
 #include "common/utils/json_util.h"
 
+#include <QList>
+#include <vector>
+
 // A tag of templates, assets, fonts and materials.
 struct TagEntity {
     std::optional<qint64> id;
@@ -29,4 +32,14 @@ struct TagEntity {
     }
     Json toJson() const { return json::writeRecord(*this); }
     TagEntity copyWith() const { return *this; }
+
+    // A row of labels: "全部" (id 0) before tags.
+    static QList<TagEntity> labelRow(const std::vector<TagEntity>& tags) {
+        TagEntity all;
+        all.id = 0;
+        all.name = QStringLiteral("全部");
+        QList<TagEntity> row{all};
+        row.append(QList<TagEntity>(tags.begin(), tags.end()));
+        return row;
+    }
 };

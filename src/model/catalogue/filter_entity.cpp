@@ -69,3 +69,11 @@ Json FilterEntity::toJson() const {
         selectIds ? Json(std::vector<qint64>(selectIds->begin(), selectIds->end())) : Json(nullptr);
     return j;
 }
+
+const char* FilterEntity::orderBy() const {
+    if (selectId == kSortNewest)
+        return "id";
+    if (selectId == kSortHottest)
+        return "viewCount";
+    return nullptr;
+}

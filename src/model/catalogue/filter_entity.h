@@ -35,6 +35,9 @@ struct FilterEntity {
     FilterEntity copyWith(std::optional<QList<TagEntity>> child = std::nullopt,
                           std::optional<QList<qint64>> selectIds = std::nullopt) const;
 
+    // What the sort group sends as "orderBy", null for 综合排序.
+    const char* orderBy() const;
+
     // The first choice whose id is selectId, when there is one.
     const TagEntity* selectedTag() const;
 

@@ -4,6 +4,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
+#include "widget/painted_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,26 +17,25 @@
 namespace {
 // The white panel: rounded bottom corners; it takes its own presses so they never reach the
 // dimmed area behind it.
-class PhoneSheetPanel : public QWidget {
+class PhoneSheetPanel : public PaintedWidget {
 public:
-    using QWidget::QWidget;
+    explicit PhoneSheetPanel(QWidget* parent)
+        : PaintedWidget(
+              [](QPainter& p, const QRectF& b) {
+                  const double r = W(12);
+                  QPainterPath path;
+                  path.moveTo(b.topLeft());
+                  path.lineTo(b.topRight());
+                  path.lineTo(b.right(), b.bottom() - r);
+                  path.quadTo(b.bottomRight(), QPointF(b.right() - r, b.bottom()));
+                  path.lineTo(b.left() + r, b.bottom());
+                  path.quadTo(b.bottomLeft(), QPointF(b.left(), b.bottom() - r));
+                  path.closeSubpath();
+                  p.fillPath(path, Qt::white);
+              },
+              parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double r = W(12);
-        QPainterPath path;
-        const QRectF b = rect();
-        path.moveTo(b.topLeft());
-        path.lineTo(b.topRight());
-        path.lineTo(b.right(), b.bottom() - r);
-        path.quadTo(b.bottomRight(), QPointF(b.right() - r, b.bottom()));
-        path.lineTo(b.left() + r, b.bottom());
-        path.quadTo(b.bottomLeft(), QPointF(b.left(), b.bottom() - r));
-        path.closeSubpath();
-        p.fillPath(path, Qt::white);
-    }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 };

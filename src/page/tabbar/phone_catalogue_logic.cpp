@@ -79,10 +79,8 @@ Json PhoneCatalogueLogic::phoneQuery(const PagingParams& params, TemplateType ty
     q["labelId"] = labelId;
     q["searchKeyword"] = keyword;
     q["isFavorite"] = s.isFavorite;
-    if (s.syntheticSort.selectId == FilterEntity::kSortNewest)
-        q["orderBy"] = "id";
-    else if (s.syntheticSort.selectId == FilterEntity::kSortHottest)
-        q["orderBy"] = "viewCount";
+    if (const char* order = s.syntheticSort.orderBy())
+        q["orderBy"] = order;
     return q;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/base/overlay_host.h"
 #include "common/utils/flash_click.h"
+#include "page/login/desktop/desktop_login_fields.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -29,13 +30,7 @@ QLineEdit* changePhoneInput(const QString& hint, int maxLength, QWidget* parent)
     QFont f = e->font();
     f.setPixelSize(qMax(1, qRound(sp(14))));
     e->setFont(f);
-    e->setStyleSheet(QStringLiteral("QLineEdit{background:#FFFFFF;color:#333333;border:%1px solid #D5D5DA;"
-                                    "border-radius:%2px;padding:0 %3px;}"
-                                    "QLineEdit:focus{border-color:%4;}")
-                         .arg(qMax(1, qRound(W(0.7))))
-                         .arg(Wi(8))
-                         .arg(Wi(14))
-                         .arg(ThemeConfig::primaryColor().name()));
+    DesktopLoginFields::styleOutlined(e);
     return e;
 }
 } // namespace
@@ -126,11 +121,7 @@ void DesktopChangePhoneDialog::build() {
         return changePhoneInput(QStringLiteral("请输入验证码"), DesktopChangePhoneLogic::kCodeMaxLength, p);
     });
     m_code->disconnect(this);
-    connect(m_code, &QLineEdit::textEdited, this, [this, logic](const QString& t) {
-        logic->setCode(t);
-        if (m_code->text() != logic->state.code)
-            m_code->setText(logic->state.code);
-    });
+    DesktopLoginFields::bindCode(m_code, this, logic);
     row->addWidget(m_code, 1);
     QWidget* codeHost = section(QStringLiteral("codeButton"), card, [this, logic](QWidget* host) {
         auto* l = new QHBoxLayout(host);

@@ -2,6 +2,7 @@
 
 #include "common/global/web_view_environment.h"
 #include "common/utils/flash_click.h"
+#include "page/login/desktop/desktop_login_fields.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -61,14 +62,7 @@ QLineEdit* field(const QString& hint, int maxLength, QWidget* parent) {
     QFont f(QStringLiteral("HarmonyOS_Sans_SC_Regular"));
     f.setPixelSize(qMax(1, qRound(sp(14))));
     e->setFont(f);
-    const QString theme = ThemeConfig::primaryColor().name();
-    e->setStyleSheet(QStringLiteral("QLineEdit{background:#FFFFFF;color:#333333;border:%1px solid #D5D5DA;"
-                                    "border-radius:%2px;padding:0 %3px;}"
-                                    "QLineEdit:focus{border-color:%4;}")
-                         .arg(qMax(1, qRound(W(0.7))))
-                         .arg(Wi(8))
-                         .arg(Wi(14))
-                         .arg(theme));
+    DesktopLoginFields::styleOutlined(e);
     return e;
 }
 
@@ -216,11 +210,7 @@ void DesktopLoginDialog::build() {
     });
     m_code->setParent(sms);
     m_code->disconnect(this);
-    connect(m_code, &QLineEdit::textEdited, this, [this, logic](const QString& t) {
-        logic->setCode(t);
-        if (m_code->text() != logic->state.code)
-            m_code->setText(logic->state.code);
-    });
+    DesktopLoginFields::bindCode(m_code, this, logic);
     m_code->installEventFilter(this);
     row->addWidget(m_code, 1);
     auto* codeHost = section(QStringLiteral("codeButton"), sms, [this, logic](QWidget* host) {

@@ -9,7 +9,8 @@
 #include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/community_tabs.h"
 #include "res/screen_util.h"
-#include "widget/keep_alive_wrapper.h"
+#include "widget/page_parts.h"
+#include "widget/painted_widget.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
@@ -22,29 +23,24 @@
 namespace {
 
 // The red dot over the messages button while there are unread notifications.
-class TabbarCommunityDot : public QWidget {
-public:
-    explicit TabbarCommunityDot(QWidget* parent)
-        : QWidget(parent) {
-        setObjectName(QStringLiteral("unreadDot"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        const int side = Wi(6.5 + 3);
-        setFixedSize(side, side);
-        // W(2) from the icon's top and right edges, the white border outside the red circle
-        move(parent->width() - Wi(2) - side + Wi(1.5), Wi(2) - Wi(1.5));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(rect()));
-        p.setBrush(QColor(0xFF, 0, 0));
-        p.drawEllipse(QRectF(rect()).adjusted(W(1.5), W(1.5), -W(1.5), -W(1.5)));
-    }
-};
+PaintedWidget* tabbarCommunityDot(QWidget* icon) {
+    auto* dot = new PaintedWidget(
+        [](QPainter& p, const QRectF& r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawEllipse(r);
+            p.setBrush(QColor(0xFF, 0, 0));
+            p.drawEllipse(r.adjusted(W(1.5), W(1.5), -W(1.5), -W(1.5)));
+        },
+        icon);
+    dot->setObjectName(QStringLiteral("unreadDot"));
+    dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int side = Wi(6.5 + 3);
+    dot->setFixedSize(side, side);
+    // W(2) from the icon's top and right edges, the white border outside the red circle
+    dot->move(icon->width() - Wi(2) - side + Wi(1.5), Wi(2) - Wi(1.5));
+    return dot;
+}
 
 } // namespace
 
@@ -69,14 +65,9 @@ TabbarCommunityPage::TabbarCommunityPage(QWidget* parent)
         m_logic = Get::find<TabbarCommunityLogic>();
     }
     setLogic(m_logic);
-    for (int i = 0; i < m_logic->state().tabs.size(); ++i)
-        m_tabViews << QPointer<QWidget>();
-    m_logic->tabController().index.listen(this, [this] {
-        if (m_logic)
-            showTab(m_logic->tabController().index.value());
-    });
+    m_tabViews.resize(m_logic->state().tabs.size());
     rebuild();
-    showTab(m_logic->tabController().index.value());
+    CommunityParts::followTab(m_logic->tabController().index, this, [this](int i) { showTab(i); });
 }
 
 QStackedWidget* TabbarCommunityPage::views() const {
@@ -105,10 +96,12 @@ void TabbarCommunityPage::tapTitleButton(const QString& name) {
         m_logic->toMyContentAddPage();
 }
 
+int TabbarCommunityPage::currentTab() const {
+    return m_logic ? m_logic->tabController().index.value() : -1;
+}
+
 void TabbarCommunityPage::showTab(int index) {
-    if (!m_views || index < 0 || index >= m_tabViews.size())
-        return;
-    if (!m_tabViews[index]) {
+    const auto make = [this, index] {
         // made inside the page's own scope, so its list controller goes with this route
         Get::Enter in(scope());
         const TabbarCommunityTab& tab = m_logic->state().tabs[index];
@@ -116,13 +109,6 @@ void TabbarCommunityPage::showTab(int index) {
             tab.type == TabType::articles
                 ? new ArticlesManageListPage
                 : CommunityContentListView::build(tab.type, false, std::nullopt, {}, m_logic->listDeps());
-        auto* wrapper = new KeepAliveWrapper(view, true);
-        wrapper->setObjectName(QStringLiteral("tabView%1").arg(index));
-        QWidget* slot = m_views->widget(index);
-        m_views->insertWidget(index, wrapper);
-        m_views->removeWidget(slot);
-        delete slot;
-        m_tabViews[index] = wrapper;
         // the list loads its first page once it is on screen
         if (tab.type == TabType::articles) {
             if (ArticlesManageListLogic* list = static_cast<ArticlesManageListPage*>(view)->logic())
@@ -131,21 +117,16 @@ void TabbarCommunityPage::showTab(int index) {
                        CommunityContentListLogic::controllerTag(tab.type, false, QString()))) {
             QTimer::singleShot(0, list, [list] { list->markReady(); });
         }
-    }
-    m_views->setCurrentIndex(index);
-    if (m_tabBar)
-        m_tabBar->update();
+        return view;
+    };
+    CommunityParts::showTabView(m_views, m_tabBar, m_tabViews, index, make);
 }
 
 void TabbarCommunityPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col);
 
     auto* title = new QWidget(body);
     title->setObjectName(QStringLiteral("titleBar"));
@@ -179,7 +160,7 @@ void TabbarCommunityPage::build() {
             title);
         icon->setObjectName(name);
         if (name == QStringLiteral("message")) {
-            auto* dot = new TabbarCommunityDot(icon);
+            auto* dot = tabbarCommunityDot(icon);
             dot->setVisible(m_logic->state().unreadCount.value() > 0);
             m_logic->state().unreadCount.listen(dot, [dot, self] {
                 if (self && self->m_logic)
@@ -191,26 +172,11 @@ void TabbarCommunityPage::build() {
     }
     col->addWidget(title);
 
-    QStringList titles;
-    for (const auto& t : m_logic->state().tabs)
-        titles << t.title;
-    QPointer<TabbarCommunityLogic> logic = m_logic;
-    m_tabBar = new CommunityTabs(
-        titles, [logic] { return logic ? logic->tabController().index.value() : -1; },
-        [self](int i) {
-            if (self)
-                self->tapTab(i);
-        },
-        body);
+    m_tabBar = CommunityParts::tabStrip(m_logic->state().tabs, this, body);
     col->addWidget(m_tabBar);
 
-    m_views = keep(QStringLiteral("views"), body, [this](QWidget* p) {
-        auto* stack = new QStackedWidget(p);
-        stack->setObjectName(QStringLiteral("views"));
-        for (int i = 0; i < m_logic->state().tabs.size(); ++i)
-            stack->addWidget(new QWidget);
-        return stack;
-    });
+    m_views = keep(QStringLiteral("views"), body,
+                   [this](QWidget* p) { return CommunityParts::tabStack(m_logic->state().tabs.size(), p); });
     col->addWidget(m_views, 1);
 
     UiScaffold::Args a;
@@ -218,5 +184,5 @@ void TabbarCommunityPage::build() {
     a.body = body;
     a.showAppBar = false;
     a.backgroundColor = Qt::white;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }

@@ -19,6 +19,7 @@ public:
     QWidget* tabView(int index) const;
     QWidget* tabBar() const { return m_tabBar; }
     void tapTab(int index);
+    int currentTab() const;
     // "tags", "mine", "message", "add"
     void tapTitleButton(const QString& name);
 

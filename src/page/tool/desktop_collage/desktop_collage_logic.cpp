@@ -113,17 +113,7 @@ double DesktopCollageLogic::roundToTenth(double v) {
 }
 
 void DesktopCollageLogic::onScaleChanged(const ScaleEntity& scale) {
-    auto& doc = state().templateEntity;
-    if (doc) {
-        doc->scaleEntity = scale;
-        doc->padding.reset();
-        doc->margin.reset();
-    }
-    clearRecordedSizes();
-    for (auto& [id, cell] : cells)
-        if (cell.key && cell.key->isMounted())
-            cell.key->refresh();
-    update();
+    applyScale(scale);
 }
 
 void DesktopCollageLogic::onLayoutValueChanged(double margin, double padding, double radius) {

@@ -6,6 +6,7 @@
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
 #include "res/ui_colors.h"
+#include "widget/page_parts.h"
 #include "widget/ui_button.h"
 #include "widget/ui_scaffold.h"
 
@@ -26,9 +27,6 @@ MattingPage::MattingPage(QWidget* parent)
 }
 
 void MattingPage::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
     QVBoxLayout* col = nullptr;
     QScrollArea* scroll = PhoneToolParts::scrollBody(&col);
     col->setContentsMargins(Wi(14), 0, Wi(14), Wi(14));
@@ -66,5 +64,5 @@ void MattingPage::build() {
     a.backgroundColor = QColor::fromRgba(UiColors::panelFill);
     a.body = scroll;
     a.bottomBar = bar;
-    outer->addWidget(new UiScaffold(std::move(a), this));
+    PageParts::fill(this, std::move(a));
 }

@@ -15,14 +15,7 @@ QCoro::Task<void> TextExtractLogic::onTap() {
 }
 
 QCoro::Task<void> TextExtractLogic::run(QPointer<TextExtractLogic> self, ToolFlowActions d) {
-    const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
-    const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
-    if (!key)
-        co_return;
-    const std::optional<ImageToTextEntity> record =
-        co_await api::call(&ApiToolProvider::ocrImage, ToolFlow::fileBody(*key));
-    d.dismissLoading();
-    // a failed call was reported by the network layer
+    const std::optional<ImageToTextEntity> record = co_await ToolFlow::pickAndRecognise(d);
     if (!record || !self)
         co_return;
     d.toNamed(ToolRoutes::textExtractEditorPage.path,

@@ -6,6 +6,7 @@
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
 #include "res/ui_colors.h"
+#include "widget/page_parts.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
@@ -29,9 +30,6 @@ TextExtractPage::TextExtractPage(QWidget* parent)
 }
 
 void TextExtractPage::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
     QVBoxLayout* col = nullptr;
     QScrollArea* scroll = PhoneToolParts::scrollBody(&col);
     col->setContentsMargins(Wi(12), 0, Wi(12), Wi(14));
@@ -91,5 +89,5 @@ void TextExtractPage::build() {
     a.backgroundColor = QColor::fromRgba(UiColors::panelFill);
     a.body = scroll;
     a.bottomBar = bar;
-    outer->addWidget(new UiScaffold(std::move(a), this));
+    PageParts::fill(this, std::move(a));
 }

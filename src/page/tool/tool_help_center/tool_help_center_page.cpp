@@ -3,13 +3,13 @@
 #include "res/screen_util.h"
 #include "res/ui_colors.h"
 #include "res/ui_text_styles.h"
+#include "widget/page_parts.h"
 #include "widget/ui_box.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
 #include <QLabel>
 #include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,12 +60,7 @@ void ToolHelpCenterPage::build() {
         return;
     const HelperEntity& entity = *m_logic->state.entity;
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    auto* scroll = PageParts::scrollArea();
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("helperList"));
     list->setAutoFillBackground(false);

@@ -1,6 +1,8 @@
 #include "page/tool/tools_desktop_root_view/tool_flow.h"
 
-#include "common/http/ui_hooks.h"
+#include "common/api/api_service.h"
+#include "common/http/ui_hook_defaults.h"
+#include "page/tool/api/api_tool_provider.h"
 #include "widget/dialog/common/text_input_limit.h"
 
 #include <QClipboard>
@@ -16,30 +18,24 @@ ToolFlowActions ToolFlowActions::withDefaults() const {
         d.uploadImage = [](QString path) {
             return CosUploadDio::upload(std::move(path), ResourceType::asset_image);
         };
-    if (!d.toast)
-        d.toast = [](const QString& t) { UiHooks::toast(t); };
-    if (!d.errorToast)
-        d.errorToast = [](const QString& t) { UiHooks::errorToast(t); };
-    if (!d.showLoading)
-        d.showLoading = [] { UiHooks::loading(); };
-    if (!d.dismissLoading)
-        d.dismissLoading = [] { UiHooks::dismiss(); };
+    UiHookDefaults::fill(d);
     if (!d.clipboardText)
-        d.clipboardText = []() -> std::optional<QString> {
-            QClipboard* cb = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                 ? QGuiApplication::clipboard()
-                                 : nullptr;
-            const QMimeData* mime = cb ? cb->mimeData() : nullptr;
-            if (!mime || !mime->hasText())
-                return std::nullopt;
-            return mime->text();
-        };
+        d.clipboardText = &ToolFlow::clipboardText;
     if (!d.toNamed)
         d.toNamed = [](const QString& path, const QVariant&) { qWarning() << "no router for" << path; };
     return d;
 }
 
 namespace ToolFlow {
+
+std::optional<QString> clipboardText() {
+    QClipboard* cb =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    const QMimeData* mime = cb ? cb->mimeData() : nullptr;
+    if (!mime || !mime->hasText())
+        return std::nullopt;
+    return mime->text();
+}
 
 QString mattingUrl(const MattingImageEntity& entity) {
     return entity.result && entity.result->result ? *entity.result->result : QString();
@@ -87,6 +83,27 @@ QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowActions d,
         co_return std::nullopt;
     }
     co_return *uploaded.key;
+}
+
+QCoro::Task<std::optional<ImageToTextEntity>> pickAndRecognise(ToolFlowActions d) {
+    const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
+    const std::optional<QString> key = co_await pickAndUpload(d, uploadFailed);
+    if (!key)
+        co_return std::nullopt;
+    std::optional<ImageToTextEntity> record = co_await api::call(&ApiToolProvider::ocrImage, fileBody(*key));
+    d.dismissLoading();
+    co_return record;
+}
+
+QCoro::Task<std::optional<ExtractResult>> extract(ToolFlowActions d, QString text) {
+    if (text.isEmpty()) {
+        d.toast(kAddLink);
+        co_return std::nullopt;
+    }
+    d.showLoading();
+    std::optional<ExtractResult> record = co_await api::call(&ApiToolProvider::extractVideo, extractBody(text));
+    d.dismissLoading();
+    co_return record;
 }
 
 Json fileBody(const QString& key) {

@@ -41,6 +41,9 @@ inline const QString kNoVideoLink = QStringLiteral("视频链接获取失败");
 inline const QString kPreviewTitle = QStringLiteral("预览");
 inline constexpr int kLinkMaxLength = 500;
 
+// The text on the system clipboard; none without a GUI application or when it holds no text.
+std::optional<QString> clipboardText();
+
 // The address of the cut-out picture; empty when the answer carries none.
 QString mattingUrl(const MattingImageEntity& entity);
 
@@ -62,6 +65,11 @@ ExtractOutcome extractOutcome(const ExtractResult& entity);
 // a failed upload; a refused pick is toasted.
 QCoro::Task<std::optional<QString>> pickAndUpload(ToolFlowActions d,
                                                   std::function<void(const CosUploadResult&)> uploadFailed);
+// A picked and stored picture read by the recogniser, the overlay down after; none when a step
+// failed (each failure was told: the network layer tells a failed call).
+QCoro::Task<std::optional<ImageToTextEntity>> pickAndRecognise(ToolFlowActions d);
+// What the link holds, asked with the overlay up; none for an empty link (told) or a failed call.
+QCoro::Task<std::optional<ExtractResult>> extract(ToolFlowActions d, QString text);
 // The body of each call.
 Json fileBody(const QString& key);
 Json extractBody(const QString& text);

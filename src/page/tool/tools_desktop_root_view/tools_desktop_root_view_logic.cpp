@@ -93,15 +93,7 @@ QCoro::Task<void> MattingImageUtils::onMattingImageTap(QPointer<ToolsDesktopRoot
 QCoro::Task<void> SongListExtractUtils::onSongListExtractTap(QPointer<ToolsDesktopRootViewLogic> logic) {
     if (!logic)
         co_return;
-    const ToolFlowActions d = logic->deps();
-    const auto uploadFailed = [d](const CosUploadResult& r) { d.toast(r.error); };
-    const std::optional<QString> key = co_await ToolFlow::pickAndUpload(d, uploadFailed);
-    if (!key)
-        co_return;
-    const std::optional<ImageToTextEntity> record =
-        co_await api::call(&ApiToolProvider::ocrImage, ToolFlow::fileBody(*key));
-    d.dismissLoading();
-    // a failed call was reported by the network layer
+    const std::optional<ImageToTextEntity> record = co_await ToolFlow::pickAndRecognise(logic->deps());
     if (!record || !logic)
         co_return;
     logic->state.recognisedText = ToolFlow::songListText(*record, false);
@@ -115,14 +107,7 @@ AssetsExtractUtils::assetsExtractWidgetOnExtract(QPointer<ToolsDesktopRootViewLo
     const ToolFlowActions d = logic->deps();
     logic->unfocusLink();
     const QString text = logic->state.linkController; // sent as typed, spaces and all
-    if (text.isEmpty()) {
-        d.toast(ToolFlow::kAddLink);
-        co_return;
-    }
-    d.showLoading();
-    const std::optional<ExtractResult> record =
-        co_await api::call(&ApiToolProvider::extractVideo, ToolFlow::extractBody(text));
-    d.dismissLoading();
+    const std::optional<ExtractResult> record = co_await ToolFlow::extract(d, text);
     if (!record || !logic)
         co_return;
     const ToolFlow::ExtractOutcome found = ToolFlow::extractOutcome(*record);

@@ -10,7 +10,6 @@
 #include "page/tool/view_parts/tool_view_parts.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
-#include "widget/dialog/common/text_input_limit.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include "widget/ui_custom_dashed_painter.h"
@@ -133,11 +132,8 @@ protected:
     void leaveEvent(QEvent*) override { Q_EMIT hovered(false); }
 };
 
-UiLoadImage* toolsSvgPicture(const QString& asset, double w, double h, QWidget* parent) {
-    UiLoadImage::Args a;
-    a.url = asset;
-    a.loadType = LoadType::svg;
-    a.fit = BoxFit::contain;
+// A w × h picture that lets the pointer through to the card under it.
+UiLoadImage* toolsPicture(UiLoadImage::Args a, double w, double h, QWidget* parent) {
     a.width = w;
     a.height = h;
     auto* img = new UiLoadImage(a, parent);
@@ -146,18 +142,21 @@ UiLoadImage* toolsSvgPicture(const QString& asset, double w, double h, QWidget* 
     return img;
 }
 
+UiLoadImage* toolsSvgPicture(const QString& asset, double w, double h, QWidget* parent) {
+    UiLoadImage::Args a;
+    a.url = asset;
+    a.loadType = LoadType::svg;
+    a.fit = BoxFit::contain;
+    return toolsPicture(a, w, h, parent);
+}
+
 UiLoadImage* toolsNetworkPicture(const QString& url, double w, double h, double radius, QWidget* parent) {
     UiLoadImage::Args a;
     a.url = url;
     a.loadType = LoadType::network;
     a.fit = BoxFit::cover;
     a.radius = radius;
-    a.width = w;
-    a.height = h;
-    auto* img = new UiLoadImage(a, parent);
-    img->setFixedSize(qRound(w), qRound(h));
-    img->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return img;
+    return toolsPicture(a, w, h, parent);
 }
 
 } // namespace
@@ -362,26 +361,14 @@ void ToolsDesktopRootViewPage::buildLinkPanel(QWidget* panel, QBoxLayout* column
     auto* fieldBox = new QVBoxLayout;
     fieldBox->setContentsMargins(Wi(14), Wi(18), Wi(14), Wi(18));
     m_link = keep(QStringLiteral("link"), right, [this](QWidget* p) {
-        auto* field = new QPlainTextEdit(p);
-        field->setObjectName(QStringLiteral("linkField"));
-        field->setFrameShape(QFrame::NoFrame);
-        field->setPlaceholderText(kToolsLinkPlaceholder);
-        field->setPlainText(m_logic ? m_logic->state.linkController : QString());
+        auto* field = ToolViewParts::linkField(
+            kToolsLinkPlaceholder, m_logic ? m_logic->state.linkController : QString(),
+            [this](const QString& allowed) {
+                if (m_logic)
+                    m_logic->onLinkChanged(allowed);
+            },
+            p);
         field->installEventFilter(this);
-        auto previous = std::make_shared<QString>(field->toPlainText());
-        connect(field, &QPlainTextEdit::textChanged, this, [this, field, previous] {
-            const QString now = field->toPlainText();
-            const QString allowed = TextInputLimit::apply(*previous, now, ToolFlow::kLinkMaxLength);
-            if (allowed != now) {
-                // past the limit: the edit keeps its first characters
-                const QSignalBlocker block(field);
-                field->setPlainText(allowed);
-                field->moveCursor(QTextCursor::End);
-            }
-            *previous = allowed;
-            if (m_logic)
-                m_logic->onLinkChanged(allowed);
-        });
         return field;
     });
     UiLabel::apply(m_link, UiTextStyles::textBlack14Style());

@@ -33,14 +33,7 @@ QCoro::Task<void> VideoExtractLogic::onExtract() {
 }
 
 QCoro::Task<void> VideoExtractLogic::run(QPointer<VideoExtractLogic> self, ToolFlowActions d, QString text) {
-    if (text.isEmpty()) {
-        d.toast(ToolFlow::kAddLink);
-        co_return;
-    }
-    d.showLoading();
-    const std::optional<ExtractResult> record =
-        co_await api::call(&ApiToolProvider::extractVideo, ToolFlow::extractBody(text));
-    d.dismissLoading();
+    const std::optional<ExtractResult> record = co_await ToolFlow::extract(d, text);
     if (!record || !self)
         co_return;
     const ToolFlow::ExtractOutcome found = ToolFlow::extractOutcome(*record);

@@ -3,10 +3,11 @@
 #include "common/base/task_guard.h"
 #include "page/tool/tool_routes.h"
 #include "page/tool/view_parts/phone_tool_parts.h"
+#include "page/tool/view_parts/tool_view_parts.h"
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
 #include "res/ui_colors.h"
-#include "widget/dialog/common/text_input_limit.h"
+#include "widget/page_parts.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
@@ -48,8 +49,6 @@ VideoExtractLogic* VideoExtractPage::videoExtractLogic() const {
 
 void VideoExtractPage::build() {
     VideoExtractLogic* logic = videoExtractLogic();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
     QVBoxLayout* col = nullptr;
     QScrollArea* scroll = PhoneToolParts::scrollBody(&col);
@@ -74,27 +73,15 @@ void VideoExtractPage::build() {
     bl->setContentsMargins(Wi(14), Wi(14), Wi(14), Wi(14));
     // kept: a rebuild (a new scale) keeps the text, caret and undo steps
     m_link = keep(QStringLiteral("link"), box, [this, logic](QWidget* p) {
-        auto* field = new QPlainTextEdit(p);
-        field->setObjectName(QStringLiteral("linkField"));
-        field->setFrameShape(QFrame::NoFrame);
+        auto* field = ToolViewParts::linkField(
+            kVideoExtractPlaceholder, logic ? logic->linkController : QString(),
+            [this](const QString& allowed) {
+                if (VideoExtractLogic* l = videoExtractLogic())
+                    l->onLinkChanged(allowed);
+            },
+            p);
         field->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;}"));
-        field->setPlaceholderText(kVideoExtractPlaceholder);
-        field->setPlainText(logic ? logic->linkController : QString());
         field->installEventFilter(this);
-        auto previous = std::make_shared<QString>(field->toPlainText());
-        connect(field, &QPlainTextEdit::textChanged, this, [this, field, previous] {
-            const QString now = field->toPlainText();
-            const QString allowed = TextInputLimit::apply(*previous, now, ToolFlow::kLinkMaxLength);
-            if (allowed != now) {
-                // past the limit: the edit keeps its first characters
-                const QSignalBlocker block(field);
-                field->setPlainText(allowed);
-                field->moveCursor(QTextCursor::End);
-            }
-            *previous = allowed;
-            if (VideoExtractLogic* l = videoExtractLogic())
-                l->onLinkChanged(allowed);
-        });
         return field;
     });
     UiLabel::apply(m_link, UiTextStyles::textBlack14Style());
@@ -131,7 +118,7 @@ void VideoExtractPage::build() {
     a.title = ToolRoutes::videoExtractPage.title;
     a.backgroundColor = QColor::fromRgba(UiColors::panelFill);
     a.body = scroll;
-    outer->addWidget(new UiScaffold(std::move(a), this));
+    PageParts::fill(this, std::move(a));
 }
 
 void VideoExtractPage::onUpdated(const QStringList& ids) {

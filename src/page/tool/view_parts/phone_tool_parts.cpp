@@ -6,6 +6,7 @@
 #include "page/tool/view_parts/tool_view_parts.h"
 #include "res/screen_util.h"
 #include "res/ui_colors.h"
+#include "widget/page_parts.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 static void initPhoneToolPartsAssets() {
@@ -118,12 +118,7 @@ QWidget* resultRow(const QString& text, QWidget* parent) {
 }
 
 QScrollArea* scrollBody(QVBoxLayout** column) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    auto* scroll = PageParts::scrollArea();
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(content);

@@ -1,6 +1,8 @@
 #include "page/tool/view_parts/tool_view_parts.h"
 
+#include "page/tool/tools_desktop_root_view/tool_flow.h"
 #include "res/screen_util.h"
+#include "widget/dialog/common/text_input_limit.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
@@ -9,6 +11,8 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 static void initToolViewPartsAssets() {
     Q_INIT_RESOURCE(tool_view_parts_assets);
@@ -76,6 +80,29 @@ QAbstractButton* leadingControl(const QString& text, QWidget* parent) {
     b->setFixedHeight(Wi(30));
     b->adjustSize();
     return b;
+}
+
+QPlainTextEdit* linkField(const QString& placeholder, const QString& text,
+                          std::function<void(const QString&)> onChanged, QWidget* parent) {
+    auto* field = new QPlainTextEdit(parent);
+    field->setObjectName(QStringLiteral("linkField"));
+    field->setFrameShape(QFrame::NoFrame);
+    field->setPlaceholderText(placeholder);
+    field->setPlainText(text);
+    auto previous = std::make_shared<QString>(field->toPlainText());
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, previous, onChanged] {
+        const QString now = field->toPlainText();
+        const QString allowed = TextInputLimit::apply(*previous, now, ToolFlow::kLinkMaxLength);
+        if (allowed != now) {
+            // past the limit: the edit keeps its first characters
+            const QSignalBlocker block(field);
+            field->setPlainText(allowed);
+            field->moveCursor(QTextCursor::End);
+        }
+        *previous = allowed;
+        onChanged(allowed);
+    });
+    return field;
 }
 
 } // namespace ToolViewParts

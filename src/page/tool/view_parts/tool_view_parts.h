@@ -5,9 +5,11 @@
 #include "res/ui_text_styles.h"
 
 #include <QPixmap>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
+class QPlainTextEdit;
 class QWidget;
 class UiButton;
 
@@ -23,5 +25,10 @@ UiButton* iconTextButton(const QString& label, const QString& iconAsset, const B
 
 // The leading control of a desktop result view: the left arrow and its text ("退出", "退出预览").
 QAbstractButton* leadingControl(const QString& text, QWidget* parent);
+
+// The frameless field "linkField" a link is pasted into: an edit past the link's length limit keeps
+// its first characters, and onChanged gets the text that stays.
+QPlainTextEdit* linkField(const QString& placeholder, const QString& text,
+                          std::function<void(const QString&)> onChanged, QWidget* parent);
 
 } // namespace ToolViewParts

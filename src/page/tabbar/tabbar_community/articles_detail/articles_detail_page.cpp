@@ -5,6 +5,7 @@
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
+#include "widget/page_parts.h"
 #include "widget/ui_scaffold.h"
 
 #include <QPainter>
@@ -90,8 +91,6 @@ QWebEngineProfile* ArticlesDetailPage::profile() const {
 void ArticlesDetailPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     {
         auto* body = new QWidget;
         m_body = body;
@@ -144,7 +143,7 @@ void ArticlesDetailPage::build() {
     a.title = CommunityRoutes::articlesDetailPage.title;
     a.body = m_body;
     a.backgroundColor = Qt::white;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
     placeBar();
 }
 

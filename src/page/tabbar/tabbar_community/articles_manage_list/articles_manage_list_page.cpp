@@ -7,6 +7,7 @@
 #include "page/tabbar/tabbar_community/community_routes.h"
 #include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "res/screen_util.h"
+#include "widget/painted_widget.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_load_image.h"
 
@@ -79,23 +80,17 @@ private:
 };
 
 // The white card with its hairline border, rounded corners and a faint shadow.
-class ArticlesListCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
+PaintedWidget* articlesListCard() {
+    return new PaintedWidget([](QPainter& p, const QRectF& box) {
+        const QRectF r = box.adjusted(1, 1, -1, -2);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 8));
         p.drawRoundedRect(r.translated(0, 1), W(8), W(8));
         p.setBrush(Qt::white);
         p.setPen(QPen(QColor(0xE5, 0xE5, 0xE5), qMax(0.5, W(0.3))));
         p.drawRoundedRect(r, W(8), W(8));
-    }
-};
+    });
+}
 
 UiLoadImage* articlesListPicture(const QString& url, double side, double radius, QWidget* parent) {
     UiLoadImage::Args a;
@@ -157,7 +152,7 @@ ArticlesManageListPage::ArticlesManageListPage(ArticlesManageListActions deps, Q
 }
 
 QWidget* ArticlesManageListPage::buildCard(const MomentArticlesEntity& article) {
-    auto* card = new ArticlesListCard;
+    auto* card = articlesListCard();
     card->setObjectName(QStringLiteral("article"));
     card->setFixedHeight(Wi(105));
     auto* row = new QHBoxLayout(card);

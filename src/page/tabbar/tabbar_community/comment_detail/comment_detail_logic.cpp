@@ -4,6 +4,7 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
+#include "page/tabbar/tabbar_community/chat_panel_switch.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_model.h"
 
 #include <QTimer>
@@ -193,14 +194,7 @@ QCoro::Task<void> CommentDetailLogic::sendComment() {
 }
 
 void CommentDetailLogic::switchToEmojiPanel() {
-    if (m_state.panelType == PanelType::emoji) {
-        m_state.inputReadOnly = false;
-        Q_EMIT panelRequested(PanelType::keyboard);
-        return;
-    }
-    m_state.inputReadOnly = true;
-    // after the current frame, so the field is read-only before it takes the focus
-    QTimer::singleShot(0, this, [this] { Q_EMIT panelRequested(PanelType::emoji); });
+    ChatPanelSwitch::toggleEmoji(this, m_state);
 }
 
 void CommentDetailLogic::onPanelChanged(ChatPanelKind kind, std::optional<PanelType> data) {

@@ -19,6 +19,7 @@
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/common/report_dialogs.h"
 #include "widget/emoji_picker/emoji_text_edit.h"
+#include "widget/page_parts.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
@@ -109,22 +110,13 @@ CommentDetailPanelContainer* CommentDetailPage::panelContainer() const {
 void CommentDetailPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col);
 
     m_scroll = keep(QStringLiteral("scroll"), body, CommunityParts::whiteScrollArea);
     QWidget* content = section(
         m_logic->state().refreshId, m_scroll->viewport(),
-        [this](QWidget* p) {
-            auto* host = new CommentDetailTapArea([this] { tapScrollArea(); }, p);
-            host->setObjectName(QStringLiteral("content"));
-            host->setCursor(Qt::ArrowCursor);
-            return host;
-        },
+        [this](QWidget* p) { return CommentDetailParts::contentHost([this] { tapScrollArea(); }, p); },
         [this](CommentDetailTapArea* host) { buildContent(host); });
     if (m_scroll->widget() != content)
         m_scroll->setWidget(content);
@@ -148,14 +140,8 @@ void CommentDetailPage::build() {
     col->addWidget(input);
 
     m_panel = keep(QStringLiteral("panel"), body, [this](QWidget* p) {
-        QPointer<CommentDetailLogic> logic = m_logic;
         return new CommentDetailPanelContainer(
-            m_field,
-            [logic](ChatPanelKind kind, std::optional<PanelType> data) {
-                if (logic)
-                    logic->onPanelChanged(kind, data);
-            },
-            p);
+            m_field, CommentDetailPanelContainer::reportTo<CommentDetailLogic>(m_logic), p);
     });
     col->addWidget(m_panel);
 
@@ -163,7 +149,7 @@ void CommentDetailPage::build() {
     a.title = CommunityRoutes::commentDetailPage.title;
     a.body = body;
     a.resizeForKeyboard = false;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 void CommentDetailPage::buildInput(QWidget* host) {

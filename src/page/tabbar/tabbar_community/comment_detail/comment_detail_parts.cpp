@@ -89,3 +89,10 @@ void CommentDetailTapArea::paintEvent(QPaintEvent*) {
     p.setBrush(*m_fill);
     p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
+
+CommentDetailTapArea* CommentDetailParts::contentHost(std::function<void()> onTap, QWidget* parent) {
+    auto* host = new CommentDetailTapArea(std::move(onTap), parent);
+    host->setObjectName(QStringLiteral("content"));
+    host->setCursor(Qt::ArrowCursor);
+    return host;
+}

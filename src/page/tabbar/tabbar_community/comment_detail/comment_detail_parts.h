@@ -54,3 +54,9 @@ class CommentDetailTap : public CommentDetailTappable<QLabel> {
 public:
     CommentDetailTap(const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);
 };
+
+namespace CommentDetailParts {
+// The scroll's content "content" of a page over a field: a tap on it runs onTap (it closes the
+// panels), under the arrow cursor.
+CommentDetailTapArea* contentHost(std::function<void()> onTap, QWidget* parent);
+} // namespace CommentDetailParts

@@ -90,34 +90,9 @@ QWidget* pictures(const MomentPostInfo& post, QWidget* parent) {
     using namespace ContentItemModel;
     const std::vector<MomentMediasInfo>& medias = *post.medias;
     const int columns = CommentDetailModel::pictureColumns(int(medias.size()));
-    QList<ImageSource> full, thumbs;
-    for (const MomentMediasInfo& m : medias) {
-        const QString url = StringUtil::oss(m.url.value_or(QString()));
-        full << url;
-        if (columns == 0)
-            thumbs << (heightFitted(m.width, m.height) ? StringUtil::thumbnailHFix(url, W(215))
-                                                       : StringUtil::thumbnailWFix(url, W(215)));
-        else
-            thumbs << StringUtil::thumbnailWFix(url, W(88));
-    }
+    const PostPictures sources = CommunityParts::postPictures(medias, columns == 0);
     auto picture = [&](int i, QSizeF size, QWidget* p) {
-        UiLoadImage::Args a;
-        a.url = thumbs[i];
-        a.loadType = LoadType::network;
-        a.width = size.width();
-        a.height = size.height();
-        a.isPreview = true;
-        if (columns == 0) {
-            a.previewList = QList<ImageSource>{full[i]};
-        } else {
-            a.previewList = full;
-            a.thumbnailList = thumbs;
-            a.initialIndex = i;
-        }
-        auto* img = new UiLoadImage(std::move(a), p);
-        img->setObjectName(QStringLiteral("picture"));
-        img->setFixedSize(qRound(size.width()), qRound(size.height()));
-        return img;
+        return CommunityParts::postPicture(sources, i, size, columns != 0, p);
     };
     if (columns == 0)
         return picture(0, singlePictureBox(medias[0].width, medias[0].height, W(215)), parent);

@@ -38,6 +38,14 @@ class CommentDetailPanelContainer : public QWidget {
 public:
     using Report = std::function<void(ChatPanelKind, std::optional<PanelType>)>;
     CommentDetailPanelContainer(EmojiTextEdit* field, Report report, QWidget* parent = nullptr);
+    // Reports each change to logic->onPanelChanged while logic lives.
+    template <class L> static Report reportTo(L* logic) {
+        QPointer<L> guard(logic);
+        return [guard](ChatPanelKind kind, std::optional<PanelType> data) {
+            if (guard)
+                guard->onPanelChanged(kind, data);
+        };
+    }
 
     void request(PanelType type);
     ChatPanelKind current() const { return m_current; }

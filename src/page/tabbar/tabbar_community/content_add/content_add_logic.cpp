@@ -5,9 +5,9 @@
 #include "common/http/cos_upload_dio.h"
 #include "common/http/ui_hooks.h"
 #include "page/tabbar/tabbar_community/api/api_community_provider.h"
+#include "page/tabbar/tabbar_community/chat_panel_switch.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 
 int ContentAddState::rejectedCount() const {
@@ -174,14 +174,7 @@ void ContentAddLogic::selectTopic() {
 }
 
 void ContentAddLogic::switchToEmojiPanel() {
-    if (m_state.panelType == PanelType::emoji) {
-        m_state.inputReadOnly = false;
-        Q_EMIT panelRequested(PanelType::keyboard);
-        return;
-    }
-    m_state.inputReadOnly = true;
-    // after the current frame, so the field is read-only before it takes the focus
-    QTimer::singleShot(0, this, [this] { Q_EMIT panelRequested(PanelType::emoji); });
+    ChatPanelSwitch::toggleEmoji(this, m_state);
 }
 
 void ContentAddLogic::onPanelChanged(ChatPanelKind kind, std::optional<PanelType> data) {

@@ -15,6 +15,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/emoji_picker/emoji_text_edit.h"
+#include "widget/page_parts.h"
 #include "widget/photo_view_gallery_page.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_label.h"
@@ -322,22 +323,13 @@ void ContentAddPage::refreshTextParts() {
 void ContentAddPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col);
 
     m_scroll = keep(QStringLiteral("scroll"), body, CommunityParts::whiteScrollArea);
     QWidget* content = section(
         QStringLiteral("content"), m_scroll->viewport(),
-        [this](QWidget* p) {
-            auto* host = new CommentDetailTapArea([this] { tapContent(); }, p);
-            host->setObjectName(QStringLiteral("content"));
-            host->setCursor(Qt::ArrowCursor);
-            return host;
-        },
+        [this](QWidget* p) { return CommentDetailParts::contentHost([this] { tapContent(); }, p); },
         [this](CommentDetailTapArea* host) { buildContent(host); });
     if (m_scroll->widget() != content)
         m_scroll->setWidget(content);
@@ -346,14 +338,8 @@ void ContentAddPage::build() {
     col->addWidget(section(QStringLiteral("bar"), body, [this](QWidget* host) { buildBar(host); }));
 
     m_panel = keep(QStringLiteral("panel"), body, [this](QWidget* p) {
-        QPointer<ContentAddLogic> logic = m_logic;
         return new CommentDetailPanelContainer(
-            m_field,
-            [logic](ChatPanelKind kind, std::optional<PanelType> data) {
-                if (logic)
-                    logic->onPanelChanged(kind, data);
-            },
-            p);
+            m_field, CommentDetailPanelContainer::reportTo<ContentAddLogic>(m_logic), p);
     });
     col->addWidget(m_panel);
 
@@ -369,7 +355,7 @@ void ContentAddPage::build() {
     a.body = body;
     a.actions = {action};
     a.resizeForKeyboard = false;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
     refreshTextParts();
 }
 

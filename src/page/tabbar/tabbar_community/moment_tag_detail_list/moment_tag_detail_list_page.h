@@ -20,6 +20,7 @@ public:
     // The tab view at index, null until first shown.
     QWidget* tabView(int index) const;
     void tapTab(int index);
+    int currentTab() const;
 
 protected:
     void build() override;

@@ -5,9 +5,11 @@
 #include "common/router/router.h"
 #include "common/utils/flash_click.h"
 #include "page/tabbar/tabbar_community/community_routes.h"
+#include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/topic_chip.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
+#include "widget/painted_widget.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_load_image.h"
@@ -24,14 +26,12 @@
 namespace {
 
 // The white back arrow (22) in its 30 × 30 tap area.
-class MomentTagListBack : public QWidget {
+class MomentTagListBack : public CommunityTapArea {
 public:
     MomentTagListBack(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
+        : CommunityTapArea(std::move(onTap), parent) {
         setObjectName(QStringLiteral("back"));
         setFixedSize(30, 30);
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -47,33 +47,22 @@ protected:
         path.lineTo(c.x() + 4, c.y() + 9);
         p.drawPath(path);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 // The white panel under the search field, with top corners of W(14).
-class MomentTagListPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        const double r = W(14);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), r, r);
-        path.addRect(QRectF(0, r, width(), height() - r));
-        p.drawPath(path.simplified());
-    }
-};
+PaintedWidget* momentTagListPanel(QWidget* parent) {
+    return new PaintedWidget(
+        [](QPainter& p, const QRectF& box) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            const double r = W(14);
+            QPainterPath path;
+            path.addRoundedRect(box, r, r);
+            path.addRect(QRectF(0, r, box.width(), box.height() - r));
+            p.drawPath(path.simplified());
+        },
+        parent);
+}
 
 } // namespace
 
@@ -163,11 +152,11 @@ void MomentTagListPage::build() {
     QWidget* panel = section(
         kPanelId, this,
         [](QWidget* p) {
-            auto* w = new MomentTagListPanel(p);
+            auto* w = momentTagListPanel(p);
             w->setObjectName(QStringLiteral("panel"));
             return w;
         },
-        [this](MomentTagListPanel* host) { buildPanel(host); });
+        [this](PaintedWidget* host) { buildPanel(host); });
     col->addWidget(panel, 1);
 }
 

@@ -25,28 +25,15 @@
 namespace {
 
 // The close button: the icon with W(20) of tappable space around it.
-class SelectTopicClose : public QWidget {
-public:
-    SelectTopicClose(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
-        setObjectName(QStringLiteral("close"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(Wi(13 + 40), Wi(13 + 40));
-        UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/common/icon_close.svg"), 13, this,
-                             QColor(0x33, 0x33, 0x33))
-            ->move(Wi(20), Wi(20));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
+CommunityTapArea* selectTopicClose(std::function<void()> onTap, QWidget* parent) {
+    auto* close = new CommunityTapArea(std::move(onTap), parent);
+    close->setObjectName(QStringLiteral("close"));
+    close->setFixedSize(Wi(13 + 40), Wi(13 + 40));
+    UiLoadImage::svgIcon(QStringLiteral("assets/images/svg/common/icon_close.svg"), 13, close,
+                         QColor(0x33, 0x33, 0x33))
+        ->move(Wi(20), Wi(20));
+    return close;
+}
 
 // The header: the title in its centre, the close button over its right end.
 class SelectTopicHeader : public QWidget {
@@ -64,7 +51,7 @@ public:
         auto* l = new QHBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(title, 1);
-        m_close = new SelectTopicClose(std::move(onClose), this);
+        m_close = selectTopicClose(std::move(onClose), this);
     }
 
 protected:

@@ -1,11 +1,18 @@
 #include "page/tabbar/tabbar_community/widget/community_parts.h"
 
+#include "common/base/rx.h"
+#include "common/utils/string_util.h"
+#include "page/tabbar/tabbar_community/model/moment_medias_info.h"
+#include "page/tabbar/tabbar_community/widget/content_item_model.h"
 #include "res/screen_util.h"
+#include "widget/keep_alive_wrapper.h"
+#include "widget/page_parts.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
 
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 QFont communityFont(double size, int weight) {
@@ -46,12 +53,8 @@ CommunityTapArea* CommunityParts::iconTap(const QString& svg, double side, std::
 }
 
 void CommunityParts::titledListPage(QWidget* page, const QString& title, QWidget* list) {
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col);
     col->addWidget(thinLine(body));
     col->addWidget(list, 1);
 
@@ -59,7 +62,7 @@ void CommunityParts::titledListPage(QWidget* page, const QString& title, QWidget
     a.title = title;
     a.body = body;
     a.backgroundColor = Qt::white;
-    outer->addWidget(new UiScaffold(a, page));
+    PageParts::fill(page, a);
 }
 
 QScrollArea* CommunityParts::whiteScrollArea(QWidget* parent) {
@@ -73,4 +76,71 @@ QScrollArea* CommunityParts::whiteScrollArea(QWidget* parent) {
     s->viewport()->setPalette(pal);
     s->viewport()->setAutoFillBackground(true);
     return s;
+}
+
+QStackedWidget* CommunityParts::tabStack(int count, QWidget* parent) {
+    auto* stack = new QStackedWidget(parent);
+    stack->setObjectName(QStringLiteral("views"));
+    for (int i = 0; i < count; ++i)
+        stack->addWidget(new QWidget);
+    return stack;
+}
+
+void CommunityParts::showTabView(QStackedWidget* stack, QWidget* strip, QList<QPointer<QWidget>>& views,
+                                 int index, const std::function<QWidget*()>& make) {
+    if (!stack || index < 0 || index >= views.size())
+        return;
+    if (!views[index]) {
+        auto* wrapper = new KeepAliveWrapper(make(), true);
+        wrapper->setObjectName(QStringLiteral("tabView%1").arg(index));
+        QWidget* slot = stack->widget(index);
+        stack->insertWidget(index, wrapper);
+        stack->removeWidget(slot);
+        delete slot;
+        views[index] = wrapper;
+    }
+    stack->setCurrentIndex(index);
+    if (strip)
+        strip->update();
+}
+
+void CommunityParts::followTab(Rx<int>& index, QObject* context, std::function<void(int)> show) {
+    index.listen(context, [&index, show] { show(index.value()); });
+    show(index.value());
+}
+
+PostPictures CommunityParts::postPictures(const std::vector<MomentMediasInfo>& medias, bool alone) {
+    PostPictures out;
+    for (const MomentMediasInfo& m : medias) {
+        const QString url = StringUtil::oss(m.url.value_or(QString()));
+        out.full << url;
+        if (alone)
+            out.thumbs << (ContentItemModel::heightFitted(m.width, m.height)
+                               ? StringUtil::thumbnailHFix(url, W(215))
+                               : StringUtil::thumbnailWFix(url, W(215)));
+        else
+            out.thumbs << StringUtil::thumbnailWFix(url, W(88));
+    }
+    return out;
+}
+
+UiLoadImage* CommunityParts::postPicture(const PostPictures& pictures, int index, QSizeF size,
+                                         bool previewAll, QWidget* parent) {
+    UiLoadImage::Args a;
+    a.url = pictures.thumbs[index];
+    a.loadType = LoadType::network;
+    a.width = size.width();
+    a.height = size.height();
+    a.isPreview = true;
+    if (previewAll) {
+        a.previewList = pictures.full;
+        a.thumbnailList = pictures.thumbs;
+        a.initialIndex = index;
+    } else {
+        a.previewList = QList<ImageSource>{pictures.full[index]};
+    }
+    auto* img = new UiLoadImage(std::move(a), parent);
+    img->setObjectName(QStringLiteral("picture"));
+    img->setFixedSize(qRound(size.width()), qRound(size.height()));
+    return img;
 }

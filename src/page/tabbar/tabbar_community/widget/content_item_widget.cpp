@@ -15,6 +15,7 @@
 #include "page/tabbar/tabbar_community/widget/content_span_text.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/report_dialogs.h"
+#include "widget/painted_widget.h"
 #include "widget/ui_flow_layout.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
@@ -48,21 +49,6 @@ protected:
 
 private:
     std::function<void()> m_onTap;
-};
-
-// The grey box of likes and comments, painted rather than styled so its rows keep the plain style.
-class ContentItemBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xF8, 0xF8, 0xFA));
-        p.drawRoundedRect(QRectF(rect()), W(4), W(4));
-    }
 };
 
 QFont contentItemFont(double size, int weight = QFont::Normal) {
@@ -298,30 +284,9 @@ QWidget* ContentItemWidget::buildPictures() {
     using namespace ContentItemModel;
     const std::vector<MomentMediasInfo>& medias = *m_post.medias;
     const ContentPictureGrid grid = pictureGrid(static_cast<int>(medias.size()));
-    QList<ImageSource> full, thumbs;
-    for (const MomentMediasInfo& m : medias) {
-        const QString url = StringUtil::oss(m.url.value_or(QString()));
-        full << url;
-        if (grid.columns == 0)
-            thumbs << (heightFitted(m.width, m.height) ? StringUtil::thumbnailHFix(url, W(215))
-                                                       : StringUtil::thumbnailWFix(url, W(215)));
-        else
-            thumbs << StringUtil::thumbnailWFix(url, W(88));
-    }
+    const PostPictures sources = CommunityParts::postPictures(medias, grid.columns == 0);
     auto picture = [&](int i, QSizeF size, QWidget* parent) {
-        UiLoadImage::Args a;
-        a.url = thumbs[i];
-        a.loadType = LoadType::network;
-        a.width = size.width();
-        a.height = size.height();
-        a.isPreview = true;
-        a.previewList = full;
-        a.thumbnailList = thumbs;
-        a.initialIndex = i;
-        auto* img = new UiLoadImage(std::move(a), parent);
-        img->setObjectName(QStringLiteral("picture"));
-        img->setFixedSize(qRound(size.width()), qRound(size.height()));
-        return img;
+        return CommunityParts::postPicture(sources, i, size, true, parent);
     };
     if (grid.columns == 0) {
         const QSizeF box = singlePictureBox(medias[0].width, medias[0].height, W(215));
@@ -355,7 +320,8 @@ QWidget* ContentItemWidget::buildPictures() {
 
 QWidget* ContentItemWidget::buildBox() {
     using namespace ContentItemModel;
-    auto* box = new ContentItemBox(this);
+    // the grey box of likes and comments, painted rather than styled so its rows keep the plain style
+    auto* box = PaintedWidget::roundedRect(QColor(0xF8, 0xF8, 0xFA), 4, this);
     box->setObjectName(QStringLiteral("box"));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);

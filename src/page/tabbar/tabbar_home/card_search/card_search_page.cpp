@@ -8,6 +8,8 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
+#include "widget/painted_widget.h"
+#include "widget/tap_area.h"
 #include "widget/ui_assets.h"
 
 #include <QHBoxLayout>
@@ -24,15 +26,13 @@ const QString kSearchIconPath = QStringLiteral("assets/images/svg/home/icon_sear
 const QString kSearchClear = QStringLiteral("assets/images/svg/common/icon_text_clear.svg");
 
 // An icon or a word that reacts to a tap.
-class SearchTapIcon : public QWidget {
+class SearchTapIcon : public TapArea {
 public:
     SearchTapIcon(const QString& path, int px, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_path(path)
-        , m_onTap(std::move(onTap)) {
+        : TapArea(onTap, parent)
+        , m_path(path) {
         setFixedSize(px, px);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_TransparentForMouseEvents, !m_onTap);
+        setAttribute(Qt::WA_TransparentForMouseEvents, !onTap);
     }
 
 protected:
@@ -40,26 +40,17 @@ protected:
         QPainter p(this);
         p.drawPixmap(rect(), phone_sheet::icon(m_path, width(), devicePixelRatioF()));
     }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (m_onTap && rect().contains(e->position().toPoint()))
-            m_onTap();
-    }
 
 private:
     QString m_path;
-    std::function<void()> m_onTap;
 };
 
-class SearchWord : public QWidget {
+class SearchWord : public TapArea {
 public:
     SearchWord(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
+        : TapArea(std::move(onTap), parent) {
         const QFontMetrics fm(phone_sheet::font(sp(15), 500));
         setFixedSize(fm.horizontalAdvance(QStringLiteral("搜索")) + Wi(8), Wi(36));
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -69,32 +60,8 @@ protected:
         p.setPen(ThemeConfig::primaryColor());
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("搜索"));
     }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (rect().contains(e->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
-// The rounded white frame of the keyword field.
-class SearchFieldFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        const QRectF r = rect();
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
-};
 } // namespace
 
 void CardSearchBinding::dependencies() {
@@ -164,14 +131,8 @@ void CardSearchPage::build() {
         keep(QStringLiteral("stack") + scale, this, [](QWidget* p) { return new PhoneSheetStack(p); });
     m_grid = keep(QStringLiteral("grid") + scale, stack,
                   [this](QWidget* p) { return buildPhoneTemplateGrid(m_logic.data(), p); });
-    m_sheetHost = section(QStringLiteral("sheet"), stack, [this](QWidget* host) {
-        auto* l = new QVBoxLayout(host);
-        l->setContentsMargins(0, 0, 0, 0);
-        QWidget* sheet = buildPhoneSheet(m_logic.data(), host);
-        host->setVisible(sheet != nullptr);
-        if (sheet)
-            l->addWidget(sheet);
-    });
+    m_sheetHost = section(QStringLiteral("sheet"), stack,
+                          [this](QWidget* host) { fillPhoneSheetHost(m_logic.data(), host); });
     stack->setLayers(m_grid, m_sheetHost);
     col->addWidget(stack, 1);
 }
@@ -189,7 +150,14 @@ QWidget* CardSearchPage::buildHeader(QWidget* parent) {
         },
         header));
 
-    auto* frame = new SearchFieldFrame(header);
+    // the rounded white frame of the keyword field
+    auto* frame = new PaintedWidget(
+        [](QPainter& p, const QRectF& r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        },
+        header);
     frame->setFixedHeight(Wi(36));
     auto* fr = new QHBoxLayout(frame);
     fr->setContentsMargins(Wi(12), 0, Wi(10), 0);

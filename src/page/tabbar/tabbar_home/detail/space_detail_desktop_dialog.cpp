@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog.h"
 
+#include "common/base/connect_detached.h"
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
@@ -195,10 +196,8 @@ void SpaceDetailDesktopDialog::buildTitleField(QWidget* column, QVBoxLayout* v) 
     titleRow->addWidget(m_field, 1);
     auto* confirm = detailIconButton(kConfirmIcon, 20, 4, column);
     confirm->setObjectName(QStringLiteral("confirm"));
-    connect(confirm, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->editTitleName(), QStringLiteral("rename saved work"));
-    });
+    connectDetached(confirm, &QAbstractButton::clicked, logic.data(),
+                    &SpaceDetailDesktopDialogLogic::editTitleName, QStringLiteral("rename saved work"));
     m_confirm = confirm;
     titleRow->addWidget(confirm);
     box->addLayout(titleRow);
@@ -212,10 +211,8 @@ void SpaceDetailDesktopDialog::buildActions(QWidget* column, QVBoxLayout* v) {
     const auto& st = m_logic->state();
     QPointer<SpaceDetailDesktopDialogLogic> logic = m_logic;
     auto* save = actionButton(QStringLiteral("保存图片"), false, QStringLiteral("save"), column);
-    connect(save, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->saveImage(), QStringLiteral("save saved-work cover"));
-    });
+    connectDetached(save, &QAbstractButton::clicked, logic.data(), &SpaceDetailDesktopDialogLogic::saveImage,
+                    QStringLiteral("save saved-work cover"));
     m_save = save;
     v->addWidget(save);
     m_share = nullptr;
@@ -225,17 +222,11 @@ void SpaceDetailDesktopDialog::buildActions(QWidget* column, QVBoxLayout* v) {
         bar->setSpacing(Wi(10));
         auto* share = detailIconButton(kSpaceShareIcon, 22, 11, column);
         share->setObjectName(QStringLiteral("share"));
-        connect(share, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->shareTemplate();
-        });
+        connect(share, &QAbstractButton::clicked, logic, &SpaceDetailDesktopDialogLogic::shareTemplate);
         m_share = share;
         bar->addWidget(share);
         auto* edit = actionButton(QStringLiteral("编辑草稿"), true, QStringLiteral("editDraft"), column);
-        connect(edit, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->toUseTemplatePage();
-        });
+        connect(edit, &QAbstractButton::clicked, logic, &SpaceDetailDesktopDialogLogic::toUseTemplatePage);
         m_editDraft = edit;
         bar->addWidget(edit, 1);
         v->addLayout(bar);

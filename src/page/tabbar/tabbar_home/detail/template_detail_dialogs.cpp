@@ -1,5 +1,6 @@
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
 
+#include "common/base/connect_detached.h"
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
 #include "model/asset/tag_entity.h"
@@ -267,25 +268,17 @@ void TemplateDetailDesktopDialog::build() {
     fav->setProperty("favorite", favorite);
     m_favorite = fav;
     QPointer<TemplateDetailDialogLogic> logic = m_logic;
-    connect(fav, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->favoriteTemplate(), QStringLiteral("favourite template"));
-    });
+    connectDetached(fav, &QAbstractButton::clicked, logic.data(),
+                    &TemplateDetailDialogLogic::favoriteTemplate, QStringLiteral("favourite template"));
     bar->addWidget(fav);
     auto* use = actionButton(QStringLiteral("立即使用"), true, QStringLiteral("use"), column);
-    connect(use, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->toUseTemplatePage();
-    });
+    connect(use, &QAbstractButton::clicked, logic, &TemplateDetailDialogLogic::toUseTemplatePage);
     m_use = use;
     bar->addWidget(use, 1);
     m_edit = nullptr;
     if (m_admin) {
         auto* edit = actionButton(QStringLiteral("编辑模板"), false, QStringLiteral("edit"), column);
-        connect(edit, &QAbstractButton::clicked, this, [logic] {
-            if (logic)
-                logic->toTemplateEditPage();
-        });
+        connect(edit, &QAbstractButton::clicked, logic, &TemplateDetailDialogLogic::toTemplateEditPage);
         m_edit = edit;
         bar->addWidget(edit, 1);
     }
@@ -407,24 +400,16 @@ void TemplateDetailDialog::build() {
     m_favorite =
         labelled(favorite ? kFavoriteOn : kFavoriteOff, QStringLiteral("收藏"), QStringLiteral("favorite"));
     m_favorite->setProperty("favorite", favorite);
-    connect(m_favorite, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            startDetached(logic->favoriteTemplate(), QStringLiteral("favourite template"));
-    });
+    connectDetached(m_favorite, &QAbstractButton::clicked, logic.data(),
+                    &TemplateDetailDialogLogic::favoriteTemplate, QStringLiteral("favourite template"));
     m_report = labelled(kReportIcon, QStringLiteral("举报"), QStringLiteral("report"));
-    connect(m_report, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->reportContent();
-    });
+    connect(m_report, &QAbstractButton::clicked, logic, &TemplateDetailDialogLogic::reportContent);
     b->addSpacing(Wi(8));
     auto* use = new UiButton(QStringLiteral("立即使用"), UiButtonStyle::themeButtonStyleR8(),
                              UiTextStyles::textWhite15MediumStyle(), bar);
     use->setObjectName(QStringLiteral("use"));
     use->setFixedHeight(Wi(44));
-    connect(use, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->toUseTemplatePage();
-    });
+    connect(use, &QAbstractButton::clicked, logic, &TemplateDetailDialogLogic::toUseTemplatePage);
     m_use = use;
     b->addWidget(use, 1);
     v->addWidget(bar);

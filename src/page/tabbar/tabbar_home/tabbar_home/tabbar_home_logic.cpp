@@ -69,12 +69,7 @@ QCoro::Task<void> TabbarHomeLogic::initData() {
     const std::vector<TagEntity> tags = co_await api::call(&ApiCardProvider::getLabelTags, kLabelResource);
     if (!self || tags.empty())
         co_return;
-    TagEntity all;
-    all.id = 0;
-    all.name = QStringLiteral("全部");
-    QList<TagEntity> row{all};
-    row.append(QList<TagEntity>(tags.begin(), tags.end()));
-    m_state.labelList = std::move(row);
+    m_state.labelList = TagEntity::labelRow(tags);
     update();
 }
 

@@ -11,7 +11,10 @@
 #include "res/theme_config.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
+#include "widget/page_parts.h"
+#include "widget/painted_widget.h"
 #include "widget/refresh/ui_list_builders.h"
+#include "widget/tap_area.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_load_image.h"
 
@@ -32,31 +35,10 @@ const QString kHomeTopBg = QStringLiteral("assets/images/img/home/home_top_bg.pn
 const QString kHomeLogo = QStringLiteral("assets/images/svg/home/icon_home_title.svg");
 const QString kHomeSearchIcon = QStringLiteral("assets/images/svg/home/icon_search.svg");
 
-// A plain clickable painted area.
-class HomeTapArea : public QWidget {
-public:
-    HomeTapArea(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 // The search box of the header: it takes no input, a tap opens the search.
-class HomeSearchBox : public HomeTapArea {
+class HomeSearchBox : public TapArea {
 public:
-    using HomeTapArea::HomeTapArea;
+    using TapArea::TapArea;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -77,10 +59,10 @@ protected:
 };
 
 // A tool entry: its icon above its name.
-class HomeToolTile : public HomeTapArea {
+class HomeToolTile : public TapArea {
 public:
     HomeToolTile(const TagEntity& tool, std::function<void()> onTap, QWidget* parent)
-        : HomeTapArea(std::move(onTap), parent)
+        : TapArea(std::move(onTap), parent)
         , m_tool(tool) {
         setFixedSize(Wi(64), Wi(66));
         setObjectName(tool.value.value_or(QString()));
@@ -104,10 +86,10 @@ private:
 };
 
 // A label of the label row: the chosen one filled with the theme colour and white text.
-class HomeLabelChip : public HomeTapArea {
+class HomeLabelChip : public TapArea {
 public:
     HomeLabelChip(const QString& text, bool chosen, std::function<void()> onTap, QWidget* parent)
-        : HomeTapArea(std::move(onTap), parent)
+        : TapArea(std::move(onTap), parent)
         , m_text(text)
         , m_chosen(chosen) {
         setProperty("chosen", chosen);
@@ -135,17 +117,6 @@ private:
     bool m_chosen;
 };
 
-// The white panel under the header.
-class HomeWhitePanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-    }
-};
 } // namespace
 
 // ---- shared parts
@@ -187,6 +158,15 @@ QWidget* buildPhoneSheet(PhoneCatalogueLogic* logic, QWidget* parent) {
     if (index < 0 || index >= s.filterList.size())
         return nullptr;
     return new FilterDialog(logic, s.filterList.at(index), index, type, parent);
+}
+
+void fillPhoneSheetHost(PhoneCatalogueLogic* logic, QWidget* host) {
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    QWidget* sheet = buildPhoneSheet(logic, host);
+    host->setVisible(sheet != nullptr);
+    if (sheet)
+        l->addWidget(sheet);
 }
 
 QWidget* buildPhoneTemplateGrid(PhoneCatalogueLogic* logic, QWidget* parent) {
@@ -281,7 +261,9 @@ void TabbarHomePage::build() {
     auto* stack =
         keep(QStringLiteral("stack") + scale, this, [](QWidget* p) { return new PhoneSheetStack(p); });
     auto* panel = keep(QStringLiteral("panel") + scale, stack, [](QWidget* p) {
-        auto* w = new HomeWhitePanel(p);
+        // the white panel under the header
+        auto* w =
+            new PaintedWidget([](QPainter& painter, const QRectF& r) { painter.fillRect(r, Qt::white); }, p);
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
@@ -295,14 +277,8 @@ void TabbarHomePage::build() {
         pl->insertWidget(0, labels);
     if (pl->indexOf(m_grid) < 0)
         pl->addWidget(m_grid, 1);
-    m_sheetHost = section(QStringLiteral("sheet"), stack, [this](QWidget* host) {
-        auto* l = new QVBoxLayout(host);
-        l->setContentsMargins(0, 0, 0, 0);
-        QWidget* sheet = buildPhoneSheet(m_logic.data(), host);
-        host->setVisible(sheet != nullptr);
-        if (sheet)
-            l->addWidget(sheet);
-    });
+    m_sheetHost = section(QStringLiteral("sheet"), stack,
+                          [this](QWidget* host) { fillPhoneSheetHost(m_logic.data(), host); });
     stack->setLayers(panel, m_sheetHost);
     col->addWidget(stack, 1);
 }
@@ -373,13 +349,8 @@ void TabbarHomePage::buildLabels(QWidget* host) {
         return;
     auto* l = new QVBoxLayout(host);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(host);
+    auto* scroll = PageParts::stripArea(host);
     scroll->setObjectName(QStringLiteral("labelRow"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedHeight(Wi(44));
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);

@@ -39,6 +39,8 @@ private:
 
 // The sheet a phone page shows while one is open (none when closed).
 QWidget* buildPhoneSheet(PhoneCatalogueLogic* logic, QWidget* parent);
+// Fills host with that sheet, and hides it while none is open.
+void fillPhoneSheetHost(PhoneCatalogueLogic* logic, QWidget* host);
 // The grid of templates shared by the phone home and the search.
 QWidget* buildPhoneTemplateGrid(PhoneCatalogueLogic* logic, QWidget* parent);
 

@@ -3,6 +3,7 @@
 #include "common/global/global.h"
 #include "page/tabbar/tabbar_mine/mine_routes.h"
 #include "res/screen_util.h"
+#include "widget/page_parts.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
@@ -31,12 +32,8 @@ AboutUsPage::AboutUsPage(QWidget* parent)
 }
 
 void AboutUsPage::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, Wi(20));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(0, 0, 0, Wi(20)));
     col->addSpacing(Wi(111));
     UiLoadImage::Args logo;
     logo.url = QStringLiteral("assets/images/img/common/icon_logo.png");
@@ -69,5 +66,5 @@ void AboutUsPage::build() {
     a.title = MineRoutes::aboutUsPage.title;
     a.backgroundColor = Qt::white;
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }

@@ -8,6 +8,8 @@
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
 #include "widget/dialog/common/normal_dialog.h"
+#include "widget/page_parts.h"
+#include "widget/painted_widget.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
@@ -24,22 +26,17 @@ const char* const kCloseAccountTickOn = "assets/images/svg/common/icon_checkbox_
 const char* const kCloseAccountTickOff = "assets/images/svg/common/icon_checkbox_normal.svg";
 
 // A round dot in the theme colour.
-class CloseAccountDot : public QWidget {
-public:
-    explicit CloseAccountDot(QWidget* parent)
-        : QWidget(parent) {
-        setFixedSize(Wi(10), Wi(10));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeConfig::primaryColor());
-        p.drawEllipse(QRectF(rect()));
-    }
-};
+PaintedWidget* closeAccountDot(QWidget* parent) {
+    auto* dot = new PaintedWidget(
+        [](QPainter& p, const QRectF& r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ThemeConfig::primaryColor());
+            p.drawEllipse(r);
+        },
+        parent);
+    dot->setFixedSize(Wi(10), Wi(10));
+    return dot;
+}
 
 // The tick box: a 14 × 14 icon inside a 20 × 20 tap area.
 class CloseAccountTick : public QAbstractButton {
@@ -72,7 +69,7 @@ QWidget* closeAccountCondition(const QString& heading, const QString& explanatio
     col->setSpacing(0);
     auto* head = new QHBoxLayout;
     head->setSpacing(Wi(10));
-    head->addWidget(new CloseAccountDot(w));
+    head->addWidget(closeAccountDot(w));
     head->addWidget(new UiLabel(heading, TextStyle{QColor::fromRgb(0x33, 0x33, 0x33), sp(16), 500, {}}, w),
                     1);
     col->addLayout(head);
@@ -156,8 +153,6 @@ void CloseAccountPage::build() {
     if (!m_logic)
         return;
     CloseAccountLogic* logic = m_logic;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
     auto* body = new QWidget;
     auto* bodyCol = new QVBoxLayout(body);
@@ -235,7 +230,7 @@ void CloseAccountPage::build() {
     a.title = MineRoutes::closeAccountPage.title;
     a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 CloseAccountLogic* CloseAccountPage::closeLogic() const {

@@ -8,6 +8,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
+#include "widget/page_parts.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,15 +74,8 @@ void FeedbackPage::build() {
         return;
     FeedbackLogic* logic = m_logic;
     QPointer<FeedbackLogic> guard(logic);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    auto* scroll = PageParts::scrollArea();
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(content);
@@ -192,7 +185,7 @@ void FeedbackPage::build() {
     a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
     a.body = scroll;
     a.bottomBar = bar;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 FeedbackLogic* FeedbackPage::feedbackLogic() const {

@@ -6,6 +6,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
+#include "widget/page_parts.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
@@ -167,8 +168,6 @@ void InvitesPage::build() {
     if (!m_logic)
         return;
     QPointer<InvitesLogic> guard(m_logic);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -200,7 +199,7 @@ void InvitesPage::build() {
     a.appBarColor = Qt::transparent;
     a.backIconColor = Qt::white;
     a.body = scroll;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 
     auto* side =
         new InvitesArtwork(QStringLiteral("assets/images/svg/mine/icon_invite_text.svg"), 24, 76, this);

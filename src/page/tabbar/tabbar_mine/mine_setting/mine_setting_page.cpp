@@ -6,6 +6,8 @@
 #include "page/tabbar/tabbar_mine/mine_setting/mine_setting_logic.h"
 #include "res/screen_util.h"
 #include "res/ui_button_style.h"
+#include "widget/page_parts.h"
+#include "widget/painted_widget.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 #include "widget/ui_scaffold.h"
@@ -26,18 +28,13 @@ CornerRadii settingCorners(MineSettingLogic::Corners c) {
 }
 
 // A white card rounded on all corners.
-class SettingWhiteCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(BoxDecoration::roundedPath(QRectF(rect()), CornerRadii::all(W(kSettingRadius))),
-                   Qt::white);
-    }
-};
+PaintedWidget* settingWhiteCard(QWidget* parent) {
+    return new PaintedWidget(
+        [](QPainter& p, const QRectF& r) {
+            p.fillPath(BoxDecoration::roundedPath(r, CornerRadii::all(W(kSettingRadius))), Qt::white);
+        },
+        parent);
+}
 } // namespace
 
 void MineSettingBinding::dependencies() {
@@ -66,13 +63,9 @@ void MineSettingPage::build() {
     if (!m_logic)
         return;
     MineSettingLogic* logic = m_logic;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(14), Wi(12), Wi(14), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(14), Wi(12), Wi(14), Wi(12)));
 
     QWidget* sections = section(QStringLiteral("sections"), body, [this, logic](QWidget* host) {
         auto* l = new QVBoxLayout(host);
@@ -103,7 +96,7 @@ void MineSettingPage::build() {
         }
         l->addSpacing(Wi(12));
 
-        auto* switchRow = new SettingWhiteCard(host);
+        auto* switchRow = settingWhiteCard(host);
         switchRow->setObjectName(QStringLiteral("消息通知"));
         switchRow->setFixedHeight(Wi(54));
         auto* sl = new QHBoxLayout(switchRow);
@@ -161,7 +154,7 @@ void MineSettingPage::build() {
     a.title = MineRoutes::mineSettingPage.title;
     a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 MineSettingLogic* MineSettingPage::settingLogic() const {

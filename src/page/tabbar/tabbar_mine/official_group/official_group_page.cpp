@@ -6,6 +6,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
+#include "widget/page_parts.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
@@ -98,8 +99,6 @@ void OfficialGroupPage::build() {
     if (!m_logic)
         return;
     QPointer<OfficialGroupLogic> guard(m_logic);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
     // behind the column: the title artwork 179 below the top
     UiLoadImage::Args art;
@@ -111,10 +110,8 @@ void OfficialGroupPage::build() {
     artwork->setObjectName(QStringLiteral("titleArtwork"));
     artwork->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, Wi(5), 0, Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(0, Wi(5), 0, Wi(12)));
     col->addWidget(
         new UiLabel(QStringLiteral("扫码加入官方交流群"), TextStyle{Qt::white, sp(24), 700, {}}, body), 0,
         Qt::AlignHCenter);
@@ -170,7 +167,7 @@ void OfficialGroupPage::build() {
     a.appBarColor = Qt::transparent;
     a.backIconColor = Qt::white;
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
     placeArtwork();
 }
 

@@ -4,6 +4,7 @@
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_account_manager_logic.h"
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_row_button.h"
 #include "res/screen_util.h"
+#include "widget/page_parts.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_scaffold.h"
@@ -41,13 +42,7 @@ PlatformAccountManagerPage::PlatformAccountManagerPage(QWidget* parent)
 }
 
 QList<PlatformRowButton*> PlatformAccountManagerPage::rows() const {
-    QList<PlatformRowButton*> out;
-    for (int i = 0;; ++i) {
-        auto* r = findChild<PlatformRowButton*>(QStringLiteral("row%1").arg(i));
-        if (!r)
-            return out;
-        out << r;
-    }
+    return PlatformRowButton::rowsOf(this);
 }
 
 void PlatformAccountManagerPage::build() {
@@ -55,12 +50,8 @@ void PlatformAccountManagerPage::build() {
         return;
     QPointer<PlatformAccountManagerLogic> guard(m_logic);
     const PlatformAccountManagerState& st = m_logic->state;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(16), Wi(12), Wi(16), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(16), Wi(12), Wi(16), Wi(12)));
     const int count = static_cast<int>(st.rows.size());
     for (int i = 0; i < count; ++i) {
         if (i > 0)
@@ -122,7 +113,7 @@ void PlatformAccountManagerPage::build() {
     a.title = MineRoutes::platformAccountManagerPage.title;
     a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 PlatformAccountManagerLogic* PlatformAccountManagerPage::managerLogic() const {

@@ -51,3 +51,13 @@ void PlatformRowButton::paintEvent(QPaintEvent*) {
     if (isDown() && isEnabled())
         p.fillPath(path, QColor(0, 0, 0, 0x0F));
 }
+
+QList<PlatformRowButton*> PlatformRowButton::rowsOf(const QWidget* page) {
+    QList<PlatformRowButton*> out;
+    for (int i = 0;; ++i) {
+        auto* r = page->findChild<PlatformRowButton*>(QStringLiteral("row%1").arg(i));
+        if (!r)
+            return out;
+        out << r;
+    }
+}

@@ -24,6 +24,8 @@ public:
 
     // The separator between rows: 0.3 high, indented 59, #D5D5DA.
     static QWidget* separator(QWidget* parent);
+    // The rows "row0", "row1"... under page, in order, up to the first missing one.
+    static QList<PlatformRowButton*> rowsOf(const QWidget* page);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -7,6 +7,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
+#include "widget/page_parts.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 #include "widget/ui_scaffold.h"
@@ -77,13 +78,9 @@ void UserChangePhonePage::build() {
     if (!m_logic)
         return;
     UserChangePhoneLogic* logic = m_logic;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(34), Wi(44), Wi(34), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(34), Wi(44), Wi(34), Wi(12)));
 
     QWidget* heading = section(QStringLiteral("heading"), body, [logic](QWidget* host) {
         auto* l = new QVBoxLayout(host);
@@ -154,7 +151,7 @@ void UserChangePhonePage::build() {
     a.title = MineRoutes::userChangePhonePage.title;
     a.backgroundColor = Qt::white;
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 QLineEdit* UserChangePhonePage::phoneField() const {

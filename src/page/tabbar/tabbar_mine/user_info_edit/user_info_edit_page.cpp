@@ -11,6 +11,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
+#include "widget/page_parts.h"
 #include "widget/ui_box.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
@@ -94,13 +95,9 @@ void UserInfoEditPage::build() {
         return;
     QPointer<UserInfoEditLogic> guard(m_logic);
     const UserModelEntity user = UserInfoEditLogic::user();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(14), Wi(12), Wi(14), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(14), Wi(12), Wi(14), Wi(12)));
 
     auto* avatarCard = new ProfileAvatarCard(body);
     avatarCard->setObjectName(QStringLiteral("avatarCard"));
@@ -160,7 +157,7 @@ void UserInfoEditPage::build() {
     a.title = MineRoutes::userInfoSettingPage.title;
     a.backgroundColor = QColor::fromRgb(0xF8, 0xF8, 0xFA);
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 // ---- text edit -------------------------------------------------------------------------------
@@ -198,13 +195,9 @@ void UserInfoTextEditPage::build() {
         return;
     QPointer<UserInfoTextEditLogic> guard(m_logic);
     const UserInfoTextEditState& st = m_logic->state;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(34), Wi(44), Wi(34), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(34), Wi(44), Wi(34), Wi(12)));
     if (st.type) {
         auto* heading = new UiLabel(st.getTitle2(), TextStyle{Qt::black, sp(26), 500, {}}, body);
         heading->setObjectName(QStringLiteral("heading"));
@@ -261,7 +254,7 @@ void UserInfoTextEditPage::build() {
     a.title = st.getTitle();
     a.backgroundColor = Qt::white;
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 UserInfoEditLogic* UserInfoEditPage::editLogic() const {

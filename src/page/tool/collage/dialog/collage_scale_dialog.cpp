@@ -16,21 +16,16 @@
 namespace {
 
 // A ratio's sample shape with its title, framed when marked.
-class CollageScaleChip : public QAbstractButton {
+class CollageScaleChip : public CollageSheet::MarkButton {
 public:
     CollageScaleChip(const ScaleEntity& scale, QWidget* parent)
-        : QAbstractButton(parent) {
+        : MarkButton(parent) {
         setObjectName(scale.title);
         setText(scale.title);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(Wi(scale.dWidth.value_or(ScaleEntity::kDefaultChip)),
                      Wi(scale.dHeight.value_or(ScaleEntity::kDefaultChip)));
     }
-    void setMarked(bool marked) {
-        m_marked = marked;
-        update();
-    }
-    bool marked() const { return m_marked; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -46,9 +41,6 @@ protected:
         p.setPen(style.color);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
-
-private:
-    bool m_marked = false;
 };
 
 } // namespace
@@ -67,13 +59,7 @@ CollageScaleDialog::CollageScaleDialog(std::function<void(const ScaleEntity&)> o
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, m_state.bottomInset);
     col->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    auto* scroll = CollageSheet::whiteStrip(this);
     auto* strip = new QWidget(scroll);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(Wi(11), 0, Wi(11), 0);

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace CollageSheet {
 
@@ -55,6 +56,17 @@ QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
     else
         line->setFixedWidth(1);
     return line;
+}
+
+QScrollArea* whiteStrip(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    return scroll;
 }
 
 } // namespace CollageSheet

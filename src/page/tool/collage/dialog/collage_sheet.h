@@ -1,9 +1,12 @@
 #pragma once
 // How the phone collage sheets rise from the bottom of the window: full width over the usual
 // barrier, which closes them.
+#include <QAbstractButton>
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+class QScrollArea;
 
 namespace CollageSheet {
 
@@ -19,5 +22,21 @@ inline int bottomInset() {
 QWidget* icon(const QString& asset, QSize size, QWidget* parent);
 // A thin light grey line.
 QWidget* divider(Qt::Orientation orientation, QWidget* parent);
+// A frameless strip on white that scrolls without bars, its content following its size.
+QScrollArea* whiteStrip(QWidget* parent);
+
+// A choice of a sheet, drawn marked while it is the current one.
+class MarkButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    void setMarked(bool marked) {
+        m_marked = marked;
+        update();
+    }
+    bool marked() const { return m_marked; }
+
+protected:
+    bool m_marked = false;
+};
 
 } // namespace CollageSheet

@@ -20,10 +20,10 @@
 namespace {
 
 // One layout's thumbnail, with the mark over it when chosen.
-class CollageTemplateThumb : public QAbstractButton {
+class CollageTemplateThumb : public CollageSheet::MarkButton {
 public:
     CollageTemplateThumb(const QString& asset, int side, QWidget* parent)
-        : QAbstractButton(parent) {
+        : MarkButton(parent) {
         setObjectName(asset);
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
@@ -31,11 +31,6 @@ public:
         m_picture = UiLoadImage::renderSvg(UiAssets::bytes(asset), QSize(side, side) * dpr);
         m_picture.setDevicePixelRatio(dpr);
     }
-    void setMarked(bool marked) {
-        m_marked = marked;
-        update();
-    }
-    bool marked() const { return m_marked; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -56,7 +51,6 @@ protected:
 
 private:
     QImage m_picture;
-    bool m_marked = false;
 };
 
 // The ratio button: the framed ratio title over "比例".
@@ -132,13 +126,7 @@ CollageTemplateDialog::CollageTemplateDialog(int count, int index, std::function
     line->setFixedHeight(Wi(34));
     row->addWidget(line, 0, Qt::AlignVCenter);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    auto* scroll = CollageSheet::whiteStrip(this);
     auto* strip = new QWidget(scroll);
     auto* list = new QHBoxLayout(strip);
     list->setContentsMargins(Wi(17), Wi(26), Wi(17), Wi(26));

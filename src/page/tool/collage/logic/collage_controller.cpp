@@ -57,6 +57,20 @@ void CollageController::clearRecordedSizes() {
     }
 }
 
+void CollageController::applyScale(const ScaleEntity& scale) {
+    auto& doc = viewModel().templateEntity;
+    if (doc) {
+        doc->scaleEntity = scale;
+        doc->padding.reset();
+        doc->margin.reset();
+    }
+    clearRecordedSizes();
+    for (auto& [id, cell] : cells)
+        if (cell.key && cell.key->isMounted())
+            cell.key->refresh();
+    update();
+}
+
 CollageBoxModel* CollageController::selectedView() {
     CollageItemLayoutEntity* cell = findSelectWidget();
     if (!cell || !cell->key || !cell->key->isMounted())

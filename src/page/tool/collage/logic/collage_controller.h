@@ -107,6 +107,9 @@ protected:
     CollageLayoutEntity applyLayout(CollageLayoutEntity layout, const std::vector<FilesEntity>* pictures);
     // Clears every recorded group and cell size, so the next layout pass shares by flex again.
     void clearRecordedSizes();
+    // Gives the document scale (its padding and margin back to their defaults) and lays the cells
+    // out again.
+    void applyScale(const ScaleEntity& scale);
     // The selected cell's mounted picture state, or null.
     CollageBoxModel* selectedView();
     static CollageImageEntity imageOf(const FilesEntity& file);

@@ -100,17 +100,7 @@ void CollageLogic::onLayoutChanged(double padding, double margin, double radius)
 }
 
 void CollageLogic::updateTemplateScale(const ScaleEntity& scale) {
-    auto& doc = state().templateEntity;
-    if (doc) {
-        doc->scaleEntity = scale;
-        doc->padding.reset();
-        doc->margin.reset();
-    }
-    clearRecordedSizes();
-    for (auto& [id, cell] : cells)
-        if (cell.key && cell.key->isMounted())
-            cell.key->refresh();
-    update();
+    applyScale(scale);
 }
 
 void CollageLogic::setTemplateBackgroundColor() {

@@ -2,10 +2,10 @@
 
 #include "common/http/ui_hooks.h"
 #include "page/tool/text_extract/text_extract_editor/song_list_text.h"
+#include "page/tool/tools_desktop_root_view/tool_flow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 namespace {
 
@@ -13,15 +13,7 @@ TextExtractEditorActions textExtractEditorActionsWithDefaults(TextExtractEditorA
     if (!d.toast)
         d.toast = [](const QString& text) { UiHooks::toast(text); };
     if (!d.clipboardText)
-        d.clipboardText = []() -> std::optional<QString> {
-            QClipboard* cb = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                 ? QGuiApplication::clipboard()
-                                 : nullptr;
-            const QMimeData* mime = cb ? cb->mimeData() : nullptr;
-            if (!mime || !mime->hasText())
-                return std::nullopt;
-            return mime->text();
-        };
+        d.clipboardText = &ToolFlow::clipboardText;
     if (!d.setClipboardText)
         d.setClipboardText = [](const QString& text) {
             if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -5,6 +5,7 @@
 #include "page/tool/text_extract/text_extract_editor/text_extract_editor_logic.h"
 #include "page/tool/view_parts/tool_view_parts.h"
 #include "res/screen_util.h"
+#include "widget/page_parts.h"
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 #include "widget/ui_scaffold.h"
@@ -91,10 +92,8 @@ void TextExtractEditorPage::build() {
 }
 
 QWidget* TextExtractEditorPage::buildBody() {
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(16), 0, Wi(16), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(16), 0, Wi(16), Wi(12)));
 
     auto* header = new QWidget(body);
     header->setFixedHeight(Wi(41));

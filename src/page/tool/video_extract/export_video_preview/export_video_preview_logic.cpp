@@ -2,7 +2,7 @@
 
 #include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
-#include "common/http/ui_hooks.h"
+#include "common/http/ui_hook_defaults.h"
 #include "common/utils/download_util.h"
 #include "common/utils/duration_util.h"
 #include "common/utils/file_picker_util.h"
@@ -18,12 +18,7 @@
 namespace {
 
 ExportVideoPreviewActions videoPreviewActionsWithDefaults(ExportVideoPreviewActions d) {
-    if (!d.toast)
-        d.toast = [](const QString& t) { UiHooks::toast(t); };
-    if (!d.showLoading)
-        d.showLoading = [] { UiHooks::loading(); };
-    if (!d.dismissLoading)
-        d.dismissLoading = [] { UiHooks::dismiss(); };
+    UiHookDefaults::fill(d);
     if (!d.loadVideoFile)
         d.loadVideoFile = [](QString url) { return DownloadUtil::loadVideoFileAtURL(std::move(url)); };
     if (!d.saveVideo)

@@ -2,7 +2,7 @@
 
 #include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
-#include "common/http/ui_hooks.h"
+#include "common/http/ui_hook_defaults.h"
 #include "common/utils/clock.h"
 #include "common/utils/file_dialogs.h"
 #include "common/utils/file_picker_util.h"
@@ -32,12 +32,7 @@ QCoro::Task<bool> savePhotoWithDialog(QByteArray bytes, QString extension) {
 }
 
 ExtractPhotosPreviewActions photoPreviewActionsWithDefaults(ExtractPhotosPreviewActions d) {
-    if (!d.toast)
-        d.toast = [](const QString& t) { UiHooks::toast(t); };
-    if (!d.showLoading)
-        d.showLoading = [] { UiHooks::loading(); };
-    if (!d.dismissLoading)
-        d.dismissLoading = [] { UiHooks::dismiss(); };
+    UiHookDefaults::fill(d);
     if (!d.checkStoragePermission)
         d.checkStoragePermission = [] { return PermissionUtil::checkStoragePermission(); };
     if (!d.download)
@@ -148,6 +143,10 @@ QCoro::Task<void> ExtractPhotosPreviewLogic::save() {
     const Outcome outcome = co_await saveOne(deps, list[i]);
     if (self)
         endRun();
+    tellOutcome(deps, outcome);
+}
+
+void ExtractPhotosPreviewLogic::tellOutcome(const ExtractPhotosPreviewActions& deps, Outcome outcome) {
     deps.dismissLoading();
     if (outcome == Outcome::saved)
         deps.toast(kSaved);
@@ -182,11 +181,7 @@ QCoro::Task<void> ExtractPhotosPreviewLogic::saveAll() {
     }
     if (self)
         endRun();
-    deps.dismissLoading();
-    if (outcome == Outcome::saved)
-        deps.toast(kSaved);
-    else if (outcome == Outcome::failed)
-        deps.toast(kDownloadFailed);
+    tellOutcome(deps, outcome);
 }
 
 void ExtractPhotosPreviewBinding::dependencies(QVariant routeArguments, ExtractPhotosPreviewActions deps) {

@@ -60,6 +60,8 @@ public:
 private:
     enum class Outcome { saved, notSaved, failed };
     static QCoro::Task<Outcome> saveOne(ExtractPhotosPreviewActions deps, QString url);
+    // Takes the overlay down and tells how the run ended.
+    static void tellOutcome(const ExtractPhotosPreviewActions& deps, Outcome outcome);
     QVariantMap arguments() const;
     void endRun();
 

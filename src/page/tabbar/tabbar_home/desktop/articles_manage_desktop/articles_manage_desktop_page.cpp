@@ -7,6 +7,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/common/normal_dialog.h"
+#include "widget/painted_widget.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_button.h"
@@ -30,22 +31,21 @@ UiLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent
 }
 
 // A white rounded card; a click on it (not on its delete icon) runs onClick.
-class ArticleCard : public QWidget {
+class ArticleCard : public PaintedWidget {
 public:
     ArticleCard(std::function<void()> onClick, QWidget* parent = nullptr)
-        : QWidget(parent)
+        : PaintedWidget(
+              [](QPainter& p, const QRectF& r) {
+                  p.setPen(Qt::NoPen);
+                  p.setBrush(Qt::white);
+                  p.drawRoundedRect(r, W(8), W(8));
+              },
+              parent)
         , m_onClick(std::move(onClick)) {
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(rect()), W(8), W(8));
-    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (m_onClick && rect().contains(e->position().toPoint()))
             m_onClick();

@@ -122,12 +122,7 @@ QCoro::Task<void> CatalogueDesktopLogic::initData() {
         co_await api::call(&ApiCardProvider::getLabelTags, m_kind.labelResource);
     if (!self || tags.empty())
         co_return;
-    TagEntity all;
-    all.id = 0;
-    all.name = QStringLiteral("全部");
-    QList<TagEntity> row{all};
-    row.append(QList<TagEntity>(tags.begin(), tags.end()));
-    labels()->labelList = std::move(row);
+    labels()->labelList = TagEntity::labelRow(tags);
     update();
 }
 
@@ -209,10 +204,8 @@ Json CatalogueDesktopLogic::catalogueQuery(PagingParams params) {
     q["labelId"] = labels() ? Json(labels()->labelId) : Json(nullptr);
     q["searchKeyword"] = s.searchController.trimmed();
     q["isFavorite"] = s.isFavorite;
-    if (s.syntheticSort.selectId == FilterEntity::kSortNewest)
-        q["orderBy"] = "id";
-    else if (s.syntheticSort.selectId == FilterEntity::kSortHottest)
-        q["orderBy"] = "viewCount";
+    if (const char* order = s.syntheticSort.orderBy())
+        q["orderBy"] = order;
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include "res/ui_button_style.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
+#include "widget/page_parts.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"
@@ -227,13 +228,8 @@ void CatalogueDesktopPage::buildFilter(QWidget* host) {
 }
 
 QWidget* CatalogueDesktopPage::buildLabelRow(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = PageParts::stripArea(parent);
     scroll->setObjectName(QStringLiteral("labelRow"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedHeight(Wi(32));
     auto* content = new QWidget;
     content->setAutoFillBackground(false);

@@ -4,6 +4,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_text_styles.h"
+#include "widget/painted_widget.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_label.h"
 #include "widget/ui_load_image.h"
@@ -16,23 +17,18 @@
 
 namespace {
 // The outline over an item (drawn above the picture).
-class Outline : public QWidget {
-public:
-    explicit Outline(QWidget* parent)
-        : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setObjectName(QStringLiteral("outline"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xD5, 0xD5, 0xDA), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
-    }
-};
+PaintedWidget* itemOutline(QWidget* parent) {
+    auto* outline = new PaintedWidget(
+        [](QPainter& p, const QRectF& r) {
+            p.setPen(QPen(QColor(0xD5, 0xD5, 0xDA), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), W(6), W(6));
+        },
+        parent);
+    outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outline->setObjectName(QStringLiteral("outline"));
+    return outline;
+}
 
 // The owner's id on 40 % black, the item's top corners rounded.
 class UserIdStrip : public UiLabel {
@@ -80,7 +76,7 @@ public:
         m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_strip = new UserIdStrip(
             QStringLiteral("用户ID：") + (item.userId ? QString::number(*item.userId) : QString()), this);
-        m_outline = new Outline(this);
+        m_outline = itemOutline(this);
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -104,7 +100,7 @@ private:
     double m_ratio;
     UiLoadImage* m_image;
     UiLabel* m_strip;
-    Outline* m_outline;
+    PaintedWidget* m_outline;
 };
 
 class TabButton : public QWidget {
@@ -163,19 +159,6 @@ QWidget* statsHalf(const QString& label, const QString& value, QWidget* parent) 
     return w;
 }
 
-class StatsCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xF5, 0xF6, 0xF8));
-        p.drawRoundedRect(QRectF(rect()), W(8), W(8));
-    }
-};
 } // namespace
 
 UserSpacePreviewDesktopPage::UserSpacePreviewDesktopPage(QWidget* parent)
@@ -260,7 +243,7 @@ void UserSpacePreviewDesktopPage::buildStats(QWidget* host) {
         {"海报数量", s.posterCount, "海报大小", s.posterSize},
     };
     for (const Card& c : cards) {
-        auto* card = new StatsCard(host);
+        auto* card = PaintedWidget::roundedRect(QColor(0xF5, 0xF6, 0xF8), 8, host);
         card->setFixedSize(Wi(187), Wi(82));
         auto* l = new QHBoxLayout(card);
         l->setContentsMargins(0, 0, 0, 0);

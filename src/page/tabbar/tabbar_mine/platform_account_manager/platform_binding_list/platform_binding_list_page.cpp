@@ -4,6 +4,7 @@
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_binding_list/platform_binding_list_logic.h"
 #include "page/tabbar/tabbar_mine/platform_account_manager/platform_row_button.h"
 #include "res/screen_util.h"
+#include "widget/page_parts.h"
 #include "widget/refresh/ui_empty_component.h"
 #include "widget/ui_icon_button.h"
 #include "widget/ui_label.h"
@@ -51,13 +52,7 @@ PlatformBindingListPage::PlatformBindingListPage(QWidget* parent)
 }
 
 QList<PlatformRowButton*> PlatformBindingListPage::rows() const {
-    QList<PlatformRowButton*> out;
-    for (int i = 0;; ++i) {
-        auto* r = findChild<PlatformRowButton*>(QStringLiteral("row%1").arg(i));
-        if (!r)
-            return out;
-        out << r;
-    }
+    return PlatformRowButton::rowsOf(this);
 }
 
 QAbstractButton* PlatformBindingListPage::deleteButton(int index) const {
@@ -72,19 +67,15 @@ QWidget* PlatformBindingListPage::emptyView() const {
 void PlatformBindingListPage::build() {
     if (!m_logic)
         return;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(Wi(16), Wi(12), Wi(16), Wi(12));
-    col->setSpacing(0);
+    QVBoxLayout* col = nullptr;
+    QWidget* body = PageParts::body(&col, QMargins(Wi(16), Wi(12), Wi(16), Wi(12)));
     col->addWidget(section(kBindingRowsSection, body, [this](QWidget* host) { buildRows(host); }), 1);
 
     UiScaffold::Args a;
     a.title = m_logic->state.name;
     a.backgroundColor = Qt::white;
     a.body = body;
-    outer->addWidget(new UiScaffold(a, this));
+    PageParts::fill(this, a);
 }
 
 void PlatformBindingListPage::buildRows(QWidget* host) {

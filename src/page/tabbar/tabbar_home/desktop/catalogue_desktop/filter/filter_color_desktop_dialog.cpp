@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 class ColorCell : public QWidget {
@@ -63,11 +62,8 @@ FilterColorDesktopDialog::FilterColorDesktopDialog(CatalogueDesktopLogic& logic,
     : FilterPopover(logic, CatalogueDesktopLogic::kColorPopover, QSize(182, 138), parent) {
     setObjectName(QStringLiteral("FilterColorDesktopDialog"));
     const QList<TagEntity> list = choices();
-    if (list.isEmpty()) {
-        auto* col = new QVBoxLayout(this);
-        col->addWidget(emptyView());
+    if (showEmptyIfNone(list))
         return;
-    }
     constexpr int kColumns = 4;
     const int gap = Wi(14);
     int cell = qMax(1, (width() - gap * (kColumns + 1)) / kColumns);
@@ -77,10 +73,7 @@ FilterColorDesktopDialog::FilterColorDesktopDialog(CatalogueDesktopLogic& logic,
     if (gap * (rows + 1) + rows * cell > height())
         cell = qMax(1, (width() - filter_popover::slimBarWidth() - gap * (kColumns + 1)) / kColumns);
     auto* content = new QWidget;
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(gap, gap, gap, gap);
-    grid->setSpacing(gap);
-    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    QGridLayout* grid = filter_popover::choiceGrid(content, gap);
     for (int i = 0; i < list.size(); ++i) {
         const TagEntity tag = list.at(i);
         auto* c = new ColorCell(

@@ -9,6 +9,8 @@
 #include "res/ui_decorations.h"
 #include "widget/refresh/ui_empty_component.h"
 
+#include <QVBoxLayout>
+
 FilterPopover::FilterPopover(CatalogueDesktopLogic& l, int index, QSize designSize, QWidget* parent)
     : UiBox(UiDecorations::desktopDialogBoxDecoration(), parent)
     , logic(&l)
@@ -41,6 +43,14 @@ void FilterPopover::choose(const TagEntity& tag) {
 
 QWidget* FilterPopover::emptyView() {
     return new UiEmptyComponent(EmptyPageType::noData, {}, this);
+}
+
+bool FilterPopover::showEmptyIfNone(const QList<TagEntity>& list) {
+    if (!list.isEmpty())
+        return false;
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(emptyView());
+    return true;
 }
 
 QWidget* showFilterPopover(CatalogueDesktopLogic& logic, int index, QWidget* anchor) {

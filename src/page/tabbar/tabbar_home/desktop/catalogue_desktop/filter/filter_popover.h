@@ -22,6 +22,8 @@ protected:
     FilterPopover(CatalogueDesktopLogic& logic, int index, QSize designSize, QWidget* parent);
     // The shared "暂无数据" view filling the box.
     QWidget* emptyView();
+    // Fills the box with the empty view when there are no choices; true then.
+    bool showEmptyIfNone(const QList<TagEntity>& list);
 
     QPointer<CatalogueDesktopLogic> logic;
     TemplateType templateType;

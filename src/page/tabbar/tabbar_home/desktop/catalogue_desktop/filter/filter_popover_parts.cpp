@@ -5,6 +5,7 @@
 #include "widget/ui_button.h"
 #include "widget/ui_label.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,6 +70,14 @@ QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls) {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(area);
     return area;
+}
+
+QGridLayout* choiceGrid(QWidget* content, int gap) {
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(gap, gap, gap, gap);
+    grid->setSpacing(gap);
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return grid;
 }
 
 } // namespace filter_popover

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QGridLayout;
 class QScrollArea;
 class UiButton;
 
@@ -16,6 +17,8 @@ UiButton* choiceButton(const QString& text, bool chosen, QSizeF designSize, QWid
                        std::optional<double> leftInset = std::nullopt, QWidget* lead = nullptr);
 // Content inside a borderless, transparent scroll area filling the box; vertical scrolling only.
 QScrollArea* scrollArea(QWidget* content, QWidget* box, bool scrolls);
+// The grid of choices in content: gap around and between the cells, packed to the top left.
+QGridLayout* choiceGrid(QWidget* content, int gap);
 // The width the slim bar of scrollArea takes from the content when it shows.
 int slimBarWidth();
 } // namespace filter_popover

@@ -5,24 +5,17 @@
 #include "widget/ui_button.h"
 
 #include <QGridLayout>
-#include <QVBoxLayout>
 
 FilterStyleDesktopDialog::FilterStyleDesktopDialog(CatalogueDesktopLogic& logic, QWidget* parent)
     : FilterPopover(logic, CatalogueDesktopLogic::kStylePopover, QSize(245, 150), parent) {
     setObjectName(QStringLiteral("FilterStyleDesktopDialog"));
     const QList<TagEntity> list = choices();
-    if (list.isEmpty()) {
-        auto* col = new QVBoxLayout(this);
-        col->addWidget(emptyView());
+    if (showEmptyIfNone(list))
         return;
-    }
     constexpr int kColumns = 3;
     const int gap = Wi(6);
     auto* content = new QWidget;
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(gap, gap, gap, gap);
-    grid->setSpacing(gap);
-    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    QGridLayout* grid = filter_popover::choiceGrid(content, gap);
     for (int i = 0; i < list.size(); ++i) {
         const TagEntity tag = list.at(i);
         UiButton* b = filter_popover::choiceButton(tag.name.value_or(QString()), isChosen(tag),
