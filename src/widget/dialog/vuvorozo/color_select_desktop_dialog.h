@@ -29,7 +29,7 @@ struct ColorSelectDesktopDeps {
     // picker, then hands over the picked, downloaded asset. Empty: "图库" does nothing.
     std::function<void(QWidget* dialog, std::function<void(AssetsEntity)> onPicked)> openGallery;
     // For the texture tab's picker.
-    TextAssetPickerDeps textureDeps;
+    TextAssetPickerActions textureDeps;
 
     ColorSelectDesktopDeps withDefaults() const;
 };

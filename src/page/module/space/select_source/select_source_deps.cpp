@@ -6,7 +6,7 @@ std::shared_ptr<const SelectSourceDeps> SelectSourceDeps::withDefaults(SelectSou
     if (!d.space)
         d.space = SpaceActions::withDefaults({});
     if (!d.upload)
-        d.upload = SpaceUploadDeps::withDefaults({});
+        d.upload = SpaceUploadActions::withDefaults({});
     if (!d.loadFile)
         d.loadFile = [](QString url, CancellationToken token, FileUtils::Progress progress) {
             return FileUtils::processImageToolLoadImageAtFilePath(std::move(url), std::move(token),

@@ -136,7 +136,7 @@ SelectSourceDesktopDialog::open(int type, bool isReplace,
     auto shared = SelectSourceDeps::withDefaults(std::move(deps));
     // uploads show their progress on the window's loading overlay
     if (overlayUploads) {
-        SpaceUploadDeps upload;
+        SpaceUploadActions upload;
         upload.showLoading = [](QString text, std::optional<double> progress) {
             if (OverlayHost* host = OverlayHost::instance())
                 host->showLoading(text, progress);
@@ -146,7 +146,7 @@ SelectSourceDesktopDialog::open(int type, bool isReplace,
                 host->dismissLoading();
         };
         SelectSourceDeps filled = *shared;
-        filled.upload = SpaceUploadDeps::withDefaults(std::move(upload));
+        filled.upload = SpaceUploadActions::withDefaults(std::move(upload));
         shared = std::make_shared<const SelectSourceDeps>(std::move(filled));
     }
     QPointer<SelectSourceDesktopDialog> made;

@@ -4,7 +4,7 @@
 // popovers take a reference to this class, whichever editor they sit in.
 #include "model/asset/assets_entity.h"
 #include "model/vuvorozo/enum/position_align.h"
-#include "page/module/vuvorozo/logic/editor_save_deps.h"
+#include "page/module/vuvorozo/logic/editor_save_actions.h"
 #include "page/module/vuvorozo/logic/video_synthesis.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_state.h"
 #include "widget/dynamic_box/card_files_in_use.h"
@@ -112,7 +112,7 @@ public:
     virtual void templateCommand(TemplateCommand command);
 
     // Saving and authoring reach the app through these; empty members: the app's defaults.
-    EditorSaveDeps saveDeps;
+    EditorSaveActions saveDeps;
 
     // The picture size inside a masked box of w × h for an asset of aw × ah.
     static QSizeF maskedPictureSize(double w, double h, double aw, double ah);
@@ -127,7 +127,7 @@ protected:
     // The opened card's editing starts: the rail order and its files tracked.
     void finishOpen();
     const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
-    EditorSaveDeps saveServices() const { return saveDeps.withDefaults(); }
+    EditorSaveActions saveServices() const { return saveDeps.withDefaults(); }
     // Hands the card's local files to cache clearing again.
     void trackFiles();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The template authoring editor's controller: a new template of a type, or an existing one.
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
+#include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
 class VuvorozoAddDeskTopLogic : public VuvoRozoDesktopLogicMixin {
     Q_OBJECT

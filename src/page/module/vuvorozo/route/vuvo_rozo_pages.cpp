@@ -121,7 +121,7 @@ QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText) 
 }
 
 // Saving and exporting: the window's dialogs and leaving the route with a result.
-void vuvoRozoSaveDeps(const QString& path, EditorSaveDeps& save) {
+void vuvoRozoSaveDeps(const QString& path, EditorSaveActions& save) {
     save.confirm = &vuvoRozoConfirm;
     save.close = [path](QVariant result) {
         QTimer::singleShot(0, [path, result] {
@@ -155,7 +155,7 @@ void installEditorDialogs(const LogicHolder& holder, const QString& path) {
         services.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
             co_return co_await api::call(&ApiToolProvider::matting, std::move(body));
         };
-    font_picker::FontPickerDeps fonts;
+    font_picker::FontPickerActions fonts;
     fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
         co_return co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, std::move(query));
     };

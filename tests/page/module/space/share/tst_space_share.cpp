@@ -160,28 +160,30 @@ struct FakeWorkPage {
         co_return record;
     }
 
-    std::shared_ptr<const SpaceTemplateDetailDeps> deps(FakeSpace* space) {
-        SpaceTemplateDetailDeps d;
+    // The window's side; the copy is answered by the space's fake provider (space->api).
+    std::shared_ptr<const SpaceTemplateDetailActions> deps(FakeSpace* space) {
+        SpaceTemplateDetailActions d;
         d.detail.getSpaces = [this](qint64) { return recordReply(); };
         d.detail.updateSpaces = [this](qint64 id, std::optional<CardTemplateEntity>, QString, QString title,
                                        double, double) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
             renames << QStringLiteral("%1:%2").arg(id).arg(title);
             co_return record;
         };
-        d.createSpaces = [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
-                                QString fileUrl, double width, double height,
-                                CardTemplateEntity) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
-            Json j = Json::object();
-            j["collectionId"] = collectionId;
-            j["templateId"] = templateId;
-            j["type"] = json::enumName(type);
-            j["fileName"] = fileName;
-            j["fileUrl"] = fileUrl;
-            j["width"] = width;
-            j["height"] = height;
-            copies << QString::fromStdString(j.dump());
-            co_return record;
-        };
+        space->api->on.createSpaces.replies(
+            [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
+                   QString fileUrl, double width, double height,
+                   CardTemplateEntity) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+                Json j = Json::object();
+                j["collectionId"] = collectionId;
+                j["templateId"] = templateId;
+                j["type"] = json::enumName(type);
+                j["fileName"] = fileName;
+                j["fileUrl"] = fileUrl;
+                j["width"] = width;
+                j["height"] = height;
+                copies << QString::fromStdString(j.dump());
+                co_return record;
+            });
         d.refreshAfterCopy = [this](qint64 group) {
             refreshed << group;
             SpacePages::refreshAfterCopy(group);
@@ -194,7 +196,7 @@ struct FakeWorkPage {
         };
         d.detail.toast = [space](const QString& t) { space->toasts << t; };
         d.detail.entityChanged = &SpacePages::workChanged;
-        return std::make_shared<const SpaceTemplateDetailDeps>(std::move(d));
+        return std::make_shared<const SpaceTemplateDetailActions>(std::move(d));
     }
 };
 
