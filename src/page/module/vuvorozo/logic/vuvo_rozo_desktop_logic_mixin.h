@@ -26,7 +26,7 @@ struct ExportMenuEntry {
 };
 
 // What the editors need of the page and the app; every empty member gets a default that logs.
-struct VuvoRozoDesktopDeps {
+struct VuvoRozoDesktopActions {
     // Opens the popover of an element-menu entry (flip, layer, adjustment, coordinate alignment,
     // video trim) attached to the pressed control; anchor is null for the video trim popover,
     // which sits at a window point.
@@ -44,7 +44,7 @@ struct VuvoRozoDesktopDeps {
     std::function<void(QString lengthText, std::vector<VideoLayer> layers, bool superDefinition)>
         openVideoExport;
 
-    VuvoRozoDesktopDeps withDefaults() const;
+    VuvoRozoDesktopActions withDefaults() const;
 };
 
 // The given state of an editor, or a new one.
@@ -62,7 +62,7 @@ public:
     static constexpr double kNewTextMaxWidth = 600;
 
     VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDesktopState> state, QVariant arguments,
-                              DynamicBoxDeps deps = {}, VuvoRozoDesktopDeps desk = {},
+                              DynamicBoxDeps deps = {}, VuvoRozoDesktopActions desk = {},
                               QObject* parent = nullptr);
 
     VuvoRozoDesktopState& deskState() { return *m_desk; }
@@ -126,7 +126,7 @@ protected:
     bool openTemplateRecord(const TemplateDetailEntity& record);
     // The opened card's editing starts: the rail order and its files tracked.
     void finishOpen();
-    const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
+    const VuvoRozoDesktopActions& desk() const { return m_deskDeps; }
     EditorSaveActions saveServices() const { return saveDeps.withDefaults(); }
     // Hands the card's local files to cache clearing again.
     void trackFiles();
@@ -135,7 +135,7 @@ private:
     std::shared_ptr<VuvoRozoDesktopState> m_desk;
     bool m_recoveredDraft = false; // read while m_arguments is made: declared before it
     QVariant m_arguments;
-    VuvoRozoDesktopDeps m_deskDeps;
+    VuvoRozoDesktopActions m_deskDeps;
     bool m_openFailed = false;
     CardFilesInUse::EditorFiles m_files;
 };

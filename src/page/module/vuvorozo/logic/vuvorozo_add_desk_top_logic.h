@@ -7,7 +7,7 @@ class VuvorozoAddDeskTopLogic : public VuvoRozoDesktopLogicMixin {
     Q_OBJECT
 public:
     explicit VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps = {},
-                                     VuvoRozoDesktopDeps desk = {},
+                                     VuvoRozoDesktopActions desk = {},
                                      std::shared_ptr<VuvorozoAddDeskTopState> state = nullptr,
                                      QObject* parent = nullptr);
 
@@ -46,5 +46,5 @@ private:
 
 struct VuvorozoAddDeskTopBinding {
     static VuvorozoAddDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxDeps deps = {},
-                                                 VuvoRozoDesktopDeps desk = {});
+                                                 VuvoRozoDesktopActions desk = {});
 };

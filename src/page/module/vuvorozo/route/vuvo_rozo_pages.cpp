@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText);
 
 // What both editors need of the route: the page's canvas for pointer conversion and sizing,
 // leaving, and the popovers of the element menus.
-void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDesktopDeps& desk,
+void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDesktopActions& desk,
                         const LogicHolder& holder) {
     QPointer<VuvoRozoDeskTopPageLink> link =
         &Get::put<VuvoRozoDeskTopPageLink>(std::make_unique<VuvoRozoDeskTopPageLink>());
@@ -169,7 +169,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
     return {
         GetPage{VuvoRozoRoutes::cardDraftsPage.path, [] { return new DraftsPage; },
                 [] {
-                    DraftsDeps deps;
+                    DraftsActions deps;
                     deps.confirm = [](const QString& title, const QString& text, const QString& cancel,
                                       const QString& confirm, std::function<void()> onConfirm) {
                         DesktopDialogValues v;
@@ -185,7 +185,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
         GetPage{VuvoRozoRoutes::vuvoRozoEditPage.path, [] { return new VuvoRozoEditDeskTopPage; },
                 [] {
                     DynamicBoxDeps deps;
-                    VuvoRozoDesktopDeps desk;
+                    VuvoRozoDesktopActions desk;
                     auto holder = std::make_shared<QPointer<VuvoRozoDesktopLogicMixin>>();
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoEditPage.path, deps, desk, holder);
                     *holder = &VuvorozoEditDeskTopBinding::dependencies(vuvoRozoRouteArguments(),
@@ -195,7 +195,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
         GetPage{VuvoRozoRoutes::vuvoRozoAddPage.path, [] { return new VuvoRozoAddDeskTopPage; },
                 [] {
                     DynamicBoxDeps deps;
-                    VuvoRozoDesktopDeps desk;
+                    VuvoRozoDesktopActions desk;
                     auto holder = std::make_shared<QPointer<VuvoRozoDesktopLogicMixin>>();
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoAddPage.path, deps, desk, holder);
                     *holder = &VuvorozoAddDeskTopBinding::dependencies(vuvoRozoRouteArguments(),

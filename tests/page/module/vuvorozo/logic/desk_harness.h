@@ -216,7 +216,7 @@ template <class L> struct DeskHarness {
         deps.readDraftText = [] { return QString(); };
         deps.canvasAreaSize = [this] { return area; };
         deps.afterNextFrame = [](QObject*, std::function<void()>) {};
-        VuvoRozoDesktopDeps desk;
+        VuvoRozoDesktopActions desk;
         desk.openPopover = [this](BottomMenu kind, QObject* anchor) { popovers.emplace_back(kind, anchor); };
         desk.openTextAreaThemeDialog = [this] { ++themeDialogs; };
         desk.leave = [this] { ++leaves; };

@@ -2,7 +2,7 @@
 // The picker over a fake space: group and asset replies from FakeSpace, downloads that the test
 // drives by hand (progress, completion, failure), and fake uploads.
 #include "fake_space_provider.h"
-#include "page/module/space/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_actions.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -142,9 +142,9 @@ struct FakeSource {
     std::optional<FilesEntity> pickedSingle;
     QList<bool> singlePicks; // canSelectVideo of each single-picture dialog
 
-    std::shared_ptr<const SelectSourceDeps> deps() { return SelectSourceDeps::withDefaults(raw()); }
-    SelectSourceDeps raw() {
-        SelectSourceDeps d;
+    std::shared_ptr<const SelectSourceActions> deps() { return SelectSourceActions::withDefaults(raw()); }
+    SelectSourceActions raw() {
+        SelectSourceActions d;
         d.space = SpaceActions::withDefaults(space.deps());
         d.loadFile = [this](QString url, CancellationToken token, FileUtils::Progress progress) {
             return load(std::move(url), std::move(token), std::move(progress));

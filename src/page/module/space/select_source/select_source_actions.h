@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-struct SelectSourceDeps {
+struct SelectSourceActions {
     std::shared_ptr<const SpaceActions> space;
     std::shared_ptr<const SpaceUploadActions> upload;
     // The cached copy of url, downloaded there first (with progress) when missing.
@@ -21,5 +21,5 @@ struct SelectSourceDeps {
     std::function<QCoro::Task<Picked<FilesEntity>>(bool canSelectVideo, int maxTime)> selectSingleImage;
     std::function<void(QString text)> toast;
 
-    static std::shared_ptr<const SelectSourceDeps> withDefaults(SelectSourceDeps deps);
+    static std::shared_ptr<const SelectSourceActions> withDefaults(SelectSourceActions deps);
 };
