@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     DialogRoute::animationsEnabled = false;
 
     // ours: the picker, the "全部" grid a screen at a time
-    SelectSourceDeps deps;
+    SelectSourceActions deps;
     Get::put<ApiSpaceProvider>(std::make_unique<PagesOnlySpace>());
     deps.space = SpaceActions::withDefaults({});
     QElapsedTimer oursClock;

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
 
     // ours: the picture flow
     QString summary;
-    SpaceUploadDeps deps;
+    SpaceUploadActions deps;
     deps.selectMultiImage = [&picked]() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
         co_return Picked<std::vector<FilesEntity>>{picked, {}};
     };
@@ -118,8 +118,9 @@ int main(int argc, char** argv) {
     quota.assetSize = 0;
     QElapsedTimer oursClock;
     oursClock.start();
-    startDetached(SpaceUploadFlow::uploadImages(SpaceUploadDeps::withDefaults(std::move(deps)), quota, hooks),
-                  QStringLiteral("bench upload"));
+    startDetached(
+        SpaceUploadFlow::uploadImages(SpaceUploadActions::withDefaults(std::move(deps)), quota, hooks),
+        QStringLiteral("bench upload"));
     if (!pumpUploadsUntil([&summary] { return !summary.isEmpty(); }, 120000)) {
         std::fprintf(stderr, "the upload never finished\n");
         return 1;

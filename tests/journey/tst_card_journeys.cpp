@@ -11,6 +11,7 @@
 #include "common/router/router.h"
 #include "common/service/sp_service.h"
 #include "page/login/logic/login_sequence.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_template/space_template_card.h"
 #include "page/module/space/space_template_home/space_template_home_desktop_page.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
@@ -77,24 +78,27 @@ Probed probe(const QString& file) {
     return out;
 }
 
-// The editor's create request, sent to the service once gate lets it go.
-QCoro::Task<std::optional<SpaceDetailEntity>> heldCreate(const testkit::Gate& gate, EditorSaveDeps real,
-                                                         qint64 collectionId, qint64 templateId,
-                                                         TemplateType type, QString fileName, QString fileUrl,
-                                                         double width, double height,
-                                                         CardTemplateEntity document) {
-    co_await gate.pass();
-    co_return co_await real.createSpaces(collectionId, templateId, type, fileName, fileUrl, width, height,
-                                         document);
-}
+// The REST space provider with its create requests held at a gate on their way.
+class HeldCreates final : public RestSpaceProvider {
+public:
+    explicit HeldCreates(const testkit::Gate& gate)
+        : m_gate(gate) {}
+    QCoro::Task<std::optional<SpaceDetailEntity>> createSpaces(qint64 collectionId, qint64 templateId,
+                                                               TemplateType type, QString fileName,
+                                                               QString fileUrl, double width, double height,
+                                                               CardTemplateEntity document) override {
+        co_await m_gate.pass();
+        co_return co_await RestSpaceProvider::createSpaces(collectionId, templateId, type,
+                                                           std::move(fileName), std::move(fileUrl), width,
+                                                           height, std::move(document));
+    }
+
+private:
+    const testkit::Gate& m_gate;
+};
 // The editor's saves as they are, their create request held at gate on its way.
-void holdCreates(VuvorozoEditDeskTopLogic* logic, const testkit::Gate& gate) {
-    const EditorSaveDeps real = logic->saveDeps.withDefaults();
-    logic->saveDeps.createSpaces = [real, held = &gate](qint64 c, qint64 t, TemplateType type, QString name,
-                                                        QString url, double w, double h,
-                                                        CardTemplateEntity d) {
-        return heldCreate(*held, real, c, t, type, std::move(name), std::move(url), w, h, std::move(d));
-    };
+void holdCreates(const testkit::Gate& gate) {
+    Get::put<ApiSpaceProvider>(std::make_unique<HeldCreates>(gate), {}, &Get::appScope());
 }
 
 // The text element whose content starts with prefix; its index, -1 when none.
@@ -363,7 +367,7 @@ private Q_SLOTS:
         // changed again, ← → "保存退出": while the save is on its way the window takes no second
         // press; then the editor goes, the card saved, and the catalogue is back
         testkit::Gate reply(false);
-        holdCreates(logic, reply);
+        holdCreates(reply);
         QVERIFY(changeText(editor, "夏夜晚风", "夏夜晚风 · 归途"));
         NormalDialog* ask = pressBack(editor);
         QVERIFY(ask);

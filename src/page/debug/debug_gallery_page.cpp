@@ -453,7 +453,7 @@ QWidget* listsAndControls() {
             {QStringLiteral("#ff7a00"), QStringLiteral("#ffe000"), QStringLiteral("#27a380")}};
         o.settingImg = true;
         o.showClearColor = true;
-        ColorSelectDesktopDeps colorDeps;
+        ColorSelectDesktopActions colorDeps;
         colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
         ColorSelectDesktopDialog::show(dialogs, PopoverSide::leftTop, o, showColorResult, nullptr, colorDeps);
     });

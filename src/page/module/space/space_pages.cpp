@@ -61,7 +61,8 @@ void SpaceAssetsDetailBinding::dependencies(const SpaceActionsFactory& deps) {
 
 void SpaceTemplateDetailBinding::dependencies(const SpaceActionsFactory& deps) {
     std::shared_ptr<const SpaceActions> space = SpaceActions::withDefaults(deps());
-    SpaceTemplateDetailDeps d = space->templateDetail ? *space->templateDetail : SpaceTemplateDetailDeps{};
+    SpaceTemplateDetailActions d =
+        space->templateDetail ? *space->templateDetail : SpaceTemplateDetailActions{};
     if (!d.confirm)
         d.confirm = space->confirm;
     if (!d.askText)
@@ -100,8 +101,8 @@ QList<SpaceTemplateHomeLogic*> spaceOpenTemplateHomes() {
     return homes;
 }
 
-SpaceTemplateDetailDeps spaceWorkPageWindowDeps() {
-    SpaceTemplateDetailDeps d;
+SpaceTemplateDetailActions spaceWorkPageWindowDeps() {
+    SpaceTemplateDetailActions d;
     d.detail = spaceDetailWindowDeps();
     d.detail.entityChanged = &SpacePages::workChanged;
     d.refreshAfterCopy = &SpacePages::refreshAfterCopy;
@@ -181,7 +182,7 @@ SpaceActions SpacePages::phoneDeps() {
         SpaceShareReceiveDialog::open(std::move(detail), SpaceActions::withDefaults(phoneDeps()),
                                       std::move(onClosed));
     };
-    d.templateDetail = std::make_shared<const SpaceTemplateDetailDeps>(spaceWorkPageWindowDeps());
+    d.templateDetail = std::make_shared<const SpaceTemplateDetailActions>(spaceWorkPageWindowDeps());
     d.openTemplateDetail = [](SpaceEntity work, std::function<void(SpaceEntity)> onChanged) {
         SpaceDetailDesktopDialog::show(work, [onChanged](const SpaceEntity& changed) {
             if (onChanged)

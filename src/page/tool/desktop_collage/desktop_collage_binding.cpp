@@ -34,7 +34,7 @@ DesktopCollageActions DesktopCollageBinding::windowDeps() {
     d.openColorChooser = [](QWidget* anchor, std::optional<QString> color,
                             std::optional<std::vector<QString>> gradient,
                             std::function<void(const ColorResult&)> onChanged) {
-        ColorSelectDesktopDeps colorDeps;
+        ColorSelectDesktopActions colorDeps;
         colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
         ColorSelectDesktopDialog::show(anchor, PopoverSide::leftTop, colorOptions(color, gradient),
                                        std::move(onChanged), nullptr, colorDeps);

@@ -8,7 +8,7 @@
 namespace EditorDialogs {
 
 void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor,
-             const font_picker::FontPickerDeps& fontDeps) {
+             const font_picker::FontPickerActions& fontDeps) {
     if (!services.openFontDialog)
         services.openFontDialog = [fontDeps](const FontEntity& current,
                                              const std::vector<FontEntity>& templateFonts,

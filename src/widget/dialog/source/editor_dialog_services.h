@@ -6,7 +6,7 @@
 struct CardCommandServices;
 class DynamicBoxLogic;
 namespace font_picker {
-struct FontPickerDeps;
+struct FontPickerActions;
 }
 
 namespace EditorDialogs {
@@ -14,5 +14,5 @@ namespace EditorDialogs {
 // song-list import result, and the text theme dialog (font-theme mode) over the controller that
 // editor() gives when it opens.
 void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor,
-             const font_picker::FontPickerDeps& fontDeps);
+             const font_picker::FontPickerActions& fontDeps);
 } // namespace EditorDialogs

@@ -248,15 +248,15 @@ void initColorDialogAssets() {
     (void)done;
 }
 
-ColorSelectDesktopDeps ColorSelectDesktopDeps::withDefaults() const {
-    ColorSelectDesktopDeps d = *this;
+ColorSelectDesktopActions ColorSelectDesktopActions::withDefaults() const {
+    ColorSelectDesktopActions d = *this;
     if (!d.selectSingleImage)
         d.selectSingleImage = [] { return FilePickerUtil::selectSingleImage(); };
     return d;
 }
 
 ColorSelectDesktopDialog::ColorSelectDesktopDialog(ColorSelectOptions options, OnChanged onChanged,
-                                                   DynamicBoxLogic* box, ColorSelectDesktopDeps deps,
+                                                   DynamicBoxLogic* box, ColorSelectDesktopActions deps,
                                                    QWidget* parent)
     : Page(parent)
     , m_state(std::move(options))
@@ -270,7 +270,8 @@ ColorSelectDesktopDialog::ColorSelectDesktopDialog(ColorSelectOptions options, O
 
 ColorSelectDesktopDialog* ColorSelectDesktopDialog::show(QWidget* anchor, PopoverSide side,
                                                          ColorSelectOptions options, OnChanged onChanged,
-                                                         DynamicBoxLogic* box, ColorSelectDesktopDeps deps) {
+                                                         DynamicBoxLogic* box,
+                                                         ColorSelectDesktopActions deps) {
     auto* d = new ColorSelectDesktopDialog(std::move(options), std::move(onChanged), box, std::move(deps));
     d->rebuild();
     d->fitSize();

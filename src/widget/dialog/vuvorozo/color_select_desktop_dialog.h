@@ -22,16 +22,16 @@ class QVBoxLayout;
 // Registers the icons of the colour dialogs and sheets (kept in a static library).
 void initColorDialogAssets();
 
-struct ColorSelectDesktopDeps {
+struct ColorSelectDesktopActions {
     // The single-picture file dialog (FilePickerUtil::selectSingleImage by default).
     std::function<QCoro::Task<Picked<FilesEntity>>()> selectSingleImage;
     // Opens the cloud picker for images (the page that shows the dialog supplies it). It closes its
     // picker, then hands over the picked, downloaded asset. Empty: "图库" does nothing.
     std::function<void(QWidget* dialog, std::function<void(AssetsEntity)> onPicked)> openGallery;
     // For the texture tab's picker.
-    TextAssetPickerDeps textureDeps;
+    TextAssetPickerActions textureDeps;
 
-    ColorSelectDesktopDeps withDefaults() const;
+    ColorSelectDesktopActions withDefaults() const;
 };
 
 class ColorSelectDesktopDialog : public Page {
@@ -43,11 +43,11 @@ public:
 
     // box: the editor whose texts the texture picker serves (none: no texture picker).
     ColorSelectDesktopDialog(ColorSelectOptions options, OnChanged onChanged, DynamicBoxLogic* box = nullptr,
-                             ColorSelectDesktopDeps deps = {}, QWidget* parent = nullptr);
+                             ColorSelectDesktopActions deps = {}, QWidget* parent = nullptr);
     // Shows the dialog as a popover against anchor and returns it.
     static ColorSelectDesktopDialog* show(QWidget* anchor, PopoverSide side, ColorSelectOptions options,
                                           OnChanged onChanged, DynamicBoxLogic* box = nullptr,
-                                          ColorSelectDesktopDeps deps = {});
+                                          ColorSelectDesktopActions deps = {});
 
     ColorSelectDesktopState& state() { return m_state; }
     const ColorSelectDesktopState& state() const { return m_state; }
@@ -100,7 +100,7 @@ private:
     ColorSelectDesktopState m_state;
     ColorChanges m_changes;
     QPointer<DynamicBoxLogic> m_box;
-    ColorSelectDesktopDeps m_deps;
+    ColorSelectDesktopActions m_deps;
     HsvColor m_hsv; // the palette's colour, keeping the hue of greys
 
     QPointer<ColorPaletteBlock> m_block;

@@ -99,7 +99,7 @@ QImage maskTintedSvg(const QString& file, int side) {
 }
 } // namespace
 
-ImageMaskSettingDialog* ImageMaskSettingDialog::create(DynamicBoxLogic& box, SelectMaskDeps deps,
+ImageMaskSettingDialog* ImageMaskSettingDialog::create(DynamicBoxLogic& box, SelectMaskActions deps,
                                                        QWidget* parent) {
     const DynamicBoxState& s = box.dynamicBoxState();
     const int i = s.validSelectIndex();
@@ -113,7 +113,7 @@ ImageMaskSettingDialog* ImageMaskSettingDialog::create(DynamicBoxLogic& box, Sel
     return dialog;
 }
 
-ImageMaskSettingDialog* ImageMaskSettingDialog::open(DynamicBoxLogic& box, SelectMaskDeps deps) {
+ImageMaskSettingDialog* ImageMaskSettingDialog::open(DynamicBoxLogic& box, SelectMaskActions deps) {
     OverlayHost* host = OverlayHost::instance();
     if (!host)
         return nullptr;
@@ -130,7 +130,7 @@ ImageMaskSettingDialog* ImageMaskSettingDialog::open(DynamicBoxLogic& box, Selec
     return dialog;
 }
 
-ImageMaskSettingDialog::ImageMaskSettingDialog(SelectMaskDialogLogic* logic, SelectMaskDeps deps,
+ImageMaskSettingDialog::ImageMaskSettingDialog(SelectMaskDialogLogic* logic, SelectMaskActions deps,
                                                QWidget* parent)
     : Page(parent)
     , m_logic(logic)
@@ -161,7 +161,7 @@ QImage ImageMaskSettingDialog::cellPicture(int, const AssetsEntity& asset) {
         QPointer<ImageMaskSettingDialog> self(this);
         const int side = Wi(44) * 2;
         startDetached(
-            [](QPointer<ImageMaskSettingDialog> self, SelectMaskDeps deps, QString url,
+            [](QPointer<ImageMaskSettingDialog> self, SelectMaskActions deps, QString url,
                int side) -> QCoro::Task<void> {
                 QCoro::Task<std::optional<QString>> loading = deps.loadImageFile(url);
                 const std::optional<QString> file = co_await std::move(loading);

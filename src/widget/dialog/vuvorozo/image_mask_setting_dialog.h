@@ -19,10 +19,10 @@ public:
     static constexpr int kColumns = 7;
 
     // The dialog owns the controller; null when nothing is selected.
-    static ImageMaskSettingDialog* create(DynamicBoxLogic& box, SelectMaskDeps deps = {},
+    static ImageMaskSettingDialog* create(DynamicBoxLogic& box, SelectMaskActions deps = {},
                                           QWidget* parent = nullptr);
     // Shows it over the window for the selected element.
-    static ImageMaskSettingDialog* open(DynamicBoxLogic& box, SelectMaskDeps deps = {});
+    static ImageMaskSettingDialog* open(DynamicBoxLogic& box, SelectMaskActions deps = {});
 
     SelectMaskDialogLogic* maskLogic() const { return m_logic; }
     // The grid's cell buttons in order (for tests).
@@ -33,11 +33,11 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    ImageMaskSettingDialog(SelectMaskDialogLogic* logic, SelectMaskDeps deps, QWidget* parent);
+    ImageMaskSettingDialog(SelectMaskDialogLogic* logic, SelectMaskActions deps, QWidget* parent);
     QImage cellPicture(int index, const AssetsEntity& asset);
 
     SelectMaskDialogLogic* m_logic;
-    SelectMaskDeps m_deps;
+    SelectMaskActions m_deps;
     QHash<QString, QImage> m_svgs; // tinted mask pictures by address
     QSet<QString> m_loading;
     bool m_rebuildQueued = false;

@@ -1,6 +1,7 @@
 #include "widget/dialog/vuvorozo/select_mask_dialog_logic.h"
 
 #include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/download_util.h"
 #include "common/utils/string_util.h"
@@ -11,14 +12,8 @@
 #include <QTimer>
 #include <cmath>
 
-SelectMaskDeps SelectMaskDeps::withDefaults() const {
-    SelectMaskDeps d = *this;
-    if (!d.getMaskTags)
-        d.getMaskTags = [] { return RestAssetProvider().getMaskTags(); };
-    if (!d.getAssetMaskList)
-        d.getAssetMaskList = [](Json query) {
-            return RestAssetProvider().getAssetMaskList(std::move(query));
-        };
+SelectMaskActions SelectMaskActions::withDefaults() const {
+    SelectMaskActions d = *this;
     if (!d.loadImageFile)
         d.loadImageFile = [](QString url) { return DownloadUtil::loadImageFileAtURL(std::move(url)); };
     if (!d.later)
@@ -34,7 +29,7 @@ SelectMaskDeps SelectMaskDeps::withDefaults() const {
     return d;
 }
 
-SelectMaskDialogLogic::SelectMaskDialogLogic(DynamicBoxLogic* box, Widgets widgetInfo, SelectMaskDeps deps,
+SelectMaskDialogLogic::SelectMaskDialogLogic(DynamicBoxLogic* box, Widgets widgetInfo, SelectMaskActions deps,
                                              QObject* parent)
     : PagingController(parent)
     , m_box(box)
@@ -67,7 +62,7 @@ void SelectMaskDialogLogic::onInit() {
 
 QCoro::Task<void> SelectMaskDialogLogic::getClass() {
     QPointer<SelectMaskDialogLogic> self(this);
-    QCoro::Task<std::vector<TagEntity>> asking = m_deps.getMaskTags();
+    QCoro::Task<std::vector<TagEntity>> asking = api::call(&ApiAssetProvider::getMaskTags);
     std::vector<TagEntity> tags = co_await std::move(asking);
     if (!self || tags.empty())
         co_return;
@@ -91,7 +86,8 @@ QCoro::Task<std::optional<PagingData<AssetsEntity>>> SelectMaskDialogLogic::load
     const qint64 tagId = m_state.tagId;
     query["tagId"] = tagId;
     QPointer<SelectMaskDialogLogic> self(this);
-    QCoro::Task<std::optional<PagingData<AssetsEntity>>> asking = m_deps.getAssetMaskList(query);
+    QCoro::Task<std::optional<PagingData<AssetsEntity>>> asking =
+        api::call(&ApiAssetProvider::getAssetMaskList, query);
     std::optional<PagingData<AssetsEntity>> page = co_await std::move(asking);
     if (!self || params.offset != 1)
         co_return page;

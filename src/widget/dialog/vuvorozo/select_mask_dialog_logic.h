@@ -18,9 +18,9 @@ struct SelectMaskSourceDialogState : PagingState<AssetsEntity> {
     std::optional<int> tabController;
 };
 
-struct SelectMaskDeps {
-    std::function<QCoro::Task<std::vector<TagEntity>>()> getMaskTags;
-    std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> getAssetMaskList;
+// The mask chooser's files, timers and overlays; its tags and masks come from the asset provider
+// (api::call).
+struct SelectMaskActions {
     // The cached file of a mask's address ({md5}.svg), downloaded once; none on failure.
     std::function<QCoro::Task<std::optional<QString>>(QString url)> loadImageFile;
     std::function<void(int ms, QObject* context, std::function<void()> fn)> later;
@@ -28,7 +28,7 @@ struct SelectMaskDeps {
     std::function<void()> dismissLoading;
     std::function<void(const QString&)> toast;
 
-    SelectMaskDeps withDefaults() const;
+    SelectMaskActions withDefaults() const;
 };
 
 class SelectMaskDialogLogic : public PagingController<AssetsEntity, SelectMaskSourceDialogState> {
@@ -42,7 +42,7 @@ public:
     static inline const QString kCustomTag = QStringLiteral("自定义");
     static inline const QString kLoadFailed = QStringLiteral("蒙版加载失败");
 
-    SelectMaskDialogLogic(DynamicBoxLogic* box, Widgets widgetInfo, SelectMaskDeps deps = {},
+    SelectMaskDialogLogic(DynamicBoxLogic* box, Widgets widgetInfo, SelectMaskActions deps = {},
                           QObject* parent = nullptr);
 
     SelectMaskSourceDialogState& maskState() { return m_state; }
@@ -71,6 +71,6 @@ private:
     QCoro::Task<void> applyLibraryMask(AssetsEntity asset);
     QPointer<DynamicBoxLogic> m_box;
     Widgets m_widgetInfo;
-    SelectMaskDeps m_deps;
+    SelectMaskActions m_deps;
     SelectMaskSourceDialogState m_state;
 };

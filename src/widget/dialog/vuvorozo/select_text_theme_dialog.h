@@ -10,7 +10,7 @@
 
 class QStackedWidget;
 class TextStylesWidget;
-struct TextAssetPickerDeps;
+struct TextAssetPickerActions;
 
 class SelectTextThemeDialog : public Page {
     Q_OBJECT

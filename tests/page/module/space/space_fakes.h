@@ -250,9 +250,10 @@ struct FakeSpace {
         return *api;
     }
 
-    // Uploads that pick one picture ("/pick/a.png"), store it and record it at once.
-    std::shared_ptr<const SpaceUploadDeps> uploadDeps() {
-        SpaceUploadDeps u;
+    // Uploads that pick one picture ("/pick/a.png"), store it and record it at once (on the
+    // provider installProvider() put in Get).
+    std::shared_ptr<const SpaceUploadActions> uploadDeps() {
+        SpaceUploadActions u;
         u.selectMultiImage = []() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
             FilesEntity f;
             f.file = QStringLiteral("/pick/a.png");
@@ -264,18 +265,19 @@ struct FakeSpace {
             r.key = QStringLiteral("key") + path;
             co_return r;
         };
-        u.createAsset = [this](qint64 collectionId, QString, QString fileName, QString, SpaceEnum type,
-                               QString) -> QCoro::Task<std::optional<AssetsEntity>> {
+        api->on.uploadSpaceAssets.replies([this](qint64 collectionId, QString, QString fileName, QString,
+                                                 SpaceEnum type,
+                                                 QString) -> QCoro::Task<std::optional<AssetsEntity>> {
             uploads << qMakePair(type, collectionId);
             AssetsEntity a;
             a.id = 900 + uploads.size();
             a.fileName = fileName;
             co_return a;
-        };
+        });
         u.showLoading = [](QString, std::optional<double>) {};
         u.dismissLoading = [] {};
         u.toast = [this](QString t) { toasts << t; };
-        return SpaceUploadDeps::withDefaults(std::move(u));
+        return SpaceUploadActions::withDefaults(std::move(u));
     }
 
     // Runs the pauses asked for so far (the 50 ms step of the group tabs).

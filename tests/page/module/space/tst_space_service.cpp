@@ -89,7 +89,7 @@ private Q_SLOTS:
             UserModelEntity::fromJson(m_service.api("GET", "/v1/users/me", nullptr, token).data()));
 
         QStringList toasts;
-        SpaceUploadDeps up;
+        SpaceUploadActions up;
         up.selectMultiImage = [picture]() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
             FilesEntity f;
             f.file = picture;
@@ -122,7 +122,7 @@ private Q_SLOTS:
         up.toast = [&toasts](QString t) { toasts << t; };
         up.showError = [&toasts](QString t) { toasts << QStringLiteral("error:") + t; };
         SpaceActions deps;
-        deps.upload = SpaceUploadDeps::withDefaults(std::move(up));
+        deps.upload = SpaceUploadActions::withDefaults(std::move(up));
         SpaceHomeLogic& home = Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(std::move(deps)));
         QTRY_VERIFY_WITH_TIMEOUT(home.state.statsEntity.has_value(), 5000);
 

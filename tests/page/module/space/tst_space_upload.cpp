@@ -56,8 +56,9 @@ struct UploadFakes {
     std::optional<QSizeF> compressedAt;
     bool realMediaTool = false; // the system's ffmpeg re-encodes
 
-    SpaceUploadDeps deps() {
-        SpaceUploadDeps u;
+    // The records go to api, the space's fake provider.
+    SpaceUploadActions deps(testkit::FakeSpaceProvider& api) {
+        SpaceUploadActions u;
         u.selectMultiImage = [this]() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
             co_return Picked<std::vector<FilesEntity>>{images, {}};
         };
@@ -78,8 +79,9 @@ struct UploadFakes {
                 co_return CosUploadResult{std::nullopt, QStringLiteral("网络错误")};
             co_return CosUploadResult{QStringLiteral("key/") + QFileInfo(path).fileName(), {}};
         };
-        u.createAsset = [this](qint64 collectionId, QString, QString fileName, QString, SpaceEnum type,
-                               QString title) -> QCoro::Task<std::optional<AssetsEntity>> {
+        api.on.uploadSpaceAssets.replies([this](qint64 collectionId, QString, QString fileName, QString,
+                                                SpaceEnum type,
+                                                QString title) -> QCoro::Task<std::optional<AssetsEntity>> {
             records << QStringLiteral("%1:%2:%3:%4")
                            .arg(QString::fromLatin1(json::enumName(type)))
                            .arg(collectionId)
@@ -97,7 +99,7 @@ struct UploadFakes {
             a.fileName = fileName;
             a.title = title;
             co_return a;
-        };
+        });
         u.compressVideo = [this](QString path, QSizeF size, double) -> QCoro::Task<std::optional<QString>> {
             compressedAt = size;
             co_return path;
@@ -127,7 +129,7 @@ struct UploadSpace {
         fake.assets[-1] = {asset(1)};
         fake.assets[5] = {asset(2)};
         SpaceActions d = fake.deps();
-        d.upload = SpaceUploadDeps::withDefaults(up.deps());
+        d.upload = SpaceUploadActions::withDefaults(up.deps(*fake.api));
         home = &Get::put<SpaceHomeLogic>(std::make_unique<SpaceHomeLogic>(std::move(d)));
         home->state.statsEntity = fake.stats;
     }

@@ -1,5 +1,6 @@
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
+#include "fake_asset_provider.h"
 #include "test_kit.h"
 #include "test_server.h"
 #include "test_wait.h"
@@ -62,12 +63,19 @@ struct FontPickFakes {
     QStringList toasts;
     std::vector<std::unique_ptr<FontPickGate>> gates;
 
-    FontPickerDeps deps() {
-        FontPickerDeps d;
-        d.fontTags = [this]() -> QCoro::Task<std::vector<TagEntity>> {
+    testkit::FakeAssetProvider* api = nullptr; // the provider deps() put in Get last
+    FontPickFakes() = default;
+    FontPickFakes(const FontPickFakes&) = delete;
+    FontPickFakes& operator=(const FontPickFakes&) = delete;
+    ~FontPickFakes() { Get::removeInstance(api); } // its replies reach into this object
+
+    // The files and toasts; the tags and font pages go to a fake asset provider put in Get here.
+    FontPickerActions deps() {
+        api = &testkit::FakeAssetProvider::install();
+        api->on.getFontTags.replies([this]() -> QCoro::Task<std::vector<TagEntity>> {
             co_return std::vector<TagEntity>(tags); // a copy: the fake answers every call
-        };
-        d.fontList = [this](Json q) -> QCoro::Task<std::optional<PagingData<FontEntity>>> {
+        });
+        api->on.getFontNewList.replies([this](Json q) -> QCoro::Task<std::optional<PagingData<FontEntity>>> {
             fontQueries << q;
             PagingData<FontEntity> page;
             page.total = total.value_or(qint64(fonts.size()));
@@ -80,7 +88,8 @@ struct FontPickFakes {
                 page.list = part;
             }
             co_return page;
-        };
+        });
+        FontPickerActions d;
         d.spaceAssets = [this](Json) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
             PagingData<AssetsEntity> page;
             page.total = qint64(assets.size());
@@ -461,7 +470,7 @@ private Q_SLOTS:
         entry.fileUrl = path;
         entry.fileName = QFileInfo(path).fileName();
         fakes.fonts = {entry};
-        FontPickerDeps deps = fakes.deps();
+        FontPickerActions deps = fakes.deps();
         deps.downloadFont = {}; // the real download, unpacking and registration
         deps.loadFont = {};
         QList<FontEntity> picks;

@@ -2,6 +2,7 @@
 #include "service_process.h"
 #include "test_kit.h"
 
+#include "common/api/api_asset_provider.h"
 #include "common/api/api_service.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
@@ -37,7 +38,7 @@ private Q_SLOTS:
 
     void aSeedFontIsPickedAndRegistered() {
         QStringList toasts;
-        font_picker::FontPickerDeps deps;
+        font_picker::FontPickerActions deps;
         deps.toast = [&toasts](const QString& t) { toasts << t; };
         QList<FontEntity> picks;
         font_picker::SettingTextFontLogic dialog(
@@ -61,15 +62,17 @@ private Q_SLOTS:
     }
 
     void seedPresetsAndTexturesArePicked() {
-        TextAssetPickerDeps deps = TextAssetPickerDeps{}.withDefaults();
-        const std::vector<TagEntity> presetTags = testkit::waitFor(deps.presetTags());
+        TextAssetPickerActions deps = TextAssetPickerActions{}.withDefaults();
+        const std::vector<TagEntity> presetTags =
+            testkit::waitFor(api::call(&ApiAssetProvider::getPresetTextEffectTags));
         QVERIFY(!presetTags.empty());
         TextStylesListViewLogic presets(presetTags[0].id.value_or(0), deps);
         testkit::waitFor(presets.refreshData());
         QVERIFY(!presets.listState().list.value().isEmpty());
         QVERIFY(testkit::waitFor(presets.pick(0)));
 
-        const std::vector<TagEntity> textureTags = testkit::waitFor(deps.textureTags());
+        const std::vector<TagEntity> textureTags =
+            testkit::waitFor(api::call(&ApiAssetProvider::getTextureTags));
         QVERIFY(!textureTags.empty());
         TextTextureListViewLogic textures(textureTags[0].id.value_or(0), true, nullptr, deps);
         testkit::waitFor(textures.refreshData());

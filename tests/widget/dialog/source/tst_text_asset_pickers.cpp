@@ -1,5 +1,6 @@
 #include "../../dynamic_box/dynamic_box_harness.h"
 #include "common/utils/string_util.h"
+#include "fake_asset_provider.h"
 #include "test_kit.h"
 #include "widget/dialog/source/text_styles/text_asset_pickers.h"
 
@@ -37,8 +38,15 @@ struct AssetPickFakes {
     QStringList loaded;
     std::vector<std::function<void()>> later;
 
-    TextAssetPickerDeps deps() {
-        TextAssetPickerDeps d;
+    testkit::FakeAssetProvider* api = nullptr; // the provider deps() put in Get last
+    AssetPickFakes() = default;
+    AssetPickFakes(const AssetPickFakes&) = delete;
+    AssetPickFakes& operator=(const AssetPickFakes&) = delete;
+    ~AssetPickFakes() { Get::removeInstance(api); } // its replies reach into this object
+
+    // The image cache and timers; the tags and pages go to a fake asset provider put in Get here.
+    TextAssetPickerActions deps() {
+        api = &testkit::FakeAssetProvider::install();
         const auto tagsFn = [this]() -> QCoro::Task<std::vector<TagEntity>> {
             co_return std::vector<TagEntity>(tags); // a copy: the fake answers every call
         };
@@ -49,10 +57,11 @@ struct AssetPickFakes {
                 p.list = items;
             co_return p;
         };
-        d.presetTags = tagsFn;
-        d.textureTags = tagsFn;
-        d.presets = pageFn;
-        d.textures = pageFn;
+        api->on.getPresetTextEffectTags.replies(tagsFn);
+        api->on.getTextureTags.replies(tagsFn);
+        api->on.getAssetPresetTextEffects.replies(pageFn);
+        api->on.getAssetTextureList.replies(pageFn);
+        TextAssetPickerActions d;
         d.loadImage = [this](QString url, FileUtils::Progress progress) -> QCoro::Task<FileOutcome> {
             loaded << url;
             FileOutcome out;

@@ -125,18 +125,17 @@ void SelectSourceDesktopDialog::pickOnePicture(QWidget*, std::function<void(Asse
     *picker = open(0, false, std::move(picked), {});
 }
 
-SelectSourceDesktopDialog*
-SelectSourceDesktopDialog::open(int type, bool isReplace,
-                                std::function<void(const AssetsEntity&)> onSelectAsset,
-                                std::function<void(const FilesEntity&)> onSelectFile, SelectSourceDeps deps) {
+SelectSourceDesktopDialog* SelectSourceDesktopDialog::open(
+    int type, bool isReplace, std::function<void(const AssetsEntity&)> onSelectAsset,
+    std::function<void(const FilesEntity&)> onSelectFile, SelectSourceActions deps) {
     if (!OverlayHost::instance())
         return nullptr;
     SelectSourceArgs args{type, isReplace, std::move(onSelectAsset), std::move(onSelectFile)};
     const bool overlayUploads = !deps.upload;
-    auto shared = SelectSourceDeps::withDefaults(std::move(deps));
+    auto shared = SelectSourceActions::withDefaults(std::move(deps));
     // uploads show their progress on the window's loading overlay
     if (overlayUploads) {
-        SpaceUploadDeps upload;
+        SpaceUploadActions upload;
         upload.showLoading = [](QString text, std::optional<double> progress) {
             if (OverlayHost* host = OverlayHost::instance())
                 host->showLoading(text, progress);
@@ -145,9 +144,9 @@ SelectSourceDesktopDialog::open(int type, bool isReplace,
             if (OverlayHost* host = OverlayHost::instance())
                 host->dismissLoading();
         };
-        SelectSourceDeps filled = *shared;
-        filled.upload = SpaceUploadDeps::withDefaults(std::move(upload));
-        shared = std::make_shared<const SelectSourceDeps>(std::move(filled));
+        SelectSourceActions filled = *shared;
+        filled.upload = SpaceUploadActions::withDefaults(std::move(upload));
+        shared = std::make_shared<const SelectSourceActions>(std::move(filled));
     }
     QPointer<SelectSourceDesktopDialog> made;
     QPointer<SelectSourceDesktopDialogLogic> logic;

@@ -29,7 +29,7 @@ public:
     static SelectSourceDesktopDialog* open(int type, bool isReplace,
                                            std::function<void(const AssetsEntity&)> onSelectAsset,
                                            std::function<void(const FilesEntity&)> onSelectFile,
-                                           SelectSourceDeps deps = {});
+                                           SelectSourceActions deps = {});
     // The colour popover's "图库": the picker on pictures, closed after the first pick, which it
     // then hands over.
     static void pickOnePicture(QWidget* dialog, std::function<void(AssetsEntity)> onPicked);

@@ -93,12 +93,12 @@ SelectSourceDialog::SelectSourceDialog(SelectSourceDialogLogic* logic, double sc
 SelectSourceDialog* SelectSourceDialog::open(int type, bool isReplace,
                                              std::function<void(const AssetsEntity&)> onSelectAsset,
                                              std::function<void(const FilesEntity&)> onSelectFile,
-                                             SelectSourceDeps deps) {
+                                             SelectSourceActions deps) {
     OverlayHost* host = OverlayHost::instance();
     if (!host)
         return nullptr;
     SelectSourceArgs args{type, isReplace, std::move(onSelectAsset), std::move(onSelectFile)};
-    auto shared = SelectSourceDeps::withDefaults(std::move(deps));
+    auto shared = SelectSourceActions::withDefaults(std::move(deps));
     const double screen = host->height();
     QPointer<SelectSourceDialog> made;
     QPointer<SelectSourceDialogLogic> logic;

@@ -25,7 +25,7 @@ public:
     static SelectSourceDialog* open(int type, bool isReplace,
                                     std::function<void(const AssetsEntity&)> onSelectAsset,
                                     std::function<void(const FilesEntity&)> onSelectFile,
-                                    SelectSourceDeps deps = {});
+                                    SelectSourceActions deps = {});
 
     SelectSourceDialogLogic* pickerLogic() const { return m_logic; }
     QStringList tabTitles() const;

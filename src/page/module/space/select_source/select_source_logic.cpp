@@ -4,11 +4,11 @@
 
 #include <QPointer>
 
-SelectSourceLogic::SelectSourceLogic(SelectSourceArgs args, std::shared_ptr<const SelectSourceDeps> deps,
+SelectSourceLogic::SelectSourceLogic(SelectSourceArgs args, std::shared_ptr<const SelectSourceActions> deps,
                                      QObject* parent)
     : Logic(parent)
     , m_args(std::move(args))
-    , m_deps(deps ? std::move(deps) : SelectSourceDeps::withDefaults({})) {}
+    , m_deps(deps ? std::move(deps) : SelectSourceActions::withDefaults({})) {}
 
 double SelectSourceLogic::durationSeconds(const std::optional<double>& ms) {
     const double seconds = ms.value_or(0) / 1000.0;
@@ -131,7 +131,7 @@ void SelectSourceDialogLogic::selectTab(int index) {
 
 QCoro::Task<void> SelectSourceDialogLogic::openAlbum() {
     QPointer<SelectSourceDialogLogic> self(this);
-    const std::shared_ptr<const SelectSourceDeps> deps = m_deps;
+    const std::shared_ptr<const SelectSourceActions> deps = m_deps;
     const int type = m_args.type;
     const bool replace = m_args.isReplace;
     if (replace && (type == 1 || type == 2)) {

@@ -6,7 +6,7 @@
 #include "model/asset/assets_entity.h"
 #include "model/asset/files_entity.h"
 #include "model/space/enum/space_enum.h"
-#include "page/module/space/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_actions.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -30,12 +30,12 @@ class SelectSourceLogic : public Logic {
 public:
     static constexpr int kAnimationMs = 200;
 
-    SelectSourceLogic(SelectSourceArgs args, std::shared_ptr<const SelectSourceDeps> deps,
+    SelectSourceLogic(SelectSourceArgs args, std::shared_ptr<const SelectSourceActions> deps,
                       QObject* parent = nullptr);
 
     int type() const { return m_args.type; }
     bool isReplace() const { return m_args.isReplace; }
-    const std::shared_ptr<const SelectSourceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const SelectSourceActions>& deps() const { return m_deps; }
     // Pops the picker; the view that shows it sets this.
     std::function<void()> close;
     // The picker is closing: picks that still arrive are dropped.
@@ -59,7 +59,7 @@ protected:
     void closePicker();
 
     SelectSourceArgs m_args;
-    std::shared_ptr<const SelectSourceDeps> m_deps;
+    std::shared_ptr<const SelectSourceActions> m_deps;
     bool m_closed = false;
 };
 

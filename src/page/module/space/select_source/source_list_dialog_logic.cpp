@@ -75,8 +75,8 @@ void SourceListDialogLogic::download(const AssetsEntity& asset, int index,
 QCoro::Task<void> SourceListDialogLogic::runDownload(AssetsEntity asset, int index,
                                                      std::function<void(const AssetsEntity&)> done) {
     QPointer<SourceListDialogLogic> self(this);
-    std::shared_ptr<const SelectSourceDeps> deps =
-        pageLogic ? pageLogic->deps() : SelectSourceDeps::withDefaults({});
+    std::shared_ptr<const SelectSourceActions> deps =
+        pageLogic ? pageLogic->deps() : SelectSourceActions::withDefaults({});
     const CancellationToken token = m_cancel;
     editItem(asset, index, [](AssetsEntity& a) { a.downloadProgress = kTapProgress; });
     rebuildList();

@@ -210,7 +210,8 @@ protected:
 
 namespace {
 template <class T>
-SpaceDialogTabsLogic* sourceTabsFor(Get::Scope* scope, const std::shared_ptr<const SelectSourceDeps>& deps) {
+SpaceDialogTabsLogic* sourceTabsFor(Get::Scope* scope,
+                                    const std::shared_ptr<const SelectSourceActions>& deps) {
     if (T* found = Get::findIn<T>(scope))
         return found;
     Get::Enter in(scope);

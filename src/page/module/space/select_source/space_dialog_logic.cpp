@@ -7,11 +7,11 @@
 
 #include <QPointer>
 
-SpaceDialogTabsLogic::SpaceDialogTabsLogic(SpaceEnum kind, std::shared_ptr<const SelectSourceDeps> deps,
+SpaceDialogTabsLogic::SpaceDialogTabsLogic(SpaceEnum kind, std::shared_ptr<const SelectSourceActions> deps,
                                            QObject* parent)
     : SpaceGroupTabsLogic(parent)
     , m_kind(kind)
-    , m_deps(deps ? std::move(deps) : SelectSourceDeps::withDefaults({})) {}
+    , m_deps(deps ? std::move(deps) : SelectSourceActions::withDefaults({})) {}
 
 SourceListDialogLogic* SpaceDialogTabsLogic::dialogListOf(qint64 groupId) const {
     const QString tag = QString::number(groupId);
@@ -63,7 +63,7 @@ SpaceUploadFlow::Hooks SpaceDialogTabsLogic::uploadHooks() {
     return hooks;
 }
 
-QCoro::Task<void> SpaceDialogTabsLogic::upload(std::shared_ptr<const SelectSourceDeps> deps) {
+QCoro::Task<void> SpaceDialogTabsLogic::upload(std::shared_ptr<const SelectSourceActions> deps) {
     QPointer<SpaceDialogTabsLogic> self(this);
     // the picker asks for the quota every time; without an answer nothing starts
     QCoro::Task<std::optional<SpaceStatsEntity>> asking = api::call(&ApiSpaceProvider::getSpaceStats);

@@ -77,6 +77,6 @@ std::shared_ptr<const SpaceActions> SpaceActions::withDefaults(SpaceActions d) {
                   static_cast<long long>(id));
         };
     if (!d.upload)
-        d.upload = SpaceUploadDeps::withDefaults({});
+        d.upload = SpaceUploadActions::withDefaults({});
     return std::make_shared<const SpaceActions>(std::move(d));
 }

@@ -18,8 +18,8 @@
 #include <functional>
 #include <memory>
 
-struct SpaceUploadDeps;
-struct SpaceTemplateDetailDeps;
+struct SpaceUploadActions;
+struct SpaceTemplateDetailActions;
 
 struct SpaceConfirm {
     QString title;
@@ -99,10 +99,10 @@ struct SpaceActions {
     // The share page of an item.
     std::function<void(SpaceEnum kind, qint64 relationId)> toSharePage;
     // The upload flows' file dialogs, storage, media tool and overlays.
-    std::shared_ptr<const SpaceUploadDeps> upload;
+    std::shared_ptr<const SpaceUploadActions> upload;
     // The phone page of a saved work: its record, cover, preload and window steps (null: the
     // defaults, with the dialogs above).
-    std::shared_ptr<const SpaceTemplateDetailDeps> templateDetail;
+    std::shared_ptr<const SpaceTemplateDetailActions> templateDetail;
 
     // Empty members become the session's flag, Qt timers and toasts; dialogs not given write one
     // diagnostic line.

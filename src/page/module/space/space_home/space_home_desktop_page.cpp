@@ -167,7 +167,7 @@ SpaceActions SpaceHomeDesktopPage::desktopDeps() {
     d.openAssetDetail = [fresh](SpaceAssetDetailRequest r) {
         SpaceAssetsDetailDesktopPage::open(std::move(r), fresh());
     };
-    SpaceUploadDeps upload;
+    SpaceUploadActions upload;
     upload.nameFont = [](QString path) { return UpLoadFontDialog::ask(std::move(path)); };
     // the window's overlay shows the text and the fraction the flows report
     upload.showLoading = [](QString text, std::optional<double> progress) {
@@ -178,7 +178,7 @@ SpaceActions SpaceHomeDesktopPage::desktopDeps() {
         if (OverlayHost* host = OverlayHost::instance())
             host->dismissLoading();
     };
-    d.upload = SpaceUploadDeps::withDefaults(std::move(upload));
+    d.upload = SpaceUploadActions::withDefaults(std::move(upload));
     d.createVideoPlayer = [](QString url, double aspect) {
         return SpaceAssetsDetailDesktopPage::makeVideoPlayer(std::move(url), aspect);
     };

@@ -75,7 +75,7 @@ void SpaceAssetTabLogic::fileMoveTo() {
 void SpaceAssetTabLogic::onUploadAssets() {
     const SpaceStatsEntity quota =
         homeLogic && homeLogic->state.statsEntity ? *homeLogic->state.statsEntity : SpaceStatsEntity{};
-    const std::shared_ptr<const SpaceUploadDeps>& upload = m_deps->upload;
+    const std::shared_ptr<const SpaceUploadActions>& upload = m_deps->upload;
     switch (m_kind) {
     case SpaceEnum::space_asset_image:
         startDetached(SpaceUploadFlow::uploadImages(upload, quota, uploadHooks()),

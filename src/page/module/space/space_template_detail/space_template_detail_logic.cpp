@@ -7,8 +7,8 @@
 
 #include <QPointer>
 
-SpaceTemplateDetailDeps SpaceTemplateDetailDeps::withDefaults() && {
-    SpaceTemplateDetailDeps d = std::move(*this);
+SpaceTemplateDetailActions SpaceTemplateDetailActions::withDefaults() && {
+    SpaceTemplateDetailActions d = std::move(*this);
     if (!d.confirm)
         d.confirm = [](SpaceConfirm v, std::function<void()>) {
             qInfo("saved work: no confirm dialog for \"%s\"", qPrintable(v.title));
@@ -16,17 +16,6 @@ SpaceTemplateDetailDeps SpaceTemplateDetailDeps::withDefaults() && {
     if (!d.askText)
         d.askText = [](SpaceTextAsk ask, std::function<void(QString)>) {
             qInfo("saved work: no text dialog for \"%s\"", qPrintable(ask.title));
-        };
-    if (!d.createSpaces)
-        d.createSpaces = [](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
-                            QString fileUrl, double width, double height,
-                            CardTemplateEntity document) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
-            ApiService* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::nullopt;
-            co_return co_await api->spaceProvider().createSpaces(collectionId, templateId, type,
-                                                                 std::move(fileName), std::move(fileUrl),
-                                                                 width, height, std::move(document));
         };
     if (!d.refreshAfterCopy)
         d.refreshAfterCopy = [](qint64) {};
@@ -41,7 +30,7 @@ SpaceTemplateDetailDeps SpaceTemplateDetailDeps::withDefaults() && {
     return d;
 }
 
-SpaceTemplateDetailLogic::SpaceTemplateDetailLogic(SpaceEntity entity, SpaceTemplateDetailDeps deps,
+SpaceTemplateDetailLogic::SpaceTemplateDetailLogic(SpaceEntity entity, SpaceTemplateDetailActions deps,
                                                    QObject* parent)
     : SpaceDetailDesktopDialogLogic(std::move(entity), deps.detail, parent)
     , m_phone(std::move(deps).withDefaults()) {
@@ -71,15 +60,16 @@ void SpaceTemplateDetailLogic::copySpaceTemplate() {
                     });
 }
 
-QCoro::Task<void> SpaceTemplateDetailLogic::copy(SpaceTemplateDetailDeps deps, qint64 groupId,
+QCoro::Task<void> SpaceTemplateDetailLogic::copy(SpaceTemplateDetailActions actions, qint64 groupId,
                                                  TemplateType type, QString fileName, QString fileUrl,
                                                  double width, double height, CardTemplateEntity document) {
-    std::optional<SpaceDetailEntity> made = co_await deps.createSpaces(
-        groupId, 0, type, std::move(fileName), std::move(fileUrl), width, height, std::move(document));
+    std::optional<SpaceDetailEntity> made =
+        co_await api::call(&ApiSpaceProvider::createSpaces, groupId, 0, type, std::move(fileName),
+                           std::move(fileUrl), width, height, std::move(document));
     if (!made)
         co_return;
-    deps.detail.toast(QStringLiteral("复制成功"));
-    deps.refreshAfterCopy(groupId);
+    actions.detail.toast(QStringLiteral("复制成功"));
+    actions.refreshAfterCopy(groupId);
 }
 
 void SpaceTemplateDetailLogic::askTitleName() {

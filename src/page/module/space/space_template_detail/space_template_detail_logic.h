@@ -5,14 +5,11 @@
 #include "page/module/space/space_home/space_deps.h"
 #include "page/tabbar/tabbar_home/detail/space_detail_desktop_dialog_logic.h"
 
-struct SpaceTemplateDetailDeps {
+// What the page asks of the window; the copy goes through the space provider (api::call).
+struct SpaceTemplateDetailActions {
     SpaceDetailActions detail;
     std::function<void(SpaceConfirm values, std::function<void()> onConfirm)> confirm;
     std::function<void(SpaceTextAsk ask, std::function<void(QString)> onText)> askText;
-    std::function<QCoro::Task<std::optional<SpaceDetailEntity>>(
-        qint64 collectionId, qint64 templateId, TemplateType type, QString fileName, QString fileUrl,
-        double width, double height, CardTemplateEntity structureData)>
-        createSpaces;
     // After a copy: the template quota and the list of the group (-1: "全部"), where they are open.
     std::function<void(qint64 groupId)> refreshAfterCopy;
     std::function<void(SpaceEnum kind, qint64 relationId)> toSharePage;
@@ -20,7 +17,7 @@ struct SpaceTemplateDetailDeps {
     std::function<bool(const QString& progressTag)> isOverlayShowing;
     std::function<void(const QString& progressTag)> dismissOverlay;
 
-    SpaceTemplateDetailDeps withDefaults() &&;
+    SpaceTemplateDetailActions withDefaults() &&;
 };
 
 class SpaceTemplateDetailLogic : public SpaceDetailDesktopDialogLogic {
@@ -28,7 +25,7 @@ class SpaceTemplateDetailLogic : public SpaceDetailDesktopDialogLogic {
 public:
     static constexpr int kMinTitleLength = 4;
 
-    explicit SpaceTemplateDetailLogic(SpaceEntity entity, SpaceTemplateDetailDeps deps = {},
+    explicit SpaceTemplateDetailLogic(SpaceEntity entity, SpaceTemplateDetailActions deps = {},
                                       QObject* parent = nullptr);
 
     void copySpaceTemplate();
@@ -41,8 +38,9 @@ public:
     bool stopPreload();
 
 private:
-    QCoro::Task<void> copy(SpaceTemplateDetailDeps deps, qint64 groupId, TemplateType type, QString fileName,
-                           QString fileUrl, double width, double height, CardTemplateEntity document);
+    QCoro::Task<void> copy(SpaceTemplateDetailActions actions, qint64 groupId, TemplateType type,
+                           QString fileName, QString fileUrl, double width, double height,
+                           CardTemplateEntity document);
 
-    SpaceTemplateDetailDeps m_phone;
+    SpaceTemplateDetailActions m_phone;
 };

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::shared_ptr<const SpaceUploadDeps> SpaceUploadDeps::withDefaults(SpaceUploadDeps d) {
+std::shared_ptr<const SpaceUploadActions> SpaceUploadActions::withDefaults(SpaceUploadActions d) {
     if (!d.selectMultiImage)
         d.selectMultiImage = [] { return FilePickerUtil::selectMultiImage(); };
     if (!d.selectVideo)
@@ -31,16 +31,6 @@ std::shared_ptr<const SpaceUploadDeps> SpaceUploadDeps::withDefaults(SpaceUpload
     if (!d.uploadFile)
         d.uploadFile = [](QString path, ResourceType kind, CosUploadDio::Progress progress) {
             return CosUploadDio::upload(std::move(path), kind, std::move(progress));
-        };
-    if (!d.createAsset)
-        d.createAsset = [](qint64 collectionId, QString coverUrl, QString fileName, QString fileUrl,
-                           SpaceEnum type, QString title) -> QCoro::Task<std::optional<AssetsEntity>> {
-            ApiService* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::nullopt;
-            co_return co_await api->spaceProvider().uploadSpaceAssets(collectionId, std::move(coverUrl),
-                                                                      std::move(fileName), std::move(fileUrl),
-                                                                      type, std::move(title));
         };
     if (!d.showLoading)
         d.showLoading = [](QString, std::optional<double>) { UiHooks::loading(); };
@@ -63,7 +53,7 @@ std::shared_ptr<const SpaceUploadDeps> SpaceUploadDeps::withDefaults(SpaceUpload
     }
     if (!d.saveImage)
         d.saveImage = [](const QByteArray& bytes) { return ImageUtil::saveImage(bytes); };
-    return std::make_shared<const SpaceUploadDeps>(std::move(d));
+    return std::make_shared<const SpaceUploadActions>(std::move(d));
 }
 
 bool SpaceUploadFlow::hasRoom(const SpaceStatsEntity& quota) {
@@ -74,7 +64,7 @@ QString SpaceUploadFlow::summary(int success, int fail) {
     return QStringLiteral("上传完成：成功%1个，失败%2个").arg(success).arg(fail);
 }
 
-QCoro::Task<void> SpaceUploadFlow::uploadImages(std::shared_ptr<const SpaceUploadDeps> deps,
+QCoro::Task<void> SpaceUploadFlow::uploadImages(std::shared_ptr<const SpaceUploadActions> deps,
                                                 SpaceStatsEntity quota, Hooks hooks) {
     if (!hasRoom(quota)) {
         deps->toast(kNoSpace);
@@ -101,7 +91,7 @@ QCoro::Task<void> SpaceUploadFlow::uploadImages(std::shared_ptr<const SpaceUploa
         startDetached(uploadImg(deps, std::move(file), target, hooks), QStringLiteral("space image upload"));
 }
 
-QCoro::Task<void> SpaceUploadFlow::uploadImg(std::shared_ptr<const SpaceUploadDeps> deps, FilesEntity file,
+QCoro::Task<void> SpaceUploadFlow::uploadImg(std::shared_ptr<const SpaceUploadActions> deps, FilesEntity file,
                                              SpaceUploadTarget target, Hooks hooks) {
     QCoro::Task<CosUploadResult> sending = deps->uploadFile(file.file, ResourceType::asset_image, {});
     const CosUploadResult stored = co_await std::move(sending);
@@ -115,8 +105,8 @@ QCoro::Task<void> SpaceUploadFlow::uploadImg(std::shared_ptr<const SpaceUploadDe
     }
     const QFileInfo info(file.file);
     QCoro::Task<std::optional<AssetsEntity>> recording =
-        deps->createAsset(target.collectionId, *stored.key, info.fileName(), *stored.key,
-                          SpaceEnum::space_asset_image, info.completeBaseName());
+        api::call(&ApiSpaceProvider::uploadSpaceAssets, target.collectionId, *stored.key, info.fileName(),
+                  *stored.key, SpaceEnum::space_asset_image, info.completeBaseName());
     std::optional<AssetsEntity> record = co_await std::move(recording);
     if (!hooks.owner)
         co_return;
@@ -131,7 +121,7 @@ QCoro::Task<void> SpaceUploadFlow::uploadImg(std::shared_ptr<const SpaceUploadDe
     showProgress(*deps, hooks);
 }
 
-void SpaceUploadFlow::showProgress(const SpaceUploadDeps& deps, const Hooks& hooks) {
+void SpaceUploadFlow::showProgress(const SpaceUploadActions& deps, const Hooks& hooks) {
     const SpaceUploadCounters& c = *hooks.counters;
     const int done = c.uploadSuccessCount + c.uploadFailCount;
     if (done < c.uploadTotal) {
@@ -144,7 +134,7 @@ void SpaceUploadFlow::showProgress(const SpaceUploadDeps& deps, const Hooks& hoo
         hooks.finished();
 }
 
-QCoro::Task<std::optional<QString>> SpaceUploadFlow::sendCover(std::shared_ptr<const SpaceUploadDeps> deps,
+QCoro::Task<std::optional<QString>> SpaceUploadFlow::sendCover(std::shared_ptr<const SpaceUploadActions> deps,
                                                                QString path) {
     std::optional<QString> key;
     if (!path.isEmpty()) {
@@ -160,10 +150,10 @@ QCoro::Task<std::optional<QString>> SpaceUploadFlow::sendCover(std::shared_ptr<c
 }
 
 QCoro::Task<std::optional<QString>>
-SpaceUploadFlow::sendWithProgress(std::shared_ptr<const SpaceUploadDeps> deps, QString path,
+SpaceUploadFlow::sendWithProgress(std::shared_ptr<const SpaceUploadActions> deps, QString path,
                                   ResourceType kind) {
     deps->showLoading(kUploading, 0.1);
-    std::weak_ptr<const SpaceUploadDeps> weakDeps = deps;
+    std::weak_ptr<const SpaceUploadActions> weakDeps = deps;
     CosUploadDio::Progress progress = [weakDeps](qint64 sent, qint64 total) {
         if (auto d = weakDeps.lock(); d && total > 0)
             d->showLoading(kUploading, double(sent) / double(total));
@@ -178,7 +168,7 @@ SpaceUploadFlow::sendWithProgress(std::shared_ptr<const SpaceUploadDeps> deps, Q
     co_return stored.key;
 }
 
-void SpaceUploadFlow::finishSingle(const SpaceUploadDeps& deps, const Hooks& hooks,
+void SpaceUploadFlow::finishSingle(const SpaceUploadActions& deps, const Hooks& hooks,
                                    const SpaceUploadTarget& target, std::optional<AssetsEntity> record) {
     deps.dismissLoading();
     if (!record)
@@ -190,7 +180,7 @@ void SpaceUploadFlow::finishSingle(const SpaceUploadDeps& deps, const Hooks& hoo
         hooks.finished();
 }
 
-QCoro::Task<void> SpaceUploadFlow::uploadVideo(std::shared_ptr<const SpaceUploadDeps> deps,
+QCoro::Task<void> SpaceUploadFlow::uploadVideo(std::shared_ptr<const SpaceUploadActions> deps,
                                                SpaceStatsEntity quota, Hooks hooks) {
     if (!hasRoom(quota)) {
         deps->toast(kNoSpace);
@@ -231,15 +221,15 @@ QCoro::Task<void> SpaceUploadFlow::uploadVideo(std::shared_ptr<const SpaceUpload
     if (!hooks.owner || !fileKey)
         co_return;
     QCoro::Task<std::optional<AssetsEntity>> recording =
-        deps->createAsset(target.collectionId, *coverKey, QFileInfo(*compressed).fileName(), *fileKey,
-                          SpaceEnum::space_asset_video, title);
+        api::call(&ApiSpaceProvider::uploadSpaceAssets, target.collectionId, *coverKey,
+                  QFileInfo(*compressed).fileName(), *fileKey, SpaceEnum::space_asset_video, title);
     std::optional<AssetsEntity> record = co_await std::move(recording);
     if (!hooks.owner)
         co_return;
     finishSingle(*deps, hooks, target, std::move(record));
 }
 
-QCoro::Task<void> SpaceUploadFlow::uploadFont(std::shared_ptr<const SpaceUploadDeps> deps,
+QCoro::Task<void> SpaceUploadFlow::uploadFont(std::shared_ptr<const SpaceUploadActions> deps,
                                               SpaceStatsEntity quota, Hooks hooks) {
     if (!hasRoom(quota)) {
         deps->toast(kNoSpace);
@@ -266,8 +256,8 @@ QCoro::Task<void> SpaceUploadFlow::uploadFont(std::shared_ptr<const SpaceUploadD
         co_return; // the zip stays for another try
     QFile::remove(files->zipPath);
     QCoro::Task<std::optional<AssetsEntity>> recording =
-        deps->createAsset(target.collectionId, *coverKey, title + QStringLiteral(".zip"), *fileKey,
-                          SpaceEnum::space_asset_font, title);
+        api::call(&ApiSpaceProvider::uploadSpaceAssets, target.collectionId, *coverKey,
+                  title + QStringLiteral(".zip"), *fileKey, SpaceEnum::space_asset_font, title);
     std::optional<AssetsEntity> record = co_await std::move(recording);
     if (!hooks.owner)
         co_return;

@@ -23,8 +23,9 @@ struct SpaceFontFiles {
 };
 
 // What the flows need from outside; withDefaults() fills the empty members with the real file
-// dialogs, storage, service, media tool and overlays, tests hand in fakes.
-struct SpaceUploadDeps {
+// dialogs, storage, media tool and overlays, tests hand in fakes. The records go through the space
+// provider (api::call).
+struct SpaceUploadActions {
     std::function<QCoro::Task<Picked<std::vector<FilesEntity>>>()> selectMultiImage;
     std::function<QCoro::Task<Picked<FilesEntity>>()> selectVideo;
     // One ".ttf" or ".otf" file.
@@ -34,11 +35,6 @@ struct SpaceUploadDeps {
     std::function<QCoro::Task<std::optional<SpaceFontFiles>>(QString fontPath)> nameFont;
     std::function<QCoro::Task<CosUploadResult>(QString path, ResourceType kind, CosUploadDio::Progress)>
         uploadFile;
-    // POST "/v1/space_assets"; none when the request failed.
-    std::function<QCoro::Task<std::optional<AssetsEntity>>(qint64 collectionId, QString coverUrl,
-                                                           QString fileName, QString fileUrl, SpaceEnum type,
-                                                           QString title)>
-        createAsset;
     // The media tool's re-encode at that size (it shows its own progress); none when it failed.
     std::function<QCoro::Task<std::optional<QString>>(QString path, QSizeF size, double seconds)>
         compressVideo;
@@ -51,7 +47,7 @@ struct SpaceUploadDeps {
     std::function<void(QString text)> showError;
     std::function<void(QString text)> toast;
 
-    static std::shared_ptr<const SpaceUploadDeps> withDefaults(SpaceUploadDeps deps);
+    static std::shared_ptr<const SpaceUploadActions> withDefaults(SpaceUploadActions deps);
 };
 
 // The image upload's counters; reset when an image upload starts.
@@ -97,27 +93,27 @@ public:
     };
 
     // Several pictures, all sent at once; one summary toast after the last.
-    static QCoro::Task<void> uploadImages(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
-                                          Hooks hooks);
+    static QCoro::Task<void> uploadImages(std::shared_ptr<const SpaceUploadActions> deps,
+                                          SpaceStatsEntity quota, Hooks hooks);
     // One video of at most 60 s, re-encoded with its short side at most 1080, with its cover.
-    static QCoro::Task<void> uploadVideo(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
-                                         Hooks hooks);
+    static QCoro::Task<void> uploadVideo(std::shared_ptr<const SpaceUploadActions> deps,
+                                         SpaceStatsEntity quota, Hooks hooks);
     // One font, named and packed by the naming dialog; the local zip goes once it is stored.
-    static QCoro::Task<void> uploadFont(std::shared_ptr<const SpaceUploadDeps> deps, SpaceStatsEntity quota,
-                                        Hooks hooks);
+    static QCoro::Task<void> uploadFont(std::shared_ptr<const SpaceUploadActions> deps,
+                                        SpaceStatsEntity quota, Hooks hooks);
 
 private:
-    static QCoro::Task<void> uploadImg(std::shared_ptr<const SpaceUploadDeps> deps, FilesEntity file,
+    static QCoro::Task<void> uploadImg(std::shared_ptr<const SpaceUploadActions> deps, FilesEntity file,
                                        SpaceUploadTarget target, Hooks hooks);
-    static void showProgress(const SpaceUploadDeps& deps, const Hooks& hooks);
+    static void showProgress(const SpaceUploadActions& deps, const Hooks& hooks);
     // Stores the file with progress under "正在上传中"; none after the error was shown.
-    static QCoro::Task<std::optional<QString>> sendWithProgress(std::shared_ptr<const SpaceUploadDeps> deps,
-                                                                QString path, ResourceType kind);
+    static QCoro::Task<std::optional<QString>>
+    sendWithProgress(std::shared_ptr<const SpaceUploadActions> deps, QString path, ResourceType kind);
     // A cover picture; none after "上传失败" was shown.
-    static QCoro::Task<std::optional<QString>> sendCover(std::shared_ptr<const SpaceUploadDeps> deps,
+    static QCoro::Task<std::optional<QString>> sendCover(std::shared_ptr<const SpaceUploadActions> deps,
                                                          QString path);
     // The record's answer ends the flow: success shown and the record listed, or only the overlay
     // gone (the service has said what went wrong).
-    static void finishSingle(const SpaceUploadDeps& deps, const Hooks& hooks, const SpaceUploadTarget& target,
-                             std::optional<AssetsEntity> record);
+    static void finishSingle(const SpaceUploadActions& deps, const Hooks& hooks,
+                             const SpaceUploadTarget& target, std::optional<AssetsEntity> record);
 };

@@ -177,7 +177,7 @@ void SourceMaterialCell::paintEvent(QPaintEvent*) {
 // ---- grid of one tag
 
 SourceListViewDesktop::SourceListViewDesktop(QString type, std::optional<qint64> collectionId,
-                                             std::shared_ptr<const CloudSourceDeps> deps,
+                                             std::shared_ptr<const CloudSourceActions> deps,
                                              std::function<void(const AssetsEntity&)> onAsset,
                                              Get::Scope* scope, QWidget* parent)
     : QWidget(parent)
@@ -234,7 +234,7 @@ void SourceListViewDesktop::showEvent(QShowEvent* e) {
 
 // ---- collections
 
-GroupListViewDesktop::GroupListViewDesktop(std::shared_ptr<const CloudSourceDeps> deps,
+GroupListViewDesktop::GroupListViewDesktop(std::shared_ptr<const CloudSourceActions> deps,
                                            std::function<void(const SourceCollectionsEntity&)> onOpen,
                                            Get::Scope* scope, QWidget* parent)
     : QWidget(parent) {
@@ -269,7 +269,7 @@ void GroupListViewDesktop::showEvent(QShowEvent* e) {
 // ---- panel
 
 AddCloudSourceWidget::AddCloudSourceWidget(VuvoRozoDesktopLogicMixin& editor,
-                                           std::shared_ptr<const CloudSourceDeps> deps, QWidget* parent)
+                                           std::shared_ptr<const CloudSourceActions> deps, QWidget* parent)
     : QWidget(parent) {
     initCloudSourceAssets();
     setObjectName(QStringLiteral("addCloudSourceWidget"));
@@ -390,7 +390,7 @@ void AddCloudSourceWidget::build() {
         // a new tab view: every page made afresh for the tabs shown now
         auto* stack = new QStackedWidget(this);
         stack->setObjectName(QStringLiteral("cloudTabs"));
-        const std::shared_ptr<const CloudSourceDeps> deps = m_logic->deps();
+        const std::shared_ptr<const CloudSourceActions> deps = m_logic->deps();
         auto onAsset = [logic](const AssetsEntity& asset) {
             if (logic)
                 logic->addImage(asset);

@@ -33,7 +33,7 @@ class SourceListViewDesktop : public QWidget {
 public:
     // scope: where the controller is registered (the current one when null).
     SourceListViewDesktop(QString type, std::optional<qint64> collectionId,
-                          std::shared_ptr<const CloudSourceDeps> deps,
+                          std::shared_ptr<const CloudSourceActions> deps,
                           std::function<void(const AssetsEntity&)> onAsset, Get::Scope* scope = nullptr,
                           QWidget* parent = nullptr);
     ~SourceListViewDesktop() override;
@@ -55,7 +55,7 @@ private:
 class GroupListViewDesktop : public QWidget {
     Q_OBJECT
 public:
-    GroupListViewDesktop(std::shared_ptr<const CloudSourceDeps> deps,
+    GroupListViewDesktop(std::shared_ptr<const CloudSourceActions> deps,
                          std::function<void(const SourceCollectionsEntity&)> onOpen,
                          Get::Scope* scope = nullptr, QWidget* parent = nullptr);
     GroupListLogic* listLogic() const { return m_list; }
@@ -71,7 +71,7 @@ class AddCloudSourceWidget : public QWidget {
     Q_OBJECT
 public:
     explicit AddCloudSourceWidget(VuvoRozoDesktopLogicMixin& logic,
-                                  std::shared_ptr<const CloudSourceDeps> deps = {},
+                                  std::shared_ptr<const CloudSourceActions> deps = {},
                                   QWidget* parent = nullptr);
     AddCloudSourceWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* parent)
         : AddCloudSourceWidget(logic, {}, parent) {}

@@ -1,6 +1,6 @@
 #include "page/module/vuvorozo/drafts/drafts_logic.h"
 
-DraftsLogic::DraftsLogic(DraftsDeps deps, QObject* parent)
+DraftsLogic::DraftsLogic(DraftsActions deps, QObject* parent)
     : PagingController(parent)
     , m_deps(std::move(deps)) {}
 
@@ -30,6 +30,6 @@ QCoro::Task<std::optional<PagingData<QVariant>>> DraftsLogic::loadData(PagingPar
     co_return page;
 }
 
-void DraftsBinding::dependencies(DraftsDeps deps) {
+void DraftsBinding::dependencies(DraftsActions deps) {
     Get::put<DraftsLogic>(std::make_unique<DraftsLogic>(std::move(deps)));
 }

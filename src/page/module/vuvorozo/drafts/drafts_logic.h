@@ -10,7 +10,7 @@ struct DraftsState : PagingState<QVariant> {
     bool isEdit = false; // selection mode
 };
 
-struct DraftsDeps {
+struct DraftsActions {
     // The delete confirmation: title, text, cancel and confirm labels, what confirming does.
     std::function<void(const QString& title, const QString& text, const QString& cancel,
                        const QString& confirm, std::function<void()> onConfirm)>
@@ -24,7 +24,7 @@ public:
     static inline const QString kDeleteText =
         QStringLiteral("所选内容将被永久删除，且无法恢复，彻底删除后将释放存储空间。");
 
-    explicit DraftsLogic(DraftsDeps deps = {}, QObject* parent = nullptr);
+    explicit DraftsLogic(DraftsActions deps = {}, QObject* parent = nullptr);
 
     DraftsState draftsState;
 
@@ -37,9 +37,9 @@ protected:
     QCoro::Task<std::optional<PagingData<QVariant>>> loadData(PagingParams params) override;
 
 private:
-    DraftsDeps m_deps;
+    DraftsActions m_deps;
 };
 
 struct DraftsBinding {
-    static void dependencies(DraftsDeps deps = {});
+    static void dependencies(DraftsActions deps = {});
 };

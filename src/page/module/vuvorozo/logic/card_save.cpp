@@ -1,7 +1,9 @@
 // The card editor's export menu, PNG export, saving into the template space and leave guard.
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
+#include "page/module/space/api/api_space_provider.h"
 #include "widget/dialog/common/saver_progress_logic.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/commands/card_commands.h"
@@ -64,7 +66,7 @@ void VuvorozoEditDeskTopLogic::saveDraftDialog(QObject* anchor) {
 
 QCoro::Task<void> VuvorozoEditDeskTopLogic::exportImage(bool superDefinition) {
     QPointer<VuvorozoEditDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     std::shared_ptr<VuvorozoEditDeskTopState> state = m_editState;
     state->isCapturing = true;
     clearFocus();
@@ -110,7 +112,7 @@ QCoro::Task<void> VuvorozoEditDeskTopLogic::saveDraft(bool isNewDraft, bool isQu
     m_saving = true;
     QPointer<VuvorozoEditDeskTopLogic> self(this);
     CardSaveRunning running{self.data(), &m_saving};
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     std::shared_ptr<VuvorozoEditDeskTopState> state = m_editState;
     VuvorozoEditDeskTopState& s = *state;
 
@@ -163,14 +165,15 @@ QCoro::Task<void> VuvorozoEditDeskTopLogic::saveDraft(bool isNewDraft, bool isQu
     bool update = false;
     if (!s.spaceDetail) {
         const qint64 templateId = s.templateDetail ? s.templateDetail->id.value_or(0) : 0;
-        record = co_await sv.createSpaces(-1, templateId, s.templateType, fileName, key, w, h, document);
+        record = co_await api::call(&ApiSpaceProvider::createSpaces, -1, templateId, s.templateType, fileName,
+                                    key, w, h, document);
     } else if (!isNewDraft && s.spaceDetail->id.value_or(0) != 0) {
         update = true;
-        record = co_await sv.updateSpaces(*s.spaceDetail->id, document, key,
-                                          s.spaceDetail->title.value_or(QString()), w, h);
+        record = co_await api::call(&ApiSpaceProvider::updateSpaces, *s.spaceDetail->id, document, key,
+                                    s.spaceDetail->title.value_or(QString()), w, h);
     } else {
-        record = co_await sv.createSpaces(s.spaceDetail->collectionId.value_or(-1), 0, s.templateType,
-                                          fileName, key, w, h, document);
+        record = co_await api::call(&ApiSpaceProvider::createSpaces, s.spaceDetail->collectionId.value_or(-1),
+                                    0, s.templateType, fileName, key, w, h, document);
     }
     if (!record) {
         // the request layer has shown the service's message; the draft stays
@@ -197,7 +200,7 @@ void VuvorozoEditDeskTopLogic::onWillPop() {
 
 QCoro::Task<void> VuvorozoEditDeskTopLogic::leaveAfterAsking() {
     QPointer<VuvorozoEditDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     const EditorConfirm ask{QStringLiteral("退出编辑"), QStringLiteral("未完成的作品将会保存到“我的空间”"),
                             QStringLiteral("仅退出"), QStringLiteral("保存退出")};
     const ConfirmAnswer answer = co_await sv.confirm(ask);

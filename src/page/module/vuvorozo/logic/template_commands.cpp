@@ -1,6 +1,7 @@
 // The template authoring editor's commands: tag lists, submit, delete, copy and the leave guard.
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/commands/card_commands.h"
@@ -54,13 +55,17 @@ TemplateBody VuvorozoAddDeskTopLogic::templateBody(QString title, QString thumbn
 
 QCoro::Task<void> VuvorozoAddDeskTopLogic::getFilterList() {
     QPointer<VuvorozoAddDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     std::shared_ptr<VuvorozoAddDeskTopState> state = m_addState;
     // all four under way before the first is awaited
-    QCoro::Task<std::vector<TagEntity>> colors = sv.tags(QStringLiteral("template_color"));
-    QCoro::Task<std::vector<TagEntity>> ratios = sv.tags(QStringLiteral("template_ratio"));
-    QCoro::Task<std::vector<TagEntity>> styles = sv.tags(QStringLiteral("template_style"));
-    QCoro::Task<std::vector<TagEntity>> labels = sv.tags(sourceTypeName(state->getSourceType()));
+    QCoro::Task<std::vector<TagEntity>> colors =
+        api::call(&ApiCardProvider::getLabelTags, QStringLiteral("template_color"));
+    QCoro::Task<std::vector<TagEntity>> ratios =
+        api::call(&ApiCardProvider::getLabelTags, QStringLiteral("template_ratio"));
+    QCoro::Task<std::vector<TagEntity>> styles =
+        api::call(&ApiCardProvider::getLabelTags, QStringLiteral("template_style"));
+    QCoro::Task<std::vector<TagEntity>> labels =
+        api::call(&ApiCardProvider::getLabelTags, sourceTypeName(state->getSourceType()));
     std::vector<std::vector<TagEntity>> lists;
     lists.push_back(co_await std::move(colors));
     lists.push_back(co_await std::move(ratios));
@@ -115,7 +120,7 @@ QCoro::Task<void> VuvorozoAddDeskTopLogic::createTemplates() {
     m_submitting = true;
     QPointer<VuvorozoAddDeskTopLogic> self(this);
     TemplateSubmitRunning running{self.data(), &m_submitting};
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     std::shared_ptr<VuvorozoAddDeskTopState> state = m_addState;
     const QString name = s.templateName;
     s.isCapturing = true;
@@ -171,17 +176,17 @@ QCoro::Task<void> VuvorozoAddDeskTopLogic::createTemplates() {
 
 QCoro::Task<void> VuvorozoAddDeskTopLogic::saveData(QString title, std::optional<QString> thumbnailUrl) {
     QPointer<VuvorozoAddDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     const VuvorozoAddDeskTopState& s = *m_addState;
     std::optional<BaseResp<Json>> reply;
     if (!s.templateDetail) {
-        reply = co_await sv.createTemplates(
-            templateBody(title, thumbnailUrl.value_or(QString()), s.templateType));
+        reply = co_await api::call(&ApiCardProvider::createTemplates,
+                                   templateBody(title, thumbnailUrl.value_or(QString()), s.templateType));
     } else {
         const TemplateDetailEntity& t = *s.templateDetail;
         const QString thumb = thumbnailUrl ? *thumbnailUrl : t.thumbnailUrl.value_or(QString());
-        reply = co_await sv.updateTemplates(t.id.value_or(0),
-                                            templateBody(title, thumb, t.type.value_or(TemplateType::card)));
+        reply = co_await api::call(&ApiCardProvider::updateTemplates, t.id.value_or(0),
+                                   templateBody(title, thumb, t.type.value_or(TemplateType::card)));
     }
     sv.dismissLoading();
     if (!self || !reply)
@@ -203,7 +208,7 @@ bool VuvorozoAddDeskTopLogic::isSavedNow() const {
 
 QCoro::Task<void> VuvorozoAddDeskTopLogic::deleteTemplates() {
     QPointer<VuvorozoAddDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     const EditorConfirm ask{QStringLiteral("删除模板"),
                             QStringLiteral("确认删除模板？删除后不可恢复，请谨慎操作！"),
                             QStringLiteral("取消"), QStringLiteral("确定")};
@@ -212,7 +217,7 @@ QCoro::Task<void> VuvorozoAddDeskTopLogic::deleteTemplates() {
         co_return;
     const qint64 id = m_addState->templateDetail ? m_addState->templateDetail->id.value_or(0) : 0;
     std::vector<qint64> ids{id};
-    const bool deleted = co_await sv.deleteTemplates(std::move(ids));
+    const bool deleted = co_await api::call(&ApiCardProvider::deleteTemplates, std::move(ids));
     if (!self || !deleted)
         co_return;
     discardDraft();
@@ -221,7 +226,7 @@ QCoro::Task<void> VuvorozoAddDeskTopLogic::deleteTemplates() {
 
 QCoro::Task<void> VuvorozoAddDeskTopLogic::copyTemplates() {
     QPointer<VuvorozoAddDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     clearFocus();
     const EditorConfirm ask{QStringLiteral("复制模板"), QStringLiteral("确认复制新增模板？"),
                             QStringLiteral("取消"), QStringLiteral("确定")};
@@ -244,7 +249,8 @@ QCoro::Task<void> VuvorozoAddDeskTopLogic::copyTemplates() {
     TemplateBody body = templateBody(t ? t->title.value_or(QString()) : QString(),
                                      t ? t->thumbnailUrl.value_or(QString()) : QString(),
                                      t ? t->type.value_or(TemplateType::card) : TemplateType::card);
-    const std::optional<BaseResp<Json>> reply = co_await sv.createTemplates(std::move(body));
+    const std::optional<BaseResp<Json>> reply =
+        co_await api::call(&ApiCardProvider::createTemplates, std::move(body));
     sv.dismissLoading();
     if (!self || !reply)
         co_return;
@@ -263,7 +269,7 @@ void VuvorozoAddDeskTopLogic::onWillPop() {
 
 QCoro::Task<void> VuvorozoAddDeskTopLogic::leaveAfterAsking() {
     QPointer<VuvorozoAddDeskTopLogic> self(this);
-    const EditorSaveDeps sv = saveServices();
+    const EditorSaveActions sv = saveServices();
     const EditorConfirm ask{QStringLiteral("退出编辑"), QStringLiteral("当前模板未保存，是否退出？"),
                             QStringLiteral("取消"), QStringLiteral("确定")};
     const ConfirmAnswer answer = co_await sv.confirm(ask);

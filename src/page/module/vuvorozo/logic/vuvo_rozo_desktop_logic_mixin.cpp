@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <cmath>
 
-VuvoRozoDesktopDeps VuvoRozoDesktopDeps::withDefaults() const {
-    VuvoRozoDesktopDeps d = *this;
+VuvoRozoDesktopActions VuvoRozoDesktopActions::withDefaults() const {
+    VuvoRozoDesktopActions d = *this;
     if (!d.openPopover)
         d.openPopover = [](BottomMenu kind, QObject*) {
             qInfo("editor: no popover host for %s", json::enumName(kind));
@@ -36,7 +36,7 @@ VuvoRozoDesktopDeps VuvoRozoDesktopDeps::withDefaults() const {
 
 VuvoRozoDesktopLogicMixin::VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDesktopState> state,
                                                      QVariant arguments, DynamicBoxDeps deps,
-                                                     VuvoRozoDesktopDeps desk, QObject* parent)
+                                                     VuvoRozoDesktopActions desk, QObject* parent)
     : DynamicBoxLogic(state, std::move(deps), parent)
     , m_desk(std::move(state))
     , m_arguments(RecoveredDraft::unmark(arguments, m_recoveredDraft))

@@ -4,7 +4,7 @@
 // popovers take a reference to this class, whichever editor they sit in.
 #include "model/asset/assets_entity.h"
 #include "model/vuvorozo/enum/position_align.h"
-#include "page/module/vuvorozo/logic/editor_save_deps.h"
+#include "page/module/vuvorozo/logic/editor_save_actions.h"
 #include "page/module/vuvorozo/logic/video_synthesis.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_state.h"
 #include "widget/dynamic_box/card_files_in_use.h"
@@ -26,7 +26,7 @@ struct ExportMenuEntry {
 };
 
 // What the editors need of the page and the app; every empty member gets a default that logs.
-struct VuvoRozoDesktopDeps {
+struct VuvoRozoDesktopActions {
     // Opens the popover of an element-menu entry (flip, layer, adjustment, coordinate alignment,
     // video trim) attached to the pressed control; anchor is null for the video trim popover,
     // which sits at a window point.
@@ -44,7 +44,7 @@ struct VuvoRozoDesktopDeps {
     std::function<void(QString lengthText, std::vector<VideoLayer> layers, bool superDefinition)>
         openVideoExport;
 
-    VuvoRozoDesktopDeps withDefaults() const;
+    VuvoRozoDesktopActions withDefaults() const;
 };
 
 // The given state of an editor, or a new one.
@@ -62,7 +62,7 @@ public:
     static constexpr double kNewTextMaxWidth = 600;
 
     VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDesktopState> state, QVariant arguments,
-                              DynamicBoxDeps deps = {}, VuvoRozoDesktopDeps desk = {},
+                              DynamicBoxDeps deps = {}, VuvoRozoDesktopActions desk = {},
                               QObject* parent = nullptr);
 
     VuvoRozoDesktopState& deskState() { return *m_desk; }
@@ -112,7 +112,7 @@ public:
     virtual void templateCommand(TemplateCommand command);
 
     // Saving and authoring reach the app through these; empty members: the app's defaults.
-    EditorSaveDeps saveDeps;
+    EditorSaveActions saveDeps;
 
     // The picture size inside a masked box of w × h for an asset of aw × ah.
     static QSizeF maskedPictureSize(double w, double h, double aw, double ah);
@@ -126,8 +126,8 @@ protected:
     bool openTemplateRecord(const TemplateDetailEntity& record);
     // The opened card's editing starts: the rail order and its files tracked.
     void finishOpen();
-    const VuvoRozoDesktopDeps& desk() const { return m_deskDeps; }
-    EditorSaveDeps saveServices() const { return saveDeps.withDefaults(); }
+    const VuvoRozoDesktopActions& desk() const { return m_deskDeps; }
+    EditorSaveActions saveServices() const { return saveDeps.withDefaults(); }
     // Hands the card's local files to cache clearing again.
     void trackFiles();
 
@@ -135,7 +135,7 @@ private:
     std::shared_ptr<VuvoRozoDesktopState> m_desk;
     bool m_recoveredDraft = false; // read while m_arguments is made: declared before it
     QVariant m_arguments;
-    VuvoRozoDesktopDeps m_deskDeps;
+    VuvoRozoDesktopActions m_deskDeps;
     bool m_openFailed = false;
     CardFilesInUse::EditorFiles m_files;
 };

@@ -5,7 +5,7 @@
 #include "common/utils/url_launcher.h"
 
 VuvorozoAddDeskTopLogic::VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps,
-                                                 VuvoRozoDesktopDeps desk,
+                                                 VuvoRozoDesktopActions desk,
                                                  std::shared_ptr<VuvorozoAddDeskTopState> state,
                                                  QObject* parent)
     : VuvoRozoDesktopLogicMixin(editorStateOr(std::move(state)), std::move(arguments), std::move(deps),
@@ -63,7 +63,7 @@ void VuvorozoAddDeskTopLogic::toVideoCourse() {
 }
 
 VuvorozoAddDeskTopLogic& VuvorozoAddDeskTopBinding::dependencies(QVariant routeArguments, DynamicBoxDeps deps,
-                                                                 VuvoRozoDesktopDeps desk) {
+                                                                 VuvoRozoDesktopActions desk) {
     return Get::put<VuvorozoAddDeskTopLogic>(std::make_unique<VuvorozoAddDeskTopLogic>(
         std::move(routeArguments), std::move(deps), std::move(desk)));
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The template authoring editor's controller: a new template of a type, or an existing one.
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
+#include "page/tabbar/tabbar_home/api/api_card_provider.h"
 
 class VuvorozoAddDeskTopLogic : public VuvoRozoDesktopLogicMixin {
     Q_OBJECT
 public:
     explicit VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps = {},
-                                     VuvoRozoDesktopDeps desk = {},
+                                     VuvoRozoDesktopActions desk = {},
                                      std::shared_ptr<VuvorozoAddDeskTopState> state = nullptr,
                                      QObject* parent = nullptr);
 
@@ -45,5 +46,5 @@ private:
 
 struct VuvorozoAddDeskTopBinding {
     static VuvorozoAddDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxDeps deps = {},
-                                                 VuvoRozoDesktopDeps desk = {});
+                                                 VuvoRozoDesktopActions desk = {});
 };

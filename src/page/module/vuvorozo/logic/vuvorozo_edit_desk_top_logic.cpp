@@ -17,7 +17,7 @@ std::optional<double> positiveSize(const QVariant& v) {
 } // namespace
 
 VuvorozoEditDeskTopLogic::VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBoxDeps deps,
-                                                   VuvoRozoDesktopDeps desk,
+                                                   VuvoRozoDesktopActions desk,
                                                    std::shared_ptr<VuvorozoEditDeskTopState> state,
                                                    QObject* parent)
     : VuvoRozoDesktopLogicMixin(editorStateOr(std::move(state)), std::move(arguments), std::move(deps),
@@ -87,7 +87,7 @@ void VuvorozoEditDeskTopLogic::onInit() {
 
 VuvorozoEditDeskTopLogic& VuvorozoEditDeskTopBinding::dependencies(QVariant routeArguments,
                                                                    DynamicBoxDeps deps,
-                                                                   VuvoRozoDesktopDeps desk) {
+                                                                   VuvoRozoDesktopActions desk) {
     return Get::put<VuvorozoEditDeskTopLogic>(std::make_unique<VuvorozoEditDeskTopLogic>(
         std::move(routeArguments), std::move(deps), std::move(desk)));
 }

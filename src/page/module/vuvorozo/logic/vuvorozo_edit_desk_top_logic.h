@@ -11,7 +11,7 @@ class VuvorozoEditDeskTopLogic : public VuvoRozoDesktopLogicMixin {
     Q_OBJECT
 public:
     explicit VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBoxDeps deps = {},
-                                      VuvoRozoDesktopDeps desk = {},
+                                      VuvoRozoDesktopActions desk = {},
                                       std::shared_ptr<VuvorozoEditDeskTopState> state = nullptr,
                                       QObject* parent = nullptr);
 
@@ -48,5 +48,5 @@ private:
 // Registers the card editor's controller for the route being opened.
 struct VuvorozoEditDeskTopBinding {
     static VuvorozoEditDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxDeps deps = {},
-                                                  VuvoRozoDesktopDeps desk = {});
+                                                  VuvoRozoDesktopActions desk = {});
 };

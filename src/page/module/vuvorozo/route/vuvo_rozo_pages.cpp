@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText);
 
 // What both editors need of the route: the page's canvas for pointer conversion and sizing,
 // leaving, and the popovers of the element menus.
-void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDesktopDeps& desk,
+void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDesktopActions& desk,
                         const LogicHolder& holder) {
     QPointer<VuvoRozoDeskTopPageLink> link =
         &Get::put<VuvoRozoDeskTopPageLink>(std::make_unique<VuvoRozoDeskTopPageLink>());
@@ -121,7 +121,7 @@ QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText) 
 }
 
 // Saving and exporting: the window's dialogs and leaving the route with a result.
-void vuvoRozoSaveDeps(const QString& path, EditorSaveDeps& save) {
+void vuvoRozoSaveDeps(const QString& path, EditorSaveActions& save) {
     save.confirm = &vuvoRozoConfirm;
     save.close = [path](QVariant result) {
         QTimer::singleShot(0, [path, result] {
@@ -155,7 +155,7 @@ void installEditorDialogs(const LogicHolder& holder, const QString& path) {
         services.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
             co_return co_await api::call(&ApiToolProvider::matting, std::move(body));
         };
-    font_picker::FontPickerDeps fonts;
+    font_picker::FontPickerActions fonts;
     fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
         co_return co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, std::move(query));
     };
@@ -169,7 +169,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
     return {
         GetPage{VuvoRozoRoutes::cardDraftsPage.path, [] { return new DraftsPage; },
                 [] {
-                    DraftsDeps deps;
+                    DraftsActions deps;
                     deps.confirm = [](const QString& title, const QString& text, const QString& cancel,
                                       const QString& confirm, std::function<void()> onConfirm) {
                         DesktopDialogValues v;
@@ -185,7 +185,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
         GetPage{VuvoRozoRoutes::vuvoRozoEditPage.path, [] { return new VuvoRozoEditDeskTopPage; },
                 [] {
                     DynamicBoxDeps deps;
-                    VuvoRozoDesktopDeps desk;
+                    VuvoRozoDesktopActions desk;
                     auto holder = std::make_shared<QPointer<VuvoRozoDesktopLogicMixin>>();
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoEditPage.path, deps, desk, holder);
                     *holder = &VuvorozoEditDeskTopBinding::dependencies(vuvoRozoRouteArguments(),
@@ -195,7 +195,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
         GetPage{VuvoRozoRoutes::vuvoRozoAddPage.path, [] { return new VuvoRozoAddDeskTopPage; },
                 [] {
                     DynamicBoxDeps deps;
-                    VuvoRozoDesktopDeps desk;
+                    VuvoRozoDesktopActions desk;
                     auto holder = std::make_shared<QPointer<VuvoRozoDesktopLogicMixin>>();
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoAddPage.path, deps, desk, holder);
                     *holder = &VuvorozoAddDeskTopBinding::dependencies(vuvoRozoRouteArguments(),

@@ -531,7 +531,7 @@ void SettingTextFontDialog::mouseReleaseEvent(QMouseEvent*) {
 SettingTextFontDialog* SettingTextFontDialog::open(FontEntity currentFont,
                                                    std::vector<FontEntity> templateFonts,
                                                    std::function<void(const FontEntity&)> onSelected,
-                                                   FontPickerDeps deps) {
+                                                   FontPickerActions deps) {
     QPointer<SettingTextFontDialog> made;
     OverlayOptions options;
     options.barrierColor = Qt::transparent;

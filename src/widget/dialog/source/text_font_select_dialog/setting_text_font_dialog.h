@@ -90,7 +90,7 @@ public:
     // Opens the picker over the window (no dimming); nullptr when there is no window.
     static SettingTextFontDialog* open(FontEntity currentFont, std::vector<FontEntity> templateFonts,
                                        std::function<void(const FontEntity&)> onSelected,
-                                       font_picker::FontPickerDeps deps = {});
+                                       font_picker::FontPickerActions deps = {});
 
     font_picker::SettingTextFontLogic* pickerLogic() const;
     // The box itself (the rest of the panel is the see-through outside).

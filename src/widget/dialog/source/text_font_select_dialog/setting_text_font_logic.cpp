@@ -1,6 +1,7 @@
 #include "widget/dialog/source/text_font_select_dialog/setting_text_font_logic.h"
 
 #include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/file_utils.h"
@@ -12,18 +13,8 @@ QString detail::ossOf(const QString& key) {
     return StringUtil::oss(key);
 }
 
-FontPickerDeps FontPickerDeps::withDefaults() const {
-    FontPickerDeps d = *this;
-    if (!d.fontTags)
-        d.fontTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            RestAssetProvider api;
-            co_return co_await api.getFontTags();
-        };
-    if (!d.fontList)
-        d.fontList = [](Json query) -> QCoro::Task<std::optional<PagingData<FontEntity>>> {
-            RestAssetProvider api;
-            co_return co_await api.getFontNewList(std::move(query));
-        };
+FontPickerActions FontPickerActions::withDefaults() const {
+    FontPickerActions d = *this;
     if (!d.spaceAssets)
         d.spaceAssets = [](Json) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
             co_return std::nullopt;
@@ -62,7 +53,7 @@ QList<TagEntity> tabsFor(const std::vector<TagEntity>& serverTags) {
 
 // ---- server fonts of one tag
 
-FontListLogic::FontListLogic(qint64 tagId, FontPickerDeps deps, FontPickTarget target, QObject* parent)
+FontListLogic::FontListLogic(qint64 tagId, FontPickerActions deps, FontPickTarget target, QObject* parent)
     : FontPickList(std::move(deps), std::move(target), parent)
     , m_tagId(tagId) {}
 
@@ -80,7 +71,7 @@ Json FontListLogic::query(qint64 offset, qint64 tagId) {
 QCoro::Task<std::optional<PagingData<FontEntity>>> FontListLogic::loadData(PagingParams params) {
     QPointer<FontListLogic> self(this);
     QCoro::Task<std::optional<PagingData<FontEntity>>> asking =
-        m_deps.fontList(query(params.offset, m_tagId));
+        api::call(&ApiAssetProvider::getFontNewList, query(params.offset, m_tagId));
     std::optional<PagingData<FontEntity>> page = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;
@@ -97,7 +88,7 @@ QCoro::Task<std::optional<PagingData<FontEntity>>> FontListLogic::loadData(Pagin
 
 // ---- the user's uploaded fonts
 
-SpaceFontListLogic::SpaceFontListLogic(FontPickerDeps deps, FontPickTarget target, QObject* parent)
+SpaceFontListLogic::SpaceFontListLogic(FontPickerActions deps, FontPickTarget target, QObject* parent)
     : FontPickList(std::move(deps), std::move(target), parent) {}
 
 Json SpaceFontListLogic::query(qint64 offset) {
@@ -136,7 +127,7 @@ FontEntity SpaceFontListLogic::pickedRecord(const AssetsEntity& entry) const {
 
 SettingTextFontLogic::SettingTextFontLogic(FontEntity currentFont, std::vector<FontEntity> templateFonts,
                                            std::function<void(const FontEntity&)> onSelected,
-                                           FontPickerDeps deps, QObject* parent)
+                                           FontPickerActions deps, QObject* parent)
     : Logic(parent)
     , m_onSelected(std::move(onSelected))
     , m_deps(deps.withDefaults()) {
@@ -152,7 +143,7 @@ void SettingTextFontLogic::onInit() {
 
 QCoro::Task<void> SettingTextFontLogic::loadTags() {
     QPointer<SettingTextFontLogic> self(this);
-    QCoro::Task<std::vector<TagEntity>> asking = m_deps.fontTags();
+    QCoro::Task<std::vector<TagEntity>> asking = api::call(&ApiAssetProvider::getFontTags);
     const std::vector<TagEntity> tags = co_await std::move(asking);
     if (!self)
         co_return;

@@ -24,11 +24,11 @@ constexpr qint64 kRecommendedTagId = 0;
 constexpr qint64 kCustomTagId = -1;
 constexpr qint64 kPageSize = 30;
 
-// What the picker needs from outside; empty members get the app's defaults.
-struct FontPickerDeps {
-    std::function<QCoro::Task<std::vector<TagEntity>>()> fontTags;
-    std::function<QCoro::Task<std::optional<PagingData<FontEntity>>>(Json query)> fontList;
-    // The user's uploads, a page of the space's assets: the opener supplies it; without it none.
+// What the picker needs from outside besides the asset provider (its tags and fonts, through
+// api::call); empty members get the app's defaults.
+struct FontPickerActions {
+    // The user's uploads, a page of the space's assets: the opener supplies it (this layer does not
+    // reach the space); without it none.
     std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> spaceAssets;
     std::function<QCoro::Task<DownloadResult>(QString url, QString fileName, QString family,
                                               DownloadUtil::Progress progress)>
@@ -38,7 +38,7 @@ struct FontPickerDeps {
     std::function<void(const QString&)> toast;
     std::function<void()> dismissLoading;
 
-    FontPickerDeps withDefaults() const;
+    FontPickerActions withDefaults() const;
 };
 
 // Where a list reads the title of the current font and hands its picks.
@@ -57,7 +57,7 @@ struct SpaceFontListState : PagingState<AssetsEntity> {
 // The shared pick of both paged font lists: download when missing, register, hand on.
 template <class T, class S> class FontPickList : public PagingController<T, S> {
 public:
-    FontPickList(FontPickerDeps deps, FontPickTarget target, QObject* parent = nullptr)
+    FontPickList(FontPickerActions deps, FontPickTarget target, QObject* parent = nullptr)
         : PagingController<T, S>(parent)
         , m_deps(deps.withDefaults())
         , m_target(std::move(target)) {}
@@ -82,7 +82,7 @@ protected:
     // Downloads the entry's font; false when it did not end with the file on disk.
     QCoro::Task<bool> downLoadFont(T entry, int index);
 
-    FontPickerDeps m_deps;
+    FontPickerActions m_deps;
     FontPickTarget m_target;
     S m_state;
     int m_running = 0;
@@ -91,7 +91,7 @@ protected:
 // The service's fonts of one tag, 30 a page.
 class FontListLogic : public FontPickList<FontEntity, FontListState> {
 public:
-    FontListLogic(qint64 tagId, FontPickerDeps deps, FontPickTarget target, QObject* parent = nullptr);
+    FontListLogic(qint64 tagId, FontPickerActions deps, FontPickTarget target, QObject* parent = nullptr);
     qint64 tagId() const { return m_tagId; }
     static Json query(qint64 offset, qint64 tagId);
 
@@ -107,7 +107,7 @@ private:
 // The fonts the user uploaded into the cloud space, 30 a page.
 class SpaceFontListLogic : public FontPickList<AssetsEntity, SpaceFontListState> {
 public:
-    SpaceFontListLogic(FontPickerDeps deps, FontPickTarget target, QObject* parent = nullptr);
+    SpaceFontListLogic(FontPickerActions deps, FontPickTarget target, QObject* parent = nullptr);
     static Json query(qint64 offset);
 
 protected:
@@ -130,11 +130,11 @@ public:
     static inline const QString kTabsId = QStringLiteral("tabs");
 
     SettingTextFontLogic(FontEntity currentFont, std::vector<FontEntity> templateFonts,
-                         std::function<void(const FontEntity&)> onSelected, FontPickerDeps deps = {},
+                         std::function<void(const FontEntity&)> onSelected, FontPickerActions deps = {},
                          QObject* parent = nullptr);
 
     SettingTextFontState& state() { return m_state; }
-    const FontPickerDeps& deps() const { return m_deps; }
+    const FontPickerActions& deps() const { return m_deps; }
 
     void onInit() override;
     // Asks for the font tags; tabs come only with a non-empty reply.
@@ -159,7 +159,7 @@ private:
 
     SettingTextFontState m_state;
     std::function<void(const FontEntity&)> m_onSelected;
-    FontPickerDeps m_deps;
+    FontPickerActions m_deps;
     std::map<qint64, QPointer<FontListLogic>> m_lists;
     QPointer<SpaceFontListLogic> m_spaceList;
 };

@@ -1,5 +1,7 @@
 #include "widget/dialog/source/text_styles/text_asset_pickers.h"
 
+#include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/base/get.h"
 #include "common/base/task_guard.h"
 #include "common/utils/string_util.h"
@@ -160,7 +162,7 @@ template <class L> L* textAssetListFor(const QString& tag, std::function<std::un
 
 // ---- tag column and pages
 
-TextAssetTagPicker::TextAssetTagPicker(DynamicBoxLogic* box, TextAssetPickerDeps deps, double columnWidth,
+TextAssetTagPicker::TextAssetTagPicker(DynamicBoxLogic* box, TextAssetPickerActions deps, double columnWidth,
                                        QSizeF buttonSize, double labelSize, QWidget* parent)
     : QWidget(parent)
     , m_deps(deps.withDefaults())
@@ -250,14 +252,14 @@ void TextAssetTagPicker::rebuildColumn() {
 // ---- presets
 
 TextStylesWidget::TextStylesWidget(DynamicBoxLogic* box, std::function<void(const TextWidget&)> onSelected,
-                                   TextAssetPickerDeps deps, QWidget* parent)
+                                   TextAssetPickerActions deps, QWidget* parent)
     : TextAssetTagPicker(box, std::move(deps), 56, QSizeF(56, 32), 14, parent)
     , m_onSelected(std::move(onSelected)) {
-    loadTags(m_deps.presetTags);
+    loadTags([] { return api::call(&ApiAssetProvider::getPresetTextEffectTags); });
 }
 
 QWidget* TextStylesWidget::makePage(qint64 tagId) {
-    const TextAssetPickerDeps d = m_deps;
+    const TextAssetPickerActions d = m_deps;
     auto* list = textAssetListFor<TextStylesListViewLogic>(
         QString::number(tagId), [tagId, d] { return std::make_unique<TextStylesListViewLogic>(tagId, d); });
     return new TextStylesListView(list, m_onSelected);
@@ -321,15 +323,15 @@ void TextStylesListView::showEvent(QShowEvent* e) {
 
 TextTextureWidget::TextTextureWidget(DynamicBoxLogic* box, bool isFill,
                                      std::function<void(const AssetsEntity&)> onSelected,
-                                     TextAssetPickerDeps deps, QWidget* parent)
+                                     TextAssetPickerActions deps, QWidget* parent)
     : TextAssetTagPicker(box, std::move(deps), 48, QSizeF(48, 26), 13, parent)
     , m_isFill(isFill)
     , m_onSelected(std::move(onSelected)) {
-    loadTags(m_deps.textureTags);
+    loadTags([] { return api::call(&ApiAssetProvider::getTextureTags); });
 }
 
 QWidget* TextTextureWidget::makePage(qint64 tagId) {
-    const TextAssetPickerDeps d = m_deps;
+    const TextAssetPickerActions d = m_deps;
     QPointer<DynamicBoxLogic> box(m_box);
     const bool fill = m_isFill;
     auto* list = textAssetListFor<TextTextureListViewLogic>(QString::number(tagId), [tagId, fill, box, d] {

@@ -23,12 +23,12 @@ public:
     QList<QWidget*> tagButtons() const;
 
 protected:
-    TextAssetPickerDeps m_deps;
+    TextAssetPickerActions m_deps;
     QPointer<DynamicBoxLogic> m_box;
 
-    TextAssetPickerDeps deps() const { return m_deps; }
-    TextAssetTagPicker(DynamicBoxLogic* box, TextAssetPickerDeps deps, double columnWidth, QSizeF buttonSize,
-                       double labelSize, QWidget* parent);
+    TextAssetPickerActions deps() const { return m_deps; }
+    TextAssetTagPicker(DynamicBoxLogic* box, TextAssetPickerActions deps, double columnWidth,
+                       QSizeF buttonSize, double labelSize, QWidget* parent);
     // Starts asking for the tags (the subclass's request).
     void loadTags(std::function<QCoro::Task<std::vector<TagEntity>>()> request);
     virtual QWidget* makePage(qint64 tagId) = 0;
@@ -51,7 +51,7 @@ class TextStylesWidget : public TextAssetTagPicker {
     Q_OBJECT
 public:
     TextStylesWidget(DynamicBoxLogic* box, std::function<void(const TextWidget&)> onSelected,
-                     TextAssetPickerDeps deps = {}, QWidget* parent = nullptr);
+                     TextAssetPickerActions deps = {}, QWidget* parent = nullptr);
     TextStylesListViewLogic* listOf(int tagIndex) const;
 
 protected:
@@ -66,7 +66,7 @@ class TextTextureWidget : public TextAssetTagPicker {
     Q_OBJECT
 public:
     TextTextureWidget(DynamicBoxLogic* box, bool isFill, std::function<void(const AssetsEntity&)> onSelected,
-                      TextAssetPickerDeps deps = {}, QWidget* parent = nullptr);
+                      TextAssetPickerActions deps = {}, QWidget* parent = nullptr);
     TextTextureListViewLogic* listOf(int tagIndex) const;
 
 protected:

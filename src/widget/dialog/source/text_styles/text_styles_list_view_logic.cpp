@@ -1,32 +1,13 @@
 #include "widget/dialog/source/text_styles/text_styles_list_view_logic.h"
 
 #include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/utils/string_util.h"
 
 #include <QTimer>
 
-TextAssetPickerDeps TextAssetPickerDeps::withDefaults() const {
-    TextAssetPickerDeps d = *this;
-    if (!d.presetTags)
-        d.presetTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            RestAssetProvider api;
-            co_return co_await api.getPresetTextEffectTags();
-        };
-    if (!d.presets)
-        d.presets = [](Json q) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-            RestAssetProvider api;
-            co_return co_await api.getAssetPresetTextEffects(std::move(q));
-        };
-    if (!d.textureTags)
-        d.textureTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            RestAssetProvider api;
-            co_return co_await api.getTextureTags();
-        };
-    if (!d.textures)
-        d.textures = [](Json q) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-            RestAssetProvider api;
-            co_return co_await api.getAssetTextureList(std::move(q));
-        };
+TextAssetPickerActions TextAssetPickerActions::withDefaults() const {
+    TextAssetPickerActions d = *this;
     if (!d.loadImage)
         d.loadImage = [](QString url, FileUtils::Progress progress) {
             return FileUtils::processImageToolLoadImageAtFilePath(std::move(url), {}, std::move(progress));
@@ -52,7 +33,7 @@ QString textStyleCellKey(const AssetsEntity& a) {
 }
 } // namespace
 
-TextStylesListViewLogic::TextStylesListViewLogic(qint64 tagId, TextAssetPickerDeps deps, QObject* parent)
+TextStylesListViewLogic::TextStylesListViewLogic(qint64 tagId, TextAssetPickerActions deps, QObject* parent)
     : PagingController(parent)
     , m_tagId(tagId)
     , m_deps(deps.withDefaults()) {
@@ -60,7 +41,8 @@ TextStylesListViewLogic::TextStylesListViewLogic(qint64 tagId, TextAssetPickerDe
 }
 
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> TextStylesListViewLogic::loadData(PagingParams params) {
-    co_return co_await m_deps.presets(textAssetPageQuery(params.offset, m_tagId));
+    co_return co_await api::call(&ApiAssetProvider::getAssetPresetTextEffects,
+                                 textAssetPageQuery(params.offset, m_tagId));
 }
 
 std::optional<TextWidget> TextStylesListViewLogic::presetStyle(const AssetsEntity& preset) {

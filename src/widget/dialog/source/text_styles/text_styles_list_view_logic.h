@@ -13,18 +13,15 @@
 
 class DynamicBoxLogic;
 
-// What both pickers need from outside; empty members get the app's defaults.
-struct TextAssetPickerDeps {
-    std::function<QCoro::Task<std::vector<TagEntity>>()> presetTags;
-    std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> presets;
-    std::function<QCoro::Task<std::vector<TagEntity>>()> textureTags;
-    std::function<QCoro::Task<std::optional<PagingData<AssetsEntity>>>(Json query)> textures;
+// What both pickers need from outside besides the asset provider (their tags and pages, through
+// api::call); empty members get the app's defaults.
+struct TextAssetPickerActions {
     // A picture into the image cache (at once when it is there already), with progress.
     std::function<QCoro::Task<FileOutcome>(QString url, FileUtils::Progress progress)> loadImage;
     // Runs fn after ms while context lives.
     std::function<void(int ms, QObject* context, std::function<void()> fn)> later;
 
-    TextAssetPickerDeps withDefaults() const;
+    TextAssetPickerActions withDefaults() const;
 };
 
 // The ring of a cell shows while the share is strictly between 0 and 1.
@@ -43,7 +40,7 @@ class TextStylesListViewLogic : public PagingController<AssetsEntity, TextStyles
 public:
     static constexpr qint64 kPageSize = 50;
 
-    TextStylesListViewLogic(qint64 tagId, TextAssetPickerDeps deps, QObject* parent = nullptr);
+    TextStylesListViewLogic(qint64 tagId, TextAssetPickerActions deps, QObject* parent = nullptr);
     qint64 tagId() const { return m_tagId; }
     TextStylesListViewState& listState() { return m_state; }
 
@@ -60,6 +57,6 @@ private:
     void setProgress(int index, const QString& key, double share);
 
     qint64 m_tagId;
-    TextAssetPickerDeps m_deps;
+    TextAssetPickerActions m_deps;
     TextStylesListViewState m_state;
 };

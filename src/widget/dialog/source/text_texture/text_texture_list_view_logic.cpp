@@ -1,10 +1,12 @@
 #include "widget/dialog/source/text_texture/text_texture_list_view_logic.h"
 
+#include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/utils/string_util.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 
 TextTextureListViewLogic::TextTextureListViewLogic(qint64 tagId, bool isFill, DynamicBoxLogic* box,
-                                                   TextAssetPickerDeps deps, QObject* parent)
+                                                   TextAssetPickerActions deps, QObject* parent)
     : PagingController(parent)
     , m_tagId(tagId)
     , m_isFill(isFill)
@@ -14,7 +16,8 @@ TextTextureListViewLogic::TextTextureListViewLogic(qint64 tagId, bool isFill, Dy
 }
 
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> TextTextureListViewLogic::loadData(PagingParams params) {
-    co_return co_await m_deps.textures(textAssetPageQuery(params.offset, m_tagId));
+    co_return co_await api::call(&ApiAssetProvider::getAssetTextureList,
+                                 textAssetPageQuery(params.offset, m_tagId));
 }
 
 void TextTextureListViewLogic::takeSelection() {

@@ -12,7 +12,7 @@ public:
     static constexpr qint64 kPageSize = 50;
     static constexpr int kMarkDelayMs = 200;
 
-    TextTextureListViewLogic(qint64 tagId, bool isFill, DynamicBoxLogic* box, TextAssetPickerDeps deps,
+    TextTextureListViewLogic(qint64 tagId, bool isFill, DynamicBoxLogic* box, TextAssetPickerActions deps,
                              QObject* parent = nullptr);
     qint64 tagId() const { return m_tagId; }
     bool isFill() const { return m_isFill; }
@@ -33,7 +33,7 @@ private:
     qint64 m_tagId;
     bool m_isFill;
     QPointer<DynamicBoxLogic> m_box;
-    TextAssetPickerDeps m_deps;
+    TextAssetPickerActions m_deps;
     TextTextureListViewState m_state;
     bool m_selectionTaken = false;
 };

@@ -160,8 +160,9 @@ struct FakeWorkPage {
         co_return record;
     }
 
-    std::shared_ptr<const SpaceTemplateDetailDeps> deps(FakeSpace* space) {
-        // the record and the rename answer through the fake space provider space->deps() put in Get
+    // The window's side; the record, the rename and the copy answer through the fake space provider
+    // space->deps() put in Get.
+    std::shared_ptr<const SpaceTemplateDetailActions> deps(FakeSpace* space) {
         space->api->on.getSpaces.replies([this](qint64) { return recordReply(); });
         space->api->on.updateSpaces.replies([this](qint64 id, std::optional<CardTemplateEntity>, QString,
                                                    QString title, double,
@@ -169,21 +170,22 @@ struct FakeWorkPage {
             renames << QStringLiteral("%1:%2").arg(id).arg(title);
             co_return record;
         });
-        SpaceTemplateDetailDeps d;
-        d.createSpaces = [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
-                                QString fileUrl, double width, double height,
-                                CardTemplateEntity) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
-            Json j = Json::object();
-            j["collectionId"] = collectionId;
-            j["templateId"] = templateId;
-            j["type"] = json::enumName(type);
-            j["fileName"] = fileName;
-            j["fileUrl"] = fileUrl;
-            j["width"] = width;
-            j["height"] = height;
-            copies << QString::fromStdString(j.dump());
-            co_return record;
-        };
+        SpaceTemplateDetailActions d;
+        space->api->on.createSpaces.replies(
+            [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
+                   QString fileUrl, double width, double height,
+                   CardTemplateEntity) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+                Json j = Json::object();
+                j["collectionId"] = collectionId;
+                j["templateId"] = templateId;
+                j["type"] = json::enumName(type);
+                j["fileName"] = fileName;
+                j["fileUrl"] = fileUrl;
+                j["width"] = width;
+                j["height"] = height;
+                copies << QString::fromStdString(j.dump());
+                co_return record;
+            });
         d.refreshAfterCopy = [this](qint64 group) {
             refreshed << group;
             SpacePages::refreshAfterCopy(group);
@@ -196,7 +198,7 @@ struct FakeWorkPage {
         };
         d.detail.toast = [space](const QString& t) { space->toasts << t; };
         d.detail.entityChanged = &SpacePages::workChanged;
-        return std::make_shared<const SpaceTemplateDetailDeps>(std::move(d));
+        return std::make_shared<const SpaceTemplateDetailActions>(std::move(d));
     }
 };
 

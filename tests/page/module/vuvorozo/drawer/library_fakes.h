@@ -1,5 +1,6 @@
 #pragma once
 // A fake material library: tags, collections and materials, downloads driven by the test.
+#include "fake_asset_provider.h"
 #include "page/module/vuvorozo/logic/cloud_source/add_cloud_source_logic.h"
 
 #include <QCoro/QCoroSignal>
@@ -48,24 +49,29 @@ struct FakeLibrary {
         for (auto& fn : now)
             fn();
     }
-    std::shared_ptr<const CloudSourceDeps> deps() {
-        CloudSourceDeps d;
-        d.getMaterialTags = [this]() -> QCoro::Task<std::vector<TagEntity>> { co_return tags; };
-        d.getMaterialCollectionsList =
-            [](Json) -> QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>> {
-            co_return std::nullopt;
-        };
-        d.getMaterialsList = [this](Json q) -> QCoro::Task<std::optional<PagingData<SourceEntity>>> {
-            queries << QString::fromStdString(q.dump());
-            const QString type = QString::fromStdString(q["type"].get<std::string>());
-            auto it = materials.find(type);
-            if (it == materials.end())
-                co_return std::nullopt;
-            PagingData<SourceEntity> page;
-            page.list = it->second;
-            page.total = qint64(it->second.size());
-            co_return page;
-        };
+    testkit::FakeAssetProvider* api = nullptr; // the provider deps() put in Get last
+    FakeLibrary() = default;
+    FakeLibrary(const FakeLibrary&) = delete;
+    FakeLibrary& operator=(const FakeLibrary&) = delete;
+    ~FakeLibrary() { Get::removeInstance(api); } // its replies reach into this object
+
+    // The panel's side; the library's service goes to a fake asset provider put in Get here.
+    std::shared_ptr<const CloudSourceActions> deps() {
+        api = &testkit::FakeAssetProvider::install();
+        api->on.getMaterialTags.replies([this]() -> QCoro::Task<std::vector<TagEntity>> { co_return tags; });
+        api->on.getMaterialsList.replies(
+            [this](Json q) -> QCoro::Task<std::optional<PagingData<SourceEntity>>> {
+                queries << QString::fromStdString(q.dump());
+                const QString type = QString::fromStdString(q["type"].get<std::string>());
+                auto it = materials.find(type);
+                if (it == materials.end())
+                    co_return std::nullopt;
+                PagingData<SourceEntity> page;
+                page.list = it->second;
+                page.total = qint64(it->second.size());
+                co_return page;
+            });
+        CloudSourceActions d;
         d.cachedFile = [this](const QString& url) -> std::optional<QString> {
             if (cached.contains(url))
                 return QStringLiteral("/cache/") + QFileInfo(url).fileName();
@@ -83,6 +89,6 @@ struct FakeLibrary {
         };
         d.toast = [this](QString t) { toasts << t; };
         d.afterNextFrame = [this](QObject*, std::function<void()> fn) { frames.push_back(std::move(fn)); };
-        return CloudSourceDeps::withDefaults(std::move(d));
+        return CloudSourceActions::withDefaults(std::move(d));
     }
 };

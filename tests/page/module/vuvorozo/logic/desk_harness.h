@@ -3,11 +3,15 @@
 // harness, the command fakes, and recorded popovers, dialogs and leaves.
 #include "widget/dynamic_box/commands/commands_fakes.h"
 
+#include "fake_card_provider.h"
+#include "fake_space_provider.h"
+
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "widget/dynamic_box/card_capture.h"
 
 #include <deque>
+#include <utility>
 
 namespace desktest {
 
@@ -57,8 +61,30 @@ struct SaveFakes {
     std::shared_ptr<SaverProgressLogic> progress = std::make_shared<SaverProgressLogic>();
     std::vector<QUrl> launched;
 
-    EditorSaveDeps deps() {
-        EditorSaveDeps d;
+    // The providers deps() put in Get last; they go with these fakes (their replies reach in here).
+    struct Installed {
+        testkit::FakeSpaceProvider* space = nullptr;
+        testkit::FakeCardProvider* card = nullptr;
+        Installed() = default;
+        Installed(Installed&& o) noexcept
+            : space(std::exchange(o.space, nullptr))
+            , card(std::exchange(o.card, nullptr)) {}
+        Installed& operator=(Installed&&) = delete;
+        ~Installed() { remove(); }
+        void remove() {
+            Get::removeInstance(space);
+            Get::removeInstance(card);
+            space = nullptr;
+            card = nullptr;
+        }
+    } installed;
+    // Leaves the service to the providers found without these fakes.
+    void removeProviders() { installed.remove(); }
+
+    // The window's side; the service side goes to fake space and card providers put in Get here.
+    EditorSaveActions deps() {
+        installProviders();
+        EditorSaveActions d;
         d.capture = [this](CardTemplateEntity doc, RenderContext ctx,
                            double ratio) -> QCoro::Task<QByteArray> {
             captureRatios.push_back(ratio);
@@ -75,34 +101,6 @@ struct SaveFakes {
             if (coverFails)
                 co_return CosUploadResult{std::nullopt, QStringLiteral("上传失败 ")};
             co_return CosUploadResult{QStringLiteral("cover/") + path.section('/', -1), {}};
-        };
-        d.createSpaces = [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
-                                QString fileUrl, double w, double h,
-                                CardTemplateEntity doc) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
-            spaceCalls.push_back(
-                {false, collectionId, templateId, type, fileName, fileUrl, {}, w, h, doc.toJson()});
-            co_return reply(500);
-        };
-        d.updateSpaces = [this](qint64 id, CardTemplateEntity doc, QString thumb, QString title, double w,
-                                double h) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
-            spaceCalls.push_back({true, id, 0, TemplateType::card, {}, thumb, title, w, h, doc.toJson()});
-            co_return reply(id);
-        };
-        d.createTemplates = [this](TemplateBody b) -> QCoro::Task<std::optional<BaseResp<Json>>> {
-            templateCalls.push_back({std::nullopt, b});
-            co_return templateReply();
-        };
-        d.updateTemplates = [this](qint64 id, TemplateBody b) -> QCoro::Task<std::optional<BaseResp<Json>>> {
-            templateCalls.push_back({id, b});
-            co_return templateReply();
-        };
-        d.deleteTemplates = [this](std::vector<qint64> ids) -> QCoro::Task<bool> {
-            deletes.push_back(ids);
-            co_return deleteOk;
-        };
-        d.tags = [this](QString resource) -> QCoro::Task<std::vector<TagEntity>> {
-            tagRequests << resource;
-            co_return tags.value(resource);
         };
         d.showLoading = [this](const QString& status, std::optional<double> p) {
             loading << (p ? QStringLiteral("%1 %2").arg(status).arg(*p) : status);
@@ -130,6 +128,44 @@ struct SaveFakes {
             return true;
         };
         return d;
+    }
+
+    void installProviders() {
+        testkit::FakeSpaceProvider* spaceApi = installed.space = &testkit::FakeSpaceProvider::install();
+        spaceApi->on.createSpaces.replies(
+            [this](qint64 collectionId, qint64 templateId, TemplateType type, QString fileName,
+                   QString fileUrl, double w, double h,
+                   CardTemplateEntity doc) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+                spaceCalls.push_back(
+                    {false, collectionId, templateId, type, fileName, fileUrl, {}, w, h, doc.toJson()});
+                co_return reply(500);
+            });
+        spaceApi->on.updateSpaces.replies([this](qint64 id, std::optional<CardTemplateEntity> doc,
+                                                 QString thumb, QString title, double w,
+                                                 double h) -> QCoro::Task<std::optional<SpaceDetailEntity>> {
+            spaceCalls.push_back(
+                {true, id, 0, TemplateType::card, {}, thumb, title, w, h, doc ? doc->toJson() : Json()});
+            co_return reply(id);
+        });
+        testkit::FakeCardProvider* cardApi = installed.card = &testkit::FakeCardProvider::install();
+        cardApi->on.createTemplates.replies(
+            [this](TemplateBody b) -> QCoro::Task<std::optional<BaseResp<Json>>> {
+                templateCalls.push_back({std::nullopt, b});
+                co_return templateReply();
+            });
+        cardApi->on.updateTemplates.replies(
+            [this](qint64 id, TemplateBody b) -> QCoro::Task<std::optional<BaseResp<Json>>> {
+                templateCalls.push_back({id, b});
+                co_return templateReply();
+            });
+        cardApi->on.deleteTemplates.replies([this](std::vector<qint64> ids) -> QCoro::Task<bool> {
+            deletes.push_back(ids);
+            co_return deleteOk;
+        });
+        cardApi->on.getLabelTags.replies([this](QString resource) -> QCoro::Task<std::vector<TagEntity>> {
+            tagRequests << resource;
+            co_return tags.value(resource);
+        });
     }
 
     std::optional<SpaceDetailEntity> reply(qint64 id) const {
@@ -180,7 +216,7 @@ template <class L> struct DeskHarness {
         deps.readDraftText = [] { return QString(); };
         deps.canvasAreaSize = [this] { return area; };
         deps.afterNextFrame = [](QObject*, std::function<void()>) {};
-        VuvoRozoDesktopDeps desk;
+        VuvoRozoDesktopActions desk;
         desk.openPopover = [this](BottomMenu kind, QObject* anchor) { popovers.emplace_back(kind, anchor); };
         desk.openTextAreaThemeDialog = [this] { ++themeDialogs; };
         desk.leave = [this] { ++leaves; };

@@ -144,7 +144,7 @@ private slots:
 
     void aSecondSaveWhileOneRunsIsIgnored() {
         EditHarness h(cardSaveTemplate(42));
-        EditorSaveDeps deps = h.save.deps();
+        EditorSaveActions deps = h.save.deps();
         deps.wait = [](int) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(30)); };
         h.logic->saveDeps = deps;
         QCoro::Task<void> first = h.logic->saveDraft();

@@ -42,8 +42,8 @@ struct FakeMedia {
     std::unique_ptr<QObject> maskDialog; // the open chooser; reset() closes it
     std::vector<std::function<void()>> later;
 
-    MediaPanelDeps deps() {
-        MediaPanelDeps d;
+    MediaPanelActions deps() {
+        MediaPanelActions d;
         d.pickFile = [this](QStringList) -> QCoro::Task<QString> { co_return picked; };
         d.probe = [this](QString) -> QCoro::Task<std::optional<Json>> { co_return probe; };
         d.imageSize = [this](const QString&) { return pictureSize; };

@@ -19,7 +19,7 @@ private slots:
         auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
         h.tap(0);
         ImageCropEditor editor(*h.logic, h.at(0), cropCorners(h.at(0)), [](const ImageWidget&) {});
-        MediaPanelDeps deps = mediatest::FakeMedia().deps();
+        MediaPanelActions deps = mediatest::FakeMedia().deps();
         deps.imageCropEditor = [&editor](DynamicBoxLogic*) { return &editor; };
         EditOrder2CropWidget page(*h.logic, {}, deps);
         for (int i = 0; i < 69; ++i) {
@@ -39,7 +39,7 @@ private slots:
         auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
         h.tap(0);
         ImageCropEditor editor(*h.logic, h.at(0), cropCorners(h.at(0)), [](const ImageWidget&) {});
-        MediaPanelDeps deps = mediatest::FakeMedia().deps();
+        MediaPanelActions deps = mediatest::FakeMedia().deps();
         deps.imageCropEditor = [&editor](DynamicBoxLogic*) { return &editor; };
         EditOrder2CropWidget page(*h.logic, {}, deps);
         page.zoom().press(false);
@@ -78,7 +78,7 @@ private slots:
         h.tap(0);
         h.takeSteps();
         VideoCropEditor editor(*h.logic, h.at(0), cropCorners(h.at(0)));
-        MediaPanelDeps deps = mediatest::FakeMedia().deps();
+        MediaPanelActions deps = mediatest::FakeMedia().deps();
         deps.videoCropEditor = [&editor](DynamicBoxLogic*) { return &editor; };
         EditOrder2VideoCropWidget page(*h.logic, {}, deps);
         h.s().isVideoCrop = true;

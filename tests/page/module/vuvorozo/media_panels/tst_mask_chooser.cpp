@@ -1,3 +1,4 @@
+#include "fake_asset_provider.h"
 #include "media_test_util.h"
 #include "test_kit.h"
 #include "test_wait.h"
@@ -27,21 +28,31 @@ struct MaskService {
     std::vector<std::function<void()>> later;
     int loading = 0;
 
-    SelectMaskDeps deps() {
-        SelectMaskDeps d;
-        d.getMaskTags = [this]() -> QCoro::Task<std::vector<TagEntity>> { co_return tags; };
-        d.getAssetMaskList = [this](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
-            if (fails)
-                co_return std::nullopt;
-            const qint64 offset = query["offset"].get<qint64>(), limit = query["limit"].get<qint64>();
-            PagingData<AssetsEntity> page;
-            page.total = masks;
-            std::vector<AssetsEntity> list;
-            for (qint64 id = (offset - 1) * limit + 1; id <= std::min<qint64>(masks, offset * limit); ++id)
-                list.push_back(maskAsset(id));
-            page.list = std::move(list);
-            co_return page;
-        };
+    testkit::FakeAssetProvider* api = nullptr; // the provider deps() put in Get last
+    MaskService() = default;
+    MaskService(const MaskService&) = delete;
+    MaskService& operator=(const MaskService&) = delete;
+    ~MaskService() { Get::removeInstance(api); } // its replies reach into this object
+
+    // The files, timers and overlays; the tags and masks go to a fake asset provider put in Get here.
+    SelectMaskActions deps() {
+        api = &testkit::FakeAssetProvider::install();
+        api->on.getMaskTags.replies([this]() -> QCoro::Task<std::vector<TagEntity>> { co_return tags; });
+        api->on.getAssetMaskList.replies(
+            [this](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
+                if (fails)
+                    co_return std::nullopt;
+                const qint64 offset = query["offset"].get<qint64>(), limit = query["limit"].get<qint64>();
+                PagingData<AssetsEntity> page;
+                page.total = masks;
+                std::vector<AssetsEntity> list;
+                for (qint64 id = (offset - 1) * limit + 1; id <= std::min<qint64>(masks, offset * limit);
+                     ++id)
+                    list.push_back(maskAsset(id));
+                page.list = std::move(list);
+                co_return page;
+            });
+        SelectMaskActions d;
         d.loadImageFile = [this](QString url) -> QCoro::Task<std::optional<QString>> {
             for (auto it = files.begin(); it != files.end(); ++it)
                 if (url.endsWith(it.key())) {

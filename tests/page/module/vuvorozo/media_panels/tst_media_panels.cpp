@@ -326,7 +326,7 @@ private slots:
         auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
         h.tap(0);
         mediatest::FakeMedia fake;
-        MediaPanelDeps deps = fake.deps();
+        MediaPanelActions deps = fake.deps();
         std::function<void()> back;
         deps.imageShadowPage = [&back](VuvoRozoDesktopLogicMixin&, std::function<void()> onBack) {
             back = onBack;

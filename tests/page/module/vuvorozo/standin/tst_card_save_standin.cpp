@@ -18,8 +18,8 @@ class TstCardSaveStandIn : public QObject {
     testkit::ServiceProcess m_service;
 
     // The app's own services, except leaving the route, waiting and the save dialog.
-    static EditorSaveDeps standInDeps(std::vector<QVariant>& closes, QByteArray& png) {
-        EditorSaveDeps d;
+    static EditorSaveActions standInDeps(std::vector<QVariant>& closes, QByteArray& png) {
+        EditorSaveActions d;
         d.close = [&closes](QVariant r) { closes.push_back(r); };
         d.wait = [](int) -> QCoro::Task<void> { co_return; };
         d.savePng = [&png](QByteArray bytes) -> QCoro::Task<QString> {
@@ -64,6 +64,7 @@ private Q_SLOTS:
         EditHarness h(QVariant::fromValue(*seed));
         h.logic->commandServices = CardCommandServices{};
         h.logic->saveDeps = standInDeps(closes, png);
+        h.save.removeProviders(); // the real service answers
         testkit::waitFor(SpService::to().setString(SpKeys::kCardEditDraft, QStringLiteral("{}")));
         testkit::waitFor(h.logic->saveDraft());
         QVERIFY2(h.toasts.contains("保存草稿成功"), qPrintable(h.toasts.join(',') + env.toasts.join(',')));
@@ -88,6 +89,7 @@ private Q_SLOTS:
         EditHarness again(QVariant::fromValue(*record));
         again.logic->commandServices = CardCommandServices{};
         again.logic->saveDeps = standInDeps(closes, png);
+        again.save.removeProviders(); // the real service answers
         testkit::waitFor(again.logic->saveDraft());
         QCOMPARE(closes.size(), std::size_t(1));
         QCOMPARE(closes[0].value<SpaceDetailEntity>().id, std::optional<qint64>(id));
@@ -104,6 +106,7 @@ private Q_SLOTS:
         EditHarness refused(QVariant::fromValue(foreign));
         refused.logic->commandServices = CardCommandServices{};
         refused.logic->saveDeps = standInDeps(closes, png);
+        refused.save.removeProviders(); // the real service answers
         testkit::waitFor(SpService::to().setString(SpKeys::kCardEditDraft, QStringLiteral("{}")));
         testkit::waitFor(refused.logic->saveDraft());
         QCOMPARE(closes.size(), std::size_t(1));

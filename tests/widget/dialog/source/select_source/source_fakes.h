@@ -2,7 +2,7 @@
 // The picker over a fake space: group and asset replies from FakeSpace, downloads that the test
 // drives by hand (progress, completion, failure), and fake uploads.
 #include "fake_space_provider.h"
-#include "page/module/space/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_actions.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -43,11 +43,12 @@ struct PickerSpace {
     }
     QCoro::Task<std::vector<SpaceCollectionsEntity>> groupsReply(SpaceEnum kind) { co_return groups[kind]; }
     // The window's side; the service side goes to a fake space provider put in Get here.
+    testkit::FakeSpaceProvider* api = nullptr; // the provider deps() put in Get last
     SpaceActions deps() {
-        testkit::FakeSpaceProvider& api = testkit::FakeSpaceProvider::install();
-        api.on.getSpaceStats.replies([this] { return statsReply(); });
-        api.on.getSpaceCollectionsList.replies([this](SpaceEnum kind) { return groupsReply(kind); });
-        api.on.getSpaceAssetsList.replies([this](Json q) { return assetsReply(std::move(q)); });
+        api = &testkit::FakeSpaceProvider::install();
+        api->on.getSpaceStats.replies([this] { return statsReply(); });
+        api->on.getSpaceCollectionsList.replies([this](SpaceEnum kind) { return groupsReply(kind); });
+        api->on.getSpaceAssetsList.replies([this](Json q) { return assetsReply(std::move(q)); });
         SpaceActions d;
         d.isLogin = [] { return true; };
         d.later = [this](QObject* context, int, std::function<void()> fn) {
@@ -141,9 +142,9 @@ struct FakeSource {
     std::optional<FilesEntity> pickedSingle;
     QList<bool> singlePicks; // canSelectVideo of each single-picture dialog
 
-    std::shared_ptr<const SelectSourceDeps> deps() { return SelectSourceDeps::withDefaults(raw()); }
-    SelectSourceDeps raw() {
-        SelectSourceDeps d;
+    std::shared_ptr<const SelectSourceActions> deps() { return SelectSourceActions::withDefaults(raw()); }
+    SelectSourceActions raw() {
+        SelectSourceActions d;
         d.space = SpaceActions::withDefaults(space.deps());
         d.loadFile = [this](QString url, CancellationToken token, FileUtils::Progress progress) {
             return load(std::move(url), std::move(token), std::move(progress));
@@ -155,7 +156,7 @@ struct FakeSource {
                 co_return Picked<FilesEntity>{std::nullopt, FilePickerUtil::kNoImage};
             co_return Picked<FilesEntity>{pickedSingle, {}};
         };
-        SpaceUploadDeps u;
+        SpaceUploadActions u;
         u.selectMultiImage = [this]() -> QCoro::Task<Picked<std::vector<FilesEntity>>> {
             ++imagePicks;
             if (pickedImages.empty())
@@ -175,19 +176,20 @@ struct FakeSource {
                 co_return CosUploadResult{std::nullopt, QStringLiteral("上传失败 ")};
             co_return CosUploadResult{QStringLiteral("key/") + QFileInfo(path).fileName(), {}};
         };
-        u.createAsset = [this](qint64 collectionId, QString, QString fileName, QString fileUrl,
-                               SpaceEnum type, QString title) -> QCoro::Task<std::optional<AssetsEntity>> {
-            records << QStringLiteral("%1:%2:%3")
-                           .arg(QString::fromLatin1(json::enumName(type)))
-                           .arg(collectionId)
-                           .arg(title);
-            AssetsEntity a;
-            a.id = 900 + records.size();
-            a.fileName = fileName;
-            a.fileUrl = fileUrl;
-            a.title = title;
-            co_return a;
-        };
+        space.api->on.uploadSpaceAssets.replies(
+            [this](qint64 collectionId, QString, QString fileName, QString fileUrl, SpaceEnum type,
+                   QString title) -> QCoro::Task<std::optional<AssetsEntity>> {
+                records << QStringLiteral("%1:%2:%3")
+                               .arg(QString::fromLatin1(json::enumName(type)))
+                               .arg(collectionId)
+                               .arg(title);
+                AssetsEntity a;
+                a.id = 900 + records.size();
+                a.fileName = fileName;
+                a.fileUrl = fileUrl;
+                a.title = title;
+                co_return a;
+            });
         u.compressVideo = [](QString path, QSizeF, double) -> QCoro::Task<std::optional<QString>> {
             co_return path;
         };
@@ -199,7 +201,7 @@ struct FakeSource {
         u.dismissLoading = [this] { ++dismissed; };
         u.showError = [this](QString text) { errors << text; };
         u.toast = [this](QString t) { space.toasts << t; };
-        d.upload = SpaceUploadDeps::withDefaults(std::move(u));
+        d.upload = SpaceUploadActions::withDefaults(std::move(u));
         return d;
     }
 };

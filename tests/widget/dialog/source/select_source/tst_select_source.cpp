@@ -42,7 +42,7 @@ class TstSelectSource : public QObject {
         return logic;
     }
     // The kind's group tabs, registered and past their 50 ms step.
-    template <class T> T* tabs(const std::shared_ptr<const SelectSourceDeps>& deps) {
+    template <class T> T* tabs(const std::shared_ptr<const SelectSourceActions>& deps) {
         T* t = &Get::put<T>(std::make_unique<T>(deps));
         m_fake->space.runPending();
         return t;

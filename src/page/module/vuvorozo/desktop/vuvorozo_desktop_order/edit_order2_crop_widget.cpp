@@ -165,7 +165,7 @@ void CropZoomRepeat::release() {
 // --- image crop page ---
 
 EditOrder2CropWidget::EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
-                                           MediaPanelDeps media, QWidget* parent)
+                                           MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrder2CropWidget"));
     QPointer<EditOrder2CropWidget> self(this);
@@ -300,7 +300,7 @@ QSizeF EditOrder2VideoCropWidget::presetSize(double r, const QSizeF& box, double
 }
 
 EditOrder2VideoCropWidget::EditOrder2VideoCropWidget(VuvoRozoDesktopLogicMixin& logic,
-                                                     EditOrderPanelDeps deps, MediaPanelDeps media,
+                                                     EditOrderPanelDeps deps, MediaPanelActions media,
                                                      QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrder2VideoCropWidget"));

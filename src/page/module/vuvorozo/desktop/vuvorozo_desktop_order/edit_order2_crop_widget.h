@@ -41,7 +41,7 @@ class EditOrder2CropWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
     explicit EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
-                                  MediaPanelDeps media = {}, QWidget* parent = nullptr);
+                                  MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     int oldRotationAngle() const { return m_oldRotationAngle; }
     CropZoomRepeat& zoom() { return *m_zoom; }
@@ -73,7 +73,7 @@ public:
     static QSizeF presetSize(double r, const QSizeF& box, double v);
 
     explicit EditOrder2VideoCropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
-                                       MediaPanelDeps media = {}, QWidget* parent = nullptr);
+                                       MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     int ratioIndex() const { return m_ratioIndex; }
     const std::optional<Widgets>& widgetInfo() const { return m_widgetInfo; }

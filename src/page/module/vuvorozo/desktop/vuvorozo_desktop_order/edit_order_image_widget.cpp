@@ -22,7 +22,7 @@
 #include <cmath>
 
 EditOrderImageWidget::EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
-                                           MediaPanelDeps media, QWidget* parent)
+                                           MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderImageWidget"));
     logic.dynamicBoxState().isImageCrop.listen(this, [this] { rebuild(); });
@@ -173,7 +173,7 @@ void EditOrderImageWidget::addSubPages() {
     QPointer<EditOrderImageWidget> self(this);
     VuvoRozoDesktopLogicMixin* d = desk();
     const EditOrderPanelDeps pd = deps();
-    const MediaPanelDeps md = media();
+    const MediaPanelActions md = media();
     subPageLayer(
         QStringLiteral("image.crop"),
         [d, pd, md](QWidget* p) -> QWidget* { return new EditOrder2CropWidget(*d, pd, md, p); },

@@ -9,7 +9,7 @@ class EditOrderImageWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
     explicit EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
-                                  MediaPanelDeps media = {}, QWidget* parent = nullptr);
+                                  MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     bool isShowShadow() const { return m_isShowShadow; }
     // What a blur field shows: the value cut to a whole number.

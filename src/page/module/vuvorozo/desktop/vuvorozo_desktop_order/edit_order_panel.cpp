@@ -30,7 +30,7 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
                 onResult([r](CardTemplateEntity& doc) { ColorReceivers::canvasBackground(doc, r); },
                          r.isFinal);
             };
-            ColorSelectDesktopDeps colorDeps;
+            ColorSelectDesktopActions colorDeps;
             colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
             ColorSelectDesktopDialog::show(anchor, PopoverSide::leftTop,
                                            ColorReceivers::canvasBackgroundOptions(card), std::move(changed),
@@ -59,7 +59,7 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
     if (!d.openColor)
         d.openColor = [](QWidget* anchor, DynamicBoxLogic* box, const ColorSelectOptions& options,
                          ColorChanged onChanged) {
-            ColorSelectDesktopDeps colorDeps;
+            ColorSelectDesktopActions colorDeps;
             colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
             ColorSelectDesktopDialog::show(anchor, PopoverSide::leftCenter, options, std::move(onChanged),
                                            box, colorDeps);

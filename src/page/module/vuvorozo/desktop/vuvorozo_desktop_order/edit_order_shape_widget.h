@@ -11,7 +11,7 @@ public:
     enum class Inset { left, top, right, bottom };
 
     explicit EditOrderShapeWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
-                                  MediaPanelDeps media = {}, QWidget* parent = nullptr);
+                                  MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     // What an inset field shows ("12.0") and its upper input limit, for the shape as it is.
     static double insetShown(const ShapeWidget& shape, Inset side);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 EditOrderVideoWidget::EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
-                                           MediaPanelDeps media, QWidget* parent)
+                                           MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderVideoWidget"));
     logic.dynamicBoxState().isVideoCrop.listen(this, [this] { rebuild(); });
@@ -98,7 +98,7 @@ void EditOrderVideoWidget::build() {
     if (m_logic) {
         VuvoRozoDesktopLogicMixin* d = desk();
         const EditOrderPanelDeps pd = deps();
-        const MediaPanelDeps md = media();
+        const MediaPanelActions md = media();
         subPageLayer(
             QStringLiteral("video.crop"),
             [d, pd, md](QWidget* p) -> QWidget* { return new EditOrder2VideoCropWidget(*d, pd, md, p); },

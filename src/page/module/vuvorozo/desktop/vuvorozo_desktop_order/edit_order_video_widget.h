@@ -10,7 +10,7 @@ class EditOrderVideoWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
     explicit EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
-                                  MediaPanelDeps media = {}, QWidget* parent = nullptr);
+                                  MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     void setVolume(double v);
     void toggleLoop();

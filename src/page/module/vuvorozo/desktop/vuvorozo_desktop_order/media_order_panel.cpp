@@ -88,8 +88,8 @@ QPushButton* mediaOverlayButton(const QString& label, QWidget* parent) {
 }
 } // namespace
 
-MediaPanelDeps MediaPanelDeps::withDefaults() const {
-    MediaPanelDeps d = *this;
+MediaPanelActions MediaPanelActions::withDefaults() const {
+    MediaPanelActions d = *this;
     if (!d.imageCropEditor)
         d.imageCropEditor = [](DynamicBoxLogic* logic) -> ImageCropEditor* {
             DynamicBoxCanvas* c = mediaCanvasOf(logic);
@@ -124,7 +124,7 @@ MediaPanelDeps MediaPanelDeps::withDefaults() const {
     if (!d.openColor)
         d.openColor = [](QWidget* anchor, ColorSelectOptions options,
                          std::function<void(const ColorResult&)> cb) {
-            ColorSelectDesktopDeps colorDeps;
+            ColorSelectDesktopActions colorDeps;
             colorDeps.openGallery = &SelectSourceDesktopDialog::pickOnePicture;
             ColorSelectDesktopDialog::show(anchor, PopoverSide::leftCenter, std::move(options), std::move(cb),
                                            nullptr, colorDeps);
@@ -171,7 +171,7 @@ double percentToFraction(double v) {
 } // namespace media_panel
 
 MediaOrderPanel::MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
-                                 MediaPanelDeps media, QWidget* parent)
+                                 MediaPanelActions media, QWidget* parent)
     : EditOrderPanel(logic, std::move(deps), parent)
     , m_desk(&logic)
     , m_media(media.withDefaults()) {}
@@ -374,7 +374,7 @@ void FittedPicture::paintEvent(QPaintEvent*) {
 
 QCoro::Task<void> MediaOrderPanel::replaceFromFile(bool fromImagePanel) {
     QPointer<MediaOrderPanel> self(this);
-    const MediaPanelDeps m = m_media;
+    const MediaPanelActions m = m_media;
     QCoro::Task<QString> picking = m.pickFile(media_panel::kReplaceExtensions);
     const QString path = co_await std::move(picking);
     if (!self || path.isEmpty() || !self->m_desk)

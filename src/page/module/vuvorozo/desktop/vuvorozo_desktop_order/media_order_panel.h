@@ -20,7 +20,7 @@ class QVBoxLayout;
 class QLabel;
 class ProgressInputWidget;
 
-struct MediaPanelDeps {
+struct MediaPanelActions {
     // The crop editors on screen for this editor; null when none is shown.
     std::function<ImageCropEditor*(DynamicBoxLogic*)> imageCropEditor;
     std::function<VideoCropEditor*(DynamicBoxLogic*)> videoCropEditor;
@@ -43,7 +43,7 @@ struct MediaPanelDeps {
     // Runs fn ms from now while context lives (the rebuild after a local picture).
     std::function<void(int ms, QObject* context, std::function<void()> fn)> later;
 
-    MediaPanelDeps withDefaults() const;
+    MediaPanelActions withDefaults() const;
 };
 
 namespace media_panel {
@@ -68,10 +68,10 @@ double percentToFraction(double v);
 class MediaOrderPanel : public EditOrderPanel {
     Q_OBJECT
 public:
-    MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps, MediaPanelDeps media,
+    MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps, MediaPanelActions media,
                     QWidget* parent);
     VuvoRozoDesktopLogicMixin* desk() const { return m_desk; }
-    const MediaPanelDeps& media() const { return m_media; }
+    const MediaPanelActions& media() const { return m_media; }
 
     // Refreshes the selected element's view, takes an undo step and rebuilds the panel.
     void saveData();
@@ -107,7 +107,7 @@ protected:
 
 private:
     QPointer<VuvoRozoDesktopLogicMixin> m_desk;
-    MediaPanelDeps m_media;
+    MediaPanelActions m_media;
 };
 
 // A picture fitted whole inside the widget (placeholder grey without one), under an optional veil.

@@ -10,29 +10,7 @@
 #include <QTimer>
 #include <array>
 
-std::shared_ptr<const CloudSourceDeps> CloudSourceDeps::withDefaults(CloudSourceDeps d) {
-    if (!d.getMaterialTags)
-        d.getMaterialTags = []() -> QCoro::Task<std::vector<TagEntity>> {
-            ApiService* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::vector<TagEntity>{};
-            co_return co_await api->assetProvider().getMaterialTags();
-        };
-    if (!d.getMaterialCollectionsList)
-        d.getMaterialCollectionsList =
-            [](Json query) -> QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>> {
-            ApiService* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::nullopt;
-            co_return co_await api->assetProvider().getMaterialCollectionsList(std::move(query));
-        };
-    if (!d.getMaterialsList)
-        d.getMaterialsList = [](Json query) -> QCoro::Task<std::optional<PagingData<SourceEntity>>> {
-            ApiService* api = Get::find<ApiService>();
-            if (!api)
-                co_return std::nullopt;
-            co_return co_await api->assetProvider().getMaterialsList(std::move(query));
-        };
+std::shared_ptr<const CloudSourceActions> CloudSourceActions::withDefaults(CloudSourceActions d) {
     if (!d.cachedFile)
         d.cachedFile = [](const QString& url) { return FileUtils::isExistsImageAtFilePath(url); };
     if (!d.loadFile)
@@ -46,16 +24,16 @@ std::shared_ptr<const CloudSourceDeps> CloudSourceDeps::withDefaults(CloudSource
         d.afterNextFrame = [](QObject* context, std::function<void()> fn) {
             QTimer::singleShot(0, context, std::move(fn));
         };
-    return std::make_shared<const CloudSourceDeps>(std::move(d));
+    return std::make_shared<const CloudSourceActions>(std::move(d));
 }
 
 // ---- panel
 
 AddCloudSourceLogic::AddCloudSourceLogic(VuvoRozoDesktopLogicMixin* editorLogic,
-                                         std::shared_ptr<const CloudSourceDeps> deps, QObject* parent)
+                                         std::shared_ptr<const CloudSourceActions> deps, QObject* parent)
     : Logic(parent)
     , editor(editorLogic)
-    , m_deps(deps ? std::move(deps) : CloudSourceDeps::withDefaults({})) {
+    , m_deps(deps ? std::move(deps) : CloudSourceActions::withDefaults({})) {
     TagEntity collections;
     collections.id = 0;
     collections.name = AddCloudSourceState::kCollections;
@@ -83,7 +61,7 @@ std::pair<QColor, QColor> AddCloudSourceLogic::chipGradient(int i) {
 
 QCoro::Task<void> AddCloudSourceLogic::getClass() {
     QPointer<AddCloudSourceLogic> self(this);
-    QCoro::Task<std::vector<TagEntity>> asking = m_deps->getMaterialTags();
+    QCoro::Task<std::vector<TagEntity>> asking = api::call(&ApiAssetProvider::getMaterialTags);
     std::vector<TagEntity> tags = co_await std::move(asking);
     if (!self || tags.empty())
         co_return; // no tags: the panel stays empty
@@ -151,26 +129,26 @@ bool AddCloudSourceLogic::addImage(const AssetsEntity& asset) {
 
 // ---- collections
 
-GroupListLogic::GroupListLogic(std::shared_ptr<const CloudSourceDeps> deps, QObject* parent)
+GroupListLogic::GroupListLogic(std::shared_ptr<const CloudSourceActions> deps, QObject* parent)
     : PagingController(parent)
-    , m_deps(deps ? std::move(deps) : CloudSourceDeps::withDefaults({})) {}
+    , m_deps(deps ? std::move(deps) : CloudSourceActions::withDefaults({})) {}
 
 QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>>
 GroupListLogic::loadData(PagingParams params) {
     params.limit = 30;
     QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>> asking =
-        m_deps->getMaterialCollectionsList(params.toJson());
+        api::call(&ApiAssetProvider::getMaterialCollectionsList, params.toJson());
     co_return co_await std::move(asking);
 }
 
 // ---- materials of one tag
 
 SourceListViewLogic::SourceListViewLogic(QString materialType, std::optional<qint64> collection,
-                                         std::shared_ptr<const CloudSourceDeps> deps, QObject* parent)
+                                         std::shared_ptr<const CloudSourceActions> deps, QObject* parent)
     : PagingController(parent)
     , type(std::move(materialType))
     , collectionId(collection)
-    , m_deps(deps ? std::move(deps) : CloudSourceDeps::withDefaults({})) {
+    , m_deps(deps ? std::move(deps) : CloudSourceActions::withDefaults({})) {
     setMissingFirstPageIsEmpty(true);
 }
 
@@ -189,13 +167,14 @@ QString SourceListViewLogic::registryTag(const QString& type, std::optional<qint
 
 QCoro::Task<std::optional<PagingData<SourceEntity>>> SourceListViewLogic::loadData(PagingParams params) {
     QPointer<SourceListViewLogic> self(this);
-    const std::shared_ptr<const CloudSourceDeps> deps = m_deps;
+    const std::shared_ptr<const CloudSourceActions> deps = m_deps;
     params.limit = kPageSize;
     Json query = params.toJson();
     query["type"] = type;
     if (collectionId)
         query["collectionId"] = *collectionId;
-    QCoro::Task<std::optional<PagingData<SourceEntity>>> asking = deps->getMaterialsList(std::move(query));
+    QCoro::Task<std::optional<PagingData<SourceEntity>>> asking =
+        api::call(&ApiAssetProvider::getMaterialsList, std::move(query));
     std::optional<PagingData<SourceEntity>> page = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;
@@ -238,7 +217,7 @@ void SourceListViewLogic::download(const SourceEntity& material, int index,
 QCoro::Task<void> SourceListViewLogic::runDownload(SourceEntity material, int index,
                                                    std::function<void(const AssetsEntity&)> onAsset) {
     QPointer<SourceListViewLogic> self(this);
-    const std::shared_ptr<const CloudSourceDeps> deps = m_deps;
+    const std::shared_ptr<const CloudSourceActions> deps = m_deps;
     const CancellationToken token = m_cancel;
     const QString fileUrl = material.fileUrl.value_or(QString());
     const QString url = StringUtil::oss(fileUrl);

@@ -19,12 +19,9 @@
 
 class VuvoRozoDesktopLogicMixin;
 
-struct CloudSourceDeps {
-    // The material tags; empty on failure.
-    std::function<QCoro::Task<std::vector<TagEntity>>()> getMaterialTags;
-    std::function<QCoro::Task<std::optional<PagingData<SourceCollectionsEntity>>>(Json query)>
-        getMaterialCollectionsList;
-    std::function<QCoro::Task<std::optional<PagingData<SourceEntity>>>(Json query)> getMaterialsList;
+// The material library's files and the panel's toasts and frames; its tags, collections and
+// materials come from the asset provider (api::call).
+struct CloudSourceActions {
     // The cached copy of url, or none.
     std::function<std::optional<QString>(const QString& url)> cachedFile;
     std::function<QCoro::Task<FileOutcome>(QString url, CancellationToken token,
@@ -34,7 +31,7 @@ struct CloudSourceDeps {
     // Runs fn after the panel's next frame while context lives.
     std::function<void(QObject* context, std::function<void()> fn)> afterNextFrame;
 
-    static std::shared_ptr<const CloudSourceDeps> withDefaults(CloudSourceDeps deps);
+    static std::shared_ptr<const CloudSourceActions> withDefaults(CloudSourceActions deps);
 };
 
 struct AddCloudSourceState {
@@ -53,12 +50,12 @@ class AddCloudSourceLogic : public Logic {
 public:
     static constexpr int kGradientCount = 12;
 
-    AddCloudSourceLogic(VuvoRozoDesktopLogicMixin* editor, std::shared_ptr<const CloudSourceDeps> deps,
+    AddCloudSourceLogic(VuvoRozoDesktopLogicMixin* editor, std::shared_ptr<const CloudSourceActions> deps,
                         QObject* parent = nullptr);
 
     AddCloudSourceState state;
     QPointer<VuvoRozoDesktopLogicMixin> editor;
-    const std::shared_ptr<const CloudSourceDeps>& deps() const { return m_deps; }
+    const std::shared_ptr<const CloudSourceActions>& deps() const { return m_deps; }
 
     // The chip of position i: two colours, cycling through twelve.
     static std::pair<QColor, QColor> chipGradient(int i);
@@ -77,7 +74,7 @@ public:
 private:
     void rebuildTabs(int count);
 
-    std::shared_ptr<const CloudSourceDeps> m_deps;
+    std::shared_ptr<const CloudSourceActions> m_deps;
     quint64 m_tabsGeneration = 0;
 };
 
@@ -85,7 +82,7 @@ private:
 class GroupListLogic : public PagingController<SourceCollectionsEntity> {
     Q_OBJECT
 public:
-    explicit GroupListLogic(std::shared_ptr<const CloudSourceDeps> deps, QObject* parent = nullptr);
+    explicit GroupListLogic(std::shared_ptr<const CloudSourceActions> deps, QObject* parent = nullptr);
 
 protected:
     PagingState<SourceCollectionsEntity>& state() override { return m_state; }
@@ -93,7 +90,7 @@ protected:
 
 private:
     PagingState<SourceCollectionsEntity> m_state;
-    std::shared_ptr<const CloudSourceDeps> m_deps;
+    std::shared_ptr<const CloudSourceActions> m_deps;
 };
 using GroupListState = PagingState<SourceCollectionsEntity>;
 
@@ -109,7 +106,7 @@ public:
     static inline const QString kDownloadFailed = QStringLiteral("下载失败");
 
     SourceListViewLogic(QString type, std::optional<qint64> collectionId,
-                        std::shared_ptr<const CloudSourceDeps> deps, QObject* parent = nullptr);
+                        std::shared_ptr<const CloudSourceActions> deps, QObject* parent = nullptr);
     ~SourceListViewLogic() override;
 
     // The registry tag of a grid: the material type followed by the collection id (0 for none).
@@ -136,6 +133,6 @@ private:
     void rebuild() { update({m_state.refreshId}); }
 
     SourceListViewState m_state;
-    std::shared_ptr<const CloudSourceDeps> m_deps;
+    std::shared_ptr<const CloudSourceActions> m_deps;
     CancellationToken m_cancel;
 };

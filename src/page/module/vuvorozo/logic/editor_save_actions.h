@@ -1,14 +1,10 @@
 #pragma once
-// What saving, exporting and template authoring need of the app: the service, object storage,
-// the overlays and dialogs, and the route. Every empty member gets the app's default (dialogs
-// that only the window can show log instead), so tests replace only what they fake.
+// What saving, exporting and template authoring ask of the app besides the service: drawing the
+// card, object storage, the overlays and dialogs, and the route. Every empty member gets the app's
+// default (dialogs that only the window can show log instead), so tests replace only what they
+// fake. The service calls go through the space and card providers (api::call).
 #include "common/http/cos_upload_dio.h"
-#include "model/asset/tag_entity.h"
-#include "model/common/base_resp.h"
 #include "model/vuvorozo/card_template_entity.h"
-#include "model/vuvorozo/enum/template_type.h"
-#include "model/vuvorozo/space_detail_entity.h"
-#include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "widget/dynamic_box/render/render_context.h"
 
 #include <QCoroTask>
@@ -16,7 +12,6 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class SaverProgressLogic;
 
@@ -30,7 +25,7 @@ struct EditorConfirm {
 // How a confirmation ended: a button, or closed any other way.
 enum class ConfirmAnswer { cancel, confirm, dismissed };
 
-struct EditorSaveDeps {
+struct EditorSaveActions {
     // PNG bytes of the card at ratio pixels per document unit; empty when it cannot be drawn.
     std::function<QCoro::Task<QByteArray>(CardTemplateEntity doc, RenderContext ctx, double ratio)> capture;
     // Writes PNG bytes into the composition cache; the path, empty on failure.
@@ -38,21 +33,6 @@ struct EditorSaveDeps {
     std::function<QCoro::Task<CosUploadResult>(QString path, ResourceType kind,
                                                CosUploadDio::Progress progress)>
         upload;
-    std::function<QCoro::Task<std::optional<SpaceDetailEntity>>(
-        qint64 collectionId, qint64 templateId, TemplateType type, QString fileName, QString fileUrl,
-        double width, double height, CardTemplateEntity document)>
-        createSpaces;
-    std::function<QCoro::Task<std::optional<SpaceDetailEntity>>(qint64 id, CardTemplateEntity document,
-                                                                QString thumbnailUrl, QString title,
-                                                                double width, double height)>
-        updateSpaces;
-    std::function<QCoro::Task<std::optional<BaseResp<Json>>>(TemplateBody body)> createTemplates;
-    std::function<QCoro::Task<std::optional<BaseResp<Json>>>(qint64 id, TemplateBody body)> updateTemplates;
-    std::function<QCoro::Task<bool>(std::vector<qint64> ids)> deleteTemplates;
-    // Tags of a resource ("template_color", "template_ratio", "template_style" or a label
-    // resource); empty on failure, silently.
-    std::function<QCoro::Task<std::vector<TagEntity>>(QString resource)> tags;
-
     // The loading overlay with a status and an optional progress fraction.
     std::function<void(const QString& status, std::optional<double> progress)> showLoading;
     std::function<void()> dismissLoading;
@@ -68,5 +48,5 @@ struct EditorSaveDeps {
     std::function<QCoro::Task<QString>(QByteArray png)> savePng;
     std::function<bool(const QUrl&)> launchUrl;
 
-    EditorSaveDeps withDefaults() const;
+    EditorSaveActions withDefaults() const;
 };

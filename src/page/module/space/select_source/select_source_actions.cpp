@@ -1,12 +1,12 @@
-#include "page/module/space/select_source/select_source_deps.h"
+#include "page/module/space/select_source/select_source_actions.h"
 
 #include "common/http/ui_hooks.h"
 
-std::shared_ptr<const SelectSourceDeps> SelectSourceDeps::withDefaults(SelectSourceDeps d) {
+std::shared_ptr<const SelectSourceActions> SelectSourceActions::withDefaults(SelectSourceActions d) {
     if (!d.space)
         d.space = SpaceActions::withDefaults({});
     if (!d.upload)
-        d.upload = SpaceUploadDeps::withDefaults({});
+        d.upload = SpaceUploadActions::withDefaults({});
     if (!d.loadFile)
         d.loadFile = [](QString url, CancellationToken token, FileUtils::Progress progress) {
             return FileUtils::processImageToolLoadImageAtFilePath(std::move(url), std::move(token),
@@ -18,5 +18,5 @@ std::shared_ptr<const SelectSourceDeps> SelectSourceDeps::withDefaults(SelectSou
         };
     if (!d.toast)
         d.toast = [](QString text) { UiHooks::toast(text); };
-    return std::make_shared<const SelectSourceDeps>(std::move(d));
+    return std::make_shared<const SelectSourceActions>(std::move(d));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the cloud source picker needs from outside: the space's groups and asset pages, the
-// uploads, the file dialogs of the phone sheet and the download into the image cache.
+// What the cloud source picker asks of the window: the space's window side, the uploads, the file
+// dialogs of the phone sheet and the download into the image cache. The space's groups and asset
+// pages come from the space provider (api::call).
 #include "common/base/task_guard.h"
 #include "common/utils/file_picker_util.h"
 #include "common/utils/file_utils.h"
@@ -10,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-struct SelectSourceDeps {
+struct SelectSourceActions {
     std::shared_ptr<const SpaceActions> space;
-    std::shared_ptr<const SpaceUploadDeps> upload;
+    std::shared_ptr<const SpaceUploadActions> upload;
     // The cached copy of url, downloaded there first (with progress) when missing.
     std::function<QCoro::Task<FileOutcome>(QString url, CancellationToken token,
                                            FileUtils::Progress progress)>
@@ -20,5 +21,5 @@ struct SelectSourceDeps {
     std::function<QCoro::Task<Picked<FilesEntity>>(bool canSelectVideo, int maxTime)> selectSingleImage;
     std::function<void(QString text)> toast;
 
-    static std::shared_ptr<const SelectSourceDeps> withDefaults(SelectSourceDeps deps);
+    static std::shared_ptr<const SelectSourceActions> withDefaults(SelectSourceActions deps);
 };
