@@ -181,6 +181,20 @@ void keepCut(const QString& key, const ThumbCut& cut) {
         pictureCache().insert(key, new ThumbCut(cut), cut.costKiB());
 }
 
+// Qt splits a blend of about a hundred rows or more over its global pool and waits for the parts.
+// The workers cutting pictures keep that pool busy with their own fills while a list scrolls, so a
+// frame that handed its pictures to it would wait behind them: the pictures are blended on this
+// thread in bands low enough that Qt keeps them here.
+void drawInBands(QPainter& p, const QImage& img) {
+    constexpr int kBand = 64;
+    if (img.devicePixelRatio() != 1 || img.height() <= kBand) {
+        p.drawImage(QPointF(0, 0), img);
+        return;
+    }
+    for (int y = 0; y < img.height(); y += kBand)
+        p.drawImage(QPoint(0, y), img, QRect(0, y, img.width(), std::min(kBand, img.height() - y)));
+}
+
 QColor outlineColor() {
     const BoxDecoration d = UiDecorations::d5d5daOutLineBorder();
     return d.border ? d.border->color : QColor(0xD5, 0xD5, 0xDA);
@@ -386,14 +400,14 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
     const QString overlay = overlayKey();
     if (overlay.isEmpty()) {
         if (!base.isNull())
-            p.drawImage(QPointF(0, 0), base);
+            drawInBands(p, base);
         return;
     }
     const QString key = composedKey(overlay, base);
     if (!loaded && m_phase != Phase::placeholder && key != m_composedKey && composeAway(base, key)) {
         // the picture is on its way with the overlay drawn in; until a worker has drawn the overlay
         // over the placeholder too, the placeholder shows bare (texts stay off this thread)
-        p.drawImage(QPointF(0, 0), base);
+        drawInBands(p, base);
         return;
     }
     // texts and shades are drawn once into a copy, so a scroll only copies pixels
@@ -406,5 +420,5 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
         cp.end();
         m_composedKey = key;
     }
-    p.drawImage(QPointF(0, 0), m_composed);
+    drawInBands(p, m_composed);
 }
