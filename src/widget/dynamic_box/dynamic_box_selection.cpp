@@ -105,8 +105,9 @@ void DynamicBoxLogic::clearFocus() {
     s.groupCornerPoints.clear();
     s.imageRotation = 0;
     s.selectIndex = -1;
+    bool marksCleared = false;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i]->isBatchEditSelect || list[i]->isMoveSelect)
+        if (list[i]->isBatchEditSelect || list[i]->isMoveSelect) {
             editElementAt(
                 int(i),
                 [](Widgets& e) {
@@ -114,9 +115,15 @@ void DynamicBoxLogic::clearFocus() {
                     e.isMoveSelect = false;
                 },
                 Edit::quiet);
+            marksCleared = true;
+        }
     s.selectBox.reset();
     announce(Refresh::selection);
-    refreshData();
+    // The views redraw every element only when marks went; a focus that merely left keeps every
+    // raster (the selection's own refresh redraws the pictures and videos, which show the focus),
+    // so a new selection on a large card does not draw it all again.
+    if (marksCleared)
+        refreshData();
 }
 
 void DynamicBoxLogic::updateLockState(qint64 id, bool isLock) {

@@ -93,6 +93,25 @@ private slots:
         QCOMPARE(boxes, 2);
     }
 
+    // Moving the selection refreshes the element it lands on, not the whole card; clearing marks
+    // (a group's) still refreshes every element, as the marks are drawn with them.
+    void aNewSelectionRefreshesOnlyWhatChanged() {
+        Harness h(
+            document({element(1, WidgetType::text, 0, 0, 10, 10), element(2, WidgetType::text, 20, 0, 10, 10),
+                      element(3, WidgetType::image, 40, 0, 10, 10)}));
+        h.logic->selectItemAddBorder(0);
+        QList<qint64> seen;
+        h.s().widgetRefreshId.listen(h.logic.get(), [&] { seen << h.s().widgetRefreshId.value(); });
+        h.logic->selectItemAddBorder(1);
+        QCOMPARE(seen, (QList<qint64>{2}));
+        h.logic->editElement(
+            1, [](Widgets& e) { e.isMoveSelect = true; }, DynamicBoxLogic::Edit::quiet);
+        seen.clear();
+        h.logic->clearFocus();
+        QCOMPARE(seen, (QList<qint64>{0}));
+        QVERIFY(!h.at(0).isMoveSelect);
+    }
+
     void readyTakesTheFirstStepThenStartsThePlayers() {
         Widgets v = videoOf(3, "/tmp/v.mp4");
         v.videoWidget->volume = 0.3;
