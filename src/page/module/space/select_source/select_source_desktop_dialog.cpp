@@ -1,7 +1,9 @@
 #include "page/module/space/select_source/select_source_desktop_dialog.h"
 
 #include "common/base/overlay_host.h"
+#include "page/module/space/select_source/select_source_parts.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
+#include "page/module/space/space_upload/upload_overlay.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
@@ -137,14 +139,7 @@ SelectSourceDesktopDialog::open(int type, bool isReplace,
     // uploads show their progress on the window's loading overlay
     if (overlayUploads) {
         SpaceUploadDeps upload;
-        upload.showLoading = [](QString text, std::optional<double> progress) {
-            if (OverlayHost* host = OverlayHost::instance())
-                host->showLoading(text, progress);
-        };
-        upload.dismissLoading = [] {
-            if (OverlayHost* host = OverlayHost::instance())
-                host->dismissLoading();
-        };
+        showUploadOnOverlay(upload);
         SelectSourceDeps filled = *shared;
         filled.upload = SpaceUploadDeps::withDefaults(std::move(upload));
         shared = std::make_shared<const SelectSourceDeps>(std::move(filled));
@@ -166,15 +161,6 @@ SelectSourceDesktopDialog::open(int type, bool isReplace,
     return made;
 }
 
-QStringList SelectSourceDesktopDialog::tabTitles() const {
-    return m_logic ? m_logic->state.tabTitles : QStringList();
-}
-
-void SelectSourceDesktopDialog::clickTab(int index) {
-    if (m_logic)
-        m_logic->selectTab(index);
-}
-
 SpaceSourceDialogDesktopPage* SelectSourceDesktopDialog::tabPage(int index) const {
     return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)].data() : nullptr;
 }
@@ -187,16 +173,7 @@ void SelectSourceDesktopDialog::close() {
         m_logic->markClosed(); // a download finishing meanwhile delivers nothing
     // the close may come from a pick inside one of the picker's own controllers: they go once it
     // has returned
-    QTimer::singleShot(0, this, [this] {
-        if (m_overlayId && OverlayHost::instance() && OverlayHost::instance()->dismiss(m_overlayId)) {
-            m_overlayId = 0;
-            return;
-        }
-        // not shown through the overlay host: its scope goes with it
-        if (Get::Scope* scope = DialogRoute::scopeOf(this))
-            scope->clear();
-        deleteLater();
-    });
+    dismissSourcePickerLater(this, &m_overlayId);
 }
 
 SpaceSourceDialogDesktopPage* SelectSourceDesktopDialog::pageFor(int index) {
@@ -226,38 +203,19 @@ void SelectSourceDesktopDialog::build() {
     if (!m_logic)
         return;
     const SelectSourceDesktopDialogState& s = m_logic->state;
-    QPointer<SelectSourceDesktopDialog> self(this);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("sourceHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(Wi(12), 0, Wi(14), 0);
     row->setSpacing(Wi(10));
-    auto* scroll = new QScrollArea(header);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setFixedHeight(Wi(46));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* tabs = new QWidget;
-    auto* tabRow = new QHBoxLayout(tabs);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(0);
     const int current = s.tabController.value_or(0);
-    for (int i = 0; i < s.tabTitles.size(); ++i) {
-        auto* tab = new SourceTabLabel(s.tabTitles.at(i), i == current);
-        connect(tab, &QAbstractButton::clicked, this, [self, i] {
-            if (self)
-                self->clickTab(i);
-        });
-        tabRow->addWidget(tab);
-    }
-    tabRow->addStretch(1);
-    scroll->setWidget(tabs);
-    // setWidget turns the fill on: the row would show the window grey over the white dialog
-    tabs->setAutoFillBackground(false);
+    auto makeTab = [](const QString& title, bool selected) -> QAbstractButton* {
+        return new SourceTabLabel(title, selected);
+    };
+    QScrollArea* scroll = buildSourceTabStrip(header, s.tabTitles, current, Wi(46), 0, makeTab, this,
+                                              [this](int i) { clickTab(i); });
+    scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 
     auto* upload = new SourceUploadButton(header);

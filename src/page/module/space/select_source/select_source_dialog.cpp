@@ -2,6 +2,7 @@
 
 #include "common/base/connect_detached.h"
 #include "common/base/overlay_host.h"
+#include "page/module/space/select_source/select_source_parts.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -121,15 +122,6 @@ SelectSourceDialog* SelectSourceDialog::open(int type, bool isReplace,
     return made;
 }
 
-QStringList SelectSourceDialog::tabTitles() const {
-    return m_logic ? m_logic->state.tabTitles : QStringList();
-}
-
-void SelectSourceDialog::clickTab(int index) {
-    if (m_logic)
-        m_logic->selectTab(index);
-}
-
 int SelectSourceDialog::targetPagesHeight() const {
     const int tab = m_logic ? m_logic->state.tabController.value_or(0) : 0;
     return tab == 0 ? Wi(kAlbumHeight) : qRound(m_sheetHeight);
@@ -147,13 +139,7 @@ void SelectSourceDialog::close() {
     m_closing = true;
     if (m_logic)
         m_logic->markClosed();
-    QTimer::singleShot(0, this, [this] {
-        if (m_overlayId && OverlayHost::instance() && OverlayHost::instance()->dismiss(m_overlayId))
-            return;
-        if (Get::Scope* scope = DialogRoute::scopeOf(this))
-            scope->clear();
-        deleteLater();
-    });
+    dismissSourcePickerLater(this, &m_overlayId);
 }
 
 QWidget* SelectSourceDialog::pageFor(int index) {
@@ -215,30 +201,12 @@ void SelectSourceDialog::build() {
     };
     col->addWidget(new DialogCommonTitle(m_logic->getTitle(), closer, closer, this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setFixedHeight(Wi(40));
-    auto* tabs = new QWidget;
-    auto* row = new QHBoxLayout(tabs);
-    row->setContentsMargins(Wi(6), 0, Wi(6), 0);
-    row->setSpacing(0);
     const int current = m_logic->state.tabController.value_or(0);
-    for (int i = 0; i < m_logic->state.tabTitles.size(); ++i) {
-        auto* tab = new SheetTab(m_logic->state.tabTitles.at(i), i == current);
-        connect(tab, &QAbstractButton::clicked, this, [self, i] {
-            if (self)
-                self->clickTab(i);
-        });
-        row->addWidget(tab);
-    }
-    row->addStretch(1);
-    scroll->setWidget(tabs);
-    // setWidget turns the fill on: the row would show the window grey over the white dialog
-    tabs->setAutoFillBackground(false);
+    auto makeTab = [](const QString& title, bool selected) -> QAbstractButton* {
+        return new SheetTab(title, selected);
+    };
+    QScrollArea* scroll = buildSourceTabStrip(this, m_logic->state.tabTitles, current, Wi(40), Wi(6), makeTab,
+                                              this, [this](int i) { clickTab(i); });
     col->addWidget(scroll);
 
     m_box = keep(QStringLiteral("box"), this, [](QWidget* parent) { return new QWidget(parent); });
