@@ -120,13 +120,25 @@ template <class HomeLogic> void spaceHomeAppBar(QWidget* host, HomeLogic* home) 
 
 } // namespace
 
+SpacePhoneHome::SpacePhoneHome(const QString& objectName, QWidget* parent)
+    : Page(parent) {
+    Q_INIT_RESOURCE(space_assets);
+    setObjectName(objectName);
+    spacePhoneWhite(this);
+}
+
+SpacePhoneHome::~SpacePhoneHome() {
+    spacePhoneDismissLoading();
+}
+
+QAbstractButton* SpacePhoneHome::control(const QString& name) const {
+    return spacePhoneControl(this, name);
+}
+
 // ---- asset space
 
 SpaceHomePage::SpaceHomePage(QWidget* parent)
-    : Page(parent) {
-    Q_INIT_RESOURCE(space_assets);
-    setObjectName(QStringLiteral("spaceHomePage"));
-    spacePhoneWhite(this);
+    : SpacePhoneHome(QStringLiteral("spaceHomePage"), parent) {
     m_logic = logicAs<SpaceHomeLogic>();
     if (!m_logic)
         return;
@@ -136,14 +148,6 @@ SpaceHomePage::SpaceHomePage(QWidget* parent)
     s.isAllSelect.listen(this, [this] { refresh({kHomeAppBarId}); });
     s.spaceText.listen(this, [this] { refresh({kHomeAppBarId}); });
     s.tabController.listen(this, [this] { refresh({kHomeKindsId}); });
-}
-
-SpaceHomePage::~SpaceHomePage() {
-    spacePhoneDismissLoading();
-}
-
-QAbstractButton* SpaceHomePage::control(const QString& name) const {
-    return spacePhoneControl(this, name);
 }
 
 SpaceGroupTabPage* SpaceHomePage::tabPage(int index) const {
@@ -221,10 +225,7 @@ void SpaceHomePage::buildKinds(QWidget* host) {
 // ---- template space
 
 SpaceTemplateHomePage::SpaceTemplateHomePage(QWidget* parent)
-    : Page(parent) {
-    Q_INIT_RESOURCE(space_assets);
-    setObjectName(QStringLiteral("spaceTemplateHomePage"));
-    spacePhoneWhite(this);
+    : SpacePhoneHome(QStringLiteral("spaceTemplateHomePage"), parent) {
     m_logic = logicAs<SpaceTemplateHomeLogic>();
     if (!m_logic)
         return;
@@ -233,14 +234,6 @@ SpaceTemplateHomePage::SpaceTemplateHomePage(QWidget* parent)
     s.isEdit.listen(this, [this] { refresh({kHomeAppBarId}); });
     s.isAllSelect.listen(this, [this] { refresh({kHomeAppBarId}); });
     s.spaceText.listen(this, [this] { refresh({kHomeAppBarId}); });
-}
-
-SpaceTemplateHomePage::~SpaceTemplateHomePage() {
-    spacePhoneDismissLoading();
-}
-
-QAbstractButton* SpaceTemplateHomePage::control(const QString& name) const {
-    return spacePhoneControl(this, name);
 }
 
 void SpaceTemplateHomePage::build() {

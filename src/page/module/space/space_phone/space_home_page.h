@@ -12,15 +12,24 @@ class SpaceHomeLogic;
 class SpaceSwipePager;
 class SpaceTemplateHomeLogic;
 
-class SpaceHomePage : public Page {
+// What both homes share: the white page, its controls by name, and the loading overlay taken
+// away when the page goes.
+class SpacePhoneHome : public Page {
+public:
+    // An app bar or kind tab control by its name ("leading", "selectAll", "more", "图片", …).
+    QAbstractButton* control(const QString& name) const;
+
+protected:
+    SpacePhoneHome(const QString& objectName, QWidget* parent);
+    ~SpacePhoneHome() override;
+};
+
+class SpaceHomePage : public SpacePhoneHome {
     Q_OBJECT
 public:
     explicit SpaceHomePage(QWidget* parent = nullptr);
-    ~SpaceHomePage() override;
 
     SpaceHomeLogic* homeLogic() const;
-    // An app bar or kind tab control by its name ("leading", "selectAll", "more", "图片", …).
-    QAbstractButton* control(const QString& name) const;
     SpaceSwipePager* kindPager() const;
     SpaceGroupTabPage* tabPage(int index) const;
 
@@ -35,14 +44,12 @@ private:
     QPointer<SpaceSwipePager> m_pager;
 };
 
-class SpaceTemplateHomePage : public Page {
+class SpaceTemplateHomePage : public SpacePhoneHome {
     Q_OBJECT
 public:
     explicit SpaceTemplateHomePage(QWidget* parent = nullptr);
-    ~SpaceTemplateHomePage() override;
 
     SpaceTemplateHomeLogic* homeLogic() const;
-    QAbstractButton* control(const QString& name) const;
     SpaceGroupTabPage* templatePage() const;
 
 protected:
