@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/media_order_panel.h"
 
+#include "common/base/host_rebuild.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
@@ -212,14 +213,7 @@ QVBoxLayout* MediaOrderPanel::beginBuild(const QString& title, const std::vector
         keep(QStringLiteral("media.body"), scroll->viewport(), [](QWidget* p) { return new QWidget(p); });
     if (scroll->widget() != body)
         scroll->setWidget(body);
-    const QObjectList previous = body->children();
-    for (QObject* c : previous)
-        if (auto* w = qobject_cast<QWidget*>(c); w && !w->property("kept").toBool()) {
-            w->hide();
-            w->deleteLater();
-            w->setParent(nullptr);
-        }
-    delete body->layout();
+    clearHostForBuild(body);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, Wi(4), 0, Wi(16));
     col->setSpacing(Wi(12));
