@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
 
 #include "common/base/connect_detached.h"
+#include "common/base/host_rebuild.h"
 #include "page/module/vuvorozo/common_widget/commit_line_edit.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
@@ -187,14 +188,7 @@ QWidget* EditOrderCanvasWidget::contentBox() {
         scroll->setWidget(content);
     if (!m_logic)
         return content;
-    const QObjectList previous = content->children();
-    for (QObject* c : previous)
-        if (auto* w = qobject_cast<QWidget*>(c); w && !w->property("kept").toBool()) {
-            w->hide();
-            w->deleteLater();
-            w->setParent(nullptr);
-        }
-    delete content->layout();
+    clearHostForBuild(content);
     return content;
 }
 
@@ -305,12 +299,7 @@ QHBoxLayout* EditOrderCanvasWidget::backgroundColourRow(QWidget* content, const 
     else
         swatch->setFill(ColorSwatchWidget::Fill::solid(
             doc.backgroundColor.value_or(QStringLiteral("#ffffff")), doc.backgroundOpacity));
-    QPointer<EditOrderCanvasWidget> self(this);
-    QPointer<ColorSwatchWidget> anchor(swatch);
-    connect(swatch, &QAbstractButton::clicked, this, [self, anchor] {
-        if (self)
-            self->setBackgroundColor(anchor);
-    });
+    swatch->opensPopover(this, &EditOrderCanvasWidget::setBackgroundColor);
     colourRow->addWidget(swatch);
     return colourRow;
 }
