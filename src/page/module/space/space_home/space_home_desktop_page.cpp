@@ -325,10 +325,7 @@ void SpaceHomeDesktopPage::buildTabHeader(QWidget* host) {
     SpaceHeader::addHomeButtons(row, host, m_logic);
     UiButton* upload = SpaceHeader::button(QStringLiteral("assets/images/svg/common/add_source.svg"),
                                            QStringLiteral("文件上传"), true, 102, host);
-    connect(upload, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->onUploadAssets();
-    });
+    connect(upload, &QAbstractButton::clicked, logic, &SpaceHomeLogic::onUploadAssets);
     row->addWidget(upload);
 }
 
