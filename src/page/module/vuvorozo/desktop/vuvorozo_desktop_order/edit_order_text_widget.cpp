@@ -26,21 +26,11 @@
 #include <cmath>
 
 namespace {
-QLabel* textPanelLabel(const QString& text, QWidget* parent, double size = 12,
-                       const char* colour = "#666666") {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(size))));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
-    return l;
-}
-
 // A row: the name at the left, the controls after it.
 QHBoxLayout* textPanelRow(const QString& name, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(Wi(8));
-    auto* l = textPanelLabel(name, parent);
+    auto* l = orderLabel(name, parent);
     l->setFixedWidth(Wi(36));
     row->addWidget(l);
     return row;
