@@ -131,6 +131,10 @@ SpacePhoneHome::~SpacePhoneHome() {
     spacePhoneDismissLoading();
 }
 
+void SpacePhoneHome::refreshAppBar() {
+    refresh({kHomeAppBarId});
+}
+
 QAbstractButton* SpacePhoneHome::control(const QString& name) const {
     return spacePhoneControl(this, name);
 }
@@ -139,14 +143,11 @@ QAbstractButton* SpacePhoneHome::control(const QString& name) const {
 
 SpaceHomePage::SpaceHomePage(QWidget* parent)
     : SpacePhoneHome(QStringLiteral("spaceHomePage"), parent) {
-    m_logic = logicAs<SpaceHomeLogic>();
+    m_logic = bindHome<SpaceHomeLogic>();
     if (!m_logic)
         return;
-    setLogic(m_logic);
     SpaceHomeState& s = m_logic->state;
     s.isEdit.listen(this, [this] { refresh({kHomeAppBarId, kHomeKindsId}); });
-    s.isAllSelect.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.spaceText.listen(this, [this] { refresh({kHomeAppBarId}); });
     s.tabController.listen(this, [this] { refresh({kHomeKindsId}); });
 }
 
@@ -226,14 +227,11 @@ void SpaceHomePage::buildKinds(QWidget* host) {
 
 SpaceTemplateHomePage::SpaceTemplateHomePage(QWidget* parent)
     : SpacePhoneHome(QStringLiteral("spaceTemplateHomePage"), parent) {
-    m_logic = logicAs<SpaceTemplateHomeLogic>();
+    m_logic = bindHome<SpaceTemplateHomeLogic>();
     if (!m_logic)
         return;
-    setLogic(m_logic);
     SpaceTemplateHomeState& s = m_logic->state;
     s.isEdit.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.isAllSelect.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.spaceText.listen(this, [this] { refresh({kHomeAppBarId}); });
 }
 
 void SpaceTemplateHomePage::build() {

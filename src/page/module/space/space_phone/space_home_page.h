@@ -22,6 +22,19 @@ public:
 protected:
     SpacePhoneHome(const QString& objectName, QWidget* parent);
     ~SpacePhoneHome() override;
+
+    // The route's home controller, bound to the page, the app bar following its select-all mark
+    // and its quota text; null without one.
+    template <class L> L* bindHome() {
+        L* logic = logicAs<L>();
+        if (!logic)
+            return nullptr;
+        setLogic(logic);
+        logic->state.isAllSelect.listen(this, [this] { refreshAppBar(); });
+        logic->state.spaceText.listen(this, [this] { refreshAppBar(); });
+        return logic;
+    }
+    void refreshAppBar();
 };
 
 class SpaceHomePage : public SpacePhoneHome {
