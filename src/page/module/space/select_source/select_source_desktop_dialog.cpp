@@ -25,38 +25,6 @@ static void initSourceAssets() {
 }
 
 namespace {
-// A title of the tab bar: black when selected with a short underline, grey otherwise.
-class SourceTabLabel : public QAbstractButton {
-public:
-    SourceTabLabel(const QString& text, bool selected, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
-        , m_selected(selected) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("sourceTab"));
-        QFont f = UiTextStyles::textBlack15MediumStyle().toFont(font());
-        setFont(f);
-        setFixedSize(QFontMetrics(f).horizontalAdvance(text) + Wi(24), Wi(46));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (m_selected) {
-            const QRectF line((width() - W(20)) / 2, height() - W(8), W(20), W(3));
-            p.setPen(Qt::NoPen);
-            p.setBrush(ThemeConfig::primaryColor());
-            p.drawRoundedRect(line, W(1.5), W(1.5));
-        }
-    }
-
-private:
-    bool m_selected = false;
-};
-
 // "上传云端": icon and text.
 class SourceUploadButton : public QAbstractButton {
 public:
@@ -210,11 +178,9 @@ void SelectSourceDesktopDialog::build() {
     row->setContentsMargins(Wi(12), 0, Wi(14), 0);
     row->setSpacing(Wi(10));
     const int current = s.tabController.value_or(0);
-    auto makeTab = [](const QString& title, bool selected) -> QAbstractButton* {
-        return new SourceTabLabel(title, selected);
-    };
-    QScrollArea* scroll = buildSourceTabStrip(header, s.tabTitles, current, Wi(46), 0, makeTab, this,
-                                              [this](int i) { clickTab(i); });
+    const SourceTabLook look{UiTextStyles::textBlack15MediumStyle(), 46, 20, 8, QStringLiteral("sourceTab")};
+    QScrollArea* scroll =
+        buildSourceTabStrip(header, s.tabTitles, current, look, 0, this, [this](int i) { clickTab(i); });
     scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 

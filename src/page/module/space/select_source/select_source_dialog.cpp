@@ -21,37 +21,6 @@
 #include <QVariantAnimation>
 
 namespace {
-// A tab of the sheet's row.
-class SheetTab : public QAbstractButton {
-public:
-    SheetTab(const QString& text, bool selected, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
-        , m_selected(selected) {
-        setText(text);
-        setObjectName(QStringLiteral("sheetTab"));
-        setCursor(Qt::PointingHandCursor);
-        QFont f = UiTextStyles::textBlack14MediumStyle().toFont(font());
-        setFont(f);
-        setFixedSize(QFontMetrics(f).horizontalAdvance(text) + Wi(24), Wi(40));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (m_selected) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(ThemeConfig::primaryColor());
-            p.drawRoundedRect(QRectF((width() - W(16)) / 2, height() - W(6), W(16), W(3)), W(1.5), W(1.5));
-        }
-    }
-
-private:
-    bool m_selected;
-};
-
 // "打开相册" on the light grey album panel.
 class AlbumButton : public QAbstractButton {
 public:
@@ -202,11 +171,9 @@ void SelectSourceDialog::build() {
     col->addWidget(new DialogCommonTitle(m_logic->getTitle(), closer, closer, this));
 
     const int current = m_logic->state.tabController.value_or(0);
-    auto makeTab = [](const QString& title, bool selected) -> QAbstractButton* {
-        return new SheetTab(title, selected);
-    };
-    QScrollArea* scroll = buildSourceTabStrip(this, m_logic->state.tabTitles, current, Wi(40), Wi(6), makeTab,
-                                              this, [this](int i) { clickTab(i); });
+    const SourceTabLook look{UiTextStyles::textBlack14MediumStyle(), 40, 16, 6, QStringLiteral("sheetTab")};
+    QScrollArea* scroll = buildSourceTabStrip(this, m_logic->state.tabTitles, current, look, Wi(6), this,
+                                              [this](int i) { clickTab(i); });
     col->addWidget(scroll);
 
     m_box = keep(QStringLiteral("box"), this, [](QWidget* parent) { return new QWidget(parent); });
