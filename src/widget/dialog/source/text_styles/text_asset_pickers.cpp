@@ -5,6 +5,7 @@
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_load_image.h"
 #include "widget/ui_tap_area.h"

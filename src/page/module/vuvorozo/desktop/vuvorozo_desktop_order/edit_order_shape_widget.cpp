@@ -14,6 +14,7 @@
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
