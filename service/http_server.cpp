@@ -1,5 +1,7 @@
 #include "service/http_server.h"
 
+#include "service/query_params.h"
+
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
@@ -65,33 +67,6 @@ const char* reasonOf(int status) {
     default:
         return "Unknown";
     }
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += char(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 bool safeHeaderText(const std::string& text) {
@@ -561,7 +536,7 @@ struct HttpServer::Impl {
         }
         req.method = method ? method : "";
         req.version = version ? version : "";
-        req.path = percentDecode(req.target.substr(0, req.target.find('?')));
+        req.path = percentDecode(req.target.substr(0, req.target.find('?')), false);
         MHD_get_connection_values(c, MHD_HEADER_KIND, &Impl::collectHeader, &req);
         if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             info && info->client_addr) {

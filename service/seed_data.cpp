@@ -2,6 +2,7 @@
 
 #include "service/account_store.h"
 #include "service/object_store.h"
+#include "service/sample_clip.h"
 #include "service/seed_covers.h"
 #include "service/service_app.h"
 
@@ -281,18 +282,7 @@ SeedData::SeedData(ServiceApp& app)
                              kFontKeyPrefix +
                              QFileInfo(QString::fromUtf8(font.file)).completeBaseName().toStdString() +
                              ".zip";
-                         std::optional<ObjectStore::Meta> meta;
-                         {
-                             auto session = m_app.db().read();
-                             meta = m_app.store().find(m_app.db(), key);
-                         }
-                         QFile file(meta ? QString::fromStdString(meta->path) : QString());
-                         if (!meta || !file.open(QIODevice::ReadOnly)) {
-                             sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
-                             return;
-                         }
-                         res.status = 200;
-                         res.set_content(file.readAll().toStdString(), "application/zip");
+                         m_app.sendStoredObject(key, "application/zip", res);
                      });
 }
 
@@ -787,24 +777,10 @@ void SeedData::createLibrary() {
     }
 
     // A short sample clip for the video element of the seed posters.
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QTemporaryDir dir;
-    if (!ffmpeg.isEmpty() && dir.isValid()) {
-        const QString out = dir.filePath(QStringLiteral("clip.mp4"));
-        QProcess p;
-        p.start(ffmpeg,
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                 QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x180:rate=15:duration=2"),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-y"), out});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-            QFile f(out);
-            if (f.open(QIODevice::ReadOnly)) {
-                m_videoKey = "/system/library/videos/clip1.mp4";
-                putText(m_videoKey, f.readAll().toStdString(), "video/mp4");
-            }
-        } else {
-            p.kill();
-        }
+    if (const std::optional<std::string> clip =
+            makeSampleClip(QStringLiteral("testsrc2=size=320x180:rate=15:duration=2"), {}, 30000)) {
+        m_videoKey = "/system/library/videos/clip1.mp4";
+        putText(m_videoKey, *clip, "video/mp4");
     }
 }
 

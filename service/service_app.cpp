@@ -23,6 +23,7 @@
 #include "service/user_api.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <QFileInfo>
@@ -584,6 +585,22 @@ void ServiceApp::add(Verb verb, const std::string& path, Access access, Handler 
     case Verb::Delete:
         return del(path, access, std::move(handler));
     }
+}
+
+bool ServiceApp::sendStoredObject(const std::string& key, const char* contentType, HttpResponse& res) {
+    std::optional<ObjectStore::Meta> meta;
+    {
+        auto session = m_db.read();
+        meta = m_store->find(m_db, key);
+    }
+    QFile file(meta ? QString::fromStdString(meta->path) : QString());
+    if (!meta || !file.open(QIODevice::ReadOnly)) {
+        sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
+        return false;
+    }
+    res.status = 200;
+    res.set_content(file.readAll().toStdString(), contentType);
+    return true;
 }
 
 } // namespace mivora::service

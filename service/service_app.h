@@ -93,6 +93,9 @@ public:
     AccountStore& accounts() { return *m_accounts; }
     SmsCodes& sms() { return *m_sms; }
     ObjectStore& store() { return *m_store; }
+    // Answers a plain GET with a stored object's bytes (200, of contentType), or with the 404
+    // envelope when it is not stored; false then.
+    bool sendStoredObject(const std::string& key, const char* contentType, HttpResponse& res);
     // Null unless new accounts get a starter space.
     DemoSpace* demoSpace() { return m_demoSpace.get(); }
 

@@ -272,6 +272,10 @@ Json SpaceApi::listWorks(ApiContext& ctx) {
         while (q.next())
             ids.push_back(q.integer(0));
     }
+    return worksPage(paging, ids, total);
+}
+
+Json SpaceApi::worksPage(const Paging& paging, const std::vector<int64_t>& ids, int64_t total) {
     Json list = Json::array();
     for (int64_t id : ids)
         list.push_back(workJson(id, false));
@@ -341,10 +345,7 @@ Json SpaceApi::globalWorkPreview(ApiContext& ctx) {
         while (q.next())
             ids.push_back(q.integer(0));
     }
-    Json list = Json::array();
-    for (int64_t id : ids)
-        list.push_back(workJson(id, false));
-    return paging.result(std::move(list), total);
+    return worksPage(paging, ids, total);
 }
 
 Json SpaceApi::workDetail(ApiContext& ctx) {
@@ -724,16 +725,17 @@ Json SpaceApi::updateAsset(ApiContext& ctx) {
     return assetJson(id);
 }
 
+std::string SpaceApi::ownAssetType(const ApiContext& ctx, int64_t id) {
+    auto q = m_app.db().query("SELECT type FROM space_assets WHERE id = ? AND user_id = ?");
+    q.bind(1, id).bind(2, ctx.userId);
+    if (!q.next())
+        throw assetMissing();
+    return q.text(0);
+}
+
 Json SpaceApi::deleteAssets(ApiContext& ctx) {
     for (int64_t id : record::requireIds(ctx)) {
-        std::string type;
-        {
-            auto q = m_app.db().query("SELECT type FROM space_assets WHERE id = ? AND user_id = ?");
-            q.bind(1, id).bind(2, ctx.userId);
-            if (!q.next())
-                throw assetMissing();
-            type = q.text(0);
-        }
+        const std::string type = ownAssetType(ctx, id);
         const auto named = m_app.store().namesOf(m_app.db(), "asset", id);
         auto q = m_app.db().query("DELETE FROM space_assets WHERE id = ?");
         q.bind(1, id);
@@ -751,14 +753,7 @@ Json SpaceApi::deleteAssets(ApiContext& ctx) {
 Json SpaceApi::moveAssets(ApiContext& ctx) {
     const int64_t collectionId = ctx.requireInt("collectionId");
     for (int64_t id : record::requireIds(ctx, "assetIds")) {
-        std::string type;
-        {
-            auto q = m_app.db().query("SELECT type FROM space_assets WHERE id = ? AND user_id = ?");
-            q.bind(1, id).bind(2, ctx.userId);
-            if (!q.next())
-                throw assetMissing();
-            type = q.text(0);
-        }
+        const std::string type = ownAssetType(ctx, id);
         checkGroup(ctx, collectionId, type);
         auto q = m_app.db().query("UPDATE space_assets SET collection_id = ?, updated_at = ? WHERE id = ?");
         q.bind(1, collectionId == 0 ? int64_t(-1) : collectionId).bind(2, ctx.now).bind(3, id);

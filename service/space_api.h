@@ -5,11 +5,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace mivora::service {
 
 class ServiceApp;
 struct ApiContext;
+struct Paging;
 
 // The user's cloud space: saved works, uploaded assets, groups, quotas, statistics and share
 // codes. Every id a request names is checked against the caller; another user's id reads as
@@ -71,6 +73,10 @@ private:
     // A storage key the caller may reference: empty, or one of the caller's own upload keys.
     void checkOwnKey(const ApiContext& ctx, const std::string& key, const char* field);
     Json workJson(int64_t id, bool detail);
+    // One page of works in list form (no document), in the order of ids.
+    Json worksPage(const Paging& paging, const std::vector<int64_t>& ids, int64_t total);
+    // The type of one of the caller's assets; throws 404 when it is not the caller's.
+    std::string ownAssetType(const ApiContext& ctx, int64_t id);
     Json assetJson(int64_t id);
     Json groupJson(int64_t id);
     Json shareJson(int64_t id);

@@ -8,6 +8,7 @@
 #include "service/image_view.h"
 #include "service/object_store.h"
 #include "service/row_reader.h"
+#include "service/sample_clip.h"
 #include "service/service_app.h"
 #include "service/storage_api.h"
 #include "service/tool_worker.h"
@@ -262,19 +263,8 @@ Json ToolsApi::extract(ApiContext& ctx) {
 
 void ToolsApi::serveImage(const HttpRequest& req, HttpResponse& res) {
     const std::string key = kImagePrefix + req.matches[1].str();
-    std::optional<ObjectStore::Meta> meta;
-    {
-        auto session = m_app.db().read();
-        meta = m_app.store().find(m_app.db(), key);
-    }
-    QFile file(meta ? QString::fromStdString(meta->path) : QString());
-    if (!meta || !file.open(QIODevice::ReadOnly)) {
-        sendEnvelope(res, 404, kCodeNotFound, "文件不存在");
-        return;
-    }
-    res.status = 200;
-    res.set_header("Cache-Control", "public, max-age=86400");
-    res.set_content(file.readAll().toStdString(), "image/png");
+    if (m_app.sendStoredObject(key, "image/png", res))
+        res.set_header("Cache-Control", "public, max-age=86400");
 }
 
 Json ToolsApi::checkPicture(ApiContext& ctx) {
@@ -370,26 +360,11 @@ void ToolsApi::seedShareLinks(int64_t now) {
     m_app.store().putBytes(m_app.db(), cover, toolsPngBytes(AppImages::samplePhoto(5, 640, 360)), "image/png",
                            0, now);
     std::string video;
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QTemporaryDir dir;
-    if (!ffmpeg.isEmpty() && dir.isValid()) {
-        const QString out = dir.filePath(QStringLiteral("clip.mp4"));
-        QProcess p;
-        p.start(ffmpeg,
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                 QStringLiteral("-i"), QStringLiteral("testsrc2=size=640x360:rate=25:duration=5"),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"),
-                 QStringLiteral("+faststart"), QStringLiteral("-y"), out});
-        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-            QFile f(out);
-            if (f.open(QIODevice::ReadOnly)) {
-                video = std::string(kExtractPrefix) + "clip5s.mp4";
-                m_app.store().putBytes(m_app.db(), video, f.readAll().toStdString(), "video/mp4", 0, now);
-            }
-        } else {
-            p.kill();
-            p.waitForFinished(1000);
-        }
+    if (const std::optional<std::string> clip =
+            makeSampleClip(QStringLiteral("testsrc2=size=640x360:rate=25:duration=5"),
+                           {QStringLiteral("-movflags"), QStringLiteral("+faststart")}, 60000)) {
+        video = std::string(kExtractPrefix) + "clip5s.mp4";
+        m_app.store().putBytes(m_app.db(), video, *clip, "video/mp4", 0, now);
     }
     for (const SeedLink& link : toolsSeedLinks()) {
         Json medias = Json::array();

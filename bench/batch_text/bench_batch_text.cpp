@@ -3,7 +3,7 @@
 // popover, each timed until the canvas has painted (every changed text is rasterised again in that
 // paint). Each run uses a new size or colour, so no cached raster can stand in. Floor:
 // ElementRenderer::layer of the 200 marked texts once, in the state the last run left.
-#include "../canvas_drag/drag_timing.h"
+#include "../canvas_drag/drag_card.h"
 #include "../common/editor_kit.h"
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
@@ -59,10 +59,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     // the real 100 ms step delay, left out of the times
     DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(974, 762)));
+    dragbench::loadDesktopCard(logic, batchCard());
     DynamicBoxState& s = logic.dynamicBoxState();
-    s.pageType = 2;
-    s.templateInfo = batchCard();
-    logic.initData();
     std::vector<int> marked;
     for (std::size_t i = 0; i < s.widgetList().size(); ++i)
         if (s.widgetList()[i]->type == WidgetType::text) {
@@ -76,17 +74,8 @@ int main(int argc, char** argv) {
     panelDeps.openColor = [&report](QWidget*, DynamicBoxLogic*, const ColorSelectOptions&,
                                     EditOrderPanelDeps::ColorChanged cb) { report = std::move(cb); };
     QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* canvas = new DynamicBoxCanvas(&logic, &window);
-    row->addWidget(canvas, 1);
     auto* panel = new EditOrderBatchEditTextWidget(logic, panelDeps);
-    panel->setFixedWidth(240);
-    row->addWidget(panel);
-    window.resize(974 + 240, 762);
-    window.show();
-    logic.updateDocumentScale();
-    dragbench::settle();
+    DynamicBoxCanvas* canvas = dragbench::showBesidePanel(window, logic, panel);
     canvas->flushMeasurements();
     pause(200);
 

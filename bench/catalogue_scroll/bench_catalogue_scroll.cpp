@@ -3,6 +3,7 @@
 // pictures, new items, the repaint of the window). The floor paints the thumbnails that one viewport
 // of the same staggered layout shows straight into an image, frame by frame at the same offsets.
 // Prints p95 of both, the memory at the end and the ratio of the p95s.
+#include "../common/bench_args.h"
 #include "../common/frame_stats.h"
 #include "../common/paging_bench.h"
 
@@ -50,10 +51,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));
-    int templates = 2000;
-    const QStringList args = app.arguments();
-    if (int i = int(args.indexOf(QStringLiteral("--templates"))); i >= 0 && i + 1 < args.size())
-        templates = std::max(40, args[i + 1].toInt());
+    const int templates = benchkit::countArg(QStringLiteral("--templates"), 2000, 40);
 
     std::vector<QImage> images;
     std::vector<std::string> encoded;
@@ -79,21 +77,12 @@ int main(int argc, char** argv) {
     benchkit::ListClient client(server.url());
 
     QWidget window;
-    window.resize(1280, 812);
-    ScreenUtil::instance().setLogicalSize({1280, 812});
-    auto* col = new QVBoxLayout(&window);
-    col->setContentsMargins(0, 0, 0, 0);
-    new OverlayHost(&window);
+    QVBoxLayout* col = benchkit::desktopWindow(window);
     auto* page = new CardDesktopPage(&window);
     col->addWidget(page);
     window.show();
     CatalogueDesktopLogic* logic = page->catalogueLogic();
-    if (!QTest::qWaitFor([logic] { return logic->pagingState().status == EmptyPageType::normal; }, 15000)) {
-        std::fprintf(stderr, "the first page did not arrive\n");
-        return 1;
-    }
-    QTest::qWait(300);
-    auto* view = page->grid()->findChild<UiLazyItemsView*>();
+    UiLazyItemsView* view = benchkit::firstCatalogueGrid(page, "the first page did not arrive");
     if (!view)
         return 1;
 

@@ -2,7 +2,7 @@
 // open for its fill: 200 palette moves, each timed from the move to the canvas frame that shows
 // the new colour. The floor is the rasterisation of that text alone (ElementRenderer::layer) for
 // the same colours, in the same run.
-#include "../canvas_drag/drag_timing.h"
+#include "../canvas_drag/drag_card.h"
 #include "../common/editor_kit.h"
 
 #include "common/utils/string_util.h"
@@ -29,41 +29,25 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(1000, 1000)));
-    DynamicBoxState& s = logic.dynamicBoxState();
-    s.pageType = 2;
-    s.templateInfo.width = 1000;
-    s.templateInfo.height = 1000;
-    for (int n = 0; n < 500; ++n) {
+    dragbench::loadCard(logic, 500, [](int n) {
+        if (n % 2 == 0)
+            return dragbench::dragShape(n);
         const QPointF at = dragbench::place(n);
-        const bool text = n % 2 == 1;
-        Widgets e(n + 1, text ? WidgetType::text : WidgetType::shape);
-        if (text) {
-            e.textWidget = TextWidget(QStringLiteral("歌名%1 Song").arg(n), TextAxis::horizontal, 24);
-            e.textWidget->fontColor = QStringLiteral("#333333");
-            e.textWidget->fontStrokeWidth = 2;
-            e.textWidget->fontStrokeColor = QStringLiteral("#ffffff");
-        } else {
-            e.shapeWidget = ShapeWidget{};
-            e.shapeWidget->color = QStringLiteral("#88C0D0");
-        }
+        Widgets e(n + 1, WidgetType::text);
+        e.textWidget = TextWidget(QStringLiteral("歌名%1 Song").arg(n), TextAxis::horizontal, 24);
+        e.textWidget->fontColor = QStringLiteral("#333333");
+        e.textWidget->fontStrokeWidth = 2;
+        e.textWidget->fontStrokeColor = QStringLiteral("#ffffff");
         e.x = at.x();
         e.y = at.y();
-        e.width = text ? 160 : 40;
+        e.width = 160;
         e.height = 40;
-        e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
-        s.templateInfo.widgets.push_back(std::move(e));
-    }
-    logic.initData();
-    s.documentScale = 1;
-    s.zoom = 1;
+        return e;
+    });
+    DynamicBoxState& s = logic.dynamicBoxState();
     DynamicBoxCanvas canvas(&logic);
-    canvas.resize(1000, 1000);
-    canvas.show();
-    dragbench::settle();
-    canvas.flushMeasurements();
     const int selected = 499; // a text
-    logic.selectItemAddBorder(selected);
-    dragbench::settle();
+    dragbench::showWithSelection(canvas, logic, selected);
 
     int finals = 0;
     auto* dialog = new ColorSelectDesktopDialog(

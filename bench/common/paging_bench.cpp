@@ -1,7 +1,10 @@
 #include "paging_bench.h"
 
 #include "common/api/api_service.h"
+#include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
+#include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
+#include "res/screen_util.h"
 #include "widget/network_image_cache.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 
@@ -13,9 +16,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 
 namespace benchkit {
 
@@ -84,16 +90,23 @@ std::string runStamp() {
     return std::to_string(QDateTime::currentMSecsSinceEpoch());
 }
 
-bool pumpUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+QVBoxLayout* desktopWindow(QWidget& window) {
+    window.resize(1280, 812);
+    ScreenUtil::instance().setLogicalSize({1280, 812});
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    new OverlayHost(&window);
+    return col;
+}
+
+UiLazyItemsView* firstCatalogueGrid(CardDesktopPage* page, const char* missing) {
+    CatalogueDesktopLogic* logic = page->catalogueLogic();
+    if (!QTest::qWaitFor([logic] { return logic->pagingState().status == EmptyPageType::normal; }, 15000)) {
+        std::fprintf(stderr, "%s\n", missing);
+        return nullptr;
     }
-    return true;
+    QTest::qWait(300);
+    return page->grid()->findChild<UiLazyItemsView*>();
 }
 
 ScrollRun scrollToEnd(UiLazyItemsView* view, QWidget* window, const std::function<qsizetype()>& listed,

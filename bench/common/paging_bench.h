@@ -3,6 +3,7 @@
 // thumbnails, the client pointed at it, the 60 Hz scroll driver and a wait that wakes on events.
 #include "../../tests/common/http/net_fixture.h"
 #include "common/utils/json_util.h"
+#include "event_pump.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+class CardDesktopPage;
 class QImage;
+class QVBoxLayout;
 class QWidget;
 class UiLazyItemsView;
 
@@ -57,9 +60,6 @@ bool clearBenchCache();
 // A text unique to this run, for picture addresses no earlier run has cached.
 std::string runStamp();
 
-// Runs the event loop until pred holds, waking on every event (no fixed sleeps between checks).
-bool pumpUntil(const std::function<bool()>& pred, int timeoutMs);
-
 struct ScrollRun {
     std::vector<double> frames;  // ms each
     std::vector<double> offsets; // after each frame's step
@@ -74,5 +74,13 @@ struct ScrollRun {
 // widgets scrolled away) plus whatever the user-interface thread did since the previous frame.
 ScrollRun scrollToEnd(UiLazyItemsView* view, QWidget* window, const std::function<qsizetype()>& listed,
                       const std::function<bool()>& whole);
+
+// The catalogue page's grid once its first page is shown and has settled for 300 ms; null, with
+// missing said on stderr, when the page does not come within 15 s.
+UiLazyItemsView* firstCatalogueGrid(CardDesktopPage* page, const char* missing);
+
+// Lays out window as the 1280 × 812 desktop window (the logical size too) with an overlay host;
+// the page goes into the column returned.
+QVBoxLayout* desktopWindow(QWidget& window);
 
 } // namespace benchkit

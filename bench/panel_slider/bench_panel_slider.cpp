@@ -2,7 +2,7 @@
 // selected text dragged by 200 synthetic moves; each move is timed until the events it caused (the
 // canvas repaint, the section rebuild) are handled. Then X commits, each timed until the canvas has
 // painted it. Floor: ElementRenderer::layer of that text alone at each rotation the drag wrote.
-#include "../canvas_drag/drag_timing.h"
+#include "../canvas_drag/drag_card.h"
 #include "../common/editor_kit.h"
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
@@ -23,23 +23,12 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     // the real 100 ms step delay
     DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(974, 762)));
+    dragbench::loadDesktopCard(logic, bench_card::generatedCard(500));
     DynamicBoxState& s = logic.dynamicBoxState();
-    s.pageType = 2;
-    s.templateInfo = bench_card::generatedCard(500);
-    logic.initData();
 
     QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* canvas = new DynamicBoxCanvas(&logic, &window);
-    row->addWidget(canvas, 1);
     auto* section = new CommonOrderEditWidget(logic, false);
-    section->setFixedWidth(240);
-    row->addWidget(section);
-    window.resize(974 + 240, 762);
-    window.show();
-    logic.updateDocumentScale();
-    dragbench::settle();
+    DynamicBoxCanvas* canvas = dragbench::showBesidePanel(window, logic, section);
 
     int text = -1;
     for (std::size_t i = 0; i < s.widgetList().size() && text < 0; ++i)

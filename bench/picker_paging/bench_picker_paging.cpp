@@ -4,6 +4,7 @@
 // QNetworkAccessManager, in the batches the picker's screens asked for them (each batch at once, so
 // the same parallelism), in the same run against the same local server. Prints both times and their
 // ratio.
+#include "../common/bench_args.h"
 #include "../common/paging_bench.h"
 
 #include "common/api/api_service.h"
@@ -54,10 +55,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));
-    int assets = 600;
-    const QStringList args = app.arguments();
-    if (int i = int(args.indexOf(QStringLiteral("--assets"))); i >= 0 && i + 1 < args.size())
-        assets = std::max(60, args[i + 1].toInt());
+    const int assets = benchkit::countArg(QStringLiteral("--assets"), 600, 60);
 
     std::vector<std::string> encoded;
     for (int k = 0; k < 6; ++k)

@@ -2,11 +2,9 @@
 // WorkPools::io(), on Qt's global pool (where they were before), or none. Prints, per case, the
 // frames drawn (one per move: event handling and the repaint it causes), how many took over 16 ms,
 // their p95 and the slowest.
-#include "drag_timing.h"
+#include "drag_card.h"
 
 #include "common/base/work_pools.h"
-#include "widget/dynamic_box/dynamic_box_logic.h"
-#include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,32 +17,6 @@
 #include <atomic>
 
 namespace {
-class ImmediateTimer : public StepTimer {
-public:
-    void start(int ms, QObject* context, std::function<void()> fn) override {
-        QTimer::singleShot(ms, context, std::move(fn));
-    }
-};
-
-DynamicBoxDeps benchDeps() {
-    DynamicBoxDeps deps;
-    deps.stepTimer = std::make_shared<ImmediateTimer>();
-    deps.videoControllerFactory = [](const QString& f) {
-        return std::make_shared<FakeVideoEditorController>(f);
-    };
-    deps.videoDirectoryPath = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/";
-    };
-    deps.deleteCacheCompositeFile = [] {};
-    deps.toast = [](const QString&) {};
-    deps.currentUserId = [] { return qint64(1); };
-    deps.writeDraft = [](const Json&) {};
-    deps.readDraftText = [] { return QString(); };
-    deps.canvasAreaSize = [] { return QSizeF(1000, 1000); };
-    deps.afterNextFrame = [](QObject* ctx, std::function<void()> fn) { QTimer::singleShot(0, ctx, fn); };
-    return deps;
-}
-
 // Copies `source` again and again on every thread of `pool` until `stop` is set.
 QList<QFuture<void>> startCopies(QThreadPool* pool, const QString& source, const QString& folder,
                                  std::atomic<bool>& stop) {
@@ -78,36 +50,9 @@ std::vector<double> dragFor(QWidget* canvas, QPointF start, int ms) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    const int count = 300;
-    DynamicBoxLogic logic(nullptr, benchDeps());
-    DynamicBoxState& s = logic.dynamicBoxState();
-    s.pageType = 2;
-    s.templateInfo.width = 1000;
-    s.templateInfo.height = 1000;
-    for (int n = 0; n < count; ++n) {
-        const QPointF at = dragbench::place(n);
-        Widgets e(n + 1, WidgetType::shape);
-        e.shapeWidget = ShapeWidget{};
-        e.shapeWidget->color = QStringLiteral("#88C0D0");
-        e.x = at.x();
-        e.y = at.y();
-        e.width = 40;
-        e.height = 40;
-        e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
-        s.templateInfo.widgets.push_back(std::move(e));
-    }
-    logic.initData();
-    s.documentScale = 1;
-    s.zoom = 1;
-    DynamicBoxCanvas canvas(&logic);
-    canvas.resize(1000, 1000);
-    canvas.show();
-    dragbench::settle();
-    canvas.flushMeasurements();
-    logic.selectItemAddBorder(count - 1);
-    dragbench::settle();
-    const Widgets& top = *s.widgetList().back();
-    const QPointF start = canvas.toView(QPointF(top.x + 20, top.y + 20));
+    dragbench::ShapeCanvas card(300);
+    QWidget* canvas = &card.canvas;
+    const QPointF start = card.grip();
 
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("source.bin"));
@@ -119,7 +64,7 @@ int main(int argc, char** argv) {
         for (int n = 0; n < 64; ++n)
             f.write(block);
     }
-    dragFor(&canvas, start, 300); // warm up caches before measuring
+    dragFor(canvas, start, 300); // warm up caches before measuring
 
     struct Case {
         const char* name;
@@ -131,7 +76,7 @@ int main(int argc, char** argv) {
         QList<QFuture<void>> jobs;
         if (c.pool)
             jobs = startCopies(c.pool, source, folder.path(), stop);
-        const std::vector<double> frames = dragFor(&canvas, start, 2000);
+        const std::vector<double> frames = dragFor(canvas, start, 2000);
         stop = true;
         for (QFuture<void>& j : jobs)
             j.waitForFinished();

@@ -2,6 +2,7 @@
 // pictures of the same sizes, served by one local server (list pages and thumbnails), and times each
 // frame at 60 Hz: the scroll step and the event-loop turn it causes (pages, pictures, new items, the
 // repaint) plus the work done between frames. Prints the p95 of both and their ratio.
+#include "../common/bench_args.h"
 #include "../common/frame_stats.h"
 #include "../common/paging_bench.h"
 
@@ -42,10 +43,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));
-    int pictures = 600;
-    const QStringList args = app.arguments();
-    if (int i = int(args.indexOf(QStringLiteral("--pictures"))); i >= 0 && i + 1 < args.size())
-        pictures = std::max(40, args[i + 1].toInt());
+    const int pictures = benchkit::countArg(QStringLiteral("--pictures"), 600, 40);
 
     std::vector<std::string> encoded;
     for (int k = 0; k < 6; ++k)
@@ -78,11 +76,7 @@ int main(int argc, char** argv) {
     benchkit::ListClient client(server.url());
 
     QWidget window;
-    window.resize(1280, 812);
-    ScreenUtil::instance().setLogicalSize({1280, 812});
-    auto* col = new QVBoxLayout(&window);
-    col->setContentsMargins(0, 0, 0, 0);
-    new OverlayHost(&window);
+    QVBoxLayout* col = benchkit::desktopWindow(window);
     window.show();
 
     // the asset space, "全部" images
@@ -118,12 +112,8 @@ int main(int argc, char** argv) {
     col->addWidget(cardPage);
     cardPage->show();
     CatalogueDesktopLogic* logic = cardPage->catalogueLogic();
-    if (!QTest::qWaitFor([logic] { return logic->pagingState().status == EmptyPageType::normal; }, 15000)) {
-        std::fprintf(stderr, "the first page of templates did not arrive\n");
-        return 1;
-    }
-    QTest::qWait(300);
-    auto* grid = cardPage->grid()->findChild<UiLazyItemsView*>();
+    UiLazyItemsView* grid =
+        benchkit::firstCatalogueGrid(cardPage, "the first page of templates did not arrive");
     if (!grid)
         return 1;
     const ScrollRun peer = benchkit::scrollToEnd(

@@ -4,6 +4,8 @@
 // same parallelism), in the same run against the same local server. Prints both times and their
 // ratio.
 #include "../../tests/common/http/net_fixture.h"
+#include "../common/bench_args.h"
+#include "../common/event_pump.h"
 
 #include "common/api/api_service.h"
 #include "common/utils/file_utils.h"
@@ -22,14 +24,7 @@
 
 namespace {
 bool pumpUploadsUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return benchkit::pumpUntil(pred, timeoutMs, false);
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -41,10 +36,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));
-    int files = 30;
-    const QStringList args = app.arguments();
-    if (int i = int(args.indexOf(QStringLiteral("--files"))); i >= 0 && i + 1 < args.size())
-        files = std::max(1, args[i + 1].toInt());
+    const int files = benchkit::countArg(QStringLiteral("--files"), 30, 1);
 
     // the pictures live in the cache, where uploads may come from; incompressible bytes of ~2 MB
     const QString dir = FileUtils::getImageCacheDirectoryPath() + QStringLiteral("bench_upload/");

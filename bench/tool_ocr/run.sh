@@ -3,12 +3,7 @@
 # Exit 1 unless ours reads at least 85 % of the titles exactly and more than tesseract.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${MIVORA_BUILD_DIR:-$root/build}"
-bin="$build/service/mivora-service"
-if [ ! -x "$bin" ]; then
-  [ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
-  cmake --build "$build" --target mivora-service
-fi
+# shellcheck source=../common/tool_service.sh
+source "$root/bench/common/tool_service.sh"
 command -v tesseract >/dev/null || { echo "tesseract missing: run scripts/install-deps.sh" >&2; exit 2; }
-[ -d "$root/service/tools/node_modules" ] || { echo "tool worker missing: run scripts/install-deps.sh" >&2; exit 2; }
 exec node "$root/bench/tool_ocr/bench.mjs" "$bin" "$root/service/tools"

@@ -1,5 +1,6 @@
 #include "common/base/page.h"
 
+#include "common/base/host_rebuild.h"
 #include "common/base/logic.h"
 #include "res/screen_util.h"
 
@@ -90,9 +91,7 @@ void Page::fill(QWidget* host, const std::function<void()>& build) {
     for (QWidget* w : children) {
         if (isKept(w))
             continue;
-        w->hide();
-        w->deleteLater();
-        w->setParent(nullptr);
+        discardWidget(w);
     }
     for (Kept& k : m_kept)
         if (k.widget && k.widget->parentWidget() == host)
@@ -106,21 +105,12 @@ void Page::fill(QWidget* host, const std::function<void()>& build) {
         } else if (it->widget->parentWidget() == host && !it->touched) {
             QWidget* gone = it->widget;
             it = m_kept.erase(it);
-            gone->hide();
-            gone->deleteLater();
-            gone->setParent(nullptr);
+            discardWidget(gone);
         } else {
             ++it;
         }
     }
-    // new children of a host on screen show now, not a queued event later, so they can be measured
-    if (host->isVisible())
-        for (QWidget* w : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                w->show();
-    // laid out now: a host sized by its layout has its new size as soon as it is built
-    if (QLayout* l = host->layout())
-        l->activate();
+    settleBuiltHost(host);
 }
 
 QWidget* Page::keepImpl(const QString& key, QWidget* parent, const std::function<QWidget*(QWidget*)>& make) {

@@ -13,6 +13,9 @@ struct InviterUser {
         v("avatarUrl", avatarUrl);
     }
     static InviterUser fromJson(const Json& j) { return json::readRecord<InviterUser>(j); }
+    static std::optional<InviterUser> tryFromJson(const Json& j) {
+        return json::readRecordStrict<InviterUser>(j);
+    }
     Json toJson() const { return json::writeRecord(*this); }
     bool operator==(const InviterUser&) const = default;
 };

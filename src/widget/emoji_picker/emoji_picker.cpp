@@ -1,6 +1,7 @@
 #include "widget/emoji_picker/emoji_picker.h"
 
 #include "res/screen_util.h"
+#include "widget/ui_tap_area.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
@@ -77,13 +78,11 @@ void EmojiTextTarget::setValue(const EmojiEditValue& v) {
 }
 
 namespace {
-class EmojiCell : public QWidget {
+class EmojiCell : public UiTapArea {
 public:
     EmojiCell(int n, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_n(n)
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        : UiTapArea(std::move(onTap), parent)
+        , m_n(n) {
         QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
@@ -106,25 +105,14 @@ protected:
         target.moveCenter(box.center());
         p.drawImage(target, EmojiUtil::image(m_n, px));
     }
-    // the whole cell reacts, its transparent parts too
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
 
 private:
     int m_n;
-    std::function<void()> m_onTap;
 };
 
-class BackspaceIcon : public QWidget {
+class BackspaceIcon : public UiTapArea {
 public:
-    explicit BackspaceIcon(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
+    using UiTapArea::UiTapArea;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -146,14 +134,6 @@ protected:
         p.drawLine(QPointF(s * 0.5, s * 0.38), QPointF(s * 0.74, s * 0.62));
         p.drawLine(QPointF(s * 0.74, s * 0.38), QPointF(s * 0.5, s * 0.62));
     }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 } // namespace
 

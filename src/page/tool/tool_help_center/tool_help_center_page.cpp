@@ -33,6 +33,10 @@ void ToolHelpCenterBinding::dependencies(QVariant routeArguments) {
     Get::put<ToolHelpCenterLogic>(std::make_unique<ToolHelpCenterLogic>(std::move(deps)));
 }
 
+UiScaffold* ToolHelpCenterPage::scaffold() const {
+    return m_scaffold;
+}
+
 ToolHelpCenterPage::ToolHelpCenterPage(ToolHelpCenterLogic* logic, QWidget* parent)
     : Page(parent)
     , m_logic(logic) {

@@ -20,7 +20,7 @@ public:
 
     ToolHelpCenterLogic* helpLogic() const { return m_logic; }
     // The scaffold while a tutorial is shown, else null.
-    UiScaffold* scaffold() const { return m_scaffold; }
+    UiScaffold* scaffold() const;
     // The cards' holders in step order; each holds one card and its bottom margin.
     QList<QWidget*> cardHolders() const;
 

@@ -19,6 +19,7 @@
 #include "widget/ui_label.h"
 #include "widget/ui_lines.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_tap_area.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -67,24 +68,6 @@ protected:
     }
 };
 
-class Tappable : public QWidget {
-public:
-    Tappable(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 } // namespace
 
 AppDesktopUpdateDialog::AppDesktopUpdateDialog(QString slogan, bool closable, AppVersionEntity version,
@@ -287,7 +270,7 @@ ShareDialog::ShareDialog(QString imageUrl, QWidget* parent)
     r->setContentsMargins(Wi(14), 0, Wi(14), 0);
     r->setSpacing(Wi(26));
     for (int i = 0; i < m_items.size(); ++i) {
-        auto* entry = new Tappable([this, i] { share(i); }, row);
+        auto* entry = new UiTapArea([this, i] { share(i); }, row);
         auto* c = new QVBoxLayout(entry);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(0);

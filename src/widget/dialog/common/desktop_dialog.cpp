@@ -6,6 +6,7 @@
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/common/dialog_action_button.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_box.h"
@@ -36,12 +37,7 @@ void DesktopDialog::build() {
     titleRow->setSpacing(0);
     titleRow->addWidget(new UiLabel(m_values.title, UiTextStyles::textBlack16MediumStyle(), box));
     titleRow->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    m_close = new UiIconButton(icon, {}, box);
+    m_close = closeIconButton(QString(), 0, box);
     connect(m_close, &QAbstractButton::clicked, this, &DesktopDialog::pressClose);
     titleRow->addWidget(m_close, 0, Qt::AlignVCenter);
     col->addLayout(titleRow);

@@ -17,14 +17,21 @@ inline UiIconButton* dialogCloseButton(QWidget* parent) {
     return button;
 }
 
-// The header close of the editor's and the picker's dialogs, margin 6, named name.
-inline UiIconButton* headerCloseButton(const QString& name, QWidget* parent) {
+// The 12 × 12 close icon with margin design pixels around it; named name unless it is empty.
+inline UiIconButton* closeIconButton(const QString& name, double margin, QWidget* parent) {
     UiLoadImage::Args icon;
     icon.url = QString::fromLatin1(UiAssets::kIconClose);
     icon.loadType = LoadType::svg;
     icon.width = W(12);
     icon.height = W(12);
-    auto* button = new UiIconButton(icon, QMarginsF(W(6), W(6), W(6), W(6)), parent);
-    button->setObjectName(name);
+    const double m = W(margin);
+    auto* button = new UiIconButton(icon, QMarginsF(m, m, m, m), parent);
+    if (!name.isEmpty())
+        button->setObjectName(name);
     return button;
+}
+
+// The header close of the editor's and the picker's dialogs, margin 6, named name.
+inline UiIconButton* headerCloseButton(const QString& name, QWidget* parent) {
+    return closeIconButton(name, 6, parent);
 }

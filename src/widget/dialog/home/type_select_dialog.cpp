@@ -6,6 +6,7 @@
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/home/create_canvas_type_select_dialog.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog/home/template_add_type_select_dialog.h"
 #include "widget/dialog_route.h"
 #include "widget/ui_assets.h"
@@ -83,13 +84,7 @@ void TypeSelectDialog::build() {
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new UiLabel(kTitle, UiTextStyles::textBlack16MediumStyle(), box));
     titleRow->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    m_close = new UiIconButton(icon, QMarginsF(W(4), W(4), W(4), W(4)), box);
-    m_close->setObjectName(QStringLiteral("close"));
+    m_close = closeIconButton(QStringLiteral("close"), 4, box);
     connect(m_close, &QAbstractButton::clicked, this, [] { DialogRoute::back(); });
     titleRow->addWidget(m_close, 0, Qt::AlignVCenter);
     col->addLayout(titleRow);

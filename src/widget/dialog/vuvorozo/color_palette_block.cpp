@@ -4,6 +4,7 @@
 #include "res/screen_util.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +109,15 @@ void ColorPaletteBlock::follow(HsvColor& hsv, const QColor& shown) {
         hsv = HsvColor::fromColor(shown, hsv.hue);
 }
 
+void ColorPaletteBlock::showChosen(ColorPaletteBlock* block, QLineEdit* hex, const QString& hexText,
+                                   HsvColor& hsv, const QColor& shown, double opacity) {
+    if (hex && hex->text() != hexText)
+        hex->setText(hexText);
+    follow(hsv, shown);
+    if (block)
+        block->showColor(hsv, opacity);
+}
+
 void ColorChanges::note(const std::optional<ColorResult>& r, bool fromDrag) {
     if (fromDrag)
         m_dragResult = r ? r : m_dragResult;
@@ -118,6 +128,13 @@ void ColorChanges::note(const std::optional<ColorResult>& r, bool fromDrag) {
 void ColorChanges::deliver(const std::optional<ColorResult>& r) const {
     if (r && m_onChanged)
         m_onChanged(*r);
+}
+
+void ColorChanges::send(const std::optional<ColorResult>& r, bool fromDrag,
+                        const std::function<void()>& show) {
+    note(r, fromDrag);
+    show();
+    deliver(r);
 }
 
 void ColorChanges::endDrag() {

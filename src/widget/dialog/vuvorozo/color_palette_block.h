@@ -12,6 +12,7 @@
 
 class ColorPalette;
 class ColorPickerSlider;
+class QLineEdit;
 class QVBoxLayout;
 
 class ColorPaletteBlock : public QWidget {
@@ -46,6 +47,10 @@ public:
     static void take(HsvColor& hsv, const HsvColor& moved);
     // hsv follows the shown colour unless both give the same hex; a grey keeps hsv's hue.
     static void follow(HsvColor& hsv, const QColor& shown);
+    // A chooser shows its colour: the hex field gets hexText, hsv follows shown and the block
+    // shows it (the field or the block may be gone).
+    static void showChosen(ColorPaletteBlock* block, QLineEdit* hex, const QString& hexText, HsvColor& hsv,
+                           const QColor& shown, double opacity);
 
 private:
     Metrics m_metrics;
@@ -72,6 +77,8 @@ public:
     void note(const std::optional<ColorResult>& r, bool fromDrag);
     void deliver(const std::optional<ColorResult>& r) const;
     void endDrag();
+    // note(r), then the chooser shows it, then deliver(r).
+    void send(const std::optional<ColorResult>& r, bool fromDrag, const std::function<void()>& show);
 
 private:
     OnChanged m_onChanged;

@@ -1,12 +1,12 @@
 #include "widget/dialog/vuvorozo/color_picker_dialog.h"
 
-#include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/dialog_common_title.h"
 #include "widget/dialog/vuvorozo/angle_setting_dialog.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
+#include "widget/dialog/vuvorozo/color_sheet.h"
 #include "widget/ui_icon_button.h"
 
 #include <QHBoxLayout>
@@ -159,41 +159,23 @@ ColorPickerDialog* ColorPickerDialog::show(std::optional<ColorStop> curColor,
                                            std::optional<double> angle, OnChanged onChanged) {
     auto* d = new ColorPickerDialog(std::move(curColor), std::move(curColors), isGradient, angle,
                                     std::move(onChanged));
-    if (OverlayHost* host = OverlayHost::instance()) {
-        OverlayOptions o;
-        o.barrierColor = Qt::transparent;
-        o.alignment = Qt::AlignBottom | Qt::AlignHCenter;
-        if (host->width() > 0)
-            d->setFixedWidth(host->width());
-        d->m_overlayId = host->show(d, o);
-    } else {
-        d->QWidget::show();
-    }
+    d->m_overlayId = showColorSheet(d, false);
     return d;
 }
 
 void ColorPickerDialog::close() {
-    OverlayHost* host = OverlayHost::instance();
-    if (host && m_overlayId && host->dismiss(m_overlayId))
-        return;
-    hide();
-    deleteLater();
+    closeColorSheet(this, m_overlayId);
 }
 
 void ColorPickerDialog::sync() {
-    if (m_hex && m_hex->text() != m_state.hexText)
-        m_hex->setText(m_state.hexText);
-    ColorPaletteBlock::follow(m_hsv, m_state.selectColor);
-    if (m_block)
-        m_block->showColor(m_hsv, std::clamp(m_state.opacity, 0.0, 1.0));
+    ColorPaletteBlock::showChosen(m_block, m_hex, m_state.hexText, m_hsv, m_state.selectColor,
+                                  std::clamp(m_state.opacity, 0.0, 1.0));
     if (m_stopRow)
         m_stopRow->update();
 }
 
 void ColorPickerDialog::send(std::optional<ColorResult> r, bool fromDrag) {
-    m_changes.note(r, fromDrag);
-    sync();
-    m_changes.deliver(r);
+    m_changes.send(r, fromDrag, [this] { sync(); });
 }
 
 void ColorPickerDialog::tapKnob(int stop) {

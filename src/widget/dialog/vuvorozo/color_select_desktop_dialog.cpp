@@ -7,6 +7,7 @@
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/source/text_styles/text_asset_pickers.h"
+#include "widget/dialog/vuvorozo/color_cell_grid.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/ui_button.h"
 #include "widget/ui_cupertino_sliding_segmented_control.h"
@@ -80,26 +81,21 @@ QColor colorOfStop(const ColorStop& s) {
 }
 
 // A grid of 8 square cells with gaps of 4, painted from a callback and tapped by index.
-class ColorCellGrid : public QWidget {
+class ColorCellGrid : public ColorCellGridBase {
 public:
-    using PaintCell = std::function<void(QPainter&, const QRectF&, int index)>;
     ColorCellGrid(int count, PaintCell paint, std::function<void(int)> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_count(count)
-        , m_paint(std::move(paint))
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        : ColorCellGridBase(count, std::move(paint), std::move(onTap), parent) {
         setObjectName(QStringLiteral("ColorCellGrid"));
     }
     double cellSide() const {
         return std::max(1.0, (width() - W(kColorGridGap) * (kColorGridColumns - 1)) / kColorGridColumns);
     }
-    QRectF cellRect(int i) const {
+    QRectF cellRect(int i) const override {
         const double side = cellSide(), gap = W(kColorGridGap);
         return QRectF((i % kColorGridColumns) * (side + gap), (i / kColorGridColumns) * (side + gap), side,
                       side);
     }
-    int rows() const { return (m_count + kColorGridColumns - 1) / kColorGridColumns; }
+    int rows() const { return (count() + kColorGridColumns - 1) / kColorGridColumns; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override {
         const double side = (w - W(kColorGridGap) * (kColorGridColumns - 1)) / kColorGridColumns;
@@ -109,27 +105,6 @@ public:
         const int w = Wi(ColorSelectDesktopDialog::kWidth - 2 * ColorSelectDesktopDialog::kPadding);
         return {w, heightForWidth(w)};
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < m_count; ++i)
-            m_paint(p, cellRect(i), i);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        for (int i = 0; i < m_count; ++i)
-            if (cellRect(i).contains(e->position())) {
-                if (m_onTap)
-                    m_onTap(i);
-                return;
-            }
-    }
-
-private:
-    int m_count;
-    PaintCell m_paint;
-    std::function<void(int)> m_onTap;
 };
 
 // The gradient strip with its two handles.
@@ -604,22 +579,17 @@ void ColorSelectDesktopDialog::buildGradientPresets(QVBoxLayout* col) {
 void ColorSelectDesktopDialog::sync() {
     if (m_tabs)
         m_tabs->setSelectedValue(m_state.tab);
-    if (m_hex && m_hex->text() != m_state.hexText)
-        m_hex->setText(m_state.hexText);
+    ColorPaletteBlock::showChosen(m_block, m_hex, m_state.hexText, m_hsv, m_state.currColor(),
+                                  m_state.currOpacity());
     if (m_angle && m_angle->text() != m_state.angleText)
         m_angle->setText(m_state.angleText);
-    ColorPaletteBlock::follow(m_hsv, m_state.currColor());
-    if (m_block)
-        m_block->showColor(m_hsv, m_state.currOpacity());
     for (const QPointer<QWidget>& w : m_painted)
         if (w)
             w->update();
 }
 
 void ColorSelectDesktopDialog::send(std::optional<ColorResult> r, bool fromDrag) {
-    m_changes.note(r, fromDrag);
-    sync();
-    m_changes.deliver(r);
+    m_changes.send(r, fromDrag, [this] { sync(); });
 }
 
 void ColorSelectDesktopDialog::chooseTab(int tab) {

@@ -13,6 +13,7 @@
 #include "widget/refresh/ui_empty_component.h"
 #include "widget/ui_box.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_tap_area.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,12 +28,10 @@ namespace {
 constexpr double kThemeCellRatio = 173.0 / 54.0;
 
 // A tab label: medium weight when selected, with the theme underline.
-class ThemeTabLabel : public QWidget {
+class ThemeTabLabel : public UiTapText {
 public:
     ThemeTabLabel(QString text, bool selected, std::function<void()> onTap)
-        : m_text(std::move(text))
-        , m_selected(selected)
-        , m_onTap(std::move(onTap)) {
+        : UiTapText(std::move(text), selected, std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
         QFont f = font();
         f.setPixelSize(std::max(1, qRound(sp(13))));
@@ -53,15 +52,6 @@ protected:
             p.drawRoundedRect(QRectF((width() - W(26)) / 2, height() - W(2), W(26), W(2)), W(1), W(1));
         }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    QString m_text;
-    bool m_selected;
-    std::function<void()> m_onTap;
 };
 
 // A recommended style: its preview scaled to the cell's height on a light tile.

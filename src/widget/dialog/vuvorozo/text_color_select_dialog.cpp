@@ -1,13 +1,14 @@
 #include "widget/dialog/vuvorozo/text_color_select_dialog.h"
 
-#include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "res/ui_text_styles.h"
 #include "widget/dialog/common/dialog_common_title.h"
+#include "widget/dialog/vuvorozo/color_cell_grid.h"
 #include "widget/dialog/vuvorozo/color_picker_dialog.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"
+#include "widget/dialog/vuvorozo/color_sheet.h"
 
 #include <QAbstractButton>
 #include <QConicalGradient>
@@ -20,43 +21,16 @@
 namespace {
 
 // A page of 7 square cells; cell 0 is the palette cell.
-class PhoneColorGrid : public QWidget {
+class PhoneColorGrid : public ColorCellGridBase {
 public:
-    using PaintCell = std::function<void(QPainter&, const QRectF&, int)>;
-    PhoneColorGrid(int count, PaintCell paint, std::function<void(int)> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_count(count)
-        , m_paint(std::move(paint))
-        , m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-    QRectF cellRect(int i) const {
+    using ColorCellGridBase::ColorCellGridBase;
+    QRectF cellRect(int i) const override {
         const double gap = W(9), left = W(18), top = W(12);
         const double side = std::max(1.0, (width() - 2 * left - gap * (TextColorSelectDialog::kColumns - 1)) /
                                               TextColorSelectDialog::kColumns);
         return QRectF(left + (i % TextColorSelectDialog::kColumns) * (side + gap),
                       top + (i / TextColorSelectDialog::kColumns) * (side + gap), side, side);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < m_count; ++i)
-            m_paint(p, cellRect(i), i);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        for (int i = 0; i < m_count; ++i)
-            if (cellRect(i).contains(e->position())) {
-                m_onTap(i);
-                return;
-            }
-    }
-
-private:
-    int m_count;
-    PaintCell m_paint;
-    std::function<void(int)> m_onTap;
 };
 
 void paintPhonePaletteCell(QPainter& p, const QRectF& r) {
@@ -194,15 +168,7 @@ TextColorSelectDialog* TextColorSelectDialog::show(std::optional<ColorStop> curC
                                                    std::optional<double> angle, OnChanged onChanged) {
     auto* d =
         new TextColorSelectDialog(std::move(curColor), std::move(curColors), angle, std::move(onChanged));
-    if (OverlayHost* host = OverlayHost::instance()) {
-        OverlayOptions o;
-        o.alignment = Qt::AlignBottom | Qt::AlignHCenter;
-        if (host->width() > 0)
-            d->setFixedWidth(host->width());
-        d->m_overlayId = host->show(d, o);
-    } else {
-        d->QWidget::show();
-    }
+    d->m_overlayId = showColorSheet(d, true);
     return d;
 }
 
@@ -259,9 +225,5 @@ void TextColorSelectDialog::confirm() {
 }
 
 void TextColorSelectDialog::close() {
-    OverlayHost* host = OverlayHost::instance();
-    if (host && m_overlayId && host->dismiss(m_overlayId))
-        return;
-    hide();
-    deleteLater();
+    closeColorSheet(this, m_overlayId);
 }

@@ -1,7 +1,9 @@
 #include "page/module/space/select_source/select_source_desktop_dialog.h"
 
 #include "common/base/overlay_host.h"
+#include "page/module/space/select_source/select_source_parts.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
+#include "page/module/space/space_upload/upload_overlay.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
@@ -23,38 +25,6 @@ static void initSourceAssets() {
 }
 
 namespace {
-// A title of the tab bar: black when selected with a short underline, grey otherwise.
-class SourceTabLabel : public QAbstractButton {
-public:
-    SourceTabLabel(const QString& text, bool selected, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
-        , m_selected(selected) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("sourceTab"));
-        QFont f = UiTextStyles::textBlack15MediumStyle().toFont(font());
-        setFont(f);
-        setFixedSize(QFontMetrics(f).horizontalAdvance(text) + Wi(24), Wi(46));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (m_selected) {
-            const QRectF line((width() - W(20)) / 2, height() - W(8), W(20), W(3));
-            p.setPen(Qt::NoPen);
-            p.setBrush(ThemeConfig::primaryColor());
-            p.drawRoundedRect(line, W(1.5), W(1.5));
-        }
-    }
-
-private:
-    bool m_selected = false;
-};
-
 // "上传云端": icon and text.
 class SourceUploadButton : public QAbstractButton {
 public:
@@ -136,14 +106,7 @@ SelectSourceDesktopDialog* SelectSourceDesktopDialog::open(
     // uploads show their progress on the window's loading overlay
     if (overlayUploads) {
         SpaceUploadActions upload;
-        upload.showLoading = [](QString text, std::optional<double> progress) {
-            if (OverlayHost* host = OverlayHost::instance())
-                host->showLoading(text, progress);
-        };
-        upload.dismissLoading = [] {
-            if (OverlayHost* host = OverlayHost::instance())
-                host->dismissLoading();
-        };
+        showUploadOnOverlay(upload);
         SelectSourceActions filled = *shared;
         filled.upload = SpaceUploadActions::withDefaults(std::move(upload));
         shared = std::make_shared<const SelectSourceActions>(std::move(filled));
@@ -165,15 +128,6 @@ SelectSourceDesktopDialog* SelectSourceDesktopDialog::open(
     return made;
 }
 
-QStringList SelectSourceDesktopDialog::tabTitles() const {
-    return m_logic ? m_logic->state.tabTitles : QStringList();
-}
-
-void SelectSourceDesktopDialog::clickTab(int index) {
-    if (m_logic)
-        m_logic->selectTab(index);
-}
-
 SpaceSourceDialogDesktopPage* SelectSourceDesktopDialog::tabPage(int index) const {
     return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)].data() : nullptr;
 }
@@ -186,16 +140,7 @@ void SelectSourceDesktopDialog::close() {
         m_logic->markClosed(); // a download finishing meanwhile delivers nothing
     // the close may come from a pick inside one of the picker's own controllers: they go once it
     // has returned
-    QTimer::singleShot(0, this, [this] {
-        if (m_overlayId && OverlayHost::instance() && OverlayHost::instance()->dismiss(m_overlayId)) {
-            m_overlayId = 0;
-            return;
-        }
-        // not shown through the overlay host: its scope goes with it
-        if (Get::Scope* scope = DialogRoute::scopeOf(this))
-            scope->clear();
-        deleteLater();
-    });
+    dismissSourcePickerLater(this, &m_overlayId);
 }
 
 SpaceSourceDialogDesktopPage* SelectSourceDesktopDialog::pageFor(int index) {
@@ -225,38 +170,17 @@ void SelectSourceDesktopDialog::build() {
     if (!m_logic)
         return;
     const SelectSourceDesktopDialogState& s = m_logic->state;
-    QPointer<SelectSourceDesktopDialog> self(this);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("sourceHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(Wi(12), 0, Wi(14), 0);
     row->setSpacing(Wi(10));
-    auto* scroll = new QScrollArea(header);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setFixedHeight(Wi(46));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* tabs = new QWidget;
-    auto* tabRow = new QHBoxLayout(tabs);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(0);
     const int current = s.tabController.value_or(0);
-    for (int i = 0; i < s.tabTitles.size(); ++i) {
-        auto* tab = new SourceTabLabel(s.tabTitles.at(i), i == current);
-        connect(tab, &QAbstractButton::clicked, this, [self, i] {
-            if (self)
-                self->clickTab(i);
-        });
-        tabRow->addWidget(tab);
-    }
-    tabRow->addStretch(1);
-    scroll->setWidget(tabs);
-    // setWidget turns the fill on: the row would show the window grey over the white dialog
-    tabs->setAutoFillBackground(false);
+    const SourceTabLook look{UiTextStyles::textBlack15MediumStyle(), 46, 20, 8, QStringLiteral("sourceTab")};
+    QScrollArea* scroll =
+        buildSourceTabStrip(header, s.tabTitles, current, look, 0, this, [this](int i) { clickTab(i); });
+    scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 
     auto* upload = new SourceUploadButton(header);

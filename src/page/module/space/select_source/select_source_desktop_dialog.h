@@ -35,8 +35,11 @@ public:
     static void pickOnePicture(QWidget* dialog, std::function<void(AssetsEntity)> onPicked);
 
     SelectSourceDesktopDialogLogic* pickerLogic() const { return m_logic; }
-    QStringList tabTitles() const;
-    void clickTab(int index);
+    QStringList tabTitles() const { return m_logic ? m_logic->state.tabTitles : QStringList(); }
+    void clickTab(int index) {
+        if (m_logic)
+            m_logic->selectTab(index);
+    }
     // The page of a tab, built when first shown.
     SpaceSourceDialogDesktopPage* tabPage(int index) const;
     QAbstractButton* uploadButton() const { return m_upload; }

@@ -2,6 +2,7 @@
 
 #include "common/base/connect_detached.h"
 #include "common/base/overlay_host.h"
+#include "page/module/space/select_source/select_source_parts.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -20,37 +21,6 @@
 #include <QVariantAnimation>
 
 namespace {
-// A tab of the sheet's row.
-class SheetTab : public QAbstractButton {
-public:
-    SheetTab(const QString& text, bool selected, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
-        , m_selected(selected) {
-        setText(text);
-        setObjectName(QStringLiteral("sheetTab"));
-        setCursor(Qt::PointingHandCursor);
-        QFont f = UiTextStyles::textBlack14MediumStyle().toFont(font());
-        setFont(f);
-        setFixedSize(QFontMetrics(f).horizontalAdvance(text) + Wi(24), Wi(40));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_selected ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (m_selected) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(ThemeConfig::primaryColor());
-            p.drawRoundedRect(QRectF((width() - W(16)) / 2, height() - W(6), W(16), W(3)), W(1.5), W(1.5));
-        }
-    }
-
-private:
-    bool m_selected;
-};
-
 // "打开相册" on the light grey album panel.
 class AlbumButton : public QAbstractButton {
 public:
@@ -121,15 +91,6 @@ SelectSourceDialog* SelectSourceDialog::open(int type, bool isReplace,
     return made;
 }
 
-QStringList SelectSourceDialog::tabTitles() const {
-    return m_logic ? m_logic->state.tabTitles : QStringList();
-}
-
-void SelectSourceDialog::clickTab(int index) {
-    if (m_logic)
-        m_logic->selectTab(index);
-}
-
 int SelectSourceDialog::targetPagesHeight() const {
     const int tab = m_logic ? m_logic->state.tabController.value_or(0) : 0;
     return tab == 0 ? Wi(kAlbumHeight) : qRound(m_sheetHeight);
@@ -147,13 +108,7 @@ void SelectSourceDialog::close() {
     m_closing = true;
     if (m_logic)
         m_logic->markClosed();
-    QTimer::singleShot(0, this, [this] {
-        if (m_overlayId && OverlayHost::instance() && OverlayHost::instance()->dismiss(m_overlayId))
-            return;
-        if (Get::Scope* scope = DialogRoute::scopeOf(this))
-            scope->clear();
-        deleteLater();
-    });
+    dismissSourcePickerLater(this, &m_overlayId);
 }
 
 QWidget* SelectSourceDialog::pageFor(int index) {
@@ -215,30 +170,10 @@ void SelectSourceDialog::build() {
     };
     col->addWidget(new DialogCommonTitle(m_logic->getTitle(), closer, closer, this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setFixedHeight(Wi(40));
-    auto* tabs = new QWidget;
-    auto* row = new QHBoxLayout(tabs);
-    row->setContentsMargins(Wi(6), 0, Wi(6), 0);
-    row->setSpacing(0);
     const int current = m_logic->state.tabController.value_or(0);
-    for (int i = 0; i < m_logic->state.tabTitles.size(); ++i) {
-        auto* tab = new SheetTab(m_logic->state.tabTitles.at(i), i == current);
-        connect(tab, &QAbstractButton::clicked, this, [self, i] {
-            if (self)
-                self->clickTab(i);
-        });
-        row->addWidget(tab);
-    }
-    row->addStretch(1);
-    scroll->setWidget(tabs);
-    // setWidget turns the fill on: the row would show the window grey over the white dialog
-    tabs->setAutoFillBackground(false);
+    const SourceTabLook look{UiTextStyles::textBlack14MediumStyle(), 40, 16, 6, QStringLiteral("sheetTab")};
+    QScrollArea* scroll = buildSourceTabStrip(this, m_logic->state.tabTitles, current, look, Wi(6), this,
+                                              [this](int i) { clickTab(i); });
     col->addWidget(scroll);
 
     m_box = keep(QStringLiteral("box"), this, [](QWidget* parent) { return new QWidget(parent); });

@@ -28,8 +28,11 @@ public:
                                     SelectSourceActions deps = {});
 
     SelectSourceDialogLogic* pickerLogic() const { return m_logic; }
-    QStringList tabTitles() const;
-    void clickTab(int index);
+    QStringList tabTitles() const { return m_logic ? m_logic->state.tabTitles : QStringList(); }
+    void clickTab(int index) {
+        if (m_logic)
+            m_logic->selectTab(index);
+    }
     // The height the pages' box is heading for.
     int targetPagesHeight() const;
     QWidget* pagesBox() const { return m_box; }

@@ -1,6 +1,7 @@
 #include "page/module/space/select_source/source_list_dialog_logic.h"
 
 #include "common/api/api_service.h"
+#include "common/base/list_item.h"
 #include "common/utils/string_util.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/select_source/space_dialog_logic.h"
@@ -42,27 +43,9 @@ QCoro::Task<std::optional<PagingData<AssetsEntity>>> SourceListDialogLogic::load
     co_return page;
 }
 
-int SourceListDialogLogic::locate(const AssetsEntity& asset, int index) const {
-    const QList<AssetsEntity>& items = m_state.list.value();
-    auto same = [&asset](const AssetsEntity& a) {
-        return asset.id ? a.id == asset.id : a.fileUrl == asset.fileUrl;
-    };
-    if (index >= 0 && index < items.size() && same(items.at(index)))
-        return index;
-    for (int i = 0; i < items.size(); ++i)
-        if (same(items.at(i)))
-            return i;
-    return -1;
-}
-
 void SourceListDialogLogic::editItem(const AssetsEntity& asset, int index,
                                      const std::function<void(AssetsEntity&)>& fn) {
-    const int at = locate(asset, index);
-    if (at < 0)
-        return; // a reload dropped it
-    QList<AssetsEntity> items = m_state.list.value();
-    fn(items[at]);
-    m_state.list = std::move(items);
+    editListItem(m_state.list, asset, index, fn); // nothing when a reload dropped it
 }
 
 void SourceListDialogLogic::download(const AssetsEntity& asset, int index,

@@ -57,8 +57,6 @@ protected:
 private:
     QCoro::Task<void> runDownload(AssetsEntity asset, int index,
                                   std::function<void(const AssetsEntity&)> done);
-    // Where the asset sits now: the index when it still holds that asset, else found by id.
-    int locate(const AssetsEntity& asset, int index) const;
     void editItem(const AssetsEntity& asset, int index, const std::function<void(AssetsEntity&)>& fn);
 
     CancellationToken m_cancel;

@@ -4,6 +4,7 @@
 #include "common/base/task_guard.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/select_source/source_list_dialog_logic.h"
+#include "page/module/space/space_upload/group_upload_target.h"
 
 #include <QPointer>
 
@@ -41,19 +42,10 @@ SpaceUploadFlow::Hooks SpaceDialogTabsLogic::uploadHooks() {
     SpaceUploadFlow::Hooks hooks;
     hooks.owner = this;
     hooks.counters = &counters;
-    hooks.target = [self]() -> SpaceUploadTarget {
-        SpaceUploadTarget target;
-        if (!self)
-            return target;
-        const auto group = self->currentGroup();
-        target.collectionId = group ? group->id.value_or(0) : kAllGroupId;
-        QPointer<SourceListDialogLogic> list = group ? self->dialogListOf(group->id.value_or(0)) : nullptr;
-        target.insert = [list](AssetsEntity asset) {
-            if (list)
-                list->insertFirst(std::move(asset));
-        };
-        return target;
-    };
+    hooks.target = currentGroupUploadTarget(this, [](SpaceDialogTabsLogic& tabs,
+                                                     const std::optional<SpaceCollectionsEntity>& group) {
+        return QPointer<SourceListDialogLogic>(group ? tabs.dialogListOf(group->id.value_or(0)) : nullptr);
+    });
     hooks.finished = [self] {
         if (!self)
             return;

@@ -172,11 +172,7 @@ void SpaceAssetsDetailLogic::toAssetsSharePage() {
 
 void SpaceAssetsDetailLogic::onClose() {
     m_closed = true;
-    if (state.videoController) {
-        state.videoController->pause();
-        state.videoController->dispose();
-        state.videoController.reset();
-    }
+    releaseVideoPlayer(state.videoController);
     state.videoReady = false;
     Logic::onClose();
 }

@@ -56,6 +56,7 @@ void SpaceGroupGridView::repaintItems() {
 SpaceGroupPager::SpaceGroupPager(QWidget* parent)
     : QStackedWidget(parent)
     , m_blank(new QWidget(this)) {
+    setObjectName(QStringLiteral("groupPager"));
     addWidget(m_blank);
 }
 

@@ -56,6 +56,15 @@ public:
     virtual void dispose() = 0;
 };
 
+// Stops a player and lets it go (its page closed); nothing without one.
+inline void releaseVideoPlayer(std::shared_ptr<SpaceVideoPlayer>& player) {
+    if (!player)
+        return;
+    player->pause();
+    player->dispose();
+    player.reset();
+}
+
 struct SpaceAssetDetailRequest {
     AssetsEntity assetsEntity;
     SpaceEnum spaceEnum = SpaceEnum::space_asset_image;

@@ -1,6 +1,5 @@
 #include "page/module/space/space_home/space_home_desktop_page.h"
 
-#include "common/base/overlay_host.h"
 #include "page/module/space/space_detail/space_assets_detail_desktop_page.h"
 #include "page/module/space/space_group/group_manage_desktop_page.h"
 #include "page/module/space/space_group/group_manage_dialog.h"
@@ -11,6 +10,7 @@
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
 #include "page/module/space/space_upload/upload_font_dialog.h"
+#include "page/module/space/space_upload/upload_overlay.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "res/ui_button_style.h"
@@ -170,14 +170,7 @@ SpaceActions SpaceHomeDesktopPage::desktopDeps() {
     SpaceUploadActions upload;
     upload.nameFont = [](QString path) { return UpLoadFontDialog::ask(std::move(path)); };
     // the window's overlay shows the text and the fraction the flows report
-    upload.showLoading = [](QString text, std::optional<double> progress) {
-        if (OverlayHost* host = OverlayHost::instance())
-            host->showLoading(text, progress);
-    };
-    upload.dismissLoading = [] {
-        if (OverlayHost* host = OverlayHost::instance())
-            host->dismissLoading();
-    };
+    showUploadOnOverlay(upload);
     d.upload = SpaceUploadActions::withDefaults(std::move(upload));
     d.createVideoPlayer = [](QString url, double aspect) {
         return SpaceAssetsDetailDesktopPage::makeVideoPlayer(std::move(url), aspect);
@@ -332,10 +325,7 @@ void SpaceHomeDesktopPage::buildTabHeader(QWidget* host) {
     SpaceHeader::addHomeButtons(row, host, m_logic);
     UiButton* upload = SpaceHeader::button(QStringLiteral("assets/images/svg/common/add_source.svg"),
                                            QStringLiteral("文件上传"), true, 102, host);
-    connect(upload, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->onUploadAssets();
-    });
+    connect(upload, &QAbstractButton::clicked, logic, &SpaceHomeLogic::onUploadAssets);
     row->addWidget(upload);
 }
 

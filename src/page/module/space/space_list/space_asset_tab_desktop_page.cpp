@@ -67,7 +67,6 @@ void SpaceAssetTabDesktopPage::build() {
     }
     m_pager =
         keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new SpaceGroupPager(parent); });
-    m_pager->setObjectName(QStringLiteral("groupPager"));
     QPointer<SpaceAssetTabLogic> tab(m_tab);
     m_pager->showGroup(m_tab->currentGroup(), [tab](const SpaceCollectionsEntity& group, QWidget* parent) {
         return new SpaceAssetListDesktopView(group, tab, parent);

@@ -5,6 +5,7 @@
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
+#include "page/module/space/space_upload/group_upload_target.h"
 
 SpaceAssetTabLogic::SpaceAssetTabLogic(SpaceHomeLogic* home, SpaceEnum kind, QObject* parent)
     : SpaceGroupTabsLogic(parent)
@@ -99,20 +100,11 @@ SpaceUploadFlow::Hooks SpaceAssetTabLogic::uploadHooks() {
     SpaceUploadFlow::Hooks hooks;
     hooks.owner = this;
     hooks.counters = &counters;
-    hooks.target = [self]() -> SpaceUploadTarget {
-        SpaceUploadTarget target;
-        if (!self)
-            return target;
-        const auto group = self->currentGroup();
-        target.collectionId = group ? group->id.value_or(0) : kAllGroupId;
-        QPointer<SpaceAssetListLogic> list =
-            dynamic_cast<SpaceAssetListLogic*>(self->listOf(group ? group->id.value_or(0) : kAllGroupId));
-        target.insert = [list](AssetsEntity asset) {
-            if (list)
-                list->insertFirst(std::move(asset));
-        };
-        return target;
-    };
+    hooks.target = currentGroupUploadTarget(
+        this, [](SpaceAssetTabLogic& tabs, const std::optional<SpaceCollectionsEntity>& group) {
+            return QPointer<SpaceAssetListLogic>(
+                dynamic_cast<SpaceAssetListLogic*>(tabs.listOf(group ? group->id.value_or(0) : kAllGroupId)));
+        });
     hooks.finished = [self] {
         if (!self)
             return;

@@ -120,30 +120,35 @@ template <class HomeLogic> void spaceHomeAppBar(QWidget* host, HomeLogic* home) 
 
 } // namespace
 
-// ---- asset space
-
-SpaceHomePage::SpaceHomePage(QWidget* parent)
+SpacePhoneHome::SpacePhoneHome(const QString& objectName, QWidget* parent)
     : Page(parent) {
     Q_INIT_RESOURCE(space_assets);
-    setObjectName(QStringLiteral("spaceHomePage"));
+    setObjectName(objectName);
     spacePhoneWhite(this);
-    m_logic = logicAs<SpaceHomeLogic>();
-    if (!m_logic)
-        return;
-    setLogic(m_logic);
-    SpaceHomeState& s = m_logic->state;
-    s.isEdit.listen(this, [this] { refresh({kHomeAppBarId, kHomeKindsId}); });
-    s.isAllSelect.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.spaceText.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.tabController.listen(this, [this] { refresh({kHomeKindsId}); });
 }
 
-SpaceHomePage::~SpaceHomePage() {
+SpacePhoneHome::~SpacePhoneHome() {
     spacePhoneDismissLoading();
 }
 
-QAbstractButton* SpaceHomePage::control(const QString& name) const {
+void SpacePhoneHome::refreshAppBar() {
+    refresh({kHomeAppBarId});
+}
+
+QAbstractButton* SpacePhoneHome::control(const QString& name) const {
     return spacePhoneControl(this, name);
+}
+
+// ---- asset space
+
+SpaceHomePage::SpaceHomePage(QWidget* parent)
+    : SpacePhoneHome(QStringLiteral("spaceHomePage"), parent) {
+    m_logic = bindHome<SpaceHomeLogic>();
+    if (!m_logic)
+        return;
+    SpaceHomeState& s = m_logic->state;
+    s.isEdit.listen(this, [this] { refresh({kHomeAppBarId, kHomeKindsId}); });
+    s.tabController.listen(this, [this] { refresh({kHomeKindsId}); });
 }
 
 SpaceGroupTabPage* SpaceHomePage::tabPage(int index) const {
@@ -221,26 +226,12 @@ void SpaceHomePage::buildKinds(QWidget* host) {
 // ---- template space
 
 SpaceTemplateHomePage::SpaceTemplateHomePage(QWidget* parent)
-    : Page(parent) {
-    Q_INIT_RESOURCE(space_assets);
-    setObjectName(QStringLiteral("spaceTemplateHomePage"));
-    spacePhoneWhite(this);
-    m_logic = logicAs<SpaceTemplateHomeLogic>();
+    : SpacePhoneHome(QStringLiteral("spaceTemplateHomePage"), parent) {
+    m_logic = bindHome<SpaceTemplateHomeLogic>();
     if (!m_logic)
         return;
-    setLogic(m_logic);
     SpaceTemplateHomeState& s = m_logic->state;
     s.isEdit.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.isAllSelect.listen(this, [this] { refresh({kHomeAppBarId}); });
-    s.spaceText.listen(this, [this] { refresh({kHomeAppBarId}); });
-}
-
-SpaceTemplateHomePage::~SpaceTemplateHomePage() {
-    spacePhoneDismissLoading();
-}
-
-QAbstractButton* SpaceTemplateHomePage::control(const QString& name) const {
-    return spacePhoneControl(this, name);
 }
 
 void SpaceTemplateHomePage::build() {

@@ -12,15 +12,37 @@ class SpaceHomeLogic;
 class SpaceSwipePager;
 class SpaceTemplateHomeLogic;
 
-class SpaceHomePage : public Page {
+// What both homes share: the white page, its controls by name, and the loading overlay taken
+// away when the page goes.
+class SpacePhoneHome : public Page {
+public:
+    // An app bar or kind tab control by its name ("leading", "selectAll", "more", "图片", …).
+    QAbstractButton* control(const QString& name) const;
+
+protected:
+    SpacePhoneHome(const QString& objectName, QWidget* parent);
+    ~SpacePhoneHome() override;
+
+    // The route's home controller, bound to the page, the app bar following its select-all mark
+    // and its quota text; null without one.
+    template <class L> L* bindHome() {
+        L* logic = logicAs<L>();
+        if (!logic)
+            return nullptr;
+        setLogic(logic);
+        logic->state.isAllSelect.listen(this, [this] { refreshAppBar(); });
+        logic->state.spaceText.listen(this, [this] { refreshAppBar(); });
+        return logic;
+    }
+    void refreshAppBar();
+};
+
+class SpaceHomePage : public SpacePhoneHome {
     Q_OBJECT
 public:
     explicit SpaceHomePage(QWidget* parent = nullptr);
-    ~SpaceHomePage() override;
 
     SpaceHomeLogic* homeLogic() const;
-    // An app bar or kind tab control by its name ("leading", "selectAll", "more", "图片", …).
-    QAbstractButton* control(const QString& name) const;
     SpaceSwipePager* kindPager() const;
     SpaceGroupTabPage* tabPage(int index) const;
 
@@ -35,14 +57,12 @@ private:
     QPointer<SpaceSwipePager> m_pager;
 };
 
-class SpaceTemplateHomePage : public Page {
+class SpaceTemplateHomePage : public SpacePhoneHome {
     Q_OBJECT
 public:
     explicit SpaceTemplateHomePage(QWidget* parent = nullptr);
-    ~SpaceTemplateHomePage() override;
 
     SpaceTemplateHomeLogic* homeLogic() const;
-    QAbstractButton* control(const QString& name) const;
     SpaceGroupTabPage* templatePage() const;
 
 protected:

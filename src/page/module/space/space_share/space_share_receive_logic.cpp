@@ -118,11 +118,7 @@ QCoro::Task<void> SpaceShareReceiveLogic::save(std::shared_ptr<const SpaceAction
 
 void SpaceShareReceiveLogic::onClose() {
     m_closed = true;
-    if (state.videoController) {
-        state.videoController->pause();
-        state.videoController->dispose();
-        state.videoController.reset();
-    }
+    releaseVideoPlayer(state.videoController);
     state.videoReady = false;
     Logic::onClose();
 }

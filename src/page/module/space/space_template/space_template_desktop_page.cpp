@@ -51,7 +51,6 @@ void SpaceTemplateDesktopPage::build() {
     }
     m_pager =
         keep(QStringLiteral("pager"), this, [](QWidget* parent) { return new SpaceGroupPager(parent); });
-    m_pager->setObjectName(QStringLiteral("groupPager"));
     QPointer<SpaceTemplateLogic> tab(m_tab);
     m_pager->showGroup(m_tab->currentGroup(), [tab](const SpaceCollectionsEntity& group, QWidget* parent) {
         return new TemplateListDesktopView(group, tab, parent);

@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 
 #include "common/base/task_guard.h"
+#include "page/module/vuvorozo/desktop/widget_rows.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -91,17 +92,7 @@ QuickEditWidget::QuickEditWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* pare
 }
 
 int QuickEditWidget::outlinedRow() const {
-    if (!m_logic)
-        return -1;
-    const DynamicBoxState& s = m_logic->dynamicBoxState();
-    const int i = s.validSelectIndex();
-    if (i < 0)
-        return -1;
-    const qint64 id = s.widgetList()[std::size_t(i)]->id;
-    for (std::size_t r = 0; r < m_list.size(); ++r)
-        if (m_list[r] == id)
-            return int(r);
-    return -1;
+    return m_logic ? rowOfSelectedWidget(m_logic->dynamicBoxState(), m_list) : -1;
 }
 
 void QuickEditWidget::clickRow(int row) {

@@ -7,6 +7,7 @@
 #include "res/theme_config.h"
 #include "res/ui_decorations.h"
 #include "res/ui_text_styles.h"
+#include "widget/dialog/home/dialog_close_button.h"
 #include "widget/dialog_route.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/render/element_renderer.h"
@@ -165,13 +166,7 @@ void VuvorozoVideoDesktopPreviewPage::build() {
     title->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(title);
     titleRow->addStretch(1);
-    UiLoadImage::Args icon;
-    icon.url = QString::fromLatin1(UiAssets::kIconClose);
-    icon.loadType = LoadType::svg;
-    icon.width = W(12);
-    icon.height = W(12);
-    m_close = new UiIconButton(icon, {}, box);
-    m_close->setObjectName(QStringLiteral("close"));
+    m_close = closeIconButton(QStringLiteral("close"), 0, box);
     connect(m_close, &QAbstractButton::clicked, this, &VuvorozoVideoDesktopPreviewPage::pressClose);
     titleRow->addWidget(m_close, 0, Qt::AlignTop);
     col->addLayout(titleRow);

@@ -60,24 +60,37 @@ std::optional<QRectF> VuvoRozoDesktopLogicMixin::newPictureBox(double docWidth, 
     return QRectF(x, y, w, h);
 }
 
-QCoro::Task<bool> VuvoRozoDesktopLogicMixin::addImage(AssetsEntity asset) {
-    QPointer<VuvoRozoDesktopLogicMixin> self(this);
-    clearFocus();
+std::optional<Widgets> VuvoRozoDesktopLogicMixin::appendPicture(const AssetsEntity& asset, bool keepTopEdge) {
     VuvoRozoDesktopState& s = deskState();
-    const std::optional<QRectF> box = newPictureBox(s.templateInfo.width, s.templateInfo.height,
-                                                    asset.width.value_or(0), asset.height.value_or(0), true);
+    const std::optional<QRectF> box =
+        newPictureBox(s.templateInfo.width, s.templateInfo.height, asset.width.value_or(0),
+                      asset.height.value_or(0), keepTopEdge);
     if (!box)
-        co_return false;
+        return std::nullopt;
     Widgets e = newPictureElement(uniqueId(Clock::nowMs()), WidgetType::image, *box);
     e.imageWidget = pictureRecord(asset, *box);
     s.widgetList().push_back(WidgetRef(e));
-    announce(Refresh::selection | Refresh::document, {e.id});
-    QCoro::Task<void> selecting = selectItem(e);
+    return e;
+}
+
+QCoro::Task<bool> VuvoRozoDesktopLogicMixin::selectAdded(Widgets element) {
+    QPointer<VuvoRozoDesktopLogicMixin> self(this);
+    announce(Refresh::selection | Refresh::document, {element.id});
+    QCoro::Task<void> selecting = selectItem(element);
     co_await std::move(selecting);
     if (!self)
         co_return false;
     saveStepNode();
     co_return true;
+}
+
+QCoro::Task<bool> VuvoRozoDesktopLogicMixin::addImage(AssetsEntity asset) {
+    clearFocus();
+    const std::optional<Widgets> e = appendPicture(asset, true);
+    if (!e)
+        co_return false;
+    QCoro::Task<bool> selecting = selectAdded(*e);
+    co_return co_await std::move(selecting);
 }
 
 QCoro::Task<bool> VuvoRozoDesktopLogicMixin::addShapeSource() {
@@ -109,25 +122,15 @@ QCoro::Task<bool> VuvoRozoDesktopLogicMixin::addShapeSource() {
     shape.centerSlice = std::vector<double>{0.0, 0.0, box->width(), box->height()};
     e.shapeWidget = shape;
     s.widgetList().push_back(WidgetRef(e));
-    announce(Refresh::selection | Refresh::document, {e.id});
-    QCoro::Task<void> selecting = selectItem(e);
-    co_await std::move(selecting);
-    if (!self)
-        co_return false;
-    saveStepNode();
-    co_return true;
+    QCoro::Task<bool> selecting = selectAdded(e);
+    co_return co_await std::move(selecting);
 }
 
 bool VuvoRozoDesktopLogicMixin::addLibraryImage(const AssetsEntity& asset) {
-    VuvoRozoDesktopState& s = deskState();
-    const std::optional<QRectF> box = newPictureBox(s.templateInfo.width, s.templateInfo.height,
-                                                    asset.width.value_or(0), asset.height.value_or(0), false);
-    if (!box)
+    const std::optional<Widgets> e = appendPicture(asset, false);
+    if (!e)
         return false;
-    Widgets e = newPictureElement(uniqueId(Clock::nowMs()), WidgetType::image, *box);
-    e.imageWidget = pictureRecord(asset, *box);
-    s.widgetList().push_back(WidgetRef(e));
-    announce(Refresh::document, {e.id});
+    announce(Refresh::document, {e->id});
     saveStepNode();
     clearFocus();
     return true;

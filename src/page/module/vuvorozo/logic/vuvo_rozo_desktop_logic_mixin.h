@@ -132,6 +132,11 @@ protected:
     void trackFiles();
 
 private:
+    // A new picture element for the asset at the end of the list; none when it has no size.
+    std::optional<Widgets> appendPicture(const AssetsEntity& asset, bool keepTopEdge);
+    // A drawer's new element: selected, then one undo step. False once the editor is gone.
+    QCoro::Task<bool> selectAdded(Widgets element);
+
     std::shared_ptr<VuvoRozoDesktopState> m_desk;
     bool m_recoveredDraft = false; // read while m_arguments is made: declared before it
     QVariant m_arguments;

@@ -11,6 +11,7 @@
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_box.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_tap_area.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -52,13 +53,10 @@ void paintRing(QPainter& p, const QPointF& centre, double diameter, double progr
 }
 
 // A tab label of the header: medium weight when selected, an underline under it.
-class FontTabLabel : public QWidget {
+class FontTabLabel : public UiTapText {
 public:
     FontTabLabel(QString text, bool selected, std::function<void()> onTap, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_text(std::move(text))
-        , m_selected(selected)
-        , m_onTap(std::move(onTap)) {
+        : UiTapText(std::move(text), selected, std::move(onTap), parent) {
         setCursor(Qt::PointingHandCursor);
         QFont f = font();
         f.setPixelSize(std::max(1, qRound(sp(13))));
@@ -67,7 +65,6 @@ public:
         setFixedSize(QFontMetrics(f).horizontalAdvance(m_text) + Wi(24), Wi(46));
         setObjectName(QStringLiteral("fontTab"));
     }
-    const QString& text() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -82,15 +79,6 @@ protected:
             p.drawRoundedRect(line, W(1), W(1));
         }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    QString m_text;
-    bool m_selected;
-    std::function<void()> m_onTap;
 };
 
 template <class T, class L> FontCard::Look lookOf(const T& entry, L* list, bool serverList) {

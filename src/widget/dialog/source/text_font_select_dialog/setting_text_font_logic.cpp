@@ -72,14 +72,12 @@ QCoro::Task<std::optional<PagingData<FontEntity>>> FontListLogic::loadData(Pagin
     QPointer<FontListLogic> self(this);
     QCoro::Task<std::optional<PagingData<FontEntity>>> asking =
         api::call(&ApiAssetProvider::getFontNewList, query(params.offset, m_tagId));
-    std::optional<PagingData<FontEntity>> page = co_await std::move(asking);
+    std::optional<PagingData<FontEntity>> answer = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;
-    m_deps.dismissLoading();
-    if (!page || !page->ok())
+    std::optional<PagingData<FontEntity>> page = arrived(std::move(answer));
+    if (!page)
         co_return std::nullopt;
-    if (!page->list)
-        page->list = std::vector<FontEntity>{}; // a page without a list is an empty one
     for (FontEntity& e : *page->list)
         if (e.title != kSystemFont)
             e.isDownloaded = m_deps.fontExists(e.title.value_or(QString()));
@@ -102,14 +100,12 @@ Json SpaceFontListLogic::query(qint64 offset) {
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> SpaceFontListLogic::loadData(PagingParams params) {
     QPointer<SpaceFontListLogic> self(this);
     QCoro::Task<std::optional<PagingData<AssetsEntity>>> asking = m_deps.spaceAssets(query(params.offset));
-    std::optional<PagingData<AssetsEntity>> page = co_await std::move(asking);
+    std::optional<PagingData<AssetsEntity>> answer = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;
-    m_deps.dismissLoading();
-    if (!page || !page->ok())
+    std::optional<PagingData<AssetsEntity>> page = arrived(std::move(answer));
+    if (!page)
         co_return std::nullopt;
-    if (!page->list)
-        page->list = std::vector<AssetsEntity>{};
     for (AssetsEntity& e : *page->list)
         e.isDownloaded = m_deps.fontExists(e.title.value_or(kSystemFont));
     co_return page;

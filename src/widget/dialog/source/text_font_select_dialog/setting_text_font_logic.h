@@ -81,6 +81,16 @@ protected:
 
     // Downloads the entry's font; false when it did not end with the file on disk.
     QCoro::Task<bool> downLoadFont(T entry, int index);
+    // A page as it came back: the loading overlay goes; nullopt for a failed page, and a page
+    // without a list is an empty one.
+    std::optional<PagingData<T>> arrived(std::optional<PagingData<T>> page) {
+        m_deps.dismissLoading();
+        if (!page || !page->ok())
+            return std::nullopt;
+        if (!page->list)
+            page->list = std::vector<T>{};
+        return page;
+    }
 
     FontPickerActions m_deps;
     FontPickTarget m_target;

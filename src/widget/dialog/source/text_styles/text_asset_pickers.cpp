@@ -7,8 +7,10 @@
 #include "common/utils/string_util.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
+#include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_tap_area.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -20,13 +22,11 @@
 namespace {
 
 // A tag of the column: solid #F2F4F8 when selected, only while hovered or pressed otherwise.
-class TextAssetTagButton : public QWidget {
+class TextAssetTagButton : public UiTapText {
 public:
     TextAssetTagButton(QString text, bool selected, double labelSize, bool mediumAlways,
                        std::function<void()> onTap)
-        : m_text(std::move(text))
-        , m_selected(selected)
-        , m_onTap(std::move(onTap)) {
+        : UiTapText(std::move(text), selected, std::move(onTap)) {
         setObjectName(QStringLiteral("tagButton"));
         setProperty("selected", selected);
         setAttribute(Qt::WA_Hover);
@@ -49,15 +49,6 @@ protected:
         p.setPen(QColor(0x33, 0x33, 0x33));
         p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    QString m_text;
-    bool m_selected;
-    std::function<void()> m_onTap;
 };
 
 // A preset or texture cell: the picture, the current-texture border and the ring.

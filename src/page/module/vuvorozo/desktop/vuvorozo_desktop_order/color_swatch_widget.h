@@ -31,6 +31,11 @@ public:
     const Fill& fill() const { return m_fill; }
     // The brush the swatch is painted with inside r (a gradient runs across r).
     static QBrush brushFor(const Fill& fill, const QRectF& r);
+    // A tap calls receiver's open(anchor) with the swatch as the popover's anchor, while receiver lives.
+    template <class R> void opensPopover(R* receiver, void (R::*open)(QWidget* anchor)) {
+        connect(this, &QAbstractButton::clicked, receiver,
+                [this, receiver, open] { (receiver->*open)(this); });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,6 +5,7 @@
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/property_switch_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "res/screen_util.h"
 
 #include <QHBoxLayout>
@@ -15,14 +16,7 @@
 
 namespace {
 QLabel* geometryLabel(const QString& text, QWidget* parent, bool heading) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(heading ? 14 : 12))));
-    if (heading)
-        f.setWeight(QFont::Medium);
-    l->setFont(f);
-    l->setStyleSheet(heading ? QStringLiteral("color:#333333;") : QStringLiteral("color:#666666;"));
-    return l;
+    return heading ? orderLabel(text, parent, 14, "#333333", true) : orderLabel(text, parent);
 }
 
 // A typed number, nullopt for a text that is no number yet ("-", ".").

@@ -3,22 +3,6 @@
 #include "widget/dialog/vuvorozo/color_receivers.h"
 #include "widget/dynamic_box/render/widget_image_util.h"
 
-namespace {
-ShadowFields imageShadowFields(const ImageShadow& s) {
-    return {s.color, s.opacity, s.offsetX, s.offsetY, s.blurRadius};
-}
-
-ImageShadow imageShadowOf(const ShadowFields& f) {
-    ImageShadow s;
-    s.color = f.color;
-    s.opacity = f.opacity;
-    s.offsetX = f.offsetX;
-    s.offsetY = f.offsetY;
-    s.blurRadius = f.blurRadius;
-    return s;
-}
-} // namespace
-
 EditOrder2ImageShadowWidget::EditOrder2ImageShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack,
                                                          EditOrderPanelDeps deps, QWidget* parent)
     : ShadowListPanel(logic, std::move(onBack), std::move(deps), parent) {
@@ -56,7 +40,7 @@ std::optional<std::vector<ShadowFields>> EditOrder2ImageShadowWidget::shadows() 
     std::vector<ShadowFields> out;
     if (img->imageShadows)
         for (const ImageShadow& s : *img->imageShadows)
-            out.push_back(imageShadowFields(s));
+            out.push_back(fieldsOf(s));
     return out;
 }
 
@@ -67,11 +51,11 @@ void EditOrder2ImageShadowWidget::write(const std::function<void(std::vector<Sha
         std::vector<ShadowFields> fields;
         if (e.imageWidget->imageShadows)
             for (const ImageShadow& s : *e.imageWidget->imageShadows)
-                fields.push_back(imageShadowFields(s));
+                fields.push_back(fieldsOf(s));
         fn(fields);
         std::vector<ImageShadow> out;
         for (const ShadowFields& f : fields)
-            out.push_back(imageShadowOf(f));
+            out.push_back(shadowOf<ImageShadow>(f));
         e.imageWidget->imageShadows = std::move(out);
     });
 }
@@ -82,7 +66,7 @@ void EditOrder2ImageShadowWidget::setImageShadowColor(int index, QWidget* anchor
         return;
     QPointer<EditOrder2ImageShadowWidget> self(this);
     deps().openColor(anchor, m_logic,
-                     ColorReceivers::imageShadowOptions(imageShadowOf((*list)[std::size_t(index)]),
+                     ColorReceivers::imageShadowOptions(shadowOf<ImageShadow>((*list)[std::size_t(index)]),
                                                         m_logic->getTemplateTextColors()),
                      [self, index](const ColorResult& r) {
                          if (self)
@@ -95,11 +79,11 @@ void EditOrder2ImageShadowWidget::applyColor(int index, const ColorResult& resul
     if (!m_logic || !list || index < 0 || index >= int(list->size()) || !result.curColor)
         return;
     write([index, &result](std::vector<ShadowFields>& l) {
-        ImageShadow s = imageShadowOf(l[std::size_t(index)]);
+        ImageShadow s = shadowOf<ImageShadow>(l[std::size_t(index)]);
         ColorReceivers::imageShadow(s, result);
         if (!s.color)
             s.opacity = 1; // the clear choice
-        l[std::size_t(index)] = imageShadowFields(s);
+        l[std::size_t(index)] = fieldsOf(s);
     });
     if (result.isFinal)
         m_logic->saveStepNode();

@@ -2,22 +2,6 @@
 
 #include "widget/dialog/vuvorozo/color_receivers.h"
 
-namespace {
-ShadowFields textShadowFields(const FontShadow& s) {
-    return {s.color, s.opacity, s.offsetX, s.offsetY, s.blurRadius};
-}
-
-FontShadow textShadowOf(const ShadowFields& f) {
-    FontShadow s;
-    s.color = f.color.value_or(ShadowListPanel::kDefaultColor);
-    s.opacity = f.opacity;
-    s.offsetX = f.offsetX;
-    s.offsetY = f.offsetY;
-    s.blurRadius = f.blurRadius;
-    return s;
-}
-} // namespace
-
 EditOrder2ShadowWidget::EditOrder2ShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack,
                                                EditOrderPanelDeps deps, QWidget* parent)
     : ShadowListPanel(logic, std::move(onBack), std::move(deps), parent) {
@@ -48,7 +32,7 @@ std::optional<std::vector<ShadowFields>> EditOrder2ShadowWidget::shadows() const
     const TextWidget& t = *m_logic->dynamicBoxState().widgetList()[std::size_t(i)]->textWidget;
     if (t.fontShadow)
         for (const FontShadow& s : *t.fontShadow)
-            out.push_back(textShadowFields(s));
+            out.push_back(fieldsOf(s));
     return out;
 }
 
@@ -62,11 +46,11 @@ void EditOrder2ShadowWidget::write(const std::function<void(std::vector<ShadowFi
         std::vector<ShadowFields> fields;
         if (e.textWidget->fontShadow)
             for (const FontShadow& f : *e.textWidget->fontShadow)
-                fields.push_back(textShadowFields(f));
+                fields.push_back(fieldsOf(f));
         fn(fields);
         result.clear();
         for (const ShadowFields& f : fields)
-            result.push_back(textShadowOf(f));
+            result.push_back(shadowOf<FontShadow>(f));
         e.textWidget->fontShadow = result;
     });
     if (!s.isBatchEdit.value())
@@ -85,7 +69,7 @@ void EditOrder2ShadowWidget::setFontShadowColor(int index, QWidget* anchor) {
     const auto list = shadows();
     if (!m_logic || !list || index < 0 || index >= int(list->size()))
         return;
-    const FontShadow current = textShadowOf((*list)[std::size_t(index)]);
+    const FontShadow current = shadowOf<FontShadow>((*list)[std::size_t(index)]);
     QPointer<EditOrder2ShadowWidget> self(this);
     deps().openColor(anchor, m_logic,
                      ColorReceivers::textShadowOptions(current, m_logic->getTemplateTextColors()),
@@ -101,9 +85,9 @@ void EditOrder2ShadowWidget::applyColor(int index, const ColorResult& result) {
         !result.curColor->hasColor())
         return;
     write([index, &result](std::vector<ShadowFields>& l) {
-        FontShadow s = textShadowOf(l[std::size_t(index)]);
+        FontShadow s = shadowOf<FontShadow>(l[std::size_t(index)]);
         ColorReceivers::textShadow(s, result);
-        l[std::size_t(index)] = textShadowFields(s);
+        l[std::size_t(index)] = fieldsOf(s);
     });
     if (result.isFinal)
         m_logic->saveStepNode();

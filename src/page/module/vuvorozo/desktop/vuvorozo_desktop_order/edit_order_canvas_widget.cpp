@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
 
 #include "common/base/connect_detached.h"
+#include "common/base/host_rebuild.h"
 #include "page/module/vuvorozo/common_widget/commit_line_edit.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
@@ -19,15 +20,6 @@
 #include <cmath>
 
 namespace {
-QLabel* canvasLabel(const QString& text, QWidget* parent, double size = 12, const char* colour = "#666666") {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(size))));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
-    return l;
-}
-
 // The overlapping colour swatches of the colour group: the first at the left on top.
 class CanvasTagSwatches : public QWidget {
 public:
@@ -162,7 +154,7 @@ void EditOrderCanvasWidget::build() {
     col->addWidget(orderHeading(QStringLiteral("画布设置"), content));
     col->addWidget(sizeRow(content, doc));
     col->addWidget(orderDivider(content));
-    col->addWidget(canvasLabel(QStringLiteral("背景图"), content));
+    col->addWidget(orderLabel(QStringLiteral("背景图"), content));
     col->addWidget(backgroundPicture(content, doc));
     col->addLayout(backgroundColourRow(content, doc));
     col->addStretch(1);
@@ -187,14 +179,7 @@ QWidget* EditOrderCanvasWidget::contentBox() {
         scroll->setWidget(content);
     if (!m_logic)
         return content;
-    const QObjectList previous = content->children();
-    for (QObject* c : previous)
-        if (auto* w = qobject_cast<QWidget*>(c); w && !w->property("kept").toBool()) {
-            w->hide();
-            w->deleteLater();
-            w->setParent(nullptr);
-        }
-    delete content->layout();
+    clearHostForBuild(content);
     return content;
 }
 
@@ -238,7 +223,7 @@ QWidget* EditOrderCanvasWidget::sizeRow(QWidget* content, const CardTemplateEnti
         auto* row = new QHBoxLayout(sizeScope);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(Wi(8));
-        auto* l = canvasLabel(QStringLiteral("尺寸"), sizeScope);
+        auto* l = orderLabel(QStringLiteral("尺寸"), sizeScope);
         l->setFixedWidth(Wi(32));
         row->addWidget(l);
         row->addWidget(w);
@@ -270,20 +255,10 @@ QWidget* EditOrderCanvasWidget::backgroundPicture(QWidget* content, const CardTe
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    const auto pictureButton = [&](const QString& label) {
-        auto* b = new QPushButton(label, preview);
-        b->setObjectName(label);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedHeight(Wi(28));
-        b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,0.45);color:white;border:none;"
-                                        "font-size:%1px;}")
-                             .arg(std::max(1, qRound(sp(12)))));
-        return b;
-    };
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(0);
-    QPushButton* upload = pictureButton(QStringLiteral("上传图片"));
-    QPushButton* gallery = pictureButton(QStringLiteral("图库"));
+    QPushButton* upload = pictureOverlayButton(QStringLiteral("上传图片"), preview);
+    QPushButton* gallery = pictureOverlayButton(QStringLiteral("图库"), preview);
     connectDetached(upload, &QPushButton::clicked, this, &EditOrderCanvasWidget::uploadPicture,
                     QStringLiteral("background upload"));
     connect(gallery, &QPushButton::clicked, this, &EditOrderCanvasWidget::openGallery);
@@ -295,7 +270,7 @@ QWidget* EditOrderCanvasWidget::backgroundPicture(QWidget* content, const CardTe
 
 QHBoxLayout* EditOrderCanvasWidget::backgroundColourRow(QWidget* content, const CardTemplateEntity& doc) {
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(canvasLabel(QStringLiteral("背景色"), content));
+    colourRow->addWidget(orderLabel(QStringLiteral("背景色"), content));
     colourRow->addStretch(1);
     auto* swatch = new ColorSwatchWidget(content);
     swatch->setObjectName(QStringLiteral("backgroundSwatch"));
@@ -305,12 +280,7 @@ QHBoxLayout* EditOrderCanvasWidget::backgroundColourRow(QWidget* content, const 
     else
         swatch->setFill(ColorSwatchWidget::Fill::solid(
             doc.backgroundColor.value_or(QStringLiteral("#ffffff")), doc.backgroundOpacity));
-    QPointer<EditOrderCanvasWidget> self(this);
-    QPointer<ColorSwatchWidget> anchor(swatch);
-    connect(swatch, &QAbstractButton::clicked, this, [self, anchor] {
-        if (self)
-            self->setBackgroundColor(anchor);
-    });
+    swatch->opensPopover(this, &EditOrderCanvasWidget::setBackgroundColor);
     colourRow->addWidget(swatch);
     return colourRow;
 }
@@ -323,7 +293,7 @@ void EditOrderCanvasWidget::buildTemplateSection(QWidget* host, QVBoxLayout* col
     for (int i = 0; i < 4; ++i)
         col->addWidget(buildTemplateProperty(titles[i], i, host));
     col->addWidget(orderDivider(host));
-    col->addWidget(canvasLabel(QStringLiteral("模板描述"), host));
+    col->addWidget(orderLabel(QStringLiteral("模板描述"), host));
     auto* description = keep(QStringLiteral("canvas.description"), host, [](QWidget* p) {
         auto* w = new InputWidget(InputWidget::Keyboard::multiline, p);
         w->setProperty("kept", true);
@@ -352,7 +322,7 @@ QWidget* EditOrderCanvasWidget::buildTemplateProperty(const QString& title, int 
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(Wi(10));
-    auto* l = canvasLabel(title, row);
+    auto* l = orderLabel(title, row);
     l->setFixedWidth(Wi(30));
     h->addWidget(l);
     auto* button = new QPushButton(row);
@@ -365,7 +335,7 @@ QWidget* EditOrderCanvasWidget::buildTemplateProperty(const QString& title, int 
     inner->setContentsMargins(Wi(10), 0, Wi(10), 0);
     inner->setSpacing(Wi(6));
     const auto text = [&](const QString& t) {
-        auto* label = canvasLabel(t, button, 12, "#333333");
+        auto* label = orderLabel(t, button, 12, "#333333");
         label->setObjectName(QStringLiteral("shown"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         const int room = Wi(150);

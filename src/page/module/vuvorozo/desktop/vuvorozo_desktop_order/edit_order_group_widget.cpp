@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 QWidget* orderDivider(QWidget* parent) {
@@ -15,14 +16,30 @@ QWidget* orderDivider(QWidget* parent) {
     return line;
 }
 
-QWidget* orderHeading(const QString& text, QWidget* parent) {
+QLabel* orderLabel(const QString& text, QWidget* parent, double size, const char* colour, bool medium) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(14))));
-    f.setWeight(QFont::Medium);
+    f.setPixelSize(std::max(1, qRound(sp(size))));
+    if (medium)
+        f.setWeight(QFont::Medium);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:#333333;"));
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
     return l;
+}
+
+QPushButton* pictureOverlayButton(const QString& label, QWidget* parent) {
+    auto* b = new QPushButton(label, parent);
+    b->setObjectName(label);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(Wi(28));
+    b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,0.45);color:white;border:none;"
+                                    "font-size:%1px;}")
+                         .arg(std::max(1, qRound(sp(12)))));
+    return b;
+}
+
+QWidget* orderHeading(const QString& text, QWidget* parent) {
+    return orderLabel(text, parent, 14, "#333333", true);
 }
 
 EditOrderGroupWidget::EditOrderGroupWidget(VuvoRozoDesktopLogicMixin& logic, QWidget* parent)

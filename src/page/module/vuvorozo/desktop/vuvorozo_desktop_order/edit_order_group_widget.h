@@ -3,6 +3,9 @@
 // alignments of the group box.
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
 
+class QLabel;
+class QPushButton;
+
 class VuvoRozoDesktopLogicMixin;
 
 class EditOrderGroupWidget : public EditOrderPanel {
@@ -21,3 +24,8 @@ private:
 QWidget* orderDivider(QWidget* parent);
 // A panel heading (14, medium).
 QWidget* orderHeading(const QString& text, QWidget* parent);
+// A panel label of size (design points) in colour, of medium weight when medium is set.
+QLabel* orderLabel(const QString& text, QWidget* parent, double size = 12, const char* colour = "#666666",
+                   bool medium = false);
+// A translucent dark button over a picture preview, named by its label.
+QPushButton* pictureOverlayButton(const QString& label, QWidget* parent);

@@ -275,11 +275,7 @@ QHBoxLayout* EditOrderImageWidget::borderRow(QWidget* body, const ImageWidget& i
     swatch->setFixedSize(Wi(84), Wi(33));
     swatch->setFill(img.borderColor ? ColorSwatchWidget::Fill::solid(*img.borderColor, 1)
                                     : ColorSwatchWidget::Fill{});
-    QPointer<ColorSwatchWidget> anchor(swatch);
-    connect(swatch, &QAbstractButton::clicked, this, [self, anchor] {
-        if (self)
-            self->setBorderColor(anchor);
-    });
+    swatch->opensPopover(this, &EditOrderImageWidget::setBorderColor);
     row->addWidget(swatch);
     return row;
 }

@@ -14,6 +14,7 @@
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -169,12 +170,7 @@ QWidget* EditOrderShapeWidget::colorPreview(const ShapeWidget& shape, QWidget* p
         swatch->setFill(ColorSwatchWidget::Fill::solid(*shape.color, 1)); // the colour opacity is not shown
     else
         swatch->setFill({});
-    QPointer<EditOrderShapeWidget> self(this);
-    QPointer<ColorSwatchWidget> anchor(swatch);
-    connect(swatch, &QAbstractButton::clicked, this, [self, anchor] {
-        if (self)
-            self->setShapeColor(anchor);
-    });
+    swatch->opensPopover(this, &EditOrderShapeWidget::setShapeColor);
     return swatch;
 }
 

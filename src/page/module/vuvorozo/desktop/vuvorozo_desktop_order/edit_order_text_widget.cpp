@@ -26,21 +26,11 @@
 #include <cmath>
 
 namespace {
-QLabel* textPanelLabel(const QString& text, QWidget* parent, double size = 12,
-                       const char* colour = "#666666") {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(size))));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
-    return l;
-}
-
 // A row: the name at the left, the controls after it.
 QHBoxLayout* textPanelRow(const QString& name, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(Wi(8));
-    auto* l = textPanelLabel(name, parent);
+    auto* l = orderLabel(name, parent);
     l->setFixedWidth(Wi(36));
     row->addWidget(l);
     return row;
@@ -380,11 +370,7 @@ QHBoxLayout* EditOrderTextWidget::sizeAndFillRow(QWidget* content, const TextWid
     fill->setObjectName(QStringLiteral("fillSwatch"));
     fill->setFixedSize(Wi(52), Wi(30));
     fill->setFill(colorPreview(t));
-    QPointer<ColorSwatchWidget> anchor(fill);
-    connect(fill, &QAbstractButton::clicked, this, [self, anchor] {
-        if (self)
-            self->setFontColor(anchor);
-    });
+    fill->opensPopover(this, &EditOrderTextWidget::setFontColor);
     row->addWidget(fill);
     return row;
 }
@@ -410,7 +396,6 @@ void EditOrderTextWidget::addSlider(QVBoxLayout* col, const QString& key, const 
 }
 
 void EditOrderTextWidget::addStrokeSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
-    QPointer<EditOrderTextWidget> self(this);
     col->addWidget(orderHeading(QStringLiteral("描边"), content));
     addSlider(col, QStringLiteral("strokeWidth"), QStringLiteral("粗细"), 50, 0, t.fontStrokeWidth,
               &EditOrderTextWidget::changeStrokeWidth);
@@ -420,11 +405,7 @@ void EditOrderTextWidget::addStrokeSection(QVBoxLayout* col, QWidget* content, c
     stroke->setObjectName(QStringLiteral("strokeSwatch"));
     stroke->setFixedSize(Wi(52), Wi(30));
     stroke->setFill(colorPreview(t, true, m_isBatch));
-    QPointer<ColorSwatchWidget> anchor(stroke);
-    connect(stroke, &QAbstractButton::clicked, this, [self, anchor] {
-        if (self)
-            self->setFontStrokeColor(anchor);
-    });
+    stroke->opensPopover(this, &EditOrderTextWidget::setFontStrokeColor);
     row->addWidget(stroke);
     col->addLayout(row);
     col->addWidget(orderDivider(content));

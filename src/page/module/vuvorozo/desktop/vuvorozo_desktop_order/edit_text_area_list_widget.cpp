@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_text_area_list_widget.h"
 
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
 #include "res/screen_util.h"
 #include "widget/ui_picture_cache.h"
@@ -24,14 +25,6 @@ protected:
     }
 };
 
-QLabel* textAreaLabel(const QString& text, QWidget* parent, double size, const char* colour) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(size))));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
-    return l;
-}
 } // namespace
 
 EditTextAreaListWidget::EditTextAreaListWidget(DynamicBoxLogic& logic, QWidget* parent)
@@ -70,7 +63,7 @@ void EditTextAreaListWidget::build() {
     back->setPixmap(QPixmap::fromImage(UiPictureCache::svg(
         QStringLiteral("assets/images/svg/card/desktop/icon_arrow_left.svg"), QSize(side, side))));
     hrow->addWidget(back);
-    hrow->addWidget(textAreaLabel(QStringLiteral("文本区域"), header, 14, "#333333"));
+    hrow->addWidget(orderLabel(QStringLiteral("文本区域"), header, 14, "#333333"));
     hrow->addStretch(1);
     auto* clear = new OrderCellButton(OrderCellButton::Kind::text, QString(), QStringLiteral("清空"), header);
     clear->setObjectName(QStringLiteral("clearAreas"));
@@ -107,7 +100,7 @@ void EditTextAreaListWidget::build() {
             if (self)
                 self->deleteArea(i);
         });
-        auto* title = textAreaLabel(names[i], bar, 13, "#333333");
+        auto* title = orderLabel(names[i], bar, 13, "#333333");
         title->setAlignment(Qt::AlignCenter);
         row->addWidget(copy);
         row->addWidget(title, 1);

@@ -2,6 +2,7 @@
 
 #include "common/base/task_guard.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
+#include "page/module/vuvorozo/desktop/widget_rows.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "widget/dialog/vuvorozo/widget_preview_view.h"
@@ -70,17 +71,7 @@ bool LayerListWidget::showsEnableToggle() const {
 }
 
 int LayerListWidget::selectedRow() const {
-    if (!m_logic)
-        return -1;
-    const DynamicBoxState& s = m_logic->dynamicBoxState();
-    const int i = s.validSelectIndex();
-    if (i < 0)
-        return -1;
-    const qint64 id = s.widgetList()[std::size_t(i)]->id;
-    for (std::size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r] == id)
-            return int(r);
-    return -1;
+    return m_logic ? rowOfSelectedWidget(m_logic->dynamicBoxState(), m_rows) : -1;
 }
 
 void LayerListWidget::build() {
@@ -208,24 +199,26 @@ void LayerListWidget::handleReorder(int o, int p) {
         m_logic->updateListOrder(order->first, order->second);
 }
 
-void LayerListWidget::clickRow(int row) {
+int LayerListWidget::widgetIndexOfRow(int row) const {
     if (!m_logic || row < 0 || row >= int(m_rows.size()))
-        return;
-    const DynamicBoxState& s = m_logic->dynamicBoxState();
-    const int i = s.indexOfId(m_rows[std::size_t(row)]);
+        return -1;
+    return m_logic->dynamicBoxState().indexOfId(m_rows[std::size_t(row)]);
+}
+
+void LayerListWidget::clickRow(int row) {
+    const int i = widgetIndexOfRow(row);
     if (i < 0)
         return;
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
     QCoro::Task<void> selecting = m_logic->selectItem(*s.widgetList()[std::size_t(i)]);
     startDetached(std::move(selecting), QStringLiteral("layer list select"));
 }
 
 void LayerListWidget::toggleLock(int row) {
-    if (!m_logic || row < 0 || row >= int(m_rows.size()))
-        return;
-    const DynamicBoxState& s = m_logic->dynamicBoxState();
-    const int i = s.indexOfId(m_rows[std::size_t(row)]);
+    const int i = widgetIndexOfRow(row);
     if (i < 0)
         return;
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
     // through the controller's lock, so a selected element's frame stops moving it at once
     m_logic->updateLockState(m_rows[std::size_t(row)], !s.widgetList()[std::size_t(i)]->isLock);
     rebuild();

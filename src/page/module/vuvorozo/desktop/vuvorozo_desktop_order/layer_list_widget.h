@@ -38,6 +38,8 @@ protected:
 private:
     int rowAt(const QPoint& pos) const;
     QWidget* rowWidget(int row) const;
+    // The element index of a row; -1 when the row or its element is gone.
+    int widgetIndexOfRow(int row) const;
 
     std::vector<qint64> m_rows;
     std::vector<QPointer<QWidget>> m_rowWidgets;

@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/media_order_panel.h"
 
+#include "common/base/host_rebuild.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
@@ -76,16 +77,6 @@ private:
     std::optional<std::vector<QString>> m_paths;
 };
 
-QPushButton* mediaOverlayButton(const QString& label, QWidget* parent) {
-    auto* b = new QPushButton(label, parent);
-    b->setObjectName(label);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedHeight(Wi(28));
-    b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,0.45);color:white;border:none;"
-                                    "font-size:%1px;}")
-                         .arg(std::max(1, qRound(sp(12)))));
-    return b;
-}
 } // namespace
 
 MediaPanelActions MediaPanelActions::withDefaults() const {
@@ -187,12 +178,7 @@ void MediaOrderPanel::saveData() {
 }
 
 QLabel* MediaOrderPanel::sectionLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(12))));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:#666666;"));
-    return l;
+    return orderLabel(text, parent);
 }
 
 QVBoxLayout* MediaOrderPanel::beginBuild(const QString& title, const std::vector<MenuEntity>& menu,
@@ -212,14 +198,7 @@ QVBoxLayout* MediaOrderPanel::beginBuild(const QString& title, const std::vector
         keep(QStringLiteral("media.body"), scroll->viewport(), [](QWidget* p) { return new QWidget(p); });
     if (scroll->widget() != body)
         scroll->setWidget(body);
-    const QObjectList previous = body->children();
-    for (QObject* c : previous)
-        if (auto* w = qobject_cast<QWidget*>(c); w && !w->property("kept").toBool()) {
-            w->hide();
-            w->deleteLater();
-            w->setParent(nullptr);
-        }
-    delete body->layout();
+    clearHostForBuild(body);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, Wi(4), 0, Wi(16));
     col->setSpacing(Wi(12));
@@ -272,8 +251,8 @@ QWidget* MediaOrderPanel::replaceBox(QWidget* body, const QImage& picture, std::
     buttons->addStretch(1);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    QPushButton* local = mediaOverlayButton(QStringLiteral("替换"), box);
-    QPushButton* gallery = mediaOverlayButton(QStringLiteral("图库"), box);
+    QPushButton* local = pictureOverlayButton(QStringLiteral("替换"), box);
+    QPushButton* gallery = pictureOverlayButton(QStringLiteral("图库"), box);
     connect(local, &QPushButton::clicked, this, std::move(onLocal));
     connect(gallery, &QPushButton::clicked, this, std::move(onGallery));
     row->addWidget(local, 1);
@@ -300,7 +279,7 @@ void MediaOrderPanel::maskSection(QWidget* body, QVBoxLayout* col, const Widgets
         auto* veil = new QVBoxLayout(preview);
         veil->setContentsMargins(0, 0, 0, 0);
         veil->addStretch(1);
-        QPushButton* del = mediaOverlayButton(QStringLiteral("删除蒙版"), preview);
+        QPushButton* del = pictureOverlayButton(QStringLiteral("删除蒙版"), preview);
         del->setVisible(m_maskHover);
         connect(del, &QPushButton::clicked, this, std::move(onDelete));
         veil->addWidget(del);

@@ -1,5 +1,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_column.h"
 
+#include "common/base/host_rebuild.h"
+
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,9 +37,7 @@ QWidget* PanelColumn::begin(QScrollArea* scroll) {
     for (QWidget* w : children) {
         if (w->property(kPanelColumnKept).toBool())
             continue;
-        w->hide();
-        w->deleteLater();
-        w->setParent(nullptr);
+        discardWidget(w);
     }
     return m_content;
 }
@@ -59,9 +59,7 @@ void PanelColumn::end() {
         } else if (!m_used.contains(it.key())) {
             QWidget* gone = it.value();
             it = m_kept.erase(it);
-            gone->hide();
-            gone->deleteLater();
-            gone->setParent(nullptr);
+            discardWidget(gone);
         } else {
             ++it;
         }
@@ -69,12 +67,7 @@ void PanelColumn::end() {
     if (!m_content)
         return;
     // new rows of a column on screen show now, so they can be measured
-    if (m_content->isVisible())
-        for (QWidget* w : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                w->show();
-    if (QLayout* l = m_content->layout())
-        l->activate();
+    settleBuiltHost(m_content);
     // A rebuild (a font arriving, an edit elsewhere) leaves the column where the user scrolled it:
     // while the rows were away the range shrank and the bar lost its place. The area takes the
     // new height a moment later, so the place is put back then as well.

@@ -19,18 +19,6 @@
 #include <cmath>
 
 namespace {
-QLabel* shadowLabel(const QString& text, QWidget* parent, double size = 12, const char* colour = "#666666",
-                    bool medium = false) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(std::max(1, qRound(sp(size))));
-    if (medium)
-        f.setWeight(QFont::Medium);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
-    return l;
-}
-
 QString shadowWholeText(double v) {
     return std::isfinite(v) ? QString::number(qint64(NumberUtil::roundHalfAway(v))) : QStringLiteral("0");
 }
@@ -130,7 +118,7 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
     const QString n = QString::number(index);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = shadowLabel(titleOf(index), content, 13, "#333333", true);
+    auto* title = orderLabel(titleOf(index), content, 13, "#333333", true);
     title->setObjectName(QStringLiteral("shadowTitle") + n);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
@@ -145,7 +133,7 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
     col->addLayout(titleRow);
 
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(shadowLabel(QStringLiteral("颜色"), content));
+    colourRow->addWidget(orderLabel(QStringLiteral("颜色"), content));
     colourRow->addStretch(1);
     auto* swatch = new ColorSwatchWidget(content);
     swatch->setObjectName(QStringLiteral("shadowColor") + n);
@@ -189,7 +177,7 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
 
     auto* offsetRow = new QHBoxLayout;
     offsetRow->setSpacing(Wi(6));
-    offsetRow->addWidget(shadowLabel(QStringLiteral("偏移"), content));
+    offsetRow->addWidget(orderLabel(QStringLiteral("偏移"), content));
     offsetRow->addStretch(1);
     for (const bool isX : {true, false}) {
         const QString axis = isX ? QStringLiteral("X") : QStringLiteral("Y");
@@ -202,7 +190,7 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
                 self->commitOffset(index, isX, v);
         });
         offsetRow->addWidget(field);
-        offsetRow->addWidget(shadowLabel(axis, content, 12, "#999999"));
+        offsetRow->addWidget(orderLabel(axis, content, 12, "#999999"));
     }
     col->addLayout(offsetRow);
 }

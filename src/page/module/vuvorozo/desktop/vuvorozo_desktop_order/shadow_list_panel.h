@@ -8,6 +8,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_column.h"
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // One shadow as both sub-pages show it; an image shadow may have no colour.
@@ -26,6 +27,23 @@ public:
 
     // "阴影" and the entry's number from one (阴影一, 阴影十, 阴影十二).
     static QString titleOf(int index);
+
+    // A text or image shadow record as the list's fields and back; a text shadow needs a colour.
+    template <class Shadow> static ShadowFields fieldsOf(const Shadow& s) {
+        return {s.color, s.opacity, s.offsetX, s.offsetY, s.blurRadius};
+    }
+    template <class Shadow> static Shadow shadowOf(const ShadowFields& f) {
+        Shadow s;
+        if constexpr (std::is_same_v<decltype(s.color), QString>)
+            s.color = f.color.value_or(kDefaultColor);
+        else
+            s.color = f.color;
+        s.opacity = f.opacity;
+        s.offsetX = f.offsetX;
+        s.offsetY = f.offsetY;
+        s.blurRadius = f.blurRadius;
+        return s;
+    }
 
     // The shadows shown now; nullopt when there is no element to show.
     virtual std::optional<std::vector<ShadowFields>> shadows() const = 0;

@@ -2,6 +2,7 @@
 
 #include "common/api/api_asset_provider.h"
 #include "common/api/api_service.h"
+#include "common/base/list_item.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/string_util.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
@@ -184,27 +185,9 @@ QCoro::Task<std::optional<PagingData<SourceEntity>>> SourceListViewLogic::loadDa
     co_return page;
 }
 
-int SourceListViewLogic::locate(const SourceEntity& material, int index) const {
-    const QList<SourceEntity>& items = m_state.list.value();
-    auto same = [&material](const SourceEntity& m) {
-        return material.id ? m.id == material.id : m.fileUrl == material.fileUrl;
-    };
-    if (index >= 0 && index < items.size() && same(items.at(index)))
-        return index;
-    for (int i = 0; i < items.size(); ++i)
-        if (same(items.at(i)))
-            return i;
-    return -1;
-}
-
 void SourceListViewLogic::edit(const SourceEntity& material, int index,
                                const std::function<void(SourceEntity&)>& fn) {
-    const int at = locate(material, index);
-    if (at < 0)
-        return;
-    QList<SourceEntity> items = m_state.list.value();
-    fn(items[at]);
-    m_state.list = std::move(items);
+    editListItem(m_state.list, material, index, fn);
 }
 
 void SourceListViewLogic::download(const SourceEntity& material, int index,

@@ -128,7 +128,6 @@ protected:
 private:
     QCoro::Task<void> runDownload(SourceEntity material, int index,
                                   std::function<void(const AssetsEntity&)> onAsset);
-    int locate(const SourceEntity& material, int index) const;
     void edit(const SourceEntity& material, int index, const std::function<void(SourceEntity&)>& fn);
     void rebuild() { update({m_state.refreshId}); }
 

@@ -1,0 +1,28 @@
+#include "common/base/host_rebuild.h"
+
+#include <QLayout>
+#include <QVariant>
+#include <QWidget>
+
+void discardWidget(QWidget* w) {
+    w->hide();
+    w->deleteLater();
+    w->setParent(nullptr);
+}
+
+void settleBuiltHost(QWidget* host) {
+    if (host->isVisible())
+        for (QWidget* w : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+    if (QLayout* l = host->layout())
+        l->activate();
+}
+
+void clearHostForBuild(QWidget* host) {
+    const QObjectList previous = host->children();
+    for (QObject* c : previous)
+        if (auto* w = qobject_cast<QWidget*>(c); w && !w->property("kept").toBool())
+            discardWidget(w);
+    delete host->layout();
+}

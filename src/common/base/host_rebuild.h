@@ -1,0 +1,11 @@
+#pragma once
+// The steps every view that rebuilds its widgets in place shares.
+class QWidget;
+
+// Takes a widget out of its host at once; deleted later, as it may be handling an event now.
+void discardWidget(QWidget* w);
+// After a build: new children of a host on screen show now, not a queued event later, so they
+// can be measured; the host's layout is applied now, so a host sized by it has its new size.
+void settleBuiltHost(QWidget* host);
+// Before a build: the host's children but those with the "kept" property go, and its layout.
+void clearHostForBuild(QWidget* host);
