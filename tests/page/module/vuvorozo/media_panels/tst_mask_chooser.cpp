@@ -77,6 +77,12 @@ QStringList maskNames(SelectMaskDialogLogic& logic) {
 
 const QByteArray kWideMask = R"(<svg><path d="M0 0 H200 V100 H0 Z"/></svg>)";
 
+// The custom tab's one cell pressed, as the chooser lists it (the clear cell first).
+void pressCustomCell(SelectMaskDialogLogic& logic) {
+    logic.maskState().tagId = SelectMaskDialogLogic::kCustomTagId;
+    logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, AssetsEntity{}};
+    testkit::waitFor(logic.clickCell(1));
+}
 // The editor of one 300 × 100 picture without a mask, selected.
 desktest::EditHarness plainEditor() {
     desktest::EditHarness h = mediatest::editor({mediatest::picture(1, 300, 100, 100, 100)});
@@ -237,9 +243,7 @@ private slots:
         h.logic->commandServices = h.fakes.services();
         MaskService service;
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
-        logic.maskState().tagId = SelectMaskDialogLogic::kCustomTagId;
-        logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, AssetsEntity{}};
-        testkit::waitFor(logic.clickCell(1));
+        pressCustomCell(logic);
         QCOMPARE(h.at(0).toJson().dump(), before);
         QCOMPARE(h.takeSteps(), 0);
     }
@@ -257,9 +261,7 @@ private slots:
         h.logic->commandServices = h.fakes.services();
         MaskService service;
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
-        logic.maskState().tagId = SelectMaskDialogLogic::kCustomTagId;
-        logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, AssetsEntity{}};
-        testkit::waitFor(logic.clickCell(1));
+        pressCustomCell(logic);
         QTRY_VERIFY(!h.at(0).clipPathId);
         QCOMPARE(*h.at(0).clipPath, std::vector<QString>{"M0 0 H10 V10 H0 Z"});
         QVERIFY(!logic.isMarked(1));
