@@ -1,6 +1,7 @@
 // The card's whole loop in the app's real window: the real start-up, route table, bindings and
 // dialogs, the stand-in service with its starter space behind, input pressed on the real buttons.
 // Only the save-file dialog (an OS window) is answered by the window kit, into a folder of the test.
+#include "app_session.h"
 #include "gate.h"
 #include "page_window.h"
 #include "service_process.h"
@@ -12,6 +13,10 @@
 #include "common/service/sp_service.h"
 #include "page/login/logic/login_sequence.h"
 #include "page/module/space/api/api_space_provider.h"
+#include "page/module/space/select_source/select_source_desktop_dialog.h"
+#include "page/module/space/select_source/source_list_dialog_logic.h"
+#include "page/module/space/select_source/source_list_dialog_view.h"
+#include "page/module/space/space_group/space_group_bar.h"
 #include "page/module/space/space_template/space_template_card.h"
 #include "page/module/space/space_template_home/space_template_home_desktop_page.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
@@ -39,6 +44,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -310,10 +316,10 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         QVERIFY(m_service.start({"--demo-space", "--admin-phone", kAdminPhone}));
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
     }
     void cleanupTestCase() {
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
         m_service.stop();
     }
     void init() {
@@ -324,7 +330,7 @@ private Q_SLOTS:
         m_win.reset();
         PageWindow::clearAppFolders();
         m_svc = &m_service;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
     }
 
     // a. A catalogue template made into a card: exported, saved, changed again and saved on the
@@ -604,7 +610,7 @@ private Q_SLOTS:
         testkit::ServiceProcess full;
         QVERIFY(full.start({"--demo-space", "--template-quota", "4"}));
         m_svc = &full;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(full.origin()));
+        testkit::pointAppAt(full);
         QVERIFY(startLoggedIn());
         const testkit::Json before = works();
         QCOMPARE(int(before.size()), 4);
@@ -657,6 +663,60 @@ private Q_SLOTS:
         QCOMPARE(int(after.size()), 4);
         QVERIFY(holdsText(work(after[0]["id"].get<qint64>()), "夏夜晚风 · 留住"));
         QVERIFY(testkit::waitUntil([] { return storedDraft().isEmpty(); }));
+    }
+    // h. The editor's cloud picker: "图库" on the card's panel, the 纹理 group of the starter space,
+    // a picture pressed; the picker closes and the picture is the card's background.
+    void aCloudPictureBecomesTheCardsBackground() {
+        QVERIFY(startLoggedIn());
+        VuvoRozoEditDeskTopPage* editor = useTemplate("card", "夏夜歌词卡");
+        QVERIFY(editor);
+        VuvorozoEditDeskTopLogic* logic = editor->editLogic();
+        QCOMPARE(logic->state().selectIndex, -1); // nothing selected: the card's own panel
+        QPushButton* gallery = nullptr;
+        QVERIFY(testkit::waitUntil([&] {
+            for (QPushButton* b : editor->findChildren<QPushButton*>("图库"))
+                if (b->isVisible())
+                    return (gallery = b) != nullptr;
+            return false;
+        }));
+        const size_t steps = logic->state().stepList.size();
+        QVERIFY(m_win->click(gallery));
+        QPointer<SelectSourceDesktopDialog> picker = m_win->waitForShown<SelectSourceDesktopDialog>();
+        QVERIFY(picker);
+
+        SpaceSourceDialogDesktopPage* pictures = nullptr;
+        QAbstractButton* chip = nullptr;
+        QVERIFY(testkit::waitUntil([&] {
+            pictures = picker->tabPage(0);
+            if (!pictures || !pictures->groupBar())
+                return false;
+            for (QAbstractButton* c : pictures->groupBar()->chips())
+                if (c->text() == QStringLiteral("纹理") && c->isVisible())
+                    return (chip = c) != nullptr;
+            return false;
+        }));
+        QVERIFY(m_win->click(chip));
+        SourceListDialogDesktopView* grid = nullptr;
+        SourceAssetCell* cell = nullptr;
+        QVERIFY(testkit::waitUntil([&] {
+            for (auto* g : pictures->findChildren<SourceListDialogDesktopView*>())
+                if (g->isVisible() && g->listLogic() &&
+                    g->listLogic()->collection.title.value_or(QString()) == QStringLiteral("纹理"))
+                    grid = g;
+            return grid && (cell = grid->cellAt(0)) && cell->isVisible();
+        }));
+        const AssetsEntity picked = cell->item();
+        QVERIFY(picked.fileUrl.has_value());
+        QVERIFY(m_win->click(cell));
+        QVERIFY(testkit::waitUntil([&] { return !picker || !picker->isVisible(); }));
+
+        const CardTemplateEntity& doc = logic->state().templateInfo;
+        QCOMPARE(doc.backgroundImage, picked.fileUrl);
+        QVERIFY(QFileInfo::exists(doc.imgLocalFile.value_or(QString())));
+        // one undo step holds it
+        QVERIFY(testkit::waitUntil(
+            [&] { return logic->pendingSteps() == 0 && logic->state().stepList.size() == steps + 1; }));
+        QCOMPARE(m_win->router()->currentRoute(), kEditor);
     }
 };
 

@@ -264,4 +264,10 @@ Json jwtPayload(const std::string& token) {
     return Json::parse(decoded.toStdString(), nullptr, false);
 }
 
+bool hasToolWorker(ServiceProcess& service, const std::string& token) {
+    return service
+               .api("POST", "/v1/tools/extract", Json{{"resource", "extract_video"}, {"content", "x"}}, token)
+               .code() != 503;
+}
+
 } // namespace testkit

@@ -87,6 +87,10 @@ private:
     int64_t m_clockOffset = 0;
 };
 
+// Whether the service's tool worker is installed: its extraction route answers "not installed"
+// (503) exactly when the worker is missing.
+bool hasToolWorker(ServiceProcess& service, const std::string& token);
+
 // The JSON payload of a token (second part, base64url).
 Json jwtPayload(const std::string& token);
 

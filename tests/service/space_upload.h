@@ -29,6 +29,18 @@ inline std::string pngOf(const QImage& image) {
     return bytes.toStdString();
 }
 
+// A picture of coloured noise (xorshift from seed) that PNG cannot shrink much.
+inline QImage noiseImage(int w, int h, int seed) {
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < w; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            image.setPixel(i, y, x | 0xff000000u);
+        }
+    return image;
+}
+
 // True when the object now holds the bytes.
 inline bool uploadObject(ServiceProcess& service, const std::string& token, const std::string& key,
                          const std::string& bytes, const std::string& type) {

@@ -17,16 +17,6 @@ using testkit::Reply;
 using testkit::ServiceProcess;
 
 namespace {
-QImage abuseNoise(int w, int h, int seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < w; ++i) {
-            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            image.setPixel(i, y, x | 0xff000000u);
-        }
-    return image;
-}
 
 Json abuseAssetBody(const std::string& key) {
     return Json{{"type", "space_asset_image"},
@@ -127,7 +117,7 @@ private Q_SLOTS:
     // else still names stays, and one only another user still holds counts against that user.
     void deletingFreesTheSpace() {
         // Two pictures fill the space, a third does not fit.
-        const std::string big = pngOf(abuseNoise(250, 250, 1));
+        const std::string big = pngOf(testkit::noiseImage(250, 250, 1));
         ServiceProcess space;
         QVERIFY(space.start(
             {"--sms-interval", "0", "--asset-quota", QString::number(qint64(big.size()) * 5 / 2)}));
@@ -186,7 +176,8 @@ private Q_SLOTS:
 
         // A document cannot keep someone else's file alive by naming it, nor a saved copy of it.
         const std::string kept = testkit::spaceKey(uid, "/d.png", ".png");
-        QVERIFY(testkit::uploadObject(space, owner, kept, pngOf(abuseNoise(20, 20, 2)), "image/png"));
+        QVERIFY(
+            testkit::uploadObject(space, owner, kept, pngOf(testkit::noiseImage(20, 20, 2)), "image/png"));
         const int64_t d =
             space.api("POST", "/v1/space_assets", abuseAssetBody(kept), owner).data().value("id", int64_t(0));
         const int64_t naming =

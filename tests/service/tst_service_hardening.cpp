@@ -3,10 +3,9 @@
 // overwrites, served types, forged log lines and small input rules.
 #include "raw_socket.h"
 #include "service_process.h"
+#include "space_upload.h"
 #include "test_kit.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -23,25 +22,6 @@ using testkit::connectTo;
 using testkit::Json;
 using testkit::Reply;
 using testkit::ServiceProcess;
-
-namespace {
-std::string md5(const std::string& text) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
-std::string spaceKey(int64_t uid, const std::string& name, const std::string& ext) {
-    const std::string u = std::to_string(uid);
-    return "/space/" + md5(u) + "/" + u + md5(name) + ext;
-}
-std::string encoded(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-} // namespace
 
 class ServiceHardeningTest : public QObject {
     Q_OBJECT
@@ -83,15 +63,15 @@ private Q_SLOTS:
     void thumbnailsReadRasterPicturesOnly() {
         QFETCH(QString, ext);
         QFETCH(QByteArray, bytes);
-        const std::string key = spaceKey(m_uid, QTest::currentDataTag(), ext.toStdString());
+        const std::string key = testkit::spaceKey(m_uid, QTest::currentDataTag(), ext.toStdString());
         QCOMPARE(put(m_service, key, m_token, bytes.toStdString(), "image/svg+xml").status, 200);
         const Reply r = m_service.request("GET", key + "?imageView2/2/w/100/format/png");
         QCOMPARE(r.status, 400);
         QVERIFY(r.isEnvelope());
         QVERIFY(alive());
         // A real picture under an SVG name is still a picture.
-        const std::string png = encoded(QImage(8, 6, QImage::Format_RGB32));
-        const std::string pngKey = spaceKey(m_uid, "png-as-svg", ".svg");
+        const std::string png = testkit::pngOf(QImage(8, 6, QImage::Format_RGB32));
+        const std::string pngKey = testkit::spaceKey(m_uid, "png-as-svg", ".svg");
         QCOMPARE(put(m_service, pngKey, m_token, png, "image/png").status, 200);
         QCOMPARE(m_service.request("GET", pngKey + "?imageView2/2/w/4/format/png").status, 200);
     }
@@ -100,8 +80,8 @@ private Q_SLOTS:
         // A tiny picture asked for at the largest size comes back no larger than itself.
         QImage tiny(3, 2, QImage::Format_RGB32);
         tiny.fill(Qt::red);
-        const std::string small = spaceKey(m_uid, "tiny", ".png");
-        QCOMPARE(put(m_service, small, m_token, encoded(tiny), "image/png").status, 200);
+        const std::string small = testkit::spaceKey(m_uid, "tiny", ".png");
+        QCOMPARE(put(m_service, small, m_token, testkit::pngOf(tiny), "image/png").status, 200);
         for (const char* query :
              {"imageView2/1/w/4096/h/4096/format/png", "imageView2/1/w/4096/h/1/format/webp",
               "imageView2/2/w/4096/h/4096/format/jpg"}) {
@@ -113,8 +93,8 @@ private Q_SLOTS:
         // A source past the pixel budget is refused before it is decoded.
         QImage huge(7000, 6000, QImage::Format_Mono);
         huge.fill(0);
-        const std::string big = spaceKey(m_uid, "huge", ".png");
-        QCOMPARE(put(m_service, big, m_token, encoded(huge), "image/png").status, 200);
+        const std::string big = testkit::spaceKey(m_uid, "huge", ".png");
+        QCOMPARE(put(m_service, big, m_token, testkit::pngOf(huge), "image/png").status, 200);
         const Reply r = m_service.request("GET", big + "?imageView2/2/w/100/format/png");
         QCOMPARE(r.status, 400);
         QVERIFY(r.isEnvelope());
@@ -163,7 +143,7 @@ private Q_SLOTS:
         httplib::Client client("127.0.0.1", m_service.port());
         client.set_read_timeout(10);
         // A chunked upload past the upload limit is refused and nothing is stored.
-        const std::string key = spaceKey(m_uid, "chunked", ".bin");
+        const std::string key = testkit::spaceKey(m_uid, "chunked", ".bin");
         const Reply s =
             m_service.api("POST", "/v1/access/cos/direct_sign", Json{{"resourcePath", key}}, m_token);
         size_t uploaded = 0;
@@ -301,7 +281,7 @@ private Q_SLOTS:
     }
 
     void readsDuringOverwritesServeOneWholeVersion() {
-        const std::string key = spaceKey(m_uid, "race", ".bin");
+        const std::string key = testkit::spaceKey(m_uid, "race", ".bin");
         const std::string a(150000, 'a'), b(90000, 'b');
         QCOMPARE(put(m_service, key, m_token, a, "application/octet-stream").status, 200);
         std::atomic<bool> done{false};
@@ -361,7 +341,7 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         QFETCH(QString, sentType);
         QFETCH(QString, servedType);
-        const std::string key = spaceKey(m_uid, QTest::currentDataTag(), ext.toStdString());
+        const std::string key = testkit::spaceKey(m_uid, QTest::currentDataTag(), ext.toStdString());
         QCOMPARE(put(m_service, key, m_token, "<script>alert(1)</script>", sentType.toStdString()).status,
                  200);
         const Reply r = m_service.request("GET", key);

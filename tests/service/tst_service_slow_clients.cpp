@@ -108,6 +108,17 @@ bool alive(ServiceProcess& service) {
     return service.api("GET", "/v1/settings").code() == 0;
 }
 
+// The head of a request that never ends.
+constexpr const char* kUnfinishedHead = "GET /api/v1/settings HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Drip: a";
+
+// How many of count requests of the app the service answers.
+int servedOf(ServiceProcess& service, int count) {
+    int served = 0;
+    for (int i = 0; i < count; ++i)
+        served += service.api("GET", "/v1/settings").code() == 0;
+    return served;
+}
+
 } // namespace slowclients
 
 class ServiceSlowClientTest : public QObject {
@@ -306,14 +317,11 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i) {
             const int fd = connectTo(service.port());
             QVERIFY(fd >= 0);
-            QVERIFY(sendAll(fd, "GET /api/v1/settings HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Drip: a"));
+            QVERIFY(sendAll(fd, slowclients::kUnfinishedHead));
             drips.push_back(fd);
         }
         // The app comes from the same address: every one of its requests is served.
-        int served = 0;
-        for (int i = 0; i < 40; ++i)
-            served += service.api("GET", "/v1/settings").code() == 0;
-        QCOMPARE(served, 40);
+        QCOMPARE(slowclients::servedOf(service, 40), 40);
         // Past the cap of 64 the oldest unfinished heads went, the newest stay.
         const int cut = slowclients::closedCount(drips, 300 - 64, 10000);
         QVERIFY2(cut >= 300 - 64, std::to_string(cut).c_str());
@@ -345,12 +353,10 @@ private Q_SLOTS:
             for (int i = 0; i < 60; ++i) {
                 const int fd = slowclients::connectFrom("127.0.1." + std::to_string(1 + a), service.port());
                 QVERIFY(fd >= 0);
-                QVERIFY(sendAll(fd, "GET /api/v1/settings HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Drip: a"));
+                QVERIFY(sendAll(fd, slowclients::kUnfinishedHead));
                 drips.push_back(fd);
             }
-        int served = 0;
-        for (int i = 0; i < 40; ++i)
-            served += service.api("GET", "/v1/settings").code() == 0;
+        const int served = slowclients::servedOf(service, 40);
         for (int fd : drips)
             ::close(fd);
         ::setrlimit(RLIMIT_NOFILE, &mine);

@@ -27,16 +27,6 @@ Json saveBody(const Json& doc, int64_t collectionId = -1, const std::string& cov
                 {"description", "草稿"},   {"width", 1000.0},
                 {"height", 1000.0}};
 }
-QImage noise(int w, int h, int seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < w; ++i) {
-            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            image.setPixel(i, y, x | 0xff000000u);
-        }
-    return image;
-}
 } // namespace
 
 class ServiceSpaceTest : public QObject {
@@ -216,7 +206,8 @@ private Q_SLOTS:
     void everyIdKindIsCheckedAgainstItsOwner() {
         const int64_t work = saveWork(m_otherToken, "私有");
         const int64_t group = createGroup("space_asset_image", "私有分组", m_otherToken);
-        const Reply asset = uploadImage(m_otherToken, m_otherUid, "/tmp/private.png", noise(8, 8, 1));
+        const Reply asset =
+            uploadImage(m_otherToken, m_otherUid, "/tmp/private.png", testkit::noiseImage(8, 8, 1));
         QCOMPARE(asset.code(), 0);
         const int64_t assetId = asset.data()["id"];
         const Reply share =
@@ -269,7 +260,7 @@ private Q_SLOTS:
     }
 
     void uploadedAssetsAreMeasuredByTheService() {
-        const Reply r = uploadImage(m_token, m_uid, "/home/me/pic.png", noise(64, 48, 2));
+        const Reply r = uploadImage(m_token, m_uid, "/home/me/pic.png", testkit::noiseImage(64, 48, 2));
         QCOMPARE(r.code(), 0);
         const Json asset = r.data();
         std::vector<std::string> keys;
@@ -339,7 +330,7 @@ private Q_SLOTS:
         Json stats = api("GET", "/v1/space_assets/stats", nullptr, m_token).data();
         QCOMPARE(stats["assetLimitSize"], 400000);
         const int64_t used = stats["assetSize"];
-        const QImage big = noise(400, 400, 3); // about 480 kB as PNG
+        const QImage big = testkit::noiseImage(400, 400, 3); // about 480 kB as PNG
         // Every byte put counts: the upload itself is refused, before anything is registered.
         const std::string bigKey = testkit::spaceKey(m_uid, "/big.png", ".png");
         QVERIFY(!testkit::uploadObject(m_service, m_token, bigKey, testkit::pngOf(big), "image/png"));
@@ -382,7 +373,8 @@ private Q_SLOTS:
     }
 
     void shareCodesHandOverOneItemOnce() {
-        const Reply image = uploadImage(m_otherToken, m_otherUid, "/share.png", noise(20, 10, 4));
+        const Reply image =
+            uploadImage(m_otherToken, m_otherUid, "/share.png", testkit::noiseImage(20, 10, 4));
         const int64_t assetId = image.data()["id"];
         Reply r = api("POST", "/v1/space_shares",
                       Json{{"type", "space_asset_image"}, {"relationId", assetId}, {"expiredDay", 7}},
@@ -458,8 +450,8 @@ private Q_SLOTS:
     void expiredCodesAndReceivedFiles() {
         // a cover only the sharer uploaded travels with the shared work and may be named again
         const std::string cover = testkit::spaceKey(m_otherUid, "/covers/shared.png", ".png");
-        QVERIFY(testkit::uploadObject(m_service, m_otherToken, cover, testkit::pngOf(noise(4, 4, 5)),
-                                      "image/png"));
+        QVERIFY(testkit::uploadObject(m_service, m_otherToken, cover,
+                                      testkit::pngOf(testkit::noiseImage(4, 4, 5)), "image/png"));
         const int64_t work =
             api("POST", "/v1/space_templates", saveBody(cardDocument("带封面"), -1, cover), m_otherToken)
                 .data()["id"];

@@ -1,10 +1,9 @@
 // Object storage against the real service: signatures bound to the caller's keys, signed PUT,
 // GET with thumbnails and byte ranges.
 #include "service_process.h"
+#include "space_upload.h"
 #include "test_kit.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QImage>
 
 using testkit::Json;
@@ -12,26 +11,18 @@ using testkit::Reply;
 using testkit::ServiceProcess;
 
 namespace {
-std::string md5(const std::string& text) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
 // The client's key: prefix + uid + md5(local path) + extension.
 std::string keyFor(const std::string& area, int64_t uid, const std::string& localPath,
                    const std::string& ext) {
     const std::string u = std::to_string(uid);
-    const std::string prefix = area == "system" ? "/system/template/" : "/" + area + "/" + md5(u) + "/";
-    return prefix + u + md5(localPath) + ext;
+    const std::string prefix =
+        area == "system" ? "/system/template/" : "/" + area + "/" + testkit::md5Hex(u) + "/";
+    return prefix + u + testkit::md5Hex(localPath) + ext;
 }
 std::string pngBytes(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return testkit::pngOf(image);
 }
 } // namespace
 
@@ -108,9 +99,10 @@ private Q_SLOTS:
             {"me", m_uid}, {"other", m_otherUid}, {"admin", m_adminUid}, {"zero", 0}};
         std::string k;
         if (key == "climb") {
-            k = "/space/" + md5(std::to_string(m_uid)) + "/../../etc/passwd";
+            k = "/space/" + testkit::md5Hex(std::to_string(m_uid)) + "/../../etc/passwd";
         } else if (key == "space:mixed") {
-            k = "/space/" + md5(std::to_string(m_uid)) + "/" + std::to_string(m_otherUid) + md5("a") + ".png";
+            k = "/space/" + testkit::md5Hex(std::to_string(m_uid)) + "/" + std::to_string(m_otherUid) +
+                testkit::md5Hex("a") + ".png";
         } else {
             const QStringList parts = key.split(':');
             k = keyFor(parts[0].toStdString(), ids.at(parts[1].toStdString()), "/home/u/a.png", ".png");

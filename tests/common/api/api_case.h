@@ -86,6 +86,12 @@ inline void run(const ApiCase& c) {
     }
 }
 
+// The case of the current test row (addRows' "index"), run.
+inline void runRow(const std::vector<ApiCase>& cases) {
+    QFETCH(int, index);
+    run(cases[size_t(index)]);
+}
+
 // "" when equal, else a description for the failure message.
 template <class A, class B> QString expect(const A& actual, const B& wanted, const char* what) {
     if (actual == wanted)
@@ -94,6 +100,21 @@ template <class A, class B> QString expect(const A& actual, const B& wanted, con
     QDebug(&a) << actual;
     QDebug(&w) << wanted;
     return QStringLiteral("%1: got %2, wanted %3").arg(QLatin1String(what), a, w);
+}
+
+// A call that answers true on code 0 and false on failure, sent with body; run(api) makes the
+// call and waits for its answer.
+template <class Run>
+ApiCase actionCase(const char* name, const char* method, const char* target, const char* body, Run run) {
+    return {name,
+            method,
+            QString::fromLatin1(target),
+            QString::fromUtf8(body),
+            {},
+            false,
+            R"({"code":0,"data":null})",
+            [run](ApiService& api) -> QString { return expect(run(api), true, "result"); },
+            [run](ApiService& api) { return !run(api); }};
 }
 
 // The keys of a JSON object in order.

@@ -1,6 +1,7 @@
 // The catalogue and the cloud space against the real stand-in service: list the templates, save a
 // work, rename it from a list (no document held) and delete it.
 #include "../http/net_fixture.h"
+#include "app_session.h"
 #include "service_process.h"
 #include "test_kit.h"
 
@@ -21,7 +22,7 @@ private Q_SLOTS:
         QVERIFY(!m_token.empty());
     }
     void cleanupTestCase() { m_service.stop(); }
-    void cleanup() { qunsetenv("MIVORA_API_HOST"); }
+    void cleanup() { testkit::unpointApp(); }
 
     void catalogueAndWorkRoundTrip() {
         for (const char* probe : {"/v1/templates?offset=1&limit=1", "/v1/space_templates?offset=1&limit=1"}) {
@@ -32,7 +33,7 @@ private Q_SLOTS:
         }
 
         NetEnv env(QString::fromStdString(m_token));
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
         ApiCardProvider& card = ApiService::to().cardProvider();
         ApiSpaceProvider& space = ApiService::to().spaceProvider();

@@ -126,10 +126,7 @@ private Q_SLOTS:
     void cleanup() { qunsetenv("MIVORA_API_HOST"); }
 
     void calls_data() { apicase::addRows(cases()); }
-    void calls() {
-        QFETCH(int, index);
-        apicase::run(cases()[index]);
-    }
+    void calls() { apicase::runRow(cases()); }
 
     void svgPathData_data() {
         QTest::addColumn<QString>("svg");

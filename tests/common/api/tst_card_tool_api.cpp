@@ -228,10 +228,7 @@ private Q_SLOTS:
     void cleanup() { qunsetenv("MIVORA_API_HOST"); }
 
     void calls_data() { apicase::addRows(cases()); }
-    void calls() {
-        QFETCH(int, index);
-        apicase::run(cases()[index]);
-    }
+    void calls() { apicase::runRow(cases()); }
 
     void toolRecordsReadAndWrite() {
         // A missing part is written back as null; an empty media list stays a list.

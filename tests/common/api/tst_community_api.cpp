@@ -43,15 +43,7 @@ template <class F> ApiCase pageCase(const char* name, const char* target, F f) {
 // An action with a body: true on code 0, false on failure.
 template <class F>
 ApiCase action(const char* name, const char* method, const char* target, const char* body, F f) {
-    return {name,
-            method,
-            QString::fromLatin1(target),
-            QString::fromUtf8(body),
-            {},
-            false,
-            R"({"code":0,"data":null})",
-            [f](ApiService& api) -> QString { return expect(call(api, f), true, "result"); },
-            [f](ApiService& api) { return !call(api, f); }};
+    return apicase::actionCase(name, method, target, body, [f](ApiService& api) { return call(api, f); });
 }
 
 const std::vector<ApiCase>& cases() {
@@ -254,10 +246,7 @@ private Q_SLOTS:
     void cleanup() { qunsetenv("MIVORA_API_HOST"); }
 
     void calls_data() { apicase::addRows(cases()); }
-    void calls() {
-        QFETCH(int, index);
-        apicase::run(cases()[index]);
-    }
+    void calls() { apicase::runRow(cases()); }
 
     void blockToastsOnlyOnSuccess_data() {
         QTest::addColumn<QByteArray>("reply");

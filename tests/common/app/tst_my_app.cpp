@@ -52,8 +52,7 @@ class TstMyApp : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
     }
     void cleanup() { Get::removeAll(); }
 

@@ -1,5 +1,6 @@
 #include "home_sandbox.h"
 #include "test_kit.h"
+#include "test_media.h"
 #include "test_wait.h"
 
 #include "common/http/ui_hooks.h"
@@ -34,27 +35,8 @@ class TstFilePickers : public QObject {
         const QString path = m_home->path() + '/' + QLatin1String(name);
         QProcess p;
         p.start(FFmpegUtil::ffmpegPath(),
-                {"-v",
-                 "error",
-                 "-y",
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 QStringLiteral("testsrc=size=64x48:rate=2:duration=%1").arg(seconds),
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 QStringLiteral("sine=duration=%1").arg(seconds),
-                 "-shortest",
-                 "-c:v",
-                 "libx264",
-                 "-preset",
-                 "ultrafast",
-                 "-pix_fmt",
-                 "yuv420p",
-                 "-c:a",
-                 "aac",
-                 path});
+                testkit::lavfiClipArgs(QStringLiteral("testsrc=size=64x48:rate=2:duration=%1").arg(seconds),
+                                       QStringLiteral("sine=duration=%1").arg(seconds), path));
         p.waitForFinished(60000);
         return p.exitCode() == 0 ? path : QString();
     }

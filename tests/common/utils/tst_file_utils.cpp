@@ -1,5 +1,6 @@
 #include "file_server.h"
 #include "home_sandbox.h"
+#include "test_files.h"
 #include "test_kit.h"
 #include "test_wait.h"
 
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -54,29 +54,10 @@ QStringList filesUnder(const QString& dir) {
     out.sort();
     return out;
 }
-QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    for (const auto& [name, body] : entries) {
-        QuaZipFile f(&zip);
-        f.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-        f.write(body);
-        f.close();
-    }
-    zip.close();
-    return bytes;
-}
 QString systemFont() {
-    for (const QString& p : {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")})
-        if (QFileInfo::exists(p))
-            return p;
-    QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
+    return testkit::systemFontFile({QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
 }
+using testkit::zipOf;
 } // namespace
 
 // Names of cached files come from outside input: md5 names and allow-listed extensions only.

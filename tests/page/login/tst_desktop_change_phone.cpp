@@ -35,8 +35,7 @@ class TstDesktopChangePhone : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         setStoredPhone(kStored);
         shown.clear();
         net.sent.clear();

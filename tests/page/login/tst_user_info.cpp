@@ -57,8 +57,7 @@ class TstUserInfo : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         session().userInfo.set(UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明"})")));
         toasts.clear();
         picked.clear();

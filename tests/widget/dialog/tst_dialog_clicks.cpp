@@ -60,8 +60,7 @@ private Q_SLOTS:
     void initTestCase() { DialogRoute::animationsEnabled = false; }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         GlobalBloc::to().state().userInfo.set(
             UserModelEntity::fromJson(Json::parse(R"({"id":7,"phone":"13800138000","nickname":"小明"})")));
         window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));

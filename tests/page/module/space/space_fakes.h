@@ -3,6 +3,7 @@
 // and replies that can be held until a test lets them go.
 #include "common/base/get.h"
 #include "fake_space_provider.h"
+#include "later_queue.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 #include "page/module/space/space_list/space_asset_tabs.h"
@@ -10,9 +11,13 @@
 #include "page/module/space/space_template/template_list_logic.h"
 #include "page/module/space/space_template_home/space_template_home_logic.h"
 #include "page/module/space/space_upload/space_upload_flow.h"
+#include "page_window.h"
+#include "test_wait.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QTest>
 #include <map>
 
 class SpaceGate : public QObject {
@@ -37,7 +42,7 @@ struct FakeSpace {
     QStringList assetQueries; // compact JSON, in call order
     bool deleteResult = true;
     QList<std::vector<qint64>> deletes;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> pending;
+    testkit::LaterQueue pending;
     QList<SpaceConfirm> confirms;
     std::function<void()> lastConfirm;
     QList<SpaceMoveRequest> moves;
@@ -197,9 +202,7 @@ struct FakeSpace {
             workDetails << work;
             lastWorkChanged = std::move(onChanged);
         };
-        d.later = [this](QObject* context, int, std::function<void()> fn) {
-            pending.emplace_back(QPointer<QObject>(context), std::move(fn));
-        };
+        d.later = pending.action();
         d.toast = [this](const QString& t) { toasts << t; };
         d.confirm = [this](SpaceConfirm v, std::function<void()> onConfirm) {
             confirms << v;
@@ -281,12 +284,17 @@ struct FakeSpace {
     }
 
     // Runs the pauses asked for so far (the 50 ms step of the group tabs).
-    void runPending() {
-        auto now = std::move(pending);
-        pending.clear();
-        for (auto& [context, fn] : now)
-            if (context)
-                fn();
+    void runPending() { pending.run(); }
+    // The group pauses run, then the lists' first-load delay waited out and what came of it run:
+    // the first page of the lists on screen.
+    void settle(int firstLoadDelayMs) {
+        for (int i = 0; i < 3; ++i) {
+            runPending();
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(firstLoadDelayMs + 50);
+        runPending();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -307,6 +315,48 @@ inline AssetsEntity asset(std::optional<qint64> id, const QString& fileName = QS
     a.height = 200;
     return a;
 }
+
+// The list controller of group groupId (-1: 全部), registered under the id and loaded; the one
+// registered before when there is one. tab gives the tab controller, asked only for a new list.
+template <class List, class TabOf> List& groupList(qint64 groupId, TabOf tab) {
+    const QString tag = QString::number(groupId);
+    if (List* l = Get::find<List>(tag))
+        return *l;
+    SpaceCollectionsEntity g = groupId == -1 ? SpaceGroupTabsLogic::allGroup() : group(groupId, tag);
+    List& l = Get::put<List>(std::make_unique<List>(g, tab()), tag);
+    testkit::waitFor(l.refreshData());
+    return l;
+}
+
+// After a page test: the window, then every registered service, then the fake space they used.
+inline void closePage(std::unique_ptr<testkit::PageWindow>& window, std::unique_ptr<FakeSpace>& fake) {
+    window.reset();
+    Get::removeAll();
+    fake.reset();
+}
+
+// A row of the quota text tests: logged in or not, the stats reply ("" none), the text shown and
+// the requests sent.
+struct QuotaRow {
+    bool login = false;
+    QString reply;
+    QString text;
+    int requests = 0;
+
+    static void columns() {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("requests");
+    }
+    static QuotaRow fetch() {
+        QFETCH(bool, login);
+        QFETCH(QString, reply);
+        QFETCH(QString, text);
+        QFETCH(int, requests);
+        return {login, reply, text, requests};
+    }
+};
 
 inline std::vector<AssetsEntity> assets(std::initializer_list<qint64> ids) {
     std::vector<AssetsEntity> out;

@@ -29,13 +29,7 @@ struct Space {
         return t;
     }
     template <class List, class Tab> List& list(qint64 groupId) {
-        const QString tag = QString::number(groupId);
-        if (List* l = Get::find<List>(tag))
-            return *l;
-        SpaceCollectionsEntity g = groupId == -1 ? SpaceGroupTabsLogic::allGroup() : group(groupId, tag);
-        List& l = Get::put<List>(std::make_unique<List>(g, &tab<Tab>()), tag);
-        testkit::waitFor(l.refreshData());
-        return l;
+        return groupList<List>(groupId, [this] { return &tab<Tab>(); });
     }
     ImageListLogic& imageList(qint64 groupId) { return list<ImageListLogic, SpaceImageLogic>(groupId); }
 };
@@ -69,10 +63,7 @@ private Q_SLOTS:
     void init() { QStandardPaths::setTestModeEnabled(true); }
 
     void quotaText_data() {
-        QTest::addColumn<bool>("login");
-        QTest::addColumn<QString>("reply"); // "" none
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("requests");
+        QuotaRow::columns();
         QTest::newRow("no reply keeps the start text") << true << ""
                                                        << "0M/0M" << 1;
         QTest::newRow("1.5 M of exactly 1024 M")
@@ -88,10 +79,7 @@ private Q_SLOTS:
                                                  << "0M/0M" << 0;
     }
     void quotaText() {
-        QFETCH(bool, login);
-        QFETCH(QString, reply);
-        QFETCH(QString, text);
-        QFETCH(int, requests);
+        const auto [login, reply, text, requests] = QuotaRow::fetch();
         Space s; // its registration asked once already, with no reply
         QCOMPARE(s.home->state.spaceText.value(), QStringLiteral("0M/0M"));
         const int before = s.fake.statsCalls;

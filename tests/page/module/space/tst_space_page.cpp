@@ -67,15 +67,7 @@ class TstSpacePage : public QObject {
         settle();
     }
     // Runs the group pause and waits for the first page of the list on screen.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            m_fake->runPending();
-            QCoreApplication::processEvents();
-        }
-        QTest::qWait(SpaceAssetListLogic::kFirstLoadDelayMs + 50);
-        m_fake->runPending();
-        QCoreApplication::processEvents();
-    }
+    void settle() { m_fake->settle(SpaceAssetListLogic::kFirstLoadDelayMs); }
     QStringList chips(SpaceAssetTabDesktopPage* tab) {
         QStringList out;
         if (!tab->groupBar())
@@ -88,11 +80,7 @@ class TstSpacePage : public QObject {
 
 private Q_SLOTS:
     void init() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() {
-        m_window.reset();
-        Get::removeAll();
-        m_fake.reset();
-    }
+    void cleanup() { closePage(m_window, m_fake); }
 
     // The worker that cuts a card's picture draws its shade, badge and title into it: the card
     // must look exactly as when they were drawn over the picture on screen.

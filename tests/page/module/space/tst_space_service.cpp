@@ -1,5 +1,6 @@
 // The cloud space's controllers against the real stand-in service: quota, groups and a first page,
 // and for the template space the move and the delete of a starter work.
+#include "app_session.h"
 #include "net_fixture.h"
 #include "service_process.h"
 #include "space_fakes.h"
@@ -22,7 +23,7 @@ private Q_SLOTS:
     // new accounts start with the starter space (four saved works in two groups)
     void initTestCase() { QVERIFY(m_service.start({QStringLiteral("--demo-space")})); }
     void cleanupTestCase() { m_service.stop(); }
-    void cleanup() { qunsetenv("MIVORA_API_HOST"); }
+    void cleanup() { testkit::unpointApp(); }
 
     void quotaGroupsAndListFromTheService() {
         QStandardPaths::setTestModeEnabled(true);
@@ -34,7 +35,7 @@ private Q_SLOTS:
         QCOMPARE(made.code(), 0);
 
         NetEnv env(QString::fromStdString(token));
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
         GlobalBloc::to().state().isLogin.set(true);
 
@@ -81,7 +82,7 @@ private Q_SLOTS:
         const std::string token = m_service.login("13600000078");
         QVERIFY(!token.empty());
         NetEnv env(QString::fromStdString(token));
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
         GlobalBloc::to().state().isLogin.set(true);
         // stored keys carry the user's id
@@ -163,7 +164,7 @@ private Q_SLOTS:
         const std::string token = m_service.login("13600000076");
         QVERIFY(!token.empty());
         NetEnv env(QString::fromStdString(token));
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
         GlobalBloc::to().state().isLogin.set(true);
 

@@ -61,10 +61,7 @@ private Q_SLOTS:
     void init() { QStandardPaths::setTestModeEnabled(true); }
 
     void quotaText_data() {
-        QTest::addColumn<bool>("login");
-        QTest::addColumn<QString>("reply"); // "" none
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("requests");
+        QuotaRow::columns();
         QTest::newRow("count and limit") << true << R"({"templateCount":12,"templateLimitCount":100})"
                                          << "12/100个" << 1;
         QTest::newRow("no limit is 0") << true << R"({"templateCount":3})"
@@ -77,10 +74,7 @@ private Q_SLOTS:
                                                  << "0/100个" << 0;
     }
     void quotaText() {
-        QFETCH(bool, login);
-        QFETCH(QString, reply);
-        QFETCH(QString, text);
-        QFETCH(int, requests);
+        const auto [login, reply, text, requests] = QuotaRow::fetch();
         TemplateSpace s; // its registration asked once already, with no reply
         QCOMPARE(s.home->state.spaceText.value(), QStringLiteral("0/100个"));
         const int before = s.fake.templateStatsCalls;

@@ -57,15 +57,7 @@ class TstSpaceTemplatePage : public QObject {
         settle();
     }
     // Runs the group pause and waits for the first page of the list on screen.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            m_fake->runPending();
-            QCoreApplication::processEvents();
-        }
-        QTest::qWait(TemplateListLogic::kFirstLoadDelayMs + 50);
-        m_fake->runPending();
-        QCoreApplication::processEvents();
-    }
+    void settle() { m_fake->settle(TemplateListLogic::kFirstLoadDelayMs); }
     SpaceTemplateDesktopPage* works() { return m_page->templatePage(); }
     QStringList chips() {
         QStringList out;
@@ -85,11 +77,7 @@ class TstSpaceTemplatePage : public QObject {
 
 private Q_SLOTS:
     void init() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() {
-        m_window.reset();
-        Get::removeAll();
-        m_fake.reset();
-    }
+    void cleanup() { closePage(m_window, m_fake); }
 
     void showsTheQuotaTheGroupsAndTheWorks() {
         open(1280);

@@ -143,13 +143,7 @@ struct UploadSpace {
         return t;
     }
     template <class List, class Tab> List& list(qint64 groupId) {
-        const QString tag = QString::number(groupId);
-        if (List* l = Get::find<List>(tag))
-            return *l;
-        SpaceCollectionsEntity g = groupId == -1 ? SpaceGroupTabsLogic::allGroup() : group(groupId, tag);
-        List& l = Get::put<List>(std::make_unique<List>(g, &tab<Tab>()), tag);
-        testkit::waitFor(l.refreshData());
-        return l;
+        return groupList<List>(groupId, [this] { return &tab<Tab>(); });
     }
     QList<qint64> ids(const SpaceAssetListLogic& l) const {
         QList<qint64> out;

@@ -1,4 +1,5 @@
 #include "../../../common/http/net_fixture.h"
+#include "app_session.h"
 #include "page_window.h"
 #include "service_process.h"
 #include "test_kit.h"
@@ -59,16 +60,9 @@ class TstCatalogueGrabs : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-        const QString origin = QString::fromStdString(m_service.origin());
-        qputenv("MIVORA_API_HOST", origin.toUtf8());
-        StringUtil::setCdnDomainSource([origin] { return origin; });
-    }
+    void initTestCase() { MIVORA_START_STAND_IN(m_service, testkit::StandInReach::apiAndCdn); }
     void cleanupTestCase() {
-        StringUtil::setCdnDomainSource(nullptr);
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
         ScreenUtil::instance().setLogicalSize({1280, 812});
     }
     void init() {

@@ -73,8 +73,7 @@ private Q_SLOTS:
     void init() {
         QStandardPaths::setTestModeEnabled(true);
         m_dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*m_dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*m_dir);
         m_api = PhoneFakeApi{};
         phoneLoadChoices();
     }

@@ -111,8 +111,7 @@ private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         GlobalBloc::deleteTokenInterceptors = nullptr;
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         fakes = MineFakes{};
         toasts.clear();
         wechatSent.clear();

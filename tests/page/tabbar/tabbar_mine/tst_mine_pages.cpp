@@ -73,8 +73,7 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         // a hook an earlier class may have left pointing at its own client
         GlobalBloc::deleteTokenInterceptors = nullptr;
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         fakes = MineFakes{};
         fakes.isLogin = [] { return GlobalBloc::to().isLogin(); };
         toasts.clear();

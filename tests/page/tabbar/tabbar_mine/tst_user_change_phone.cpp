@@ -33,8 +33,7 @@ class TstUserChangePhone : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         GlobalBloc::to().state().userInfo.set(
             UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})")));
         shown.clear();

@@ -4,6 +4,7 @@
 #include "common/base/get.h"
 #include "page/tool/collage/collage_harness.h"
 #include "page/tool/desktop_collage/desktop_collage_logic.h"
+#include "test_media.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_state.h"
 
 #include <QCoroTimer>
@@ -77,16 +78,6 @@ struct DesktopFakes {
     }
 };
 
-inline QString writePicture(const QTemporaryDir& dir, const QString& name, QColor a, QColor b,
-                            QSize size = {400, 300}) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(a);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            img.setPixelColor(x, y, b);
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    img.save(path);
-    return path;
-}
+using testkit::writeHalvesPicture;
 
 } // namespace desktopcollagetest

@@ -82,7 +82,7 @@ struct PageRig {
         [&] { QTRY_VERIFY_WITH_TIMEOUT(canvas()->settled(), 10000); }();
     }
     void give(int id, QColor a = Qt::red, QColor b = Qt::blue) {
-        const QString path = writePicture(dir, QStringLiteral("p%1").arg(id), a, b);
+        const QString path = writeHalvesPicture(dir, QStringLiteral("p%1").arg(id), a, b);
         auto& cell = logic->cells.at(id);
         cell.imageEntity = CollageImageEntity{path, 400, 300};
         cell.key->refresh();

@@ -38,6 +38,15 @@ using toolfakes::Script;
 namespace {
 const QString kRoutesAssetHost = QStringLiteral("http://127.0.0.1:1"); // refused: placeholders
 
+// Every test of these pages: pictures from the refused host, and no service left after it.
+void useRefusedAssetHost() {
+    StringUtil::setAssetHostSource([] { return kRoutesAssetHost; });
+}
+void dropServicesAndAssetHost() {
+    Get::removeAll();
+    StringUtil::setAssetHostSource({});
+}
+
 // The window, the router over the tool table (bindings swapped where a test hands fakes) and the
 // overlay host, as the app has them.
 struct ToolRouteEnv {
@@ -125,13 +134,8 @@ class TstToolRoutes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        StringUtil::setAssetHostSource([] { return kRoutesAssetHost; });
-    }
-    void cleanup() {
-        Get::removeAll();
-        StringUtil::setAssetHostSource({});
-    }
+    void init() { useRefusedAssetHost(); }
+    void cleanup() { dropServicesAndAssetHost(); }
 
     void tableInOrderWithoutLoginGuard() {
         const std::vector<GetPage> pages = ToolPages::pages();
@@ -207,13 +211,8 @@ class TstToolHelpCenter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        StringUtil::setAssetHostSource([] { return kRoutesAssetHost; });
-    }
-    void cleanup() {
-        Get::removeAll();
-        StringUtil::setAssetHostSource({});
-    }
+    void init() { useRefusedAssetHost(); }
+    void cleanup() { dropServicesAndAssetHost(); }
 
     void anythingButATutorialShowsAnEmptyPage_data() {
         QTest::addColumn<QVariant>("argument");
@@ -317,13 +316,8 @@ class TstPhoneToolPages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        StringUtil::setAssetHostSource([] { return kRoutesAssetHost; });
-    }
-    void cleanup() {
-        Get::removeAll();
-        StringUtil::setAssetHostSource({});
-    }
+    void init() { useRefusedAssetHost(); }
+    void cleanup() { dropServicesAndAssetHost(); }
 
     void bannersOpenTheirTutorials_data() {
         QTest::addColumn<QString>("path");

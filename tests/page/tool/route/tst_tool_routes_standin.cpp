@@ -1,5 +1,6 @@
 // The phone link page end to end against the stand-in service: the real providers and router take
 // a share link to the preview page; logged out, the service's refusal is what the user sees.
+#include "app_session.h"
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
@@ -22,15 +23,12 @@ private Q_SLOTS:
         QVERIFY(m_service.start());
         m_token = m_service.login("13600005106");
         QVERIFY(!m_token.empty());
-        const testkit::Reply probe =
-            m_service.api("POST", "/v1/tools/extract",
-                          testkit::Json{{"resource", "extract_video"}, {"content", "x"}}, m_token);
-        if (probe.code() == 503)
+        if (!testkit::hasToolWorker(m_service, m_token))
             QSKIP("the stand-in's tool worker is not installed");
     }
     void cleanupTestCase() { m_service.stop(); }
     void cleanup() {
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
         ScreenUtil::instance().setLogicalSize({1280, 812});
     }
 
@@ -42,7 +40,7 @@ private Q_SLOTS:
     void theLinkPageOpensThePreviewOfTheLink() {
         QFETCH(bool, loggedIn);
         NetEnv net(loggedIn ? QString::fromStdString(m_token) : QString());
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
 
         QWidget window;

@@ -1,6 +1,7 @@
 // The three tool runs end to end against the stand-in service: a picked picture goes up to its
 // storage, the service's tools answer, and each panel reaches its preview or editor with the real
 // result, which the preview can save. Skipped when the stand-in's tool worker is not installed.
+#include "app_session.h"
 #include "common/api/api_service.h"
 #include "common/api/api_user_provider.h"
 #include "common/utils/picked_files.h"
@@ -83,7 +84,7 @@ class TstToolsStandin : public QObject {
     }
 
     void signIn(NetEnv& env) {
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
         const auto user = testkit::waitFor(RestUserProvider().getUserInfo());
         QVERIFY(user);
@@ -106,10 +107,7 @@ private Q_SLOTS:
         QVERIFY(m_service.start());
         m_token = m_service.login("13600000051");
         QVERIFY(!m_token.empty());
-        const testkit::Reply probe =
-            m_service.api("POST", "/v1/tools/extract",
-                          testkit::Json{{"resource", "extract_video"}, {"content", "x"}}, m_token);
-        if (probe.code() == 503)
+        if (!testkit::hasToolWorker(m_service, m_token))
             QSKIP("the stand-in's tool worker is not installed");
         // load both models once, so the app's calls stay within its own time-outs
         const int64_t uid = m_service.api("GET", "/v1/users/me", nullptr, m_token).data()["id"];
@@ -121,7 +119,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { m_service.stop(); }
     void cleanup() {
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
         Get::removeAll();
     }
 

@@ -4,7 +4,6 @@
 
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "page/login/desktop/desktop_change_phone_dialog.h"
 #include "page/login/desktop/desktop_user_info_dialog.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
@@ -20,7 +19,6 @@ class TstDesktopChangePhoneDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<testkit::PageWindow> window;
-    QStringList toasts;
 
     void setUser(const char* json) {
         GlobalBloc::to().state().userInfo.set(UserModelEntity::fromJson(Json::parse(json)));
@@ -30,17 +28,11 @@ private Q_SLOTS:
     void initTestCase() { DialogRoute::animationsEnabled = false; }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*dir);
         window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
-        toasts.clear();
-        UiHooks::showToast = [this](const QString& t) { toasts << t; };
     }
-    void cleanup() {
-        window.reset();
-        Get::removeAll();
-        UiHooks::showToast = nullptr;
-    }
+    // the window takes the services and the hooks with it
+    void cleanup() { window.reset(); }
 
     void profileButtonOpensTheChangeDialog_data() {
         QTest::addColumn<QString>("user");
@@ -70,7 +62,7 @@ private Q_SLOTS:
         auto* dialog = window->window()->findChild<DesktopChangePhoneDialog*>();
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel*>("title")->text(), title);
-        QVERIFY(toasts.isEmpty());
+        QVERIFY(window->toasts().isEmpty());
         window->window()->grab().save(testkit::outputDir() + "/desktop_change_phone_dialog.png");
     }
 
@@ -95,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>("title")->text(), QString("绑定手机号"));
         QCOMPARE(dialog->findChild<QLabel*>("label")->text(), QString("请输入绑定手机号码"));
         QCOMPARE(dialog->codeButton()->text(), QString("获取验证码"));
-        QVERIFY(toasts.isEmpty());
+        QVERIFY(window->toasts().isEmpty());
     }
 
     void closeButtonRemovesTheController() {

@@ -4,7 +4,6 @@
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
 #include "common/global/web_view_environment.h"
-#include "common/http/ui_hooks.h"
 #include "page/login/desktop/desktop_login_dialog.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "res/screen_util.h"
@@ -16,21 +15,15 @@
 class TstDesktopLoginDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<testkit::PageWindow> window;
-    QStringList toasts;
 
 private Q_SLOTS:
     void initTestCase() { DialogRoute::animationsEnabled = false; }
     void init() {
         WebViewEnvironment::resetForTests();
         window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
-        toasts.clear();
-        UiHooks::showToast = [this](const QString& t) { toasts << t; };
     }
-    void cleanup() {
-        window.reset();
-        Get::removeAll();
-        UiHooks::showToast = nullptr;
-    }
+    // the window takes the services and the hooks with it
+    void cleanup() { window.reset(); }
 
     void withoutEnvironmentOnlyTheSmsPaneShows() {
         DesktopLoginDialog* d = DesktopLoginDialog::show();
@@ -53,7 +46,7 @@ private Q_SLOTS:
         d->codeField()->setText("123");
         Q_EMIT d->codeField()->textEdited("123");
         QTest::keyClick(d->codeField(), Qt::Key_Return);
-        QCOMPARE(toasts, QStringList{"请检查验证码"});
+        QCOMPARE(window->toasts(), QStringList{"请检查验证码"});
     }
 
     void closeIconRemovesTheController() {

@@ -1,6 +1,7 @@
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
 #include "fake_asset_provider.h"
+#include "test_files.h"
 #include "test_kit.h"
 #include "test_server.h"
 #include "test_wait.h"
@@ -8,15 +9,11 @@
 #include "widget/refresh/ui_empty_component.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 
-#include <QBuffer>
 #include <QCoro/QCoroSignal>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 using namespace font_picker;
 
@@ -144,30 +141,17 @@ struct FontPickerRig {
     ~FontPickerRig() { scope->close(); }
 };
 
-QString fontPickerSystemFont() {
-    for (const QString& p : {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")})
-        if (QFileInfo::exists(p))
-            return p;
-    QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
-
-QByteArray fontPickerZip(const QList<QPair<QString, QByteArray>>& entries) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    for (const auto& [name, body] : entries) {
-        QuaZipFile f(&zip);
-        f.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-        f.write(body);
-        f.close();
+// The opened picker's dialog, shown at 1280 × 800 within the picker's scope, which stays entered.
+struct FontPickerDialog {
+    Get::Enter in;
+    SettingTextFontDialog dialog;
+    explicit FontPickerDialog(FontPickerRig& rig)
+        : in(rig.scope.get())
+        , dialog(rig.logic) {
+        dialog.resize(1280, 800);
+        dialog.show();
     }
-    zip.close();
-    return bytes;
-}
+};
 
 } // namespace
 
@@ -192,10 +176,8 @@ private Q_SLOTS:
         FontPickerRig rig;
         rig.fakes.tags = tags;
         rig.open();
-        Get::Enter in(rig.scope.get());
-        SettingTextFontDialog dialog(rig.logic);
-        dialog.resize(1280, 800);
-        dialog.show();
+        FontPickerDialog shown(rig);
+        SettingTextFontDialog& dialog = shown.dialog;
         QCOMPARE(dialog.tabTitles(), titles);
         QCOMPARE(dialog.findChildren<QStackedWidget*>().isEmpty(), titles.isEmpty());
         // every tab builds its page, an id-less tag included
@@ -209,10 +191,8 @@ private Q_SLOTS:
     void tabsArrivingLaterFillTheBox() {
         FontPickerRig rig;
         rig.open();
-        Get::Enter in(rig.scope.get());
-        SettingTextFontDialog dialog(rig.logic);
-        dialog.resize(1280, 800);
-        dialog.show();
+        FontPickerDialog shown(rig);
+        SettingTextFontDialog& dialog = shown.dialog;
         rig.fakes.tags = {tagOf(5, "常用")};
         testkit::waitFor(rig.logic->loadTags());
         auto* pages = dialog.findChild<QStackedWidget*>(QStringLiteral("fontPages"));
@@ -259,10 +239,8 @@ private Q_SLOTS:
         beta.title = QStringLiteral("Beta");
         beta.fileUrl = QString();
         rig.open(current, {current, beta});
-        Get::Enter in(rig.scope.get());
-        SettingTextFontDialog dialog(rig.logic);
-        dialog.resize(1280, 800);
-        dialog.show();
+        FontPickerDialog shown(rig);
+        SettingTextFontDialog& dialog = shown.dialog;
         dialog.clickTab(2);
         auto* server = qobject_cast<FontListView*>(dialog.tabPage(2));
         QVERIFY(server);
@@ -407,10 +385,8 @@ private Q_SLOTS:
         rig.fakes.tags = {tagOf(5, "常用")};
         rig.fakes.withoutList = true;
         rig.open();
-        Get::Enter in(rig.scope.get());
-        SettingTextFontDialog dialog(rig.logic);
-        dialog.resize(1280, 800);
-        dialog.show();
+        FontPickerDialog shown(rig);
+        SettingTextFontDialog& dialog = shown.dialog;
         dialog.clickTab(2);
         auto* server = qobject_cast<FontListView*>(dialog.tabPage(2));
         QTRY_COMPARE(server->logic()->listState().status, EmptyPageType::noData);
@@ -425,7 +401,7 @@ class TstFontPickerFiles : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        m_font = fontPickerSystemFont();
+        m_font = testkit::systemFontFile();
         if (m_font.isEmpty())
             QSKIP("no TrueType font on this machine");
         QFile f(m_font);
@@ -445,10 +421,10 @@ private Q_SLOTS:
                                                                << "/f/b.ttf" << font << true;
         QTest::newRow("archive") << "ZipFamily"
                                  << "/f/c.zip"
-                                 << fontPickerZip({{"config.json", "{}"}, {"../evil.ttf", font}}) << true;
+                                 << testkit::zipOf({{"config.json", "{}"}, {"../evil.ttf", font}}) << true;
         QTest::newRow("archive without a font")
             << "NoFont"
-            << "/f/d.zip" << fontPickerZip({{"config.json", "{}"}}) << false;
+            << "/f/d.zip" << testkit::zipOf({{"config.json", "{}"}}) << false;
         QTest::newRow("not a font") << "Junk"
                                     << "/f/e.ttf" << QByteArray("not a font at all") << false;
     }

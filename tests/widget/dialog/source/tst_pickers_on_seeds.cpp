@@ -1,4 +1,5 @@
 #include "../../../common/http/net_fixture.h"
+#include "app_session.h"
 #include "service_process.h"
 #include "test_kit.h"
 
@@ -20,16 +21,9 @@ class TstPickersOnSeeds : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-        const QString origin = QString::fromStdString(m_service.origin());
-        qputenv("MIVORA_API_HOST", origin.toUtf8());
-        StringUtil::setCdnDomainSource([origin] { return origin; });
+        MIVORA_START_STAND_IN(m_service, testkit::StandInReach::apiAndCdn);
     }
-    void cleanupTestCase() {
-        StringUtil::setCdnDomainSource(nullptr);
-        qunsetenv("MIVORA_API_HOST");
-    }
+    void cleanupTestCase() { testkit::unpointApp(); }
     void init() {
         m_env = std::make_unique<NetEnv>();
         Get::put<ApiService>(std::make_unique<ApiService>());

@@ -57,15 +57,7 @@ class TstSpacePhone : public QObject {
     }
     void login(bool on) { GlobalBloc::to().state().isLogin.set(on); }
     // Runs the group pauses and waits for the first page of the lists on screen.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            m_fake->runPending();
-            QCoreApplication::processEvents();
-        }
-        QTest::qWait(SpaceAssetListLogic::kFirstLoadDelayMs + 50);
-        m_fake->runPending();
-        QCoreApplication::processEvents();
-    }
+    void settle() { m_fake->settle(SpaceAssetListLogic::kFirstLoadDelayMs); }
     template <class P> P* page() const { return qobject_cast<P*>(m_router->currentPage()); }
     static QStringList kinds(const QList<SpaceEnum>& calls) {
         QStringList out;
@@ -82,15 +74,12 @@ private Q_SLOTS:
     void init() {
         QStandardPaths::setTestModeEnabled(true);
         m_dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*m_dir); // the session reads its flags from them
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*m_dir); // the session reads its flags from them
         DialogRoute::animationsEnabled = false;
         openWindow();
     }
     void cleanup() {
-        m_window.reset();
-        Get::removeAll();
-        m_fake.reset();
+        closePage(m_window, m_fake);
         DialogRoute::animationsEnabled = true;
     }
 

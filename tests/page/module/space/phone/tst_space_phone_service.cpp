@@ -1,6 +1,7 @@
 // The cloud space's phone routes against the real stand-in service and its starter space: the
 // works with their quota and groups, a delete from the bottom bar, the group page's add, rename
 // and delete, the asset space and a rename from the asset detail.
+#include "app_session.h"
 #include "net_fixture.h"
 #include "service_process.h"
 #include "test_kit.h"
@@ -47,7 +48,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_service.start({QStringLiteral("--demo-space")})); }
     void cleanupTestCase() { m_service.stop(); }
     void cleanup() {
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
         DialogRoute::animationsEnabled = true;
     }
 
@@ -57,7 +58,7 @@ private Q_SLOTS:
         const std::string token = m_service.login("13600000091");
         QVERIFY(!token.empty());
         NetEnv env(QString::fromStdString(token));
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         Get::put<ApiService>(std::make_unique<ApiService>());
         GlobalBloc::to().state().isLogin.set(true);
 

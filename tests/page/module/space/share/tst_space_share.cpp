@@ -269,8 +269,7 @@ private Q_SLOTS:
     void init() {
         QStandardPaths::setTestModeEnabled(true);
         m_dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*m_dir);
-        Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        testkit::registerAppState(*m_dir);
         GlobalBloc::to().state().isLogin.set(true);
         DialogRoute::animationsEnabled = false;
         m_fake = std::make_unique<FakeSpace>();

@@ -1,6 +1,7 @@
 // Share codes against the real stand-in service: one account makes, deletes and copies codes of
 // a starter picture on the share page; another enters a code, saves the picture from the
 // receive sheet and finds it in its own space.
+#include "app_session.h"
 #include "net_fixture.h"
 #include "service_process.h"
 #include "test_kit.h"
@@ -62,7 +63,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_service.start({QStringLiteral("--demo-space")})); }
     void cleanupTestCase() { m_service.stop(); }
     void cleanup() {
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
         DialogRoute::animationsEnabled = true;
         Get::removeAll();
     }
@@ -70,7 +71,7 @@ private Q_SLOTS:
     void aCodeMadeByOneIsSavedByAnother() {
         QStandardPaths::setTestModeEnabled(true);
         DialogRoute::animationsEnabled = false;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        testkit::pointAppAt(m_service);
         const std::string sharer = m_service.login("13600000095");
         const std::string receiver = m_service.login("13600000096");
         QVERIFY(!sharer.empty() && !receiver.empty());

@@ -3,6 +3,7 @@
 #include "desk_harness.h"
 #include "page_window.h"
 #include "test_kit.h"
+#include "test_media.h"
 
 #include "common/base/overlay_host.h"
 #include "common/utils/ffmpeg_util.h"
@@ -103,29 +104,10 @@ bool synthesisRun(const QStringList& args) {
 // than its size on the test cards (160 × 120 units): the cut must crop in pixels.
 QString synthesisClip(const QString& dir, int seconds = 3) {
     const QString clip = dir + QStringLiteral("/clip%1.mp4").arg(seconds);
-    const bool ok = synthesisRun({"-v",
-                                  "error",
-                                  "-y",
-                                  "-f",
-                                  "lavfi",
-                                  "-i",
-                                  QStringLiteral("color=c=0x00FF00:s=80x60:r=15:d=%1").arg(seconds),
-                                  "-f",
-                                  "lavfi",
-                                  "-i",
-                                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
-                                  "-vf",
-                                  "drawbox=x=0:y=0:w=40:h=60:color=0xFF0000:t=fill",
-                                  "-c:v",
-                                  "libx264",
-                                  "-preset",
-                                  "ultrafast",
-                                  "-pix_fmt",
-                                  "yuv420p",
-                                  "-c:a",
-                                  "aac",
-                                  "-shortest",
-                                  clip});
+    const bool ok = synthesisRun(
+        testkit::lavfiClipArgs(QStringLiteral("color=c=0x00FF00:s=80x60:r=15:d=%1").arg(seconds),
+                               QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), clip,
+                               {"-vf", "drawbox=x=0:y=0:w=40:h=60:color=0xFF0000:t=fill"}));
     return ok ? clip : QString();
 }
 

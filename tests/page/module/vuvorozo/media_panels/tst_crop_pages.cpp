@@ -10,18 +10,32 @@ std::vector<QPointF> cropCorners(const Widgets& e) {
         out.emplace_back(p[0], p[1]);
     return out;
 }
+
+// A 400 × 300 picture selected, a crop editor over it and the crop page that drives that editor.
+desktest::EditHarness selectedPicture() {
+    desktest::EditHarness h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
+    h.tap(0);
+    return h;
+}
+MediaPanelActions drivingEditor(ImageCropEditor& editor) {
+    MediaPanelActions deps = mediatest::FakeMedia().deps();
+    deps.imageCropEditor = [&editor](DynamicBoxLogic*) { return &editor; };
+    return deps;
+}
+struct CropRig {
+    desktest::EditHarness h = selectedPicture();
+    ImageCropEditor editor{*h.logic, h.at(0), cropCorners(h.at(0)), [](const ImageWidget&) {}};
+    EditOrder2CropWidget page{*h.logic, {}, drivingEditor(editor)};
+};
 } // namespace
 
 class TstCropPages : public QObject {
     Q_OBJECT
 private slots:
     void zoomOutClicksStopAtTheBound() {
-        auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
-        h.tap(0);
-        ImageCropEditor editor(*h.logic, h.at(0), cropCorners(h.at(0)), [](const ImageWidget&) {});
-        MediaPanelActions deps = mediatest::FakeMedia().deps();
-        deps.imageCropEditor = [&editor](DynamicBoxLogic*) { return &editor; };
-        EditOrder2CropWidget page(*h.logic, {}, deps);
+        CropRig rig;
+        ImageCropEditor& editor = rig.editor;
+        EditOrder2CropWidget& page = rig.page;
         for (int i = 0; i < 69; ++i) {
             page.zoom().press(true);
             page.zoom().release();
@@ -36,12 +50,9 @@ private slots:
 
     // One second of hold after it is recognised: twenty 50 ms steps, none at the release.
     void heldZoomRepeatsEveryFiftyMs() {
-        auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
-        h.tap(0);
-        ImageCropEditor editor(*h.logic, h.at(0), cropCorners(h.at(0)), [](const ImageWidget&) {});
-        MediaPanelActions deps = mediatest::FakeMedia().deps();
-        deps.imageCropEditor = [&editor](DynamicBoxLogic*) { return &editor; };
-        EditOrder2CropWidget page(*h.logic, {}, deps);
+        CropRig rig;
+        ImageCropEditor& editor = rig.editor;
+        EditOrder2CropWidget& page = rig.page;
         page.zoom().press(false);
         page.zoom().longPressStart(false);
         QCOMPARE(page.zoom().repeatTimer().interval(), 50);
@@ -112,8 +123,7 @@ private slots:
     }
 
     void rotationTruncatesAndResetGoesBack() {
-        auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
-        h.tap(0);
+        auto h = selectedPicture();
         h.s().imageRotation = 30;
         EditOrder2CropWidget page(*h.logic, {}, mediatest::FakeMedia().deps());
         h.s().isImageCrop = true;
@@ -128,8 +138,7 @@ private slots:
     }
 
     void flipThenBackKeepsTheFlip() {
-        auto h = mediatest::editor({mediatest::picture(1, 400, 300, 400, 300)});
-        h.tap(0);
+        auto h = selectedPicture();
         h.takeSteps();
         EditOrder2CropWidget page(*h.logic, {}, mediatest::FakeMedia().deps());
         h.s().isImageCrop = true;

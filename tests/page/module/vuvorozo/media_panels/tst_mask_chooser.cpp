@@ -87,14 +87,40 @@ QStringList maskNames(SelectMaskDialogLogic& logic) {
 }
 
 const QByteArray kWideMask = R"(<svg><path d="M0 0 H200 V100 H0 Z"/></svg>)";
+
+// The custom tab's one cell pressed, as the chooser lists it (the clear cell first).
+void pressCustomCell(SelectMaskDialogLogic& logic) {
+    logic.maskState().tagId = SelectMaskDialogLogic::kCustomTagId;
+    logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, AssetsEntity{}};
+    testkit::waitFor(logic.clickCell(1));
+}
+// The editor of one 300 × 100 picture without a mask, selected.
+desktest::EditHarness plainEditor() {
+    desktest::EditHarness h = mediatest::editor({mediatest::picture(1, 300, 100, 100, 100)});
+    h.tap(0);
+    return h;
+}
+// A 300 × 100 box of a picture of that size wearing library mask 3 (a 3:1 path).
+Widgets maskedPicture(qint64 id, double pictureWidth = 100, double pictureHeight = 100) {
+    Widgets e = mediatest::picture(id, 300, 100, pictureWidth, pictureHeight);
+    e.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
+    e.clipPathId = 3;
+    return e;
+}
+// The editor of that one picture, selected, with the steps so far taken.
+desktest::EditHarness maskedEditor(double pictureWidth = 100, double pictureHeight = 100) {
+    desktest::EditHarness h = mediatest::editor({maskedPicture(1, pictureWidth, pictureHeight)});
+    h.tap(0);
+    h.takeSteps();
+    return h;
+}
 } // namespace
 
 class TstMaskChooser : public QObject {
     Q_OBJECT
 private slots:
     void tabsAndFirstPages() {
-        auto h = mediatest::editor({mediatest::picture(1, 300, 100, 100, 100)});
-        h.tap(0);
+        auto h = plainEditor();
         MaskService service;
         service.tags = {maskTag(5, "形状"), maskTag(6, "文字")};
         service.masks = 2;
@@ -117,8 +143,7 @@ private slots:
 
     // The made-up cells do not count against the service's total: the 51st mask loads.
     void allFiftyOneMasksLoad() {
-        auto h = mediatest::editor({mediatest::picture(1, 300, 100, 100, 100)});
-        h.tap(0);
+        auto h = plainEditor();
         MaskService service;
         service.tags = {maskTag(5, "形状")};
         service.masks = 51;
@@ -143,12 +168,7 @@ private slots:
     void clearingRefitsToTheContent() {
         QFETCH(QSizeF, picture);
         QFETCH(QSizeF, after);
-        Widgets e = mediatest::picture(1, 300, 100, picture.width(), picture.height());
-        e.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
-        e.clipPathId = 3;
-        auto h = mediatest::editor({e});
-        h.tap(0);
-        h.takeSteps();
+        auto h = maskedEditor(picture.width(), picture.height());
         MaskService service;
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
         logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, maskAsset(3)};
@@ -160,9 +180,7 @@ private slots:
 
     void tapsThatChangeNothing() {
         Widgets plain = mediatest::picture(1, 300, 100, 100, 100);
-        Widgets masked = mediatest::picture(2, 300, 100, 100, 100);
-        masked.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
-        masked.clipPathId = 3;
+        Widgets masked = maskedPicture(2);
         auto h = mediatest::editor({plain, masked});
         MaskService service;
         for (const int index : {0, 1}) {
@@ -180,12 +198,7 @@ private slots:
 
     // The old mask and its proportion go first, then the box takes the new mask's proportion.
     void newMaskRestoresTheProportionFirst() {
-        Widgets e = mediatest::picture(1, 300, 100, 100, 100);
-        e.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
-        e.clipPathId = 3;
-        auto h = mediatest::editor({e});
-        h.tap(0);
-        h.takeSteps();
+        auto h = maskedEditor();
         MaskService service;
         service.files.insert("mask/8.svg", kWideMask);
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
@@ -208,12 +221,7 @@ private slots:
     }
     void maskFilesWithoutPathsKeepTheMask() {
         QFETCH(QByteArray, svg);
-        Widgets e = mediatest::picture(1, 300, 100, 100, 100);
-        e.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
-        e.clipPathId = 3;
-        auto h = mediatest::editor({e});
-        h.tap(0);
-        h.takeSteps();
+        auto h = maskedEditor();
         const std::string before = h.at(0).toJson().dump();
         MaskService service;
         if (!svg.isEmpty())
@@ -228,8 +236,7 @@ private slots:
     }
 
     void pathsWithAnotherAttributeFirstAreSkipped() {
-        auto h = mediatest::editor({mediatest::picture(1, 300, 100, 100, 100)});
-        h.tap(0);
+        auto h = plainEditor();
         MaskService service;
         service.files.insert("mask/2.svg",
                              R"(<svg><path d="M0 0 H1 V1 Z"/><path fill="#000" d="M0 0 H2 V2 Z"/>)"
@@ -241,31 +248,19 @@ private slots:
 
     // A cancelled pick on the custom tab leaves the library mask and its mark.
     void cancelledCustomPickChangesNothing() {
-        Widgets e = mediatest::picture(1, 300, 100, 100, 100);
-        e.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
-        e.clipPathId = 3;
-        auto h = mediatest::editor({e});
-        h.tap(0);
-        h.takeSteps();
+        auto h = maskedEditor();
         const std::string before = h.at(0).toJson().dump();
         h.fakes.pickedImage.reset();
         h.logic->commandServices = h.fakes.services();
         MaskService service;
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
-        logic.maskState().tagId = SelectMaskDialogLogic::kCustomTagId;
-        logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, AssetsEntity{}};
-        testkit::waitFor(logic.clickCell(1));
+        pressCustomCell(logic);
         QCOMPARE(h.at(0).toJson().dump(), before);
         QCOMPARE(h.takeSteps(), 0);
     }
 
     void customMaskDropsTheLibraryId() {
-        Widgets e = mediatest::picture(1, 300, 100, 100, 100);
-        e.clipPath = std::vector<QString>{"M0 0 H30 V10 H0 Z"};
-        e.clipPathId = 3;
-        auto h = mediatest::editor({e});
-        h.tap(0);
-        h.takeSteps();
+        auto h = maskedEditor();
         FilesEntity picked;
         picked.file = "/ok/mine.png";
         picked.width = 10;
@@ -277,17 +272,14 @@ private slots:
         h.logic->commandServices = h.fakes.services();
         MaskService service;
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
-        logic.maskState().tagId = SelectMaskDialogLogic::kCustomTagId;
-        logic.maskState().list = QList<AssetsEntity>{AssetsEntity{}, AssetsEntity{}};
-        testkit::waitFor(logic.clickCell(1));
+        pressCustomCell(logic);
         QTRY_VERIFY(!h.at(0).clipPathId);
         QCOMPARE(*h.at(0).clipPath, std::vector<QString>{"M0 0 H10 V10 H0 Z"});
         QVERIFY(!logic.isMarked(1));
     }
 
     void dialogListsCellsAndSavesAGrab() {
-        auto h = mediatest::editor({mediatest::picture(1, 300, 100, 100, 100)});
-        h.tap(0);
+        auto h = plainEditor();
         MaskService service;
         service.tags = {maskTag(5, "形状")};
         service.masks = 9;

@@ -1,5 +1,6 @@
 // Saving a seed template into the space of the real stand-in service: the cover and the record
 // land, the draft goes only after success, and a PNG of the card has its own size.
+#include "app_session.h"
 #include "common/http/net_fixture.h"
 #include "page/module/vuvorozo/logic/desk_harness.h"
 #include "service_process.h"
@@ -33,11 +34,9 @@ class TstCardSaveStandIn : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        MIVORA_START_STAND_IN(m_service);
     }
-    void cleanupTestCase() { qunsetenv("MIVORA_API_HOST"); }
+    void cleanupTestCase() { testkit::unpointApp(); }
 
     void aSeedTemplateIsSavedToTheSpaceThenUpdated() {
         const std::string token = m_service.login("13600000091");

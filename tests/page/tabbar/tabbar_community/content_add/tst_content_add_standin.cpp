@@ -28,18 +28,13 @@ class TstContentAddStandIn : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-    }
+    void initTestCase() { MIVORA_START_STAND_IN(m_service); }
     void cleanupTestCase() { m_service.stop(); }
-    void cleanup() { qunsetenv("MIVORA_API_HOST"); }
+    void cleanup() { testkit::unpointApp(); }
 
     void anAnonymousPostWithPicturesAndTopicsIsPublished() {
         NetEnv env;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
-        Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(testkit::appSession(m_service, "13700000601"));
+        QVERIFY(testkit::standInSession(m_service, "13700000601"));
 
         const QString red = editorPicture(QStringLiteral("red.png"), Qt::red);
         const QString blue = editorPicture(QStringLiteral("blue.png"), Qt::blue);

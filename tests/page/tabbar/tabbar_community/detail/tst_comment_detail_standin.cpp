@@ -12,18 +12,13 @@ class TstCommentDetailStandIn : public QObject {
     testkit::ServiceProcess m_service;
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-    }
+    void initTestCase() { MIVORA_START_STAND_IN(m_service); }
     void cleanupTestCase() { m_service.stop(); }
-    void cleanup() { qunsetenv("MIVORA_API_HOST"); }
+    void cleanup() { testkit::unpointApp(); }
 
     void replyAnonymouslyThenDeleteTheOwnComment() {
         NetEnv env;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
-        Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(testkit::appSession(m_service, "13700000591"));
+        QVERIFY(testkit::standInSession(m_service, "13700000591"));
         const qint64 me = GlobalBloc::to().state().userInfo.value().id.value_or(0);
         ApiCommunityProvider& api = ApiService::to().communityProvider();
 

@@ -18,20 +18,17 @@ class TstListsStandIn : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!m_service.start({QStringLiteral("--demo-community")}))
-            QSKIP("the stand-in service did not start");
+        MIVORA_START_STAND_IN(m_service, testkit::StandInReach::api, {QStringLiteral("--demo-community")});
     }
     void cleanupTestCase() { m_service.stop(); }
     void cleanup() {
         Get::removeAll();
-        qunsetenv("MIVORA_API_HOST");
+        testkit::unpointApp();
     }
 
     void ownPageReadsTheProfileAndChangesTheBackground() {
         NetEnv env;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
-        Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(testkit::appSession(m_service, "13700000611"));
+        QVERIFY(testkit::standInSession(m_service, "13700000611"));
         const qint64 me = GlobalBloc::to().state().userInfo.value().id.value_or(0);
         QVERIFY(testkit::waitFor(ApiService::to().communityProvider().uploadMomentPosts(
             QStringLiteral("我的第一条动态"), {}, {}, false)));
@@ -67,9 +64,7 @@ private Q_SLOTS:
 
     void demoNotificationsAreListedAndCleared() {
         NetEnv env;
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
-        Get::put<ApiService>(std::make_unique<ApiService>());
-        QVERIFY(testkit::appSession(m_service, "13700000612"));
+        QVERIFY(testkit::standInSession(m_service, "13700000612"));
         QVERIFY(testkit::waitFor(ApiService::to().communityProvider().uploadMomentPosts(
             QStringLiteral("第一条，等大家来看"), {}, {}, false)));
         MessageListLogic logic;

@@ -46,8 +46,7 @@ class TstHomeDesktopLogic : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        bloc = &Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        bloc = &testkit::registerAppState(*dir);
         bodies = FakeBodies();
         hooks = HookRecorder();
     }

@@ -61,8 +61,7 @@ class TstHomeDesktopPage : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        testkit::registerPreferences(*dir);
-        bloc = &Get::put<GlobalBloc>(std::make_unique<GlobalBloc>(std::make_unique<GlobalState>()));
+        bloc = &testkit::registerAppState(*dir);
         bodies = FakeBodies();
         hooks = HookRecorder();
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));

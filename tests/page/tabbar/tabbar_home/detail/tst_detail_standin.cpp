@@ -1,6 +1,7 @@
 // A catalogue item of the stand-in service's seed catalogue, through its detail dialog and
 // "立即使用", into the editor with every picture and font of the template on this machine.
 #include "../../../../common/http/net_fixture.h"
+#include "app_session.h"
 #include "service_process.h"
 #include "test_kit.h"
 
@@ -60,16 +61,9 @@ class TstDetailStandIn : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-        const QString origin = QString::fromStdString(m_service.origin());
-        qputenv("MIVORA_API_HOST", origin.toUtf8());
-        StringUtil::setCdnDomainSource([origin] { return origin; });
+        MIVORA_START_STAND_IN(m_service, testkit::StandInReach::apiAndCdn);
     }
-    void cleanupTestCase() {
-        StringUtil::setCdnDomainSource(nullptr);
-        qunsetenv("MIVORA_API_HOST");
-    }
+    void cleanupTestCase() { testkit::unpointApp(); }
 
     void useOpensTheEditorWithTheTemplatesPicturesAndFonts() {
         // the progress dialog's controller is the dialog's own, never a lookup from the front

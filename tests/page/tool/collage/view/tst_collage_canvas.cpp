@@ -8,6 +8,7 @@
 #include "res/screen_util.h"
 #include "res/theme_config.h"
 #include "test_kit.h"
+#include "test_media.h"
 
 #include "common/base/work_pools.h"
 
@@ -50,15 +51,7 @@ struct CanvasRig {
         return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QString picture(const QString& name, QColor a, QColor b, QSize size = {400, 300}) {
-        // two halves, so a wrong place or scale shows
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(a);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = size.width() / 2; x < size.width(); ++x)
-                img.setPixelColor(x, y, b);
-        const QString path = dir.filePath(name + QStringLiteral(".png"));
-        img.save(path);
-        return path;
+        return testkit::writeHalvesPicture(dir, name, a, b, size);
     }
     void give(int cell, const QString& path, QSize size = {400, 300}) {
         logic->cells.at(cell).imageEntity =

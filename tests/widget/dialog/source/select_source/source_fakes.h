@@ -2,6 +2,7 @@
 // The picker over a fake space: group and asset replies from FakeSpace, downloads that the test
 // drives by hand (progress, completion, failure), and fake uploads.
 #include "fake_space_provider.h"
+#include "later_queue.h"
 #include "page/module/space/select_source/select_source_actions.h"
 
 #include <QCoro/QCoroSignal>
@@ -18,7 +19,7 @@ struct PickerSpace {
     std::optional<SpaceStatsEntity> stats;
     int statsCalls = 0;
     QStringList toasts;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> pending;
+    testkit::LaterQueue pending;
 
     QCoro::Task<std::optional<PagingData<AssetsEntity>>> assetsReply(Json query) {
         assetQueries << QString::fromStdString(query.dump());
@@ -51,20 +52,12 @@ struct PickerSpace {
         api->on.getSpaceAssetsList.replies([this](Json q) { return assetsReply(std::move(q)); });
         SpaceActions d;
         d.isLogin = [] { return true; };
-        d.later = [this](QObject* context, int, std::function<void()> fn) {
-            pending.emplace_back(QPointer<QObject>(context), std::move(fn));
-        };
+        d.later = pending.action();
         d.toast = [this](const QString& t) { toasts << t; };
         return d;
     }
     // Runs the pauses asked for so far (the 50 ms step of the group tabs).
-    void runPending() {
-        auto now = std::move(pending);
-        pending.clear();
-        for (auto& [context, fn] : now)
-            if (context)
-                fn();
-    }
+    void runPending() { pending.run(); }
 };
 
 inline SpaceCollectionsEntity pickerGroup(qint64 id, const QString& title) {

@@ -1,6 +1,7 @@
 // A seed song card of the stand-in service: its texts edited one by one and in batch through the
 // text panels, and every edit undone again.
 #include "../../../../../common/http/net_fixture.h"
+#include "app_session.h"
 #include "service_process.h"
 #include "test_kit.h"
 
@@ -46,11 +47,9 @@ class TstTextPanelStandIn : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        if (!m_service.start())
-            QSKIP("the stand-in service did not start");
-        qputenv("MIVORA_API_HOST", QByteArray::fromStdString(m_service.origin()));
+        MIVORA_START_STAND_IN(m_service);
     }
-    void cleanupTestCase() { qunsetenv("MIVORA_API_HOST"); }
+    void cleanupTestCase() { testkit::unpointApp(); }
 
     void seedSongCardEditedSinglyAndInBatchWithUndo() {
         NetEnv env;
