@@ -101,7 +101,8 @@ QCoro::Task<std::optional<ExtractResult>> extract(ToolFlowActions d, QString tex
         co_return std::nullopt;
     }
     d.showLoading();
-    std::optional<ExtractResult> record = co_await api::call(&ApiToolProvider::extractVideo, extractBody(text));
+    std::optional<ExtractResult> record =
+        co_await api::call(&ApiToolProvider::extractVideo, extractBody(text));
     d.dismissLoading();
     co_return record;
 }
