@@ -33,6 +33,13 @@ protected:
     void paintOver(QPainter& p) override { SpaceMediaCard::overlayDraw()(p); }
 };
 
+// The overlay a card's worker would draw, on a surface of the test's choosing.
+class OverlayProbeCard : public SpaceMediaCard {
+public:
+    using SpaceMediaCard::SpaceMediaCard;
+    void drawOverlay(QPainter& p) const { SpaceMediaCard::overlayDraw()(p); }
+};
+
 // The desktop asset space over a fake service: header, chips, grids and the edit mode, with grabs
 // at two window widths.
 class TstSpacePage : public QObject {
@@ -153,6 +160,29 @@ private Q_SLOTS:
         QVERIFY(drawnByWorker != plain.grab().toImage()); // the overlay is there
 
         StringUtil::setCdnDomainSource(nullptr);
+        StringUtil::setPixelRatioSource(nullptr);
+    }
+
+    // A sticker's picture is transparent around its shape: the shade still darkens the bottom of
+    // the whole card, so the white title stays readable there.
+    void mediaCardShadeCoversTransparentPictures() {
+        StringUtil::setPixelRatioSource([] { return 1.0; });
+        ScreenUtil::instance().setLogicalSize({1280, 812});
+        for (bool phone : {false, true}) {
+            AssetsEntity a = asset(1, QStringLiteral("sticker.png"));
+            a.title = QStringLiteral("贴纸");
+            OverlayProbeCard card(a, false, nullptr, nullptr, phone);
+            const QSize size = card.sizeHint();
+            QImage clear(size, QImage::Format_ARGB32_Premultiplied);
+            clear.fill(Qt::transparent);
+            {
+                QPainter p(&clear);
+                card.drawOverlay(p);
+            }
+            // right of the title, above the rounded corner
+            const QPoint probe(size.width() * 0.9, size.height() * 0.9);
+            QVERIFY2(qAlpha(clear.pixel(probe)) > 0, phone ? "phone" : "desktop");
+        }
         StringUtil::setPixelRatioSource(nullptr);
     }
 

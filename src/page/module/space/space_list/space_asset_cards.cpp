@@ -39,17 +39,15 @@ struct BadgeMetrics {
 };
 
 // The dark shade towards the bottom of a card and the extension badge in its top right corner.
-void paintShadeAndBadge(QPainter& p, const QRectF& box, const QString& badge, const QFont& badgeFont,
-                        const BadgeMetrics& m) {
+void paintShadeAndBadge(QPainter& p, const QRectF& box, double radius, const QString& badge,
+                        const QFont& badgeFont, const BadgeMetrics& m) {
     p.setRenderHint(QPainter::Antialiasing);
-    // The picture under it is already cut to the rounded box: a plain rectangle kept to the
-    // picture's own coverage shades the same pixels without rasterising the corners again.
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, 64));
-    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    p.fillRect(box, shade);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillPath(clip, shade);
     if (badge.isEmpty())
         return;
     p.setFont(badgeFont);
@@ -196,9 +194,9 @@ UiThumbnailItem::OverlayDraw SpaceMediaCard::overlayDraw() const {
     const QFont& titleFont = fonts.text;
     const double inset = W(10), titleInset = W(20);
     const BadgeMetrics metrics{inset, inset, W(19), W(4)};
-    return [box, badge = m_badge, title = m_title, badgeFont, titleFont, inset, metrics,
+    return [box, radius, badge = m_badge, title = m_title, badgeFont, titleFont, inset, metrics,
             titleInset](QPainter& p) {
-        paintShadeAndBadge(p, box, badge, badgeFont, metrics);
+        paintShadeAndBadge(p, box, radius, badge, badgeFont, metrics);
         p.setFont(titleFont);
         const QFontMetricsF fm(titleFont);
         const QRectF line(box.left() + inset, box.bottom() - inset - fm.height(), box.width() - titleInset,
@@ -223,14 +221,15 @@ UiThumbnailItem::OverlayDraw SpaceMediaCard::phoneDraw(const QRectF& box) const 
             p.drawImage(at, mark);
         };
     }
+    const double radius = W(kPhoneRadius);
     const OverlayFonts& fonts = overlayFonts(font(), true);
     const QFont& badgeFont = fonts.badge;
     const QFont& textFont = fonts.text;
     const double inset = W(6), textInset = W(12), durationRise = W(25);
     const BadgeMetrics metrics{inset, W(8), W(16), W(3)};
-    return [box, badge = m_badge, title = m_title, duration = m_video ? m_duration : QString(),
+    return [box, radius, badge = m_badge, title = m_title, duration = m_video ? m_duration : QString(),
             video = m_video, badgeFont, textFont, inset, metrics, textInset, durationRise](QPainter& p) {
-        paintShadeAndBadge(p, box, badge, badgeFont, metrics);
+        paintShadeAndBadge(p, box, radius, badge, badgeFont, metrics);
         p.setFont(textFont);
         const QFontMetricsF fm(textFont);
         p.setPen(Qt::white);
