@@ -9,8 +9,8 @@
 #include "res/theme_config.h"
 #include "widget/dialog/home/phone_sheet_parts.h"
 #include "widget/painted_widget.h"
-#include "widget/tap_area.h"
 #include "widget/ui_assets.h"
+#include "widget/ui_tap_area.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -26,10 +26,10 @@ const QString kSearchIconPath = QStringLiteral("assets/images/svg/home/icon_sear
 const QString kSearchClear = QStringLiteral("assets/images/svg/common/icon_text_clear.svg");
 
 // An icon or a word that reacts to a tap.
-class SearchTapIcon : public TapArea {
+class SearchTapIcon : public UiTapArea {
 public:
     SearchTapIcon(const QString& path, int px, std::function<void()> onTap, QWidget* parent)
-        : TapArea(onTap, parent)
+        : UiTapArea(onTap, parent)
         , m_path(path) {
         setFixedSize(px, px);
         setAttribute(Qt::WA_TransparentForMouseEvents, !onTap);
@@ -45,10 +45,10 @@ private:
     QString m_path;
 };
 
-class SearchWord : public TapArea {
+class SearchWord : public UiTapArea {
 public:
     SearchWord(std::function<void()> onTap, QWidget* parent)
-        : TapArea(std::move(onTap), parent) {
+        : UiTapArea(std::move(onTap), parent) {
         const QFontMetrics fm(phone_sheet::font(sp(15), 500));
         setFixedSize(fm.horizontalAdvance(QStringLiteral("搜索")) + Wi(8), Wi(36));
     }

@@ -14,9 +14,9 @@
 #include "widget/page_parts.h"
 #include "widget/painted_widget.h"
 #include "widget/refresh/ui_list_builders.h"
-#include "widget/tap_area.h"
 #include "widget/ui_assets.h"
 #include "widget/ui_load_image.h"
+#include "widget/ui_tap_area.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -36,9 +36,9 @@ const QString kHomeLogo = QStringLiteral("assets/images/svg/home/icon_home_title
 const QString kHomeSearchIcon = QStringLiteral("assets/images/svg/home/icon_search.svg");
 
 // The search box of the header: it takes no input, a tap opens the search.
-class HomeSearchBox : public TapArea {
+class HomeSearchBox : public UiTapArea {
 public:
-    using TapArea::TapArea;
+    using UiTapArea::UiTapArea;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -59,10 +59,10 @@ protected:
 };
 
 // A tool entry: its icon above its name.
-class HomeToolTile : public TapArea {
+class HomeToolTile : public UiTapArea {
 public:
     HomeToolTile(const TagEntity& tool, std::function<void()> onTap, QWidget* parent)
-        : TapArea(std::move(onTap), parent)
+        : UiTapArea(std::move(onTap), parent)
         , m_tool(tool) {
         setFixedSize(Wi(64), Wi(66));
         setObjectName(tool.value.value_or(QString()));
@@ -86,10 +86,10 @@ private:
 };
 
 // A label of the label row: the chosen one filled with the theme colour and white text.
-class HomeLabelChip : public TapArea {
+class HomeLabelChip : public UiTapArea {
 public:
     HomeLabelChip(const QString& text, bool chosen, std::function<void()> onTap, QWidget* parent)
-        : TapArea(std::move(onTap), parent)
+        : UiTapArea(std::move(onTap), parent)
         , m_text(text)
         , m_chosen(chosen) {
         setProperty("chosen", chosen);
