@@ -679,6 +679,8 @@ private Q_SLOTS:
                     return (gallery = b) != nullptr;
             return false;
         }));
+        // the opening's own step may still be on its way: count from a settled history
+        QVERIFY(testkit::waitUntil([&] { return logic->pendingSteps() == 0; }));
         const size_t steps = logic->state().stepList.size();
         QVERIFY(m_win->click(gallery));
         QPointer<SelectSourceDesktopDialog> picker = m_win->waitForShown<SelectSourceDesktopDialog>();
