@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libquazip1-qt6-dev libicu-dev
   ffmpeg libavutil-dev fonts-noto-cjk
