@@ -4,6 +4,7 @@
 #include "common/global/global_bloc.h"
 #include "common/service/sp_service.h"
 #include "common/utils/json_util.h"
+#include "fake_auth_provider.h"
 #include "page/login/logic/change_phone_services.h"
 #include "page/login/logic/sms_countdown.h"
 
@@ -35,13 +36,15 @@ struct FakeChangePhoneRequests {
     // the success messages the front end shows
     std::function<void(const QString&)> showSuccess;
 
+    // The code request goes to a fake auth provider put in Get here.
     ChangePhoneServices services() {
-        ChangePhoneServices s;
-        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.getLoginCode.replies([this](Json p) -> QCoro::Task<std::optional<int>> {
             sent << Json{{"call", "code"}, {"body", p}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return codeReply;
-        };
+        });
+        ChangePhoneServices s;
         s.verifyPhone = [this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
             sent << Json{{"call", "verify"}, {"body", {{"phone", phone}, {"code", code}}}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));

@@ -1,5 +1,6 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
+#include "fake_auth_provider.h"
 #include "page/login/logic/auth_login_bind_phone_logic.h"
 #include "page/login/logic/login_sequence.h"
 #include "test_fixtures.h"
@@ -12,12 +13,14 @@ class TstBindPhone : public QObject {
     QList<Json> codeRequests;
     std::optional<Json> bindReply;
 
+    // The success message; the code request goes to a fake auth provider put in Get here.
     BindPhoneServices fakes() {
-        BindPhoneServices s;
-        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.getLoginCode.replies([this](Json p) -> QCoro::Task<std::optional<int>> {
             codeRequests << p;
             co_return std::nullopt; // rejected
-        };
+        });
+        BindPhoneServices s;
         s.bindPhoneOnAuthLoginAtParams = [this](Json) -> QCoro::Task<std::optional<Json>> {
             co_return bindReply;
         };

@@ -1,6 +1,8 @@
 #include "common/global/global_bloc.h"
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
+#include "fake_auth_provider.h"
+#include "fake_user_provider.h"
 #include "page/login/logic/login_logic.h"
 #include "page/login/logic/login_sequence.h"
 #include "test_fixtures.h"
@@ -20,12 +22,16 @@ class TstLoginPageLogic : public QObject {
     std::function<void()> pendingConsent;
     std::function<void()> pendingPaste;
 
+    // The platform's and the window's side; the code and user requests go to fake auth and user
+    // providers put in Get here.
     LoginServices fakes() {
-        LoginServices s;
-        s.getLoginCode = [this](Json) -> QCoro::Task<std::optional<int>> {
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.getLoginCode.replies([this](Json) -> QCoro::Task<std::optional<int>> {
             ++codeRequests;
             co_return 0;
-        };
+        });
+        testkit::FakeUserProvider::install().on.getUserInfo.returns(Json{{"id", 1}});
+        LoginServices s;
         s.loginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
             smsLogins << p;
             co_return Json{{"accessToken", "tok"}};
@@ -38,7 +44,6 @@ class TstLoginPageLogic : public QObject {
         };
         s.isWechatInstalled = [] { return false; };
         s.showSuccess = [this](const QString& t) { toasts << t; };
-        s.getUserInfo = []() -> QCoro::Task<std::optional<Json>> { co_return Json{{"id", 1}}; };
         return s;
     }
     std::unique_ptr<LoginLogic> page() {

@@ -9,7 +9,6 @@
 
 BindPhoneServices BindPhoneServices::real() {
     BindPhoneServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
     s.bindPhoneOnAuthLoginAtParams = [](Json p) {
         return ApiService::to().authProvider().bindPhoneOnAuthLoginAtParams(std::move(p));
     };
@@ -17,7 +16,7 @@ BindPhoneServices BindPhoneServices::real() {
 }
 
 AuthLoginBindPhoneLogic::AuthLoginBindPhoneLogic(BindPhoneServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
     , m_services(std::move(services)) {}
 
 void AuthLoginBindPhoneLogic::onClose() {

@@ -14,7 +14,6 @@ struct AuthLoginBindPhoneState {
 };
 
 struct BindPhoneServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
     std::function<QCoro::Task<std::optional<Json>>(Json)> bindPhoneOnAuthLoginAtParams;
     // the success message (empty: the network layer's toast)
     std::function<void(const QString& text)> showSuccess;

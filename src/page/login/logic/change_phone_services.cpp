@@ -8,7 +8,6 @@
 
 ChangePhoneServices ChangePhoneServices::real() {
     ChangePhoneServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
     s.verifyPhone = [](QString phone, QString code) {
         return ApiService::to().authProvider().verifyPhone(std::move(phone), std::move(code));
     };

@@ -9,7 +9,6 @@
 #include <optional>
 
 struct ChangePhoneServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
     // number, code; the answer's data holds the one-time "token"
     std::function<QCoro::Task<std::optional<Json>>(QString, QString)> verifyPhone;
     std::function<QCoro::Task<std::optional<Json>>(Json)> setNewPhone;

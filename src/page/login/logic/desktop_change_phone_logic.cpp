@@ -6,7 +6,7 @@
 #include "page/login/logic/login_sequence.h"
 
 DesktopChangePhoneLogic::DesktopChangePhoneLogic(ChangePhoneServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
     , m_services(std::move(services)) {
     state.isNewPhoneStep = ChangePhoneServices::storedPhone().isEmpty();
 }

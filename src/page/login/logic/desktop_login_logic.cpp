@@ -10,7 +10,6 @@
 
 DesktopLoginServices DesktopLoginServices::real() {
     DesktopLoginServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
     s.loginAtParams = [](Json p) { return ApiService::to().authProvider().loginAtParams(std::move(p)); };
     s.authLoginAtParams = [](Json p) {
         return ApiService::to().authProvider().authLoginAtParams(std::move(p));
@@ -19,7 +18,7 @@ DesktopLoginServices DesktopLoginServices::real() {
 }
 
 DesktopLoginLogic::DesktopLoginLogic(DesktopLoginServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
     , m_services(std::move(services)) {}
 
 DesktopLoginLogic::~DesktopLoginLogic() = default;
@@ -55,8 +54,8 @@ QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
         co_await sms.verify(m_services.loginAtParams(SmsCodeFlow::verifyRequest(phone, code)), true);
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogSms,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::DialogSms, m_services.showSuccess);
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -128,7 +127,7 @@ QCoro::Task<void> DesktopLoginLogic::onThirdLoginSuccessWithParams(QString code)
         co_await m_services.authLoginAtParams(std::move(params));
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat, m_services.showSuccess);
     co_await sequence.onAuthLoginResponse(*reply);
 }

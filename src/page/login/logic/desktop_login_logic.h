@@ -22,11 +22,9 @@ struct DesktopLoginState {
 
 // The requests of the dialog; tests replace them.
 struct DesktopLoginServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
     std::function<QCoro::Task<std::optional<Json>>(Json)> loginAtParams;
     std::function<QCoro::Task<std::optional<AuthLoginResponseEntity>>(Json)> authLoginAtParams;
-    // the user request after a login (empty: the real provider) and the success message (empty: a toast)
-    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+    // the success message (empty: a toast)
     std::function<void(const QString& text)> showSuccess;
     static DesktopLoginServices real();
 };

@@ -19,7 +19,6 @@ Json ShareResponseEntity::toJson() const {
 
 LoginServices LoginServices::real() {
     LoginServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
     s.loginAtParams = [](Json p) { return ApiService::to().authProvider().loginAtParams(std::move(p)); };
     s.authLoginAtParams = [](Json p) {
         return ApiService::to().authProvider().authLoginAtParams(std::move(p));
@@ -33,7 +32,7 @@ LoginServices LoginServices::real() {
 }
 
 LoginLogic::LoginLogic(LoginServices services)
-    : sms(this, QStringLiteral("resend"), SmsCountdown::Labels::sendCode(), services.getLoginCode)
+    : sms(this, QStringLiteral("resend"), SmsCountdown::Labels::sendCode())
     , m_services(std::move(services)) {
     state.isWechatInstalled = m_services.isWechatInstalled && m_services.isWechatInstalled();
     connect(&sms, &SmsCodeFlow::codeSent, this, [this] { state.isCodeSent.set(true); });
@@ -93,8 +92,8 @@ QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
         co_await sms.verify(m_services.loginAtParams(SmsCodeFlow::verifyRequest(phone, code)), true);
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageSms,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::PageSms, m_services.showSuccess);
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -198,7 +197,7 @@ QCoro::Task<void> LoginLogic::onThirdLoginSuccessWithParams(Json params) {
         co_await m_services.authLoginAtParams(std::move(params));
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform, m_services.showSuccess);
     co_await sequence.onAuthLoginResponse(*reply);
 }

@@ -29,7 +29,6 @@ struct LoginState {
 
 // The platform sign-ins and the page's questions; the view and tests set them.
 struct LoginServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
     std::function<QCoro::Task<std::optional<Json>>(Json)> loginAtParams;
     std::function<QCoro::Task<std::optional<AuthLoginResponseEntity>>(Json)> authLoginAtParams;
     // the WeChat app's installed test and its QR-code authorisation (false: nothing was sent)
@@ -37,8 +36,7 @@ struct LoginServices {
     std::function<bool(const Json& request)> wechatAuthByQRCode;
     // an Apple ID authorisation code; nothing when unavailable or cancelled
     std::function<QCoro::Task<std::optional<QString>>()> appleSignIn;
-    // the user request after a login (empty: the real provider) and the success message (empty: a toast)
-    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+    // the success message (empty: a toast)
     std::function<void(const QString& text)> showSuccess;
     static LoginServices real();
 };

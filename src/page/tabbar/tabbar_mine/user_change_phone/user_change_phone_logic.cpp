@@ -7,7 +7,7 @@
 
 // Here the countdown starts only once the code is on its way.
 UserChangePhoneLogic::UserChangePhoneLogic(ChangePhoneServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode,
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(),
           SmsCodeFlow::CountFrom::accepted)
     , m_services(std::move(services)) {}
 
