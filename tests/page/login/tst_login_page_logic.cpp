@@ -22,26 +22,27 @@ class TstLoginPageLogic : public QObject {
     std::function<void()> pendingConsent;
     std::function<void()> pendingPaste;
 
-    // The platform's and the window's side; the code and user requests go to fake auth and user
-    // providers put in Get here.
-    LoginServices fakes() {
+    // The platform's and the window's side; the requests go to fake auth and user providers put
+    // in Get here.
+    LoginActions fakes() {
         testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
         auth.on.getLoginCode.replies([this](Json) -> QCoro::Task<std::optional<int>> {
             ++codeRequests;
             co_return 0;
         });
-        testkit::FakeUserProvider::install().on.getUserInfo.returns(Json{{"id", 1}});
-        LoginServices s;
-        s.loginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+        auth.on.loginAtParams.replies([this](Json p) -> QCoro::Task<std::optional<Json>> {
             smsLogins << p;
             co_return Json{{"accessToken", "tok"}};
-        };
-        s.authLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
-            authLogins << p;
-            AuthLoginResponseEntity e;
-            e.accessToken = QStringLiteral("tok");
-            co_return e;
-        };
+        });
+        auth.on.authLoginAtParams.replies(
+            [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
+                authLogins << p;
+                AuthLoginResponseEntity e;
+                e.accessToken = QStringLiteral("tok");
+                co_return e;
+            });
+        testkit::FakeUserProvider::install().on.getUserInfo.returns(Json{{"id", 1}});
+        LoginActions s;
         s.isWechatInstalled = [] { return false; };
         s.showSuccess = [this](const QString& t) { toasts << t; };
         return s;
@@ -178,11 +179,11 @@ private slots:
     }
 
     void platformsOfThisMachineSendNothing() {
-        LoginServices real = LoginServices::real();
+        LoginActions real = LoginActions::real();
         QVERIFY(!real.isWechatInstalled());
         QVERIFY(!real.wechatAuthByQRCode(Json::object()));
         QVERIFY(!testkit::waitFor(real.appleSignIn()).has_value());
-        LoginServices s = fakes();
+        LoginActions s = fakes();
         s.appleSignIn = real.appleSignIn;
         LoginLogic l(s);
         l.showError = [this](const QString& t) { errors << t; };
