@@ -57,21 +57,23 @@ class TstLoginSequences : public QObject {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return codeReply;
         });
+        auth.on.loginAtParams.replies([this](Json p) -> QCoro::Task<std::optional<Json>> {
+            ++smsLogins;
+            Q_UNUSED(p);
+            co_return loginReply;
+        });
+        auth.on.authLoginAtParams.replies(
+            [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
+                authLogins.append(p);
+                co_return authReply;
+            });
         user = &testkit::FakeUserProvider::install();
         user->on.getUserInfo.returns(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})"));
     }
 
-    DesktopLoginServices fakes() {
-        DesktopLoginServices s;
-        s.loginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
-            ++smsLogins;
-            Q_UNUSED(p);
-            co_return loginReply;
-        };
-        s.authLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
-            authLogins.append(p);
-            co_return authReply;
-        };
+    // The window's side: the success message, recorded.
+    DesktopLoginActions fakes() {
+        DesktopLoginActions s;
         s.showSuccess = [this](const QString& t) { successes << t; };
         return s;
     }
