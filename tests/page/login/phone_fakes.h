@@ -1,11 +1,12 @@
 #pragma once
 // Test doubles for the SMS front ends: a countdown tick source driven by the test, and the change
-// of phone requests recorded and answered a moment later, as from the network.
+// of phone requests recorded and answered a moment later, as from the network (through a fake auth
+// provider).
 #include "common/global/global_bloc.h"
 #include "common/service/sp_service.h"
 #include "common/utils/json_util.h"
 #include "fake_auth_provider.h"
-#include "page/login/logic/change_phone_services.h"
+#include "page/login/logic/change_phone_actions.h"
 #include "page/login/logic/sms_countdown.h"
 
 #include <QCoreApplication>
@@ -36,30 +37,30 @@ struct FakeChangePhoneRequests {
     // the success messages the front end shows
     std::function<void(const QString&)> showSuccess;
 
-    // The code request goes to a fake auth provider put in Get here.
-    ChangePhoneServices services() {
+    // The window's side; the requests go to a fake auth provider put in Get here.
+    ChangePhoneActions actions() {
         testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
         auth.on.getLoginCode.replies([this](Json p) -> QCoro::Task<std::optional<int>> {
             sent << Json{{"call", "code"}, {"body", p}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return codeReply;
         });
-        ChangePhoneServices s;
-        s.verifyPhone = [this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
+        auth.on.verifyPhone.replies([this](QString phone, QString code) -> QCoro::Task<std::optional<Json>> {
             sent << Json{{"call", "verify"}, {"body", {{"phone", phone}, {"code", code}}}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return verifyReply;
-        };
-        s.setNewPhone = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+        });
+        auth.on.setNewPhone.replies([this](Json p) -> QCoro::Task<std::optional<Json>> {
             sent << Json{{"call", "change"}, {"body", p}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return changeReply;
-        };
-        s.bindPhoneOnAuthLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+        });
+        auth.on.bindPhoneOnAuthLoginAtParams.replies([this](Json p) -> QCoro::Task<std::optional<Json>> {
             sent << Json{{"call", "bind"}, {"body", p}};
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return bindReply;
-        };
+        });
+        ChangePhoneActions s;
         s.showSuccess = [this](const QString& t) {
             if (showSuccess)
                 showSuccess(t);

@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(QString, action);
         setStoredPhone(stored);
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         l.setPhone(typed);
         l.onCodeTap();
         settle();
@@ -94,7 +94,7 @@ private slots:
 
     void rejectedCodeRequestStillCountsAndBlocksTaps() {
         net.codeReply = std::nullopt;
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         l.setPhone(kStored);
         l.onCodeTap();
         l.onCodeTap();
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, toast);
         net.verifyReply = std::nullopt; // stays on the first step
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         l.setPhone(phone);
         l.setCode(code);
         l.onNextTap();
@@ -145,7 +145,7 @@ private slots:
     }
 
     void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy reset(&l, &DesktopChangePhoneLogic::fieldsReset);
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QCOMPARE(l.title(), QString("绑定新手机"));
@@ -190,7 +190,7 @@ private slots:
 
     void failedVerificationOrChangeKeepsTheStep() {
         net.verifyReply = std::nullopt;
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         l.setPhone(kStored);
         l.setCode("1234");
@@ -229,7 +229,7 @@ private slots:
         QFETCH(bool, bound);
         setStoredPhone({});
         net.bindReply = parsed(reply);
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QVERIFY(l.state.isNewPhoneStep);
         QCOMPARE(l.title(), QString("绑定手机号"));
@@ -262,7 +262,7 @@ private slots:
         QFETCH(bool, secondStep);
         QFETCH(QStringList, messages);
         setStoredPhone(stored);
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QSignalSpy updated(&l, &Logic::updated);
         l.state.isNewPhoneStep = secondStep;

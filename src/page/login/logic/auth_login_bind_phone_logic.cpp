@@ -3,7 +3,7 @@
 #include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
-#include "page/login/logic/change_phone_services.h"
+#include "page/login/logic/change_phone_actions.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
@@ -41,7 +41,7 @@ void AuthLoginBindPhoneLogic::updateActionsEnable() {
 void AuthLoginBindPhoneLogic::codeButtonOnTap() {
     if (sms.countdown.isCounting() || !SmsCodeFlow::checkPhone(state.phone))
         return;
-    sms.sendCode(state.phone, ChangePhoneServices::kBindAuthPhone);
+    sms.sendCode(state.phone, ChangePhone::kBindAuthPhone);
 }
 
 void AuthLoginBindPhoneLogic::onNextTap() {
@@ -59,7 +59,7 @@ QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QStr
         co_return;
     }
     // the token in the reply is not stored: the login stays as it is
-    ChangePhoneServices::saveNewPhone(phone);
+    ChangePhone::saveNewPhone(phone);
     showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kBound);
     Q_EMIT closeRequested();
 }

@@ -67,7 +67,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, enabled);
         net.verifyReply = std::nullopt;
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         l.setPhone(phone);
         l.setCode(code);
         QCOMPARE(l.state.isNextEnable(), enabled);
@@ -95,7 +95,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, counting);
         net.codeReply = accepted ? std::optional<int>(0) : std::nullopt;
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         l.setPhone(phone);
         l.codeButtonOnTap();
@@ -116,7 +116,7 @@ private slots:
     }
 
     void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
         QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
@@ -164,7 +164,7 @@ private slots:
     void answerAfterCloseChangesNothing() {
         QFETCH(bool, secondStep);
         QFETCH(bool, codeTap);
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
         QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
         l.state.isNewPhoneStep.set(secondStep);
@@ -187,7 +187,7 @@ private slots:
 
     void pageEmptiesItsFieldsAfterTheFirstStep() {
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
-        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(net.services()));
+        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(net.actions()));
         UserChangePhonePage page;
         page.resize(1280, 812);
         page.show();
