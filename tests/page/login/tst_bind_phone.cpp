@@ -13,17 +13,16 @@ class TstBindPhone : public QObject {
     QList<Json> codeRequests;
     std::optional<Json> bindReply;
 
-    // The success message; the code request goes to a fake auth provider put in Get here.
-    BindPhoneServices fakes() {
+    // The success message; the requests go to a fake auth provider put in Get here.
+    BindPhoneActions fakes() {
         testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
         auth.on.getLoginCode.replies([this](Json p) -> QCoro::Task<std::optional<int>> {
             codeRequests << p;
             co_return std::nullopt; // rejected
         });
-        BindPhoneServices s;
-        s.bindPhoneOnAuthLoginAtParams = [this](Json) -> QCoro::Task<std::optional<Json>> {
-            co_return bindReply;
-        };
+        auth.on.bindPhoneOnAuthLoginAtParams.replies(
+            [this](Json) -> QCoro::Task<std::optional<Json>> { co_return bindReply; });
+        BindPhoneActions s;
         s.showSuccess = [this](const QString& t) { shown << t; };
         return s;
     }

@@ -7,17 +7,9 @@
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
-BindPhoneServices BindPhoneServices::real() {
-    BindPhoneServices s;
-    s.bindPhoneOnAuthLoginAtParams = [](Json p) {
-        return ApiService::to().authProvider().bindPhoneOnAuthLoginAtParams(std::move(p));
-    };
-    return s;
-}
-
-AuthLoginBindPhoneLogic::AuthLoginBindPhoneLogic(BindPhoneServices services)
+AuthLoginBindPhoneLogic::AuthLoginBindPhoneLogic(BindPhoneActions actions)
     : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
-    , m_services(std::move(services)) {}
+    , m_actions(std::move(actions)) {}
 
 void AuthLoginBindPhoneLogic::onClose() {
     m_closed = true;
@@ -50,8 +42,8 @@ void AuthLoginBindPhoneLogic::onNextTap() {
 
 QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QString code) {
     QPointer<AuthLoginBindPhoneLogic> self(this);
-    const std::optional<Json> reply =
-        co_await sms.verify(m_services.bindPhoneOnAuthLoginAtParams(SmsCodeFlow::verifyRequest(phone, code)));
+    const std::optional<Json> reply = co_await sms.verify(
+        api::call(&ApiAuthProvider::bindPhoneOnAuthLoginAtParams, SmsCodeFlow::verifyRequest(phone, code)));
     if (!reply || !self || m_closed)
         co_return;
     if (!LoginChecks::accessTokenOf(reply)) {
@@ -60,6 +52,6 @@ QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QStr
     }
     // the token in the reply is not stored: the login stays as it is
     ChangePhone::saveNewPhone(phone);
-    showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kBound);
+    showLoginSuccess(m_actions.showSuccess, SmsCodeFlow::kBound);
     Q_EMIT closeRequested();
 }
