@@ -3,6 +3,7 @@
 // of phone requests recorded and answered a moment later, as from the network (through a fake auth
 // provider).
 #include "common/global/global_bloc.h"
+#include "common/http/ui_hooks.h"
 #include "common/service/sp_service.h"
 #include "common/utils/json_util.h"
 #include "fake_auth_provider.h"
@@ -66,6 +67,25 @@ struct FakeChangePhoneRequests {
                 showSuccess(t);
         };
         return s;
+    }
+    // Each test's start: every request accepted, nothing sent yet; the toasts and success messages
+    // go to shown (emptied); the countdown ticks only when the test fires it.
+    void reset(QStringList& shown) {
+        shown.clear();
+        sent.clear();
+        codeReply = 0;
+        verifyReply = Json{{"token", "one-time"}};
+        changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
+        bindReply = Json{{"accessToken", "t"}};
+        UiHooks::showToast = [&shown](const QString& t) { shown << t; };
+        showSuccess = [&shown](const QString& t) { shown << t; };
+        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
+    }
+    // Each test's end: the services and the hooks go.
+    static void cleanup() {
+        Get::removeAll();
+        UiHooks::showToast = nullptr;
+        SmsCountdown::tickFactory = nullptr;
     }
     // The names of the requests sent so far, in order.
     QStringList calls() const {

@@ -1,5 +1,4 @@
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
 #include "page/login/logic/login_sequence.h"
 #include "page/login/phone_fakes.h"
@@ -37,21 +36,9 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         testkit::registerAppState(*dir);
         setStoredPhone(kStored);
-        shown.clear();
-        net.sent.clear();
-        net.codeReply = 0;
-        net.verifyReply = Json{{"token", "one-time"}};
-        net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
-        net.bindReply = Json{{"accessToken", "t"}};
-        UiHooks::showToast = [this](const QString& t) { shown << t; };
-        net.showSuccess = [this](const QString& t) { shown << t; };
-        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
+        net.reset(shown);
     }
-    void cleanup() {
-        Get::removeAll();
-        UiHooks::showToast = nullptr;
-        SmsCountdown::tickFactory = nullptr;
-    }
+    void cleanup() { FakeChangePhoneRequests::cleanup(); }
 
     void codeButtonChecksTheNumberFirst_data() {
         QTest::addColumn<QString>("stored");

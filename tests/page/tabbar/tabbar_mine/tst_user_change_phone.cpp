@@ -1,6 +1,5 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "common/router/router.h"
 #include "page/login/logic/login_sequence.h"
 #include "page/login/phone_fakes.h"
@@ -36,20 +35,9 @@ private slots:
         testkit::registerAppState(*dir);
         GlobalBloc::to().state().userInfo.set(
             UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})")));
-        shown.clear();
-        net.sent.clear();
-        net.codeReply = 0;
-        net.verifyReply = Json{{"token", "one-time"}};
-        net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
-        UiHooks::showToast = [this](const QString& t) { shown << t; };
-        net.showSuccess = [this](const QString& t) { shown << t; };
-        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
+        net.reset(shown);
     }
-    void cleanup() {
-        Get::removeAll();
-        UiHooks::showToast = nullptr;
-        SmsCountdown::tickFactory = nullptr;
-    }
+    void cleanup() { FakeChangePhoneRequests::cleanup(); }
 
     void nextNeedsElevenAndExactlyFourAndIsSilentOtherwise_data() {
         QTest::addColumn<QString>("phone");
