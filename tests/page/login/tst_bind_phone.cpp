@@ -1,5 +1,6 @@
 #include "common/global/global_bloc.h"
 #include "common/http/ui_hooks.h"
+#include "fake_auth_provider.h"
 #include "page/login/logic/auth_login_bind_phone_logic.h"
 #include "page/login/logic/login_sequence.h"
 #include "test_fixtures.h"
@@ -12,15 +13,16 @@ class TstBindPhone : public QObject {
     QList<Json> codeRequests;
     std::optional<Json> bindReply;
 
-    BindPhoneServices fakes() {
-        BindPhoneServices s;
-        s.getLoginCode = [this](Json p) -> QCoro::Task<std::optional<int>> {
+    // The success message; the requests go to a fake auth provider put in Get here.
+    BindPhoneActions fakes() {
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.getLoginCode.replies([this](Json p) -> QCoro::Task<std::optional<int>> {
             codeRequests << p;
             co_return std::nullopt; // rejected
-        };
-        s.bindPhoneOnAuthLoginAtParams = [this](Json) -> QCoro::Task<std::optional<Json>> {
-            co_return bindReply;
-        };
+        });
+        auth.on.bindPhoneOnAuthLoginAtParams.replies(
+            [this](Json) -> QCoro::Task<std::optional<Json>> { co_return bindReply; });
+        BindPhoneActions s;
         s.showSuccess = [this](const QString& t) { shown << t; };
         return s;
     }

@@ -1,5 +1,4 @@
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
 #include "page/login/logic/login_sequence.h"
 #include "page/login/phone_fakes.h"
@@ -37,21 +36,9 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         testkit::registerAppState(*dir);
         setStoredPhone(kStored);
-        shown.clear();
-        net.sent.clear();
-        net.codeReply = 0;
-        net.verifyReply = Json{{"token", "one-time"}};
-        net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
-        net.bindReply = Json{{"accessToken", "t"}};
-        UiHooks::showToast = [this](const QString& t) { shown << t; };
-        net.showSuccess = [this](const QString& t) { shown << t; };
-        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
+        net.reset(shown);
     }
-    void cleanup() {
-        Get::removeAll();
-        UiHooks::showToast = nullptr;
-        SmsCountdown::tickFactory = nullptr;
-    }
+    void cleanup() { FakeChangePhoneRequests::cleanup(); }
 
     void codeButtonChecksTheNumberFirst_data() {
         QTest::addColumn<QString>("stored");
@@ -78,7 +65,7 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(QString, action);
         setStoredPhone(stored);
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         l.setPhone(typed);
         l.onCodeTap();
         settle();
@@ -94,7 +81,7 @@ private slots:
 
     void rejectedCodeRequestStillCountsAndBlocksTaps() {
         net.codeReply = std::nullopt;
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         l.setPhone(kStored);
         l.onCodeTap();
         l.onCodeTap();
@@ -129,7 +116,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, toast);
         net.verifyReply = std::nullopt; // stays on the first step
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         l.setPhone(phone);
         l.setCode(code);
         l.onNextTap();
@@ -145,7 +132,7 @@ private slots:
     }
 
     void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy reset(&l, &DesktopChangePhoneLogic::fieldsReset);
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QCOMPARE(l.title(), QString("绑定新手机"));
@@ -190,7 +177,7 @@ private slots:
 
     void failedVerificationOrChangeKeepsTheStep() {
         net.verifyReply = std::nullopt;
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         l.setPhone(kStored);
         l.setCode("1234");
@@ -229,7 +216,7 @@ private slots:
         QFETCH(bool, bound);
         setStoredPhone({});
         net.bindReply = parsed(reply);
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QVERIFY(l.state.isNewPhoneStep);
         QCOMPARE(l.title(), QString("绑定手机号"));
@@ -262,7 +249,7 @@ private slots:
         QFETCH(bool, secondStep);
         QFETCH(QStringList, messages);
         setStoredPhone(stored);
-        DesktopChangePhoneLogic l(net.services());
+        DesktopChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &DesktopChangePhoneLogic::closeRequested);
         QSignalSpy updated(&l, &Logic::updated);
         l.state.isNewPhoneStep = secondStep;

@@ -1,6 +1,8 @@
 #include "common/global/global_bloc.h"
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
+#include "fake_auth_provider.h"
+#include "fake_user_provider.h"
 #include "page/login/logic/login_logic.h"
 #include "page/login/logic/login_sequence.h"
 #include "test_fixtures.h"
@@ -20,25 +22,29 @@ class TstLoginPageLogic : public QObject {
     std::function<void()> pendingConsent;
     std::function<void()> pendingPaste;
 
-    LoginServices fakes() {
-        LoginServices s;
-        s.getLoginCode = [this](Json) -> QCoro::Task<std::optional<int>> {
+    // The platform's and the window's side; the requests go to fake auth and user providers put
+    // in Get here.
+    LoginActions fakes() {
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.getLoginCode.replies([this](Json) -> QCoro::Task<std::optional<int>> {
             ++codeRequests;
             co_return 0;
-        };
-        s.loginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+        });
+        auth.on.loginAtParams.replies([this](Json p) -> QCoro::Task<std::optional<Json>> {
             smsLogins << p;
             co_return Json{{"accessToken", "tok"}};
-        };
-        s.authLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
-            authLogins << p;
-            AuthLoginResponseEntity e;
-            e.accessToken = QStringLiteral("tok");
-            co_return e;
-        };
+        });
+        auth.on.authLoginAtParams.replies(
+            [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
+                authLogins << p;
+                AuthLoginResponseEntity e;
+                e.accessToken = QStringLiteral("tok");
+                co_return e;
+            });
+        testkit::FakeUserProvider::install().on.getUserInfo.returns(Json{{"id", 1}});
+        LoginActions s;
         s.isWechatInstalled = [] { return false; };
         s.showSuccess = [this](const QString& t) { toasts << t; };
-        s.getUserInfo = []() -> QCoro::Task<std::optional<Json>> { co_return Json{{"id", 1}}; };
         return s;
     }
     std::unique_ptr<LoginLogic> page() {
@@ -173,11 +179,11 @@ private slots:
     }
 
     void platformsOfThisMachineSendNothing() {
-        LoginServices real = LoginServices::real();
+        LoginActions real = LoginActions::real();
         QVERIFY(!real.isWechatInstalled());
         QVERIFY(!real.wechatAuthByQRCode(Json::object()));
         QVERIFY(!testkit::waitFor(real.appleSignIn()).has_value());
-        LoginServices s = fakes();
+        LoginActions s = fakes();
         s.appleSignIn = real.appleSignIn;
         LoginLogic l(s);
         l.showError = [this](const QString& t) { errors << t; };

@@ -2,6 +2,8 @@
 #include "common/http/dio_util.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/flash_click.h"
+#include "fake_auth_provider.h"
+#include "fake_user_provider.h"
 #include "page/login/logic/desktop_login_logic.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
@@ -26,17 +28,6 @@ QStringList& messages() {
 void collect(QtMsgType, const QMessageLogContext&, const QString& text) {
     messages().append(text);
 }
-
-// A reply the test releases when it wants.
-template <class T> struct Pending {
-    std::optional<T> value;
-    bool released = false;
-    QCoro::Task<std::optional<T>> wait() {
-        while (!released)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-        co_return value;
-    }
-};
 } // namespace
 
 class TstLoginSequences : public QObject {
@@ -52,37 +43,43 @@ class TstLoginSequences : public QObject {
     std::optional<int> codeReply = 0;
     std::optional<Json> loginReply;
     std::optional<AuthLoginResponseEntity> authReply;
-    Pending<Json> userReply;
+    // the user request after a login; its gate holds the answer when a test wants
+    testkit::FakeUserProvider* user = nullptr;
     QtMessageHandler previous = nullptr;
 
     GlobalBloc& bloc() { return GlobalBloc::to(); }
 
-    DesktopLoginServices fakes() {
-        DesktopLoginServices s;
-        s.getLoginCode = [this](Json) -> QCoro::Task<std::optional<int>> {
+    // The requests go to fake auth and user providers, put in Get for each test.
+    void installProviders() {
+        testkit::FakeAuthProvider& auth = testkit::FakeAuthProvider::install();
+        auth.on.getLoginCode.replies([this](Json) -> QCoro::Task<std::optional<int>> {
             ++codeRequests;
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             co_return codeReply;
-        };
-        s.loginAtParams = [this](Json p) -> QCoro::Task<std::optional<Json>> {
+        });
+        auth.on.loginAtParams.replies([this](Json p) -> QCoro::Task<std::optional<Json>> {
             ++smsLogins;
             Q_UNUSED(p);
             co_return loginReply;
-        };
-        s.authLoginAtParams = [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
-            authLogins.append(p);
-            co_return authReply;
-        };
+        });
+        auth.on.authLoginAtParams.replies(
+            [this](Json p) -> QCoro::Task<std::optional<AuthLoginResponseEntity>> {
+                authLogins.append(p);
+                co_return authReply;
+            });
+        user = &testkit::FakeUserProvider::install();
+        user->on.getUserInfo.returns(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})"));
+    }
+
+    // The window's side: the success message, recorded.
+    DesktopLoginActions fakes() {
+        DesktopLoginActions s;
         s.showSuccess = [this](const QString& t) { successes << t; };
-        s.getUserInfo = [this] { return userReply.wait(); };
         return s;
     }
 
-    // What a sequence made here asks for: the recorded success message and the held user reply.
-    LoginSequence::Deps sequenceDeps() {
-        DesktopLoginServices s = fakes();
-        return {s.showSuccess, s.getUserInfo};
-    }
+    // How a sequence made here shows its success: recorded.
+    ShowSuccess recordedSuccess() { return fakes().showSuccess; }
 
     std::unique_ptr<DesktopLoginLogic> dialog() {
         auto logic = std::make_unique<DesktopLoginLogic>(fakes());
@@ -129,9 +126,7 @@ private slots:
         loginReply = Json{{"accessToken", kToken.toStdString()}};
         authReply = AuthLoginResponseEntity{};
         authReply->accessToken = kToken;
-        userReply = {};
-        userReply.value = Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})");
-        userReply.released = true;
+        installProviders();
         UiHooks::showToast = [this](const QString& t) { toasts << t; };
         UiHooks::showLoading = [this] { ++loadings; };
         UiHooks::dismissLoading = [this] { ++dismissals; };
@@ -342,10 +337,10 @@ private slots:
         QFETCH(bool, tokenMissing);
         QFETCH(QStringList, shown);
         if (userFails)
-            userReply.value = std::nullopt;
+            user->on.getUserInfo.returns(std::nullopt);
         int closes = 0;
         LoginSequence s(
-            LoginSequence::Path(path), [] { return true; }, [&] { ++closes; }, sequenceDeps());
+            LoginSequence::Path(path), [] { return true; }, [&] { ++closes; }, recordedSuccess());
         const std::optional<Json> reply =
             tokenMissing ? Json{{"accessToken", nullptr}} : Json{{"accessToken", kToken.toStdString()}};
         const bool ok = testkit::waitFor(s.onLoginSuccessAtResponse(reply));
@@ -360,8 +355,8 @@ private slots:
     }
 
     void userReplyThatIsNoMapFails() {
-        userReply.value = Json::array({1, 2});
-        LoginSequence s(LoginSequence::Path::DialogWechat, {}, {}, sequenceDeps());
+        user->on.getUserInfo.returns(Json::array({1, 2}));
+        LoginSequence s(LoginSequence::Path::DialogWechat, {}, {}, recordedSuccess());
         QVERIFY(!testkit::waitFor(s.succeed(kToken)));
         QVERIFY(!storedToken());
         QCOMPARE(toasts, QStringList{"登录失败"});
@@ -370,18 +365,18 @@ private slots:
     void pageLoginRaisesTheFlagOnlyAtTheEnd() {
         QStringList seen;
         bloc().state().isLogin.listen(this, [&] { seen << (bloc().isLogin() ? "on" : "off"); });
-        userReply.value = std::nullopt;
-        LoginSequence failing(LoginSequence::Path::PageSms, {}, {}, sequenceDeps());
+        user->on.getUserInfo.returns(std::nullopt);
+        LoginSequence failing(LoginSequence::Path::PageSms, {}, {}, recordedSuccess());
         testkit::waitFor(failing.succeed(kToken));
         QVERIFY(seen.isEmpty());
-        userReply.value = Json::parse(R"({"id":1})");
-        LoginSequence passing(LoginSequence::Path::PageSms, {}, {}, sequenceDeps());
+        user->on.getUserInfo.returns(Json::parse(R"({"id":1})"));
+        LoginSequence passing(LoginSequence::Path::PageSms, {}, {}, recordedSuccess());
         QVERIFY(testkit::waitFor(passing.succeed(kToken)));
         QCOMPARE(seen, QStringList{"on"});
     }
 
     void closingMidwayDropsTheToken() {
-        userReply.released = false;
+        user->on.getUserInfo.gate.close();
         auto logic = dialog();
         QSignalSpy closed(logic.get(), &DesktopLoginLogic::closeRequested);
         logic->onLoginTap();
@@ -390,7 +385,7 @@ private slots:
         QVERIFY(DioUtil::to().hasTokenInterceptors());
         logic->onClose();
         logic.reset();
-        userReply.released = true;
+        user->on.getUserInfo.gate.open();
         settle();
         QVERIFY(!storedToken());
         QVERIFY(!DioUtil::to().hasTokenInterceptors());

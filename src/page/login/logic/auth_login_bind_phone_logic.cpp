@@ -3,22 +3,13 @@
 #include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
-#include "page/login/logic/change_phone_services.h"
+#include "page/login/logic/change_phone_actions.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
-BindPhoneServices BindPhoneServices::real() {
-    BindPhoneServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
-    s.bindPhoneOnAuthLoginAtParams = [](Json p) {
-        return ApiService::to().authProvider().bindPhoneOnAuthLoginAtParams(std::move(p));
-    };
-    return s;
-}
-
-AuthLoginBindPhoneLogic::AuthLoginBindPhoneLogic(BindPhoneServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
-    , m_services(std::move(services)) {}
+AuthLoginBindPhoneLogic::AuthLoginBindPhoneLogic(BindPhoneActions actions)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
+    , m_actions(std::move(actions)) {}
 
 void AuthLoginBindPhoneLogic::onClose() {
     m_closed = true;
@@ -42,7 +33,7 @@ void AuthLoginBindPhoneLogic::updateActionsEnable() {
 void AuthLoginBindPhoneLogic::codeButtonOnTap() {
     if (sms.countdown.isCounting() || !SmsCodeFlow::checkPhone(state.phone))
         return;
-    sms.sendCode(state.phone, ChangePhoneServices::kBindAuthPhone);
+    sms.sendCode(state.phone, ChangePhone::kBindAuthPhone);
 }
 
 void AuthLoginBindPhoneLogic::onNextTap() {
@@ -51,8 +42,8 @@ void AuthLoginBindPhoneLogic::onNextTap() {
 
 QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QString code) {
     QPointer<AuthLoginBindPhoneLogic> self(this);
-    const std::optional<Json> reply =
-        co_await sms.verify(m_services.bindPhoneOnAuthLoginAtParams(SmsCodeFlow::verifyRequest(phone, code)));
+    const std::optional<Json> reply = co_await sms.verify(
+        api::call(&ApiAuthProvider::bindPhoneOnAuthLoginAtParams, SmsCodeFlow::verifyRequest(phone, code)));
     if (!reply || !self || m_closed)
         co_return;
     if (!LoginChecks::accessTokenOf(reply)) {
@@ -60,7 +51,7 @@ QCoro::Task<void> AuthLoginBindPhoneLogic::newPhoneOnNextTap(QString phone, QStr
         co_return;
     }
     // the token in the reply is not stored: the login stays as it is
-    ChangePhoneServices::saveNewPhone(phone);
-    showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kBound);
+    ChangePhone::saveNewPhone(phone);
+    showLoginSuccess(m_actions.showSuccess, SmsCodeFlow::kBound);
     Q_EMIT closeRequested();
 }

@@ -2,10 +2,7 @@
 // Binds a phone number to an account that has none (accounts made by a WeChat or Apple login).
 #include "common/base/logic.h"
 #include "common/base/rx.h"
-#include "common/utils/json_util.h"
 #include "page/login/logic/sms_code_flow.h"
-
-#include <QCoro/QCoroTask>
 
 struct AuthLoginBindPhoneState {
     QString phone;
@@ -13,12 +10,10 @@ struct AuthLoginBindPhoneState {
     Rx<bool> isNextEnable{false};
 };
 
-struct BindPhoneServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
-    std::function<QCoro::Task<std::optional<Json>>(Json)> bindPhoneOnAuthLoginAtParams;
+// What the window does for the binding; tests set it. The requests go through the auth provider.
+struct BindPhoneActions {
     // the success message (empty: the network layer's toast)
     std::function<void(const QString& text)> showSuccess;
-    static BindPhoneServices real();
 };
 
 class AuthLoginBindPhoneLogic : public Logic {
@@ -27,7 +22,7 @@ public:
     static constexpr int kPhoneMaxLength = 11;
     static constexpr int kCodeMaxLength = 4;
 
-    explicit AuthLoginBindPhoneLogic(BindPhoneServices services = BindPhoneServices::real());
+    explicit AuthLoginBindPhoneLogic(BindPhoneActions actions = {});
 
     AuthLoginBindPhoneState state;
     SmsCodeFlow sms;
@@ -46,6 +41,6 @@ private:
     void updateActionsEnable();
     QCoro::Task<void> newPhoneOnNextTap(QString phone, QString code);
 
-    BindPhoneServices m_services;
+    BindPhoneActions m_actions;
     bool m_closed = false;
 };

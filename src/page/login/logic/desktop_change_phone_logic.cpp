@@ -1,14 +1,15 @@
 #include "page/login/logic/desktop_change_phone_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
-DesktopChangePhoneLogic::DesktopChangePhoneLogic(ChangePhoneServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
-    , m_services(std::move(services)) {
-    state.isNewPhoneStep = ChangePhoneServices::storedPhone().isEmpty();
+DesktopChangePhoneLogic::DesktopChangePhoneLogic(ChangePhoneActions actions)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
+    , m_actions(std::move(actions)) {
+    state.isNewPhoneStep = ChangePhone::storedPhone().isEmpty();
 }
 
 void DesktopChangePhoneLogic::onClose() {
@@ -38,22 +39,22 @@ QString DesktopChangePhoneLogic::actionText() const {
 }
 
 bool DesktopChangePhoneLogic::isVerificationStep() const {
-    return !state.isNewPhoneStep && !ChangePhoneServices::storedPhone().isEmpty();
+    return !state.isNewPhoneStep && !ChangePhone::storedPhone().isEmpty();
 }
 
 void DesktopChangePhoneLogic::onCodeTap() {
     if (sms.countdown.isCounting() || !SmsCodeFlow::checkPhone(state.phone))
         return;
-    const QString stored = ChangePhoneServices::storedPhone();
+    const QString stored = ChangePhone::storedPhone();
     QString action;
     if (isVerificationStep()) {
         if (state.phone != stored) {
             UiHooks::toast(QStringLiteral("请输入原手机号"));
             return;
         }
-        action = ChangePhoneServices::kVerifyOldPhone;
+        action = ChangePhone::kVerifyOldPhone;
     } else {
-        action = stored.isEmpty() ? ChangePhoneServices::kBindAuthPhone : ChangePhoneServices::kBindNewPhone;
+        action = stored.isEmpty() ? ChangePhone::kBindAuthPhone : ChangePhone::kBindNewPhone;
     }
     sms.sendCode(state.phone, action);
 }
@@ -69,10 +70,11 @@ void DesktopChangePhoneLogic::onNextTap() {
 
 QCoro::Task<void> DesktopChangePhoneLogic::historyPhoneOnNextTap(QString phone, QString code) {
     QPointer<DesktopChangePhoneLogic> self(this);
-    const std::optional<Json> reply = co_await sms.verify(m_services.verifyPhone(phone, code));
+    const std::optional<Json> reply =
+        co_await sms.verify(api::call(&ApiAuthProvider::verifyPhone, phone, code));
     if (!reply || !self || m_closed)
         co_return;
-    state.token = ChangePhoneServices::tokenOf(*reply);
+    state.token = ChangePhone::tokenOf(*reply);
     state.isNewPhoneStep = true;
     state.phone.clear();
     state.code.clear();
@@ -84,12 +86,13 @@ QCoro::Task<void> DesktopChangePhoneLogic::historyPhoneOnNextTap(QString phone, 
 QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QString code, QString token) {
     QPointer<DesktopChangePhoneLogic> self(this);
     Json params = SmsCodeFlow::verifyRequest(phone, code);
-    const bool binding = ChangePhoneServices::storedPhone().isEmpty();
+    const bool binding = ChangePhone::storedPhone().isEmpty();
     if (binding) {
         // shown even when the dialog went meanwhile, so taken before the wait
-        const auto showSuccess = m_services.showSuccess;
+        const auto showSuccess = m_actions.showSuccess;
         UiHooks::loading();
-        const std::optional<Json> reply = co_await m_services.bindPhoneOnAuthLoginAtParams(std::move(params));
+        const std::optional<Json> reply =
+            co_await api::call(&ApiAuthProvider::bindPhoneOnAuthLoginAtParams, std::move(params));
         UiHooks::dismiss();
         if (!reply)
             co_return;
@@ -106,11 +109,12 @@ QCoro::Task<void> DesktopChangePhoneLogic::newPhoneOnNextTap(QString phone, QStr
         }
     } else {
         params["token"] = token;
-        const std::optional<Json> reply = co_await sms.verify(m_services.setNewPhone(std::move(params)));
+        const std::optional<Json> reply =
+            co_await sms.verify(api::call(&ApiAuthProvider::setNewPhone, std::move(params)));
         if (!reply || !self || m_closed)
             co_return;
-        showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kChanged);
+        showLoginSuccess(m_actions.showSuccess, SmsCodeFlow::kChanged);
     }
-    ChangePhoneServices::saveNewPhone(phone);
+    ChangePhone::saveNewPhone(phone);
     Q_EMIT closeRequested();
 }

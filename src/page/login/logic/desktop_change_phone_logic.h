@@ -2,7 +2,7 @@
 // Controller of the desktop change-of-phone dialog: verify the stored number, then bind the new
 // one; for an account without a number, bind a first one (bind mode, no verification step).
 #include "common/base/logic.h"
-#include "page/login/logic/change_phone_services.h"
+#include "page/login/logic/change_phone_actions.h"
 #include "page/login/logic/sms_code_flow.h"
 
 struct DesktopChangePhoneState {
@@ -21,7 +21,7 @@ public:
     static constexpr int kCodeMaxLength = 6;
 
     // Opens in bind mode when the current user has no number.
-    explicit DesktopChangePhoneLogic(ChangePhoneServices services = ChangePhoneServices::real());
+    explicit DesktopChangePhoneLogic(ChangePhoneActions actions = {});
 
     DesktopChangePhoneState state;
     SmsCodeFlow sms;
@@ -52,6 +52,6 @@ private:
     QCoro::Task<void> historyPhoneOnNextTap(QString phone, QString code);
     QCoro::Task<void> newPhoneOnNextTap(QString phone, QString code, QString token);
 
-    ChangePhoneServices m_services;
+    ChangePhoneActions m_actions;
     bool m_closed = false;
 };

@@ -3,24 +3,15 @@
 #include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
+#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
 #include <QVariant>
 
-DesktopLoginServices DesktopLoginServices::real() {
-    DesktopLoginServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
-    s.loginAtParams = [](Json p) { return ApiService::to().authProvider().loginAtParams(std::move(p)); };
-    s.authLoginAtParams = [](Json p) {
-        return ApiService::to().authProvider().authLoginAtParams(std::move(p));
-    };
-    return s;
-}
-
-DesktopLoginLogic::DesktopLoginLogic(DesktopLoginServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode)
-    , m_services(std::move(services)) {}
+DesktopLoginLogic::DesktopLoginLogic(DesktopLoginActions actions)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode())
+    , m_actions(std::move(actions)) {}
 
 DesktopLoginLogic::~DesktopLoginLogic() = default;
 
@@ -51,12 +42,12 @@ void DesktopLoginLogic::onLoginTap() {
 
 QCoro::Task<void> DesktopLoginLogic::loginBySms(QString phone, QString code) {
     QPointer<DesktopLoginLogic> self(this);
-    std::optional<Json> reply =
-        co_await sms.verify(m_services.loginAtParams(SmsCodeFlow::verifyRequest(phone, code)), true);
+    std::optional<Json> reply = co_await sms.verify(
+        api::call(&ApiAuthProvider::loginAtParams, SmsCodeFlow::verifyRequest(phone, code)), true);
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogSms,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::DialogSms, m_actions.showSuccess);
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -125,10 +116,10 @@ QCoro::Task<void> DesktopLoginLogic::onThirdLoginSuccessWithParams(QString code)
     params["code"] = code;
     params["type"] = "wechat_web";
     const std::optional<AuthLoginResponseEntity> reply =
-        co_await m_services.authLoginAtParams(std::move(params));
+        co_await api::call(&ApiAuthProvider::authLoginAtParams, std::move(params));
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::DialogWechat, m_actions.showSuccess);
     co_await sequence.onAuthLoginResponse(*reply);
 }

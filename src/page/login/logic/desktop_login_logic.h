@@ -2,8 +2,6 @@
 // Controller of the desktop login dialog: the SMS pane's checks and countdown, the QR pane's
 // address, image and callback, and both login requests, which end in LoginSequence.
 #include "common/base/logic.h"
-#include "common/utils/json_util.h"
-#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/qr_login_address.h"
 #include "page/login/logic/sms_code_flow.h"
 
@@ -20,15 +18,10 @@ struct DesktopLoginState {
     QString qrState;
 };
 
-// The requests of the dialog; tests replace them.
-struct DesktopLoginServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
-    std::function<QCoro::Task<std::optional<Json>>(Json)> loginAtParams;
-    std::function<QCoro::Task<std::optional<AuthLoginResponseEntity>>(Json)> authLoginAtParams;
-    // the user request after a login (empty: the real provider) and the success message (empty: a toast)
-    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+// What the window does for the dialog; tests set it. The logins go through the auth provider.
+struct DesktopLoginActions {
+    // the success message (empty: a toast)
     std::function<void(const QString& text)> showSuccess;
-    static DesktopLoginServices real();
 };
 
 class DesktopLoginLogic : public Logic {
@@ -39,7 +32,7 @@ public:
     static inline const QString kQrImageScript =
         QStringLiteral("document.querySelector('.js_qrcode_img.web_qrcode_img').getAttribute('src');");
 
-    explicit DesktopLoginLogic(DesktopLoginServices services = DesktopLoginServices::real());
+    explicit DesktopLoginLogic(DesktopLoginActions actions = {});
     ~DesktopLoginLogic() override;
 
     DesktopLoginState state;
@@ -75,6 +68,6 @@ private:
     QCoro::Task<void> onThirdLoginSuccessWithParams(QString code);
     void restartQr();
 
-    DesktopLoginServices m_services;
+    DesktopLoginActions m_actions;
     bool m_closed = false;
 };

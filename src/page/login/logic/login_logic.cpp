@@ -4,6 +4,7 @@
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/wx_share_util.h"
+#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
@@ -17,13 +18,8 @@ Json ShareResponseEntity::toJson() const {
     return j;
 }
 
-LoginServices LoginServices::real() {
-    LoginServices s;
-    s.getLoginCode = [](Json p) { return ApiService::to().authProvider().getLoginCode(std::move(p)); };
-    s.loginAtParams = [](Json p) { return ApiService::to().authProvider().loginAtParams(std::move(p)); };
-    s.authLoginAtParams = [](Json p) {
-        return ApiService::to().authProvider().authLoginAtParams(std::move(p));
-    };
+LoginActions LoginActions::real() {
+    LoginActions s;
     s.isWechatInstalled = [] { return WeChatSdk::instance().isWXAppInstalled(); };
     // no WeChat SDK on this machine: nothing is sent
     s.wechatAuthByQRCode = [](const Json&) { return false; };
@@ -32,10 +28,10 @@ LoginServices LoginServices::real() {
     return s;
 }
 
-LoginLogic::LoginLogic(LoginServices services)
-    : sms(this, QStringLiteral("resend"), SmsCountdown::Labels::sendCode(), services.getLoginCode)
-    , m_services(std::move(services)) {
-    state.isWechatInstalled = m_services.isWechatInstalled && m_services.isWechatInstalled();
+LoginLogic::LoginLogic(LoginActions actions)
+    : sms(this, QStringLiteral("resend"), SmsCountdown::Labels::sendCode())
+    , m_actions(std::move(actions)) {
+    state.isWechatInstalled = m_actions.isWechatInstalled && m_actions.isWechatInstalled();
     connect(&sms, &SmsCodeFlow::codeSent, this, [this] { state.isCodeSent.set(true); });
 }
 
@@ -89,12 +85,12 @@ void LoginLogic::pasteCode(const QString& text) {
 
 QCoro::Task<void> LoginLogic::startLoginRequest(QString phone, QString code) {
     QPointer<LoginLogic> self(this);
-    std::optional<Json> reply =
-        co_await sms.verify(m_services.loginAtParams(SmsCodeFlow::verifyRequest(phone, code)), true);
+    std::optional<Json> reply = co_await sms.verify(
+        api::call(&ApiAuthProvider::loginAtParams, SmsCodeFlow::verifyRequest(phone, code)), true);
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageSms,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::PageSms, m_actions.showSuccess);
     co_await sequence.onLoginSuccessAtResponse(std::move(reply));
 }
 
@@ -123,8 +119,8 @@ void LoginLogic::thirdLoginAtWechat() {
     request["nonceStr"] = "snsapi_userinfo";
     request["timeStamp"] = QString::number(QTime::currentTime().msec()).toStdString();
     request["signature"] = "";
-    if (m_services.wechatAuthByQRCode)
-        m_services.wechatAuthByQRCode(request);
+    if (m_actions.wechatAuthByQRCode)
+        m_actions.wechatAuthByQRCode(request);
 }
 
 void LoginLogic::thirdLoginAtApple() {
@@ -136,8 +132,8 @@ void LoginLogic::thirdLoginAtApple() {
 QCoro::Task<void> LoginLogic::appleFlow() {
     QPointer<LoginLogic> self(this);
     std::optional<QString> code;
-    if (m_services.appleSignIn)
-        code = co_await m_services.appleSignIn();
+    if (m_actions.appleSignIn)
+        code = co_await m_actions.appleSignIn();
     if (!code || !self || m_closed)
         co_return;
     if (code->isEmpty()) {
@@ -195,10 +191,10 @@ QCoro::Task<void> LoginLogic::onThirdLoginSuccessWithParams(Json params) {
     QPointer<LoginLogic> self(this);
     UiHooks::loading();
     const std::optional<AuthLoginResponseEntity> reply =
-        co_await m_services.authLoginAtParams(std::move(params));
+        co_await api::call(&ApiAuthProvider::authLoginAtParams, std::move(params));
     if (!reply || !self || m_closed)
         co_return;
-    LoginSequence sequence = LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform,
-                                                       {m_services.showSuccess, m_services.getUserInfo});
+    LoginSequence sequence =
+        LoginSequence::forSurface(this, LoginSequence::Path::PageOpenPlatform, m_actions.showSuccess);
     co_await sequence.onAuthLoginResponse(*reply);
 }

@@ -4,7 +4,6 @@
 #include "common/base/logic.h"
 #include "common/base/rx.h"
 #include "common/utils/json_util.h"
-#include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/sms_code_flow.h"
 
 #include <QCoro/QCoroTask>
@@ -27,20 +26,17 @@ struct LoginState {
     bool isWechatInstalled = false;
 };
 
-// The platform sign-ins and the page's questions; the view and tests set them.
-struct LoginServices {
-    std::function<QCoro::Task<std::optional<int>>(Json)> getLoginCode;
-    std::function<QCoro::Task<std::optional<Json>>(Json)> loginAtParams;
-    std::function<QCoro::Task<std::optional<AuthLoginResponseEntity>>(Json)> authLoginAtParams;
+// What the machine and the window do for the page: the platform sign-ins and the success
+// message; the view and tests set them. The logins go through the auth provider.
+struct LoginActions {
     // the WeChat app's installed test and its QR-code authorisation (false: nothing was sent)
     std::function<bool()> isWechatInstalled;
     std::function<bool(const Json& request)> wechatAuthByQRCode;
     // an Apple ID authorisation code; nothing when unavailable or cancelled
     std::function<QCoro::Task<std::optional<QString>>()> appleSignIn;
-    // the user request after a login (empty: the real provider) and the success message (empty: a toast)
-    std::function<QCoro::Task<std::optional<Json>>()> getUserInfo;
+    // the success message (empty: a toast)
     std::function<void(const QString& text)> showSuccess;
-    static LoginServices real();
+    static LoginActions real();
 };
 
 class LoginLogic : public Logic {
@@ -49,7 +45,7 @@ public:
     static constexpr int kPhoneMaxLength = 11;
     static constexpr int kCodeLength = 4;
 
-    explicit LoginLogic(LoginServices services = LoginServices::real());
+    explicit LoginLogic(LoginActions actions = LoginActions::real());
 
     LoginState state;
     SmsCodeFlow sms;
@@ -93,6 +89,6 @@ private:
     QCoro::Task<void> onThirdLoginSuccessWithParams(Json params);
     QCoro::Task<void> appleFlow();
 
-    LoginServices m_services;
+    LoginActions m_actions;
     bool m_closed = false;
 };

@@ -10,18 +10,19 @@
 #include "model/login/auth_login_response_entity.h"
 #include "page/login/logic/login_checks.h"
 
-void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text) {
+void showLoginSuccess(const ShowSuccess& show, const QString& text) {
     if (show)
         show(text);
     else
         UiHooks::toast(text);
 }
 
-LoginSequence::LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close, Deps deps)
+LoginSequence::LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close,
+                             ShowSuccess showSuccess)
     : m_path(path)
     , m_isOpen(std::move(isOpen))
     , m_close(std::move(close))
-    , m_deps(std::move(deps)) {}
+    , m_showSuccess(std::move(showSuccess)) {}
 
 QCoro::Task<bool> LoginSequence::onLoginSuccessAtResponse(std::optional<Json> reply) {
     const std::optional<QString> token = LoginChecks::accessTokenOf(reply);
@@ -41,11 +42,7 @@ QCoro::Task<bool> LoginSequence::onAuthLoginResponse(AuthLoginResponseEntity rep
 
 QCoro::Task<bool> LoginSequence::succeed(QString token) {
     co_await updateAccessToken(std::move(token));
-    std::optional<Json> reply;
-    if (m_deps.getUserInfo)
-        reply = co_await m_deps.getUserInfo();
-    else if (Get::isRegistered<ApiService>())
-        reply = co_await ApiService::to().userProvider().getUserInfo();
+    const std::optional<Json> reply = co_await api::call(&ApiUserProvider::getUserInfo);
     const bool open = !m_isOpen || m_isOpen();
     if (!reply || !reply->is_object() || !open) {
         // a closed surface still drops the token it stored
@@ -56,7 +53,7 @@ QCoro::Task<bool> LoginSequence::succeed(QString token) {
     if (GlobalBloc* bloc = Get::find<GlobalBloc>())
         bloc->state().isLogin.set(true);
     if (isSms())
-        showLoginSuccess(m_deps.showSuccess, kSucceeded);
+        showLoginSuccess(m_showSuccess, kSucceeded);
     else
         UiHooks::toast(kSucceeded);
     if (m_close)

@@ -13,9 +13,11 @@
 
 struct AuthLoginResponseEntity;
 
+// How a login or phone path shows its success message; empty: the network layer's toast.
+using ShowSuccess = std::function<void(const QString&)>;
 // Shows a login or phone path's success message through show, or with the network layer's toast
 // when show is empty.
-void showLoginSuccess(const std::function<void(const QString&)>& show, const QString& text);
+void showLoginSuccess(const ShowSuccess& show, const QString& text);
 
 class LoginSequence {
 public:
@@ -28,16 +30,13 @@ public:
     static inline const QString kFailed = QStringLiteral("登录失败");
     static inline const QString kSucceeded = QStringLiteral("登录成功");
 
-    // What the sequence asks of its controller's surroundings (from the controller's services).
-    struct Deps {
-        std::function<void(const QString&)> showSuccess;               // empty: the network layer's toast
-        std::function<QCoro::Task<std::optional<Json>>()> getUserInfo; // empty: the real provider
-    };
-
-    // isOpen: whether the surface that started the login is still showing; close: closes it.
-    LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close, Deps deps = {});
+    // isOpen: whether the surface that started the login is still showing; close: closes it. The
+    // user is asked of the user provider.
+    LoginSequence(Path path, std::function<bool()> isOpen, std::function<void()> close,
+                  ShowSuccess showSuccess = {});
     // For a dialog's or page's logic that has isClosed() and a closeRequested() signal.
-    template <class Surface> static LoginSequence forSurface(Surface* surface, Path path, Deps deps = {}) {
+    template <class Surface>
+    static LoginSequence forSurface(Surface* surface, Path path, ShowSuccess showSuccess = {}) {
         QPointer<Surface> guard(surface);
         return LoginSequence(
             path, [guard] { return guard && !guard->isClosed(); },
@@ -45,7 +44,7 @@ public:
                 if (guard)
                     Q_EMIT guard->closeRequested();
             },
-            std::move(deps));
+            std::move(showSuccess));
     }
 
     // Runs the success sequence with the reply's "accessToken"; a reply without a usable one
@@ -68,5 +67,5 @@ private:
     Path m_path;
     std::function<bool()> m_isOpen;
     std::function<void()> m_close;
-    Deps m_deps;
+    ShowSuccess m_showSuccess;
 };

@@ -1,5 +1,6 @@
 #include "page/login/logic/sms_code_flow.h"
 
+#include "common/api/api_service.h"
 #include "common/base/logic.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
@@ -7,10 +8,8 @@
 
 #include <QPointer>
 
-SmsCodeFlow::SmsCodeFlow(Logic* owner, QString section, SmsCountdown::Labels labels, SendCode sendCode,
-                         CountFrom countFrom)
+SmsCodeFlow::SmsCodeFlow(Logic* owner, QString section, SmsCountdown::Labels labels, CountFrom countFrom)
     : countdown(std::move(labels))
-    , m_sendCode(std::move(sendCode))
     , m_countFrom(countFrom) {
     connect(&countdown, &SmsCountdown::changed, owner, [owner, section] { owner->update({section}); });
 }
@@ -58,7 +57,8 @@ QCoro::Task<void> SmsCodeFlow::requestCode(QString phone, QString action) {
     UiHooks::loading();
     if (m_countFrom == CountFrom::request)
         countdown.start();
-    const std::optional<int> sent = co_await m_sendCode(codeRequest(phone, action));
+    const std::optional<int> sent =
+        co_await api::call(&ApiAuthProvider::getLoginCode, codeRequest(phone, action));
     UiHooks::dismiss();
     if (!self || m_closed || !sent || *sent != 0)
         co_return;

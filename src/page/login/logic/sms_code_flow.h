@@ -1,15 +1,15 @@
 #pragma once
 // The SMS-code part that every phone-number front end shares (the login page and dialog, the
-// phone binding, both change-of-phone front ends): the resend countdown, the code request with
-// its loading overlay and toasts, the checks with their toasts, and the verifying request. Its
-// owner closes it when it goes, so that answers arriving later change nothing.
+// phone binding, both change-of-phone front ends): the resend countdown, the code request to the
+// auth provider with its loading overlay and toasts, the checks with their toasts, and the
+// verifying request. Its owner closes it when it goes, so that answers arriving later change
+// nothing.
 #include "common/utils/json_util.h"
 #include "page/login/logic/sms_countdown.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class Logic;
@@ -29,10 +29,9 @@ public:
     // When the countdown starts: at the request, so that a rejected one cannot be repeated at
     // once; or only once the service accepted it.
     enum class CountFrom { request, accepted };
-    using SendCode = std::function<QCoro::Task<std::optional<int>>(Json)>;
 
     // Each change of the countdown refreshes the owner's section (its code button).
-    SmsCodeFlow(Logic* owner, QString section, SmsCountdown::Labels labels, SendCode sendCode,
+    SmsCodeFlow(Logic* owner, QString section, SmsCountdown::Labels labels,
                 CountFrom countFrom = CountFrom::request);
 
     SmsCountdown countdown;
@@ -66,7 +65,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> requestCode(QString phone, QString action);
 
-    SendCode m_sendCode;
     CountFrom m_countFrom;
     bool m_closed = false;
 };

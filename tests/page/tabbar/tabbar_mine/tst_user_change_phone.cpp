@@ -1,6 +1,5 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "common/router/router.h"
 #include "page/login/logic/login_sequence.h"
 #include "page/login/phone_fakes.h"
@@ -36,20 +35,9 @@ private slots:
         testkit::registerAppState(*dir);
         GlobalBloc::to().state().userInfo.set(
             UserModelEntity::fromJson(Json::parse(R"({"id":7,"nickname":"小明","phone":"13800138000"})")));
-        shown.clear();
-        net.sent.clear();
-        net.codeReply = 0;
-        net.verifyReply = Json{{"token", "one-time"}};
-        net.changeReply = Json::parse(R"({"id":7,"phone":"13900139000"})");
-        UiHooks::showToast = [this](const QString& t) { shown << t; };
-        net.showSuccess = [this](const QString& t) { shown << t; };
-        SmsCountdown::tickFactory = [] { return std::make_unique<ManualTicks>(); };
+        net.reset(shown);
     }
-    void cleanup() {
-        Get::removeAll();
-        UiHooks::showToast = nullptr;
-        SmsCountdown::tickFactory = nullptr;
-    }
+    void cleanup() { FakeChangePhoneRequests::cleanup(); }
 
     void nextNeedsElevenAndExactlyFourAndIsSilentOtherwise_data() {
         QTest::addColumn<QString>("phone");
@@ -67,7 +55,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, enabled);
         net.verifyReply = std::nullopt;
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         l.setPhone(phone);
         l.setCode(code);
         QCOMPARE(l.state.isNextEnable(), enabled);
@@ -95,7 +83,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, counting);
         net.codeReply = accepted ? std::optional<int>(0) : std::nullopt;
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         l.setPhone(phone);
         l.codeButtonOnTap();
@@ -116,7 +104,7 @@ private slots:
     }
 
     void verifiedNumberLeadsToTheNewNumberStepAndTheChange() {
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         QSignalSpy focus(&l, &UserChangePhoneLogic::focusRequested);
         QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
         QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
@@ -164,7 +152,7 @@ private slots:
     void answerAfterCloseChangesNothing() {
         QFETCH(bool, secondStep);
         QFETCH(bool, codeTap);
-        UserChangePhoneLogic l(net.services());
+        UserChangePhoneLogic l(net.actions());
         QSignalSpy closed(&l, &UserChangePhoneLogic::closeRequested);
         QSignalSpy reset(&l, &UserChangePhoneLogic::fieldsReset);
         l.state.isNewPhoneStep.set(secondStep);
@@ -187,7 +175,7 @@ private slots:
 
     void pageEmptiesItsFieldsAfterTheFirstStep() {
         ScreenUtil::instance().setLogicalSize(QSizeF(1280, 812));
-        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(net.services()));
+        Get::put<UserChangePhoneLogic>(std::make_unique<UserChangePhoneLogic>(net.actions()));
         UserChangePhonePage page;
         page.resize(1280, 812);
         page.show();

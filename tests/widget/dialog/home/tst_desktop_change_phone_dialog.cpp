@@ -4,6 +4,7 @@
 
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
+#include "fake_auth_provider.h"
 #include "page/login/desktop/desktop_change_phone_dialog.h"
 #include "page/login/desktop/desktop_user_info_dialog.h"
 #include "page/login/logic/desktop_change_phone_logic.h"
@@ -68,12 +69,12 @@ private Q_SLOTS:
 
     void secondStepEmptiesTheFieldsOnScreen() {
         setUser(R"({"id":7,"phone":"13800138000"})");
-        ChangePhoneServices s;
-        s.verifyPhone = [](QString, QString) -> QCoro::Task<std::optional<Json>> {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            co_return Json{{"token", "one-time"}};
-        };
-        auto* dialog = new DesktopChangePhoneDialog(std::make_unique<DesktopChangePhoneLogic>(s));
+        testkit::FakeAuthProvider::install().on.verifyPhone.replies(
+            [](QString, QString) -> QCoro::Task<std::optional<Json>> {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+                co_return Json{{"token", "one-time"}};
+            });
+        auto* dialog = new DesktopChangePhoneDialog(std::make_unique<DesktopChangePhoneLogic>());
         DialogRoute::show(dialog);
         QTest::keyClicks(dialog->phoneField(), "138001380009");
         QCOMPARE(dialog->phoneField()->text(), QString("13800138000"));

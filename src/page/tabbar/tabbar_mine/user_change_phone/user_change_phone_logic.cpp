@@ -1,15 +1,16 @@
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_logic.h"
 
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "common/http/ui_hooks.h"
 #include "page/login/logic/login_checks.h"
 #include "page/login/logic/login_sequence.h"
 
 // Here the countdown starts only once the code is on its way.
-UserChangePhoneLogic::UserChangePhoneLogic(ChangePhoneServices services)
-    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(), services.getLoginCode,
+UserChangePhoneLogic::UserChangePhoneLogic(ChangePhoneActions actions)
+    : sms(this, QStringLiteral("codeButton"), SmsCountdown::Labels::getCode(),
           SmsCodeFlow::CountFrom::accepted)
-    , m_services(std::move(services)) {}
+    , m_actions(std::move(actions)) {}
 
 void UserChangePhoneLogic::onClose() {
     m_closed = true;
@@ -40,8 +41,8 @@ void UserChangePhoneLogic::codeButtonOnTap() {
     Q_EMIT focusRequested(Field::code);
     if (!SmsCodeFlow::checkPhone(state.phone))
         return;
-    sms.sendCode(state.phone, state.isNewPhoneStep() ? ChangePhoneServices::kBindNewPhone
-                                                     : ChangePhoneServices::kVerifyOldPhone);
+    sms.sendCode(state.phone,
+                 state.isNewPhoneStep() ? ChangePhone::kBindNewPhone : ChangePhone::kVerifyOldPhone);
 }
 
 void UserChangePhoneLogic::onNextTap() {
@@ -55,14 +56,15 @@ void UserChangePhoneLogic::onNextTap() {
 
 QCoro::Task<void> UserChangePhoneLogic::historyPhoneOnNextTap(QString phone, QString code) {
     QPointer<UserChangePhoneLogic> self(this);
-    const std::optional<Json> reply = co_await sms.verify(m_services.verifyPhone(phone, code));
+    const std::optional<Json> reply =
+        co_await sms.verify(api::call(&ApiAuthProvider::verifyPhone, phone, code));
     if (!reply || !self || m_closed)
         co_return;
     state.isNewPhoneStep.set(true);
     state.phone.clear();
     state.code.clear();
     updateActionsEnable();
-    state.token = ChangePhoneServices::tokenOf(*reply);
+    state.token = ChangePhone::tokenOf(*reply);
     sms.countdown.reset();
     Q_EMIT fieldsReset();
     update();
@@ -73,10 +75,11 @@ QCoro::Task<void> UserChangePhoneLogic::newPhoneOnNextTap(QString phone, QString
     QPointer<UserChangePhoneLogic> self(this);
     Json params = SmsCodeFlow::verifyRequest(phone, code);
     params["token"] = token;
-    const std::optional<Json> reply = co_await sms.verify(m_services.setNewPhone(std::move(params)));
+    const std::optional<Json> reply =
+        co_await sms.verify(api::call(&ApiAuthProvider::setNewPhone, std::move(params)));
     if (!reply || !self || m_closed)
         co_return;
-    showLoginSuccess(m_services.showSuccess, SmsCodeFlow::kChanged);
-    ChangePhoneServices::saveNewPhone(phone);
+    showLoginSuccess(m_actions.showSuccess, SmsCodeFlow::kChanged);
+    ChangePhone::saveNewPhone(phone);
     Q_EMIT closeRequested();
 }

@@ -2,7 +2,7 @@
 // Controller of the phone-layout change-of-phone page: verify the stored number, then bind the
 // new one. Invalid input keeps the action silent (its button looks disabled).
 #include "common/base/logic.h"
-#include "page/login/logic/change_phone_services.h"
+#include "page/login/logic/change_phone_actions.h"
 #include "page/login/logic/sms_code_flow.h"
 #include "page/tabbar/tabbar_mine/user_change_phone/user_change_phone_state.h"
 
@@ -14,7 +14,7 @@ public:
     enum class Field { phone, code };
     Q_ENUM(Field)
 
-    explicit UserChangePhoneLogic(ChangePhoneServices services = ChangePhoneServices::real());
+    explicit UserChangePhoneLogic(ChangePhoneActions actions = {});
 
     UserChangePhoneState state;
     SmsCodeFlow sms;
@@ -41,6 +41,6 @@ private:
     QCoro::Task<void> historyPhoneOnNextTap(QString phone, QString code);
     QCoro::Task<void> newPhoneOnNextTap(QString phone, QString code, QString token);
 
-    ChangePhoneServices m_services;
+    ChangePhoneActions m_actions;
     bool m_closed = false;
 };
