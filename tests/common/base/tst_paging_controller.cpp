@@ -1,27 +1,14 @@
 #include "common/base/paging_controller.h"
+#include "gate.h"
 #include "test_kit.h"
 #include "test_wait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QScopeGuard>
 #include <map>
 #include <memory>
 #include <set>
 
 namespace {
-// Opens once; a held load waits on it.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    bool open = false;
-    void release() {
-        open = true;
-        Q_EMIT opened();
-    }
-Q_SIGNALS:
-    void opened();
-};
-
 // A list of `total` numbers 1..total served 10 a page; pages can fail, come back empty or be held.
 class NumberList : public PagingController<int> {
 public:
@@ -32,7 +19,7 @@ public:
     bool hold = false;
     std::set<qint64> listless; // a reply without "list"
     QList<qint64> asked;
-    std::vector<std::unique_ptr<Gate>> gates; // one per held call, in call order
+    std::vector<testkit::Gate> gates; // one per held call, in call order, opened in any order
     int rebuilds = 0;
 
     NumberList() {
@@ -64,9 +51,8 @@ protected:
             page->list = std::move(list);
         }
         if (hold) {
-            gates.push_back(std::make_unique<Gate>());
-            Gate* gate = gates.back().get();
-            co_await qCoro(gate, &Gate::opened);
+            gates.emplace_back(false);
+            co_await gates.back().pass();
         }
         co_return page;
     }
@@ -182,7 +168,7 @@ private Q_SLOTS:
         auto retry = c.retryLoadData();
         QCOMPARE(c.s().status, EmptyPageType::none);
         QCOMPARE(c.asked, (QList<qint64>{1, 1}));
-        c.gates.back()->release();
+        c.gates.back().open();
         testkit::waitFor(std::move(retry));
         QCOMPARE(c.s().status, EmptyPageType::normal);
         QCOMPARE(c.items(), range(1, 5));
@@ -207,10 +193,10 @@ private Q_SLOTS:
         c.total = 3; // the list changed on the service
         auto refresh = c.refreshData();
         QCOMPARE(c.asked, (QList<qint64>{1, 2, 1}));
-        Gate* stale = c.gates[0].get();
-        Gate* fresh = c.gates[1].get();
-        (staleFirst ? stale : fresh)->release();
-        (staleFirst ? fresh : stale)->release();
+        testkit::Gate& stale = c.gates[0];
+        testkit::Gate& fresh = c.gates[1];
+        (staleFirst ? stale : fresh).open();
+        (staleFirst ? fresh : stale).open();
         testkit::waitFor(std::move(refresh));
         QTest::qWait(10);
         QCOMPARE(c.items(), range(1, 3));
@@ -282,7 +268,7 @@ private Q_SLOTS:
         c.hold = true;
         auto refresh = c.refreshData();
         c.onClose();
-        c.gates[0]->release();
+        c.gates[0].open();
         testkit::waitFor(std::move(refresh));
         QVERIFY(c.items().isEmpty());
         QCOMPARE(c.s().status, EmptyPageType::none);

@@ -3,6 +3,7 @@
 // and replies that can be held until a test lets them go.
 #include "common/base/get.h"
 #include "fake_space_provider.h"
+#include "gate.h"
 #include "later_queue.h"
 #include "page/module/space/space_home/space_home_logic.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
@@ -15,18 +16,9 @@
 #include "test_wait.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QTest>
 #include <map>
-
-class SpaceGate : public QObject {
-    Q_OBJECT
-public:
-    void release() { Q_EMIT opened(); }
-Q_SIGNALS:
-    void opened();
-};
 
 struct FakeSpace {
     bool login = true;
@@ -34,8 +26,7 @@ struct FakeSpace {
     int statsCalls = 0;
     std::map<SpaceEnum, std::vector<SpaceCollectionsEntity>> groups;
     QList<SpaceEnum> groupCalls;
-    bool holdGroups = false;
-    std::vector<std::unique_ptr<SpaceGate>> groupGates;
+    testkit::Gate groupGate; // closed: the group replies wait, each let through by the test
     // asset pages by group id (-1: every asset); an unknown group fails
     std::map<qint64, std::vector<AssetsEntity>> assets;
     bool failAssets = false;
@@ -135,11 +126,8 @@ struct FakeSpace {
     QCoro::Task<std::vector<SpaceCollectionsEntity>> groupsReply(SpaceEnum kind) {
         groupCalls << kind;
         std::vector<SpaceCollectionsEntity> out = groups[kind];
-        if (holdGroups) {
-            groupGates.push_back(std::make_unique<SpaceGate>());
-            SpaceGate* gate = groupGates.back().get();
-            co_await qCoro(gate, &SpaceGate::opened);
-        }
+        if (!groupGate.isOpen())
+            co_await groupGate.pass();
         co_return out;
     }
     QCoro::Task<std::optional<PagingData<AssetsEntity>>> assetsReply(Json query) {

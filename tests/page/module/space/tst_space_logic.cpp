@@ -144,23 +144,23 @@ private Q_SLOTS:
     void overlappingReloadsShowEachGroupOnce() {
         Space s;
         s.fake.groups[SpaceEnum::space_asset_image] = {group(5, "A"), group(6, "B")};
-        s.fake.holdGroups = true;
+        s.fake.groupGate.close();
         SpaceImageLogic& tab = s.tab<SpaceImageLogic>();
         tab.getSpaceCollections();
-        QCOMPARE(int(s.fake.groupGates.size()), 2);
+        QCOMPARE(s.fake.groupGate.held(), 2);
         // both replies within one pause: the older one changes nothing
-        s.fake.groupGates[0]->release();
-        s.fake.groupGates[1]->release();
+        QVERIFY(s.fake.groupGate.releaseOne());
+        QVERIFY(s.fake.groupGate.releaseOne());
         QCoreApplication::processEvents();
         s.fake.runPending();
         QCOMPARE(groupTitles(tab), QStringLiteral("全部,A,B"));
         // a reply whose pause is overtaken by a newer request: its pause does nothing
         tab.getSpaceCollections();
-        s.fake.groupGates[2]->release();
+        QVERIFY(s.fake.groupGate.releaseOne());
         QCoreApplication::processEvents();
         QCOMPARE(int(s.fake.pending.size()), 1);
         tab.getSpaceCollections();
-        s.fake.groupGates[3]->release();
+        QVERIFY(s.fake.groupGate.releaseOne());
         QCoreApplication::processEvents();
         QCOMPARE(int(s.fake.pending.size()), 2);
         s.fake.runPending();

@@ -2,6 +2,7 @@
 // and the font naming dialog.
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/file_utils.h"
+#include "gate.h"
 #include "page/module/space/space_fakes.h"
 #include "page/module/space/space_upload/upload_font_dialog.h"
 #include "page_window.h"
@@ -19,14 +20,6 @@
 #include <quazip/quazip.h>
 
 namespace {
-class UploadGate : public QObject {
-    Q_OBJECT
-public:
-    void release() { Q_EMIT opened(); }
-Q_SIGNALS:
-    void opened();
-};
-
 QString uploadKindName(ResourceType kind) {
     switch (kind) {
     case ResourceType::asset_image:
@@ -48,11 +41,10 @@ struct UploadFakes {
     std::optional<SpaceFontFiles> fontFiles;
     QStringList failingPaths;
     QStringList refusedTitles;
-    bool holdRecords = false;
-    std::vector<std::unique_ptr<UploadGate>> gates;
-    QStringList stored;  // "kind:path"
-    QStringList records; // "type:collectionId:fileName:title"
-    QStringList events;  // toasts, errors and what followed, in order
+    testkit::Gate recordGate; // closed: the records wait, each let through by the test
+    QStringList stored;       // "kind:path"
+    QStringList records;      // "type:collectionId:fileName:title"
+    QStringList events;       // toasts, errors and what followed, in order
     std::optional<QSizeF> compressedAt;
     bool realMediaTool = false; // the system's ffmpeg re-encodes
 
@@ -87,12 +79,10 @@ struct UploadFakes {
                            .arg(collectionId)
                            .arg(fileName, title);
             const qint64 id = 800 + records.size();
-            if (holdRecords) {
-                gates.push_back(std::make_unique<UploadGate>());
-                UploadGate* gate = gates.back().get();
-                co_await qCoro(gate, &UploadGate::opened);
-            }
-            if (refusedTitles.contains(title))
+            const bool refused = refusedTitles.contains(title);
+            if (!recordGate.isOpen())
+                co_await recordGate.pass();
+            if (refused)
                 co_return std::nullopt;
             AssetsEntity a;
             a.id = id;
@@ -239,7 +229,7 @@ private Q_SLOTS:
 
     void threePicturesGiveOneSummaryAfterTheLastRecord() {
         UploadSpace s;
-        s.up.holdRecords = true;
+        s.up.recordGate.close();
         s.up.images = {uploadPicked(QStringLiteral("/p/a.png")), uploadPicked(QStringLiteral("/p/b.png")),
                        uploadPicked(QStringLiteral("/p/c.png"))};
         s.up.failingPaths << QStringLiteral("/p/b.png");
@@ -248,15 +238,15 @@ private Q_SLOTS:
         s.list<ImageListLogic, SpaceImageLogic>(5);
         const int statsBefore = s.fake.statsCalls;
         tab.onUploadAssets();
-        QCOMPARE(s.up.gates.size(), size_t(2));
+        QCOMPARE(s.up.recordGate.held(), 2);
         QCOMPARE(tab.counters.uploadFailCount, 1);
         // the chips change while the records are on their way: the upload stays in "全部"
         tab.selectGroup(1);
-        s.up.gates[0]->release();
+        QVERIFY(s.up.recordGate.releaseOne());
         QTRY_COMPARE(s.ids(all), (QList<qint64>{801, 1}));
         QVERIFY(s.up.events.isEmpty());
         const int queries = s.fake.assetQueries.size();
-        s.up.gates[1]->release();
+        QVERIFY(s.up.recordGate.releaseOne());
         QTRY_COMPARE(s.up.events,
                      (QStringList{QStringLiteral("dismiss"), QStringLiteral("上传完成：成功2个，失败1个")}));
         QCOMPARE(s.up.records, (QStringList{QStringLiteral("space_asset_image:-1:a.png:a"),

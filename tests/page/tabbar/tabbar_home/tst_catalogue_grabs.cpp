@@ -5,15 +5,11 @@
 #include "test_kit.h"
 
 #include "common/api/api_service.h"
-#include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/poster_desktop/poster_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
-#include "res/screen_util.h"
-
-#include <QVBoxLayout>
 
 // The three catalogue bodies over the stand-in service's seed catalogue: what they list, how the
 // filters and the search change it, and grabs at two window widths for review.
@@ -22,23 +18,12 @@ class TstCatalogueGrabs : public QObject {
 
     testkit::ServiceProcess m_service;
     std::unique_ptr<NetEnv> m_env;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
 
     void openWindow(int width) {
-        m_window = std::make_unique<QWidget>();
-        new QVBoxLayout(m_window.get());
-        m_window->layout()->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(width, width * 812 / 1280);
-        ScreenUtil::instance().setLogicalSize(QSizeF(m_window->size()));
-        new OverlayHost(m_window.get());
-        m_window->show();
+        m_window = std::make_unique<testkit::PageWindow>(testkit::PageWindow::designSize(width));
     }
-    template <class P> P* openPage() {
-        auto* p = new P(m_window.get());
-        m_window->layout()->addWidget(p);
-        p->show();
-        return p;
-    }
+    template <class P> P* openPage() { return m_window->setContent(new P(m_window->window())); }
     static bool picturesSettled(QWidget* page) {
         for (auto* item : page->findChildren<CatalogueTemplateItem*>())
             if (item->isVisible() && item->phase() == CatalogueTemplateItem::Phase::loading)
@@ -50,7 +35,7 @@ class TstCatalogueGrabs : public QObject {
             [page] { return page->catalogueLogic()->pagingState().status == EmptyPageType::normal; }, 10000));
         (void)QTest::qWaitFor([page] { return picturesSettled(page); }, 10000);
         QCoreApplication::processEvents();
-        QVERIFY(m_window->grab().save(testkit::outputDir() + "/" + name + ".png"));
+        QVERIFY(m_window->window()->grab().save(testkit::outputDir() + "/" + name + ".png"));
     }
     QList<qint64> listedIds(CatalogueDesktopPage* page) {
         QList<qint64> out;
@@ -61,10 +46,7 @@ class TstCatalogueGrabs : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { MIVORA_START_STAND_IN(m_service, testkit::StandInReach::apiAndCdn); }
-    void cleanupTestCase() {
-        testkit::unpointApp();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
-    }
+    void cleanupTestCase() { testkit::unpointApp(); }
     void init() {
         m_env = std::make_unique<NetEnv>();
         Get::put<ApiService>(std::make_unique<ApiService>());
@@ -95,7 +77,8 @@ private Q_SLOTS:
         if (width == 1280) {
             QTest::mouseClick(card->filterButton(1), Qt::LeftButton);
             QCoreApplication::processEvents();
-            QVERIFY(m_window->grab().save(testkit::outputDir() + "/catalogue_card_colour_popover.png"));
+            QVERIFY(
+                m_window->window()->grab().save(testkit::outputDir() + "/catalogue_card_colour_popover.png"));
             QTest::mouseClick(card->filterButton(1), Qt::LeftButton);
         }
         delete card;
@@ -156,7 +139,7 @@ private Q_SLOTS:
         logic->searchData();
         QVERIFY(reloaded());
         QCOMPARE(logic->state().status, EmptyPageType::noData);
-        QVERIFY(m_env->toasts.isEmpty());
+        QVERIFY(m_window->toasts().isEmpty());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "../../../common/http/net_fixture.h"
+#include "page_window.h"
 #include "test_kit.h"
 
 #include "common/api/api_service.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <mutex>
 
 namespace {
@@ -57,7 +57,7 @@ class TstCataloguePage : public QObject {
 
     std::unique_ptr<NetEnv> m_env;
     std::unique_ptr<TestServer> m_server;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<testkit::PageWindow> m_window;
     QPointer<OverlayHost> m_host;
     std::mutex m_mutex;
     std::string m_templates; // the body of GET /v1/templates
@@ -75,9 +75,7 @@ class TstCataloguePage : public QObject {
         return out;
     }
     template <class P> P* openPage() {
-        auto* p = new P(m_window.get());
-        m_window->layout()->addWidget(p);
-        p->show();
+        auto* p = m_window->setContent(new P(m_window->window()));
         (void)QTest::qWaitFor(
             [p] { return p->catalogueLogic()->pagingState().status != EmptyPageType::none; });
         QCoreApplication::processEvents();
@@ -125,13 +123,10 @@ private Q_SLOTS:
         });
         qputenv("MIVORA_API_HOST", m_server->url().toUtf8());
         Get::put<ApiService>(std::make_unique<ApiService>());
-        m_window = std::make_unique<QWidget>();
-        new QVBoxLayout(m_window.get());
-        m_window->layout()->setContentsMargins(0, 0, 0, 0);
-        m_window->resize(1060, 700);
+        m_window = std::make_unique<testkit::PageWindow>(QSize(1060, 700));
+        // a window narrower than the design, at the design's scale
         ScreenUtil::instance().setLogicalSize({1280, 812});
-        m_host = new OverlayHost(m_window.get());
-        m_window->show();
+        m_host = m_window->overlays();
     }
     void cleanup() {
         m_window.reset();

@@ -1,10 +1,10 @@
 #include "../../../common/http/net_fixture.h"
 #include "app_session.h"
+#include "page_window.h"
 #include "service_process.h"
 #include "test_kit.h"
 
 #include "common/api/api_service.h"
-#include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "common/utils/string_util.h"
 #include "page/tabbar/filter_dialog.h"
@@ -16,7 +16,6 @@
 #include "page/tabbar/tabbar_home/home_routes.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_logic.h"
 #include "page/tabbar/tabbar_home/tabbar_home/tabbar_home_page.h"
-#include "res/screen_util.h"
 
 #include <QLineEdit>
 
@@ -28,10 +27,7 @@ class TstPhoneHomeStandIn : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { MIVORA_START_STAND_IN(m_service, testkit::StandInReach::apiAndCdn); }
-    void cleanupTestCase() {
-        testkit::unpointApp();
-        ScreenUtil::instance().setLogicalSize({1280, 812});
-    }
+    void cleanupTestCase() { testkit::unpointApp(); }
 
     void listsFiltersSortsAndSearchesTheSeedCatalogue() {
         NetEnv env;
@@ -42,17 +38,9 @@ private Q_SLOTS:
         CatalogueDesktopLogic::applyFilterChoices(FilterEntity::kColor,
                                                   QList<TagEntity>(colours.begin(), colours.end()));
 
-        QWidget window;
-        window.resize(640, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-        std::vector<GetPage> pages = HomePages::pages();
-        pages.insert(pages.begin(), GetPage{"/home", [] { return new QWidget; }, {}});
-        auto* router = new Router(pages, &window);
+        testkit::PageWindow window(testkit::withHome(HomePages::pages()), {}, QSize(640, 812));
+        Router* router = window.router();
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        router->offAllNamed("/home");
-        window.show();
 
         QVERIFY(router->toNamed(HomeRoutes::tabBarHomePage.path));
         auto* home = qobject_cast<TabbarHomePage*>(router->currentPage());
@@ -100,7 +88,7 @@ private Q_SLOTS:
                 return false;
             }(),
             10000);
-        QVERIFY(window.grab().save(testkit::outputDir() + "/phone_search_standin.png"));
+        QVERIFY(window.window()->grab().save(testkit::outputDir() + "/phone_search_standin.png"));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "common/base/overlay_host.h"
 #include "common/global/global.h"
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "common/utils/clock.h"
 #include "common/utils/file_dialogs.h"
 #include "common/utils/wechat_auth_client.h"
@@ -84,7 +83,6 @@ class TstMineAccountPages : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<testkit::PageWindow> window;
     OverlayHost* host = nullptr;
-    QStringList toasts;
     MineFakes fakes;
     QList<AccountFakeWeChat::Sent> wechatSent;
 
@@ -113,26 +111,15 @@ private slots:
         GlobalBloc::deleteTokenInterceptors = nullptr;
         testkit::registerAppState(*dir);
         fakes = MineFakes{};
-        toasts.clear();
         wechatSent.clear();
         window = std::make_unique<testkit::PageWindow>(QSize(1280, 812));
         host = window->overlays();
-        // toasts and the indicator go to the window's overlays, as in the app
-        UiHooks::showToast = [this](const QString& t) {
-            toasts << t;
-            host->showToast(t);
-        };
-        UiHooks::showLoading = [this] { host->showLoading(); };
-        UiHooks::dismissLoading = [this] { host->dismissLoading(); };
         DialogRoute::animationsEnabled = false;
     }
     void cleanup() {
         // answers still on their way belong to this test, not the next one
         QTRY_COMPARE(fakes.inFlight, 0);
         Get::removeAll();
-        UiHooks::showToast = nullptr;
-        UiHooks::showLoading = nullptr;
-        UiHooks::dismissLoading = nullptr;
         DialogRoute::animationsEnabled = true;
         WeChatSdk::setInstance(nullptr);
         FileDialogs::saveFile = nullptr;
@@ -196,7 +183,7 @@ private slots:
         fakes.copied = QStringLiteral("old");
         logic.copyInviteCode();
         QCOMPARE(fakes.copied, copied);
-        QCOMPARE(toasts, QStringList({"已复制"}));
+        QCOMPARE(window->toasts(), QStringList({"已复制"}));
     }
 
     void invitesFieldTypesTenButTakesAPasteWhole_data() {
@@ -237,7 +224,7 @@ private slots:
         page.submitButton()->click();
         QTRY_COMPARE(fakes.sent.size(), 3);
         QCOMPARE(fakes.sent[2], (Json{{"call", "submitInvites"}, {"arg", shown}}));
-        QCOMPARE(toasts, messages);
+        QCOMPARE(window->toasts(), messages);
     }
 
     void invitesEmptyFieldAsksForACode() {
@@ -245,7 +232,7 @@ private slots:
         InvitesLogic logic(fakes.services());
         testkit::waitFor(logic.submitInvites());
         QVERIFY(fakes.sent.isEmpty());
-        QCOMPARE(toasts, QStringList({"请输入邀请码"}));
+        QCOMPARE(window->toasts(), QStringList({"请输入邀请码"}));
     }
 
     void invitesAcceptedCodeWelcomesOnlyWithAnInviter_data() {
@@ -301,7 +288,7 @@ private slots:
         Get::put<InvitesLogic>(std::make_unique<InvitesLogic>(fakes.services()));
         InvitesPage page;
         page.inviterPageLabel()->click();
-        QCOMPARE(toasts, QStringList({"暂未开放"}));
+        QCOMPARE(window->toasts(), QStringList({"暂未开放"}));
     }
 
     // --- open-platform overview
@@ -384,7 +371,7 @@ private slots:
         QTRY_COMPARE(fakes.calls(), calls);
         settle();
         QCOMPARE(fakes.calls(), calls);
-        QCOMPARE(toasts, messages);
+        QCOMPARE(window->toasts(), messages);
         if (calls.contains("bind"))
             QCOMPARE(QString::fromStdString(fakes.sent[1]["arg"].dump()),
                      QString(R"({"type":"wechat_app","code":"code-1"})"));
@@ -403,7 +390,7 @@ private slots:
         PlatformAccountManagerLogic logic(fakes.services());
         logic.onReady();
         logic.didSelectedAtIndex(0);
-        QCOMPARE(toasts, QStringList({"没有安装微信，请安装微信后使用该功能"}));
+        QCOMPARE(window->toasts(), QStringList({"没有安装微信，请安装微信后使用该功能"}));
         QVERIFY(wechatSent.isEmpty());
         // each request had its own state: a second page's request is not this one's
         WeChatClient a, b;
@@ -490,7 +477,7 @@ private slots:
         const Json body = fakes.sent[type == "apple_app" ? 1 : 0]["arg"];
         QCOMPARE(body, (Json{{"type", type}, {"code", type == "apple_app" ? "apple-code" : "wx-code"}}));
         QCOMPARE(fakes.sent[type == "apple_app" ? 2 : 1], (Json{{"call", "wait"}, {"arg", 1000}}));
-        QCOMPARE(toasts, QStringList({"绑定成功"}));
+        QCOMPARE(window->toasts(), QStringList({"绑定成功"}));
     }
 
     void bindingListAppleAnswers_data() {
@@ -511,7 +498,7 @@ private slots:
         QTRY_COMPARE(fakes.calls(), QStringList({"apple"}));
         settle();
         QCOMPARE(fakes.calls(), QStringList({"apple"}));
-        QCOMPARE(toasts, messages);
+        QCOMPARE(window->toasts(), messages);
     }
 
     void bindingListUnbindAsksThenReloadsAfterASecond() {
@@ -551,7 +538,7 @@ private slots:
         QCOMPARE(fakes.sent[1], (Json{{"call", "delete"}, {"arg", "5"}}));
         QCOMPARE(fakes.sent[2], (Json{{"call", "wait"}, {"arg", 1000}}));
         QTRY_COMPARE(page.rows().size(), 2);
-        QVERIFY(toasts.contains("解除成功"));
+        QVERIFY(window->toasts().contains("解除成功"));
     }
 
     void bindingListReplyAfterCloseChangesNothing() {
@@ -582,7 +569,7 @@ private slots:
             return QString();
         };
         page.saveButton()->click();
-        QTRY_COMPARE(toasts, QStringList({"保存失败"}));
+        QTRY_COMPARE(window->toasts(), QStringList({"保存失败"}));
         QCOMPARE(fakes.sent[0], (Json{{"call", "download"}, {"arg", ""}}));
         QVERIFY(!asked);
     }
@@ -615,7 +602,7 @@ private slots:
         QCOMPARE(title, QString("请选择保存路径"));
         QCOMPARE(proposed, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
                                QStringLiteral("/1700000000123.png"));
-        QCOMPARE(toasts, messages);
+        QCOMPARE(window->toasts(), messages);
         QCOMPARE(QFile::exists(target), chosen);
         if (chosen) {
             QFile f(target);
@@ -628,7 +615,7 @@ private slots:
         fakes.downloaded = QByteArray();
         OfficialGroupLogic logic(fakes.services());
         testkit::waitFor(logic.saveQrGroup());
-        QCOMPARE(toasts, QStringList({"保存失败"}));
+        QCOMPARE(window->toasts(), QStringList({"保存失败"}));
     }
 
     // --- works list

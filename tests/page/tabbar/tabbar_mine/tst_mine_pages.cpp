@@ -15,6 +15,7 @@
 #include "page/tabbar/tabbar_mine/mine_setting/mine_setting_page.h"
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_logic.h"
 #include "page/tabbar/tabbar_mine/user_info_edit/user_info_edit_page.h"
+#include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
 #include "widget/dialog/common/normal_dialog.h"
@@ -51,22 +52,15 @@ class TstMinePages : public QObject {
     QStringList toasts;
     MineFakes fakes;
 
-    // A window with the main route at the bottom, the overlays and the given routes above.
-    struct MineWindow {
-        QWidget window;
-        Router* router = nullptr;
-        explicit MineWindow(std::vector<GetPage> routes) {
-            window.resize(1280, 812);
-            routes.insert(routes.begin(),
-                          GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}});
-            routes.push_back(GetPage{QStringLiteral("/loginPage"), [] { return new QWidget; }, {}});
-            routes.push_back(GetPage{QStringLiteral("/agreementsPage"), [] { return new QWidget; }, {}});
-            router = new Router(routes, &window);
-            router->setAnimationsEnabled(false);
-            new OverlayHost(&window);
-            router->offAllNamed(QStringLiteral("/tabBarPage"));
-        }
-    };
+    // A window with the main route at the bottom and the given routes above.
+    static std::unique_ptr<testkit::PageWindow> mineWindow(std::vector<GetPage> routes) {
+        routes.insert(routes.begin(), GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}});
+        routes.push_back(GetPage{QStringLiteral("/loginPage"), [] { return new QWidget; }, {}});
+        routes.push_back(GetPage{QStringLiteral("/agreementsPage"), [] { return new QWidget; }, {}});
+        auto w = std::make_unique<testkit::PageWindow>(std::move(routes));
+        w->router()->setAnimationsEnabled(false);
+        return w;
+    }
 
 private slots:
     void init() {
@@ -101,27 +95,27 @@ private slots:
         QCOMPARE(guarded, QStringList({"/invitesPage"}));
 
         // each page shows its constant's title; the guard sends a visitor to the login page
-        MineWindow w(pages);
+        auto w = mineWindow(pages);
         const QList<RoutesInfo> titled = {
             MineRoutes::mineSettingPage,     MineRoutes::userInfoSettingPage,
             MineRoutes::userChangePhonePage, MineRoutes::aboutUsPage,
             MineRoutes::officialGroupPage,   MineRoutes::platformAccountManagerPage,
             MineRoutes::feedbackPage,        MineRoutes::closeAccountPage};
         for (const RoutesInfo& r : titled) {
-            QVERIFY(w.router->toNamed(r.path));
-            QVERIFY2(mineLabelTexts(w.router->currentPage()).contains(r.title), qPrintable(r.path));
-            w.router->pop();
+            QVERIFY(w->router()->toNamed(r.path));
+            QVERIFY2(mineLabelTexts(w->router()->currentPage()).contains(r.title), qPrintable(r.path));
+            w->router()->pop();
         }
         // the binding list takes its title from its arguments and keeps its default without them
-        QVERIFY(w.router->toNamed(MineRoutes::platformBindingListPage.path));
-        QVERIFY(mineLabelTexts(w.router->currentPage()).contains("平台账号管理"));
-        w.router->pop();
-        QVERIFY(w.router->toNamed(MineRoutes::invitesPage.path));
-        QCOMPARE(w.router->currentRoute(), QString("/loginPage"));
-        w.router->pop();
+        QVERIFY(w->router()->toNamed(MineRoutes::platformBindingListPage.path));
+        QVERIFY(mineLabelTexts(w->router()->currentPage()).contains("平台账号管理"));
+        w->router()->pop();
+        QVERIFY(w->router()->toNamed(MineRoutes::invitesPage.path));
+        QCOMPARE(w->router()->currentRoute(), QString("/loginPage"));
+        w->router()->pop();
         mineLogin();
-        QVERIFY(w.router->toNamed(MineRoutes::invitesPage.path));
-        QCOMPARE(w.router->currentRoute(), MineRoutes::invitesPage.path);
+        QVERIFY(w->router()->toNamed(MineRoutes::invitesPage.path));
+        QCOMPARE(w->router()->currentRoute(), MineRoutes::invitesPage.path);
     }
 
     void settingsRowsFollowTheLogin() {
@@ -199,16 +193,16 @@ private slots:
     void closingAsksConsentThenConfirmsThenEndsAtTheMainWindow() {
         mineLogin();
         MineFakes* f = &fakes;
-        MineWindow w(
+        auto w = mineWindow(
             {GetPage{MineRoutes::mineSettingPage.path, [] { return new QWidget; }, {}},
              GetPage{MineRoutes::closeAccountPage.path, [] { return new CloseAccountPage; },
                      [f] {
                          Get::put<CloseAccountLogic>(std::make_unique<CloseAccountLogic>(
                              f->services(), MineNavigator::router(), CloseAccountPage::realDialogs()));
                      }}});
-        w.router->toNamed(MineRoutes::mineSettingPage.path);
-        w.router->toNamed(MineRoutes::closeAccountPage.path);
-        auto* page = qobject_cast<CloseAccountPage*>(w.router->currentPage());
+        w->router()->toNamed(MineRoutes::mineSettingPage.path);
+        w->router()->toNamed(MineRoutes::closeAccountPage.path);
+        auto* page = qobject_cast<CloseAccountPage*>(w->router()->currentPage());
         QVERIFY(page);
         OverlayHost* host = OverlayHost::instance();
         auto consent = [host] { return qobject_cast<CloseAccountAgreementDialog*>(host->topPanel()); };
@@ -239,12 +233,12 @@ private slots:
         QTRY_COMPARE(fakes.calls(), QStringList({"close"}));
         QTest::qWait(5);
         QVERIFY(GlobalBloc::to().isLogin());
-        QCOMPARE(w.router->currentRoute(), MineRoutes::closeAccountPage.path);
+        QCOMPARE(w->router()->currentRoute(), MineRoutes::closeAccountPage.path);
 
         fakes.closeReply = true;
         page->confirmButton()->click();
         confirm()->pressConfirm();
-        QTRY_COMPARE(w.router->stackNames(), QStringList({"/tabBarPage"}));
+        QTRY_COMPARE(w->router()->stackNames(), QStringList({"/tabBarPage"}));
         QCOMPARE(fakes.calls(), QStringList({"close", "close"}));
         QVERIFY(!GlobalBloc::to().isLogin());
     }

@@ -17,11 +17,9 @@ namespace {
 struct Window {
     testkit::PageWindow window{QSize(1280, 812)};
     OverlayHost* host = window.overlays();
-    QStringList toasts;
     int loadings = 0;
     Window() {
         DialogRoute::animationsEnabled = false;
-        UiHooks::showToast = [this](const QString& t) { toasts << t; };
         UiHooks::showLoading = [this] { ++loadings; };
         UiHooks::dismissLoading = [] {};
     }
@@ -95,12 +93,12 @@ private Q_SLOTS:
         QTRY_COMPARE(sender.sent.size(), 1);
         QVERIFY(w.host->hasOverlay());
         QCOMPARE(sheet->logic()->reason, QStringLiteral("网络赌博"));
-        QVERIFY(w.toasts.isEmpty());
+        QVERIFY(w.window.toasts().isEmpty());
         // accepted: "已提交举报" and closed
         sender.accept = true;
         QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
         QTRY_VERIFY(!w.host->hasOverlay());
-        QCOMPARE(w.toasts, QStringList{"已提交举报"});
+        QCOMPARE(w.window.toasts(), QStringList{"已提交举报"});
         QCOMPARE(w.loadings, 2);
         QCOMPARE(QString::fromStdString(sender.sent.last()["content"].get<std::string>()),
                  QStringLiteral("网络赌博"));
@@ -180,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(d->items().size(), 2);
         QCOMPARE(d->items()[1].name, QStringLiteral("朋友圈"));
         QTest::mouseClick(d->itemWidget(0), Qt::LeftButton);
-        QCOMPARE(w.toasts, QStringList{"请先安装微信"});
+        QCOMPARE(w.window.toasts(), QStringList{"请先安装微信"});
         QVERIFY(w.host->hasOverlay());
         WeChatSdk::setInstance(nullptr);
     }

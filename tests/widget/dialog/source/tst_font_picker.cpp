@@ -1,6 +1,7 @@
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
 #include "fake_asset_provider.h"
+#include "gate.h"
 #include "test_files.h"
 #include "test_kit.h"
 #include "test_server.h"
@@ -9,7 +10,6 @@
 #include "widget/refresh/ui_empty_component.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -18,14 +18,6 @@
 using namespace font_picker;
 
 namespace {
-
-class FontPickGate : public QObject {
-    Q_OBJECT
-public:
-    void release() { Q_EMIT opened(); }
-Q_SIGNALS:
-    void opened();
-};
 
 FontEntity fontNamed(const QString& title, bool downloaded = false, const QString& fileName = {}) {
     FontEntity f;
@@ -52,13 +44,12 @@ struct FontPickFakes {
     std::optional<qint64> total;
     bool withoutList = false;
     bool downloadFails = false;
-    bool holdDownload = false;
+    testkit::Gate downloadGate; // closed: the downloads wait until it opens
     QSet<QString> unloadable;
     QList<Json> fontQueries;
     QStringList downloads; // "url|fileName|family"
     QStringList loaded;
     QStringList toasts;
-    std::vector<std::unique_ptr<FontPickGate>> gates;
 
     testkit::FakeAssetProvider* api = nullptr; // the provider deps() put in Get last
     FontPickFakes() = default;
@@ -97,12 +88,11 @@ struct FontPickFakes {
                                 DownloadUtil::Progress progress) -> QCoro::Task<DownloadResult> {
             downloads << url + "|" + fileName + "|" + family;
             progress(10, 20);
-            if (holdDownload) {
-                gates.push_back(std::make_unique<FontPickGate>());
-                co_await qCoro(gates.back().get(), &FontPickGate::opened);
-            }
+            const bool fails = downloadFails;
+            if (!downloadGate.isOpen())
+                co_await downloadGate.pass();
             DownloadResult r;
-            if (downloadFails)
+            if (fails)
                 r.error = DioError{};
             else
                 progress(20, 20);
@@ -342,18 +332,18 @@ private Q_SLOTS:
     void aTapDuringADownloadIsIgnored() {
         FontPickerRig rig;
         rig.fakes.fonts = {fontNamed("Gamma"), fontNamed("Delta")};
-        rig.fakes.holdDownload = true;
+        rig.fakes.downloadGate.close();
         rig.open();
         FontListLogic* list = rig.logic->fontList(4);
         testkit::waitFor(list->refreshData());
         auto first = list->tap(0);
-        QCOMPARE(rig.fakes.gates.size(), std::size_t(1));
+        QCOMPARE(rig.fakes.downloadGate.held(), 1);
         QVERIFY(list->listState().isDownloading);
         QCOMPARE(list->listState().list.value()[0].downloadProgress.value_or(0), 0.5);
         QVERIFY(!testkit::waitFor(list->tap(1)));
         QCOMPARE(rig.fakes.downloads.size(), 1);
         QVERIFY(rig.fakes.toasts.isEmpty());
-        rig.fakes.gates[0]->release();
+        QVERIFY(rig.fakes.downloadGate.releaseOne());
         QCOMPARE(testkit::waitFor(std::move(first))->title.value_or(QString()), QString("Gamma"));
         QVERIFY(!list->listState().isDownloading);
         QVERIFY(list->listState().list.value()[0].isDownloaded.value_or(false));

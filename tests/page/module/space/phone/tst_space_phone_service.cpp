@@ -3,11 +3,11 @@
 // and delete, the asset space and a rename from the asset detail.
 #include "app_session.h"
 #include "net_fixture.h"
+#include "page_window.h"
 #include "service_process.h"
 #include "test_kit.h"
 
 #include "common/api/api_service.h"
-#include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "page/module/space/space_group/group_manage_logic.h"
 #include "page/module/space/space_group/space_group_tabs_logic.h"
@@ -24,7 +24,6 @@
 #include "page/module/space/space_template/space_template_logic.h"
 #include "page/module/space/space_template/template_list_desktop_view.h"
 #include "page/module/space/space_template_home/space_template_home_logic.h"
-#include "res/screen_util.h"
 #include "widget/dialog_route.h"
 
 #include <QAbstractButton>
@@ -75,19 +74,13 @@ private Q_SLOTS:
             d.confirm = [](SpaceConfirm, std::function<void()> onConfirm) { onConfirm(); };
             return d;
         };
-        QWidget window;
-        window.resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
         std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
         for (GetPage& p : SpacePages::pages(deps))
             routes.push_back(std::move(p));
-        auto* router = new Router(routes, &window);
+        testkit::PageWindow window(std::move(routes));
+        Router* router = window.router();
         router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        new OverlayHost(&window);
-        router->offAllNamed(QStringLiteral("/tabBarPage"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
 
         // the works: quota, groups, the first page, and a delete from the bottom bar
         QVERIFY(router->toNamed(SpaceRoutes::spaceTemplateHomePage.path));
@@ -159,8 +152,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(detail->findChild<QLabel*>(QStringLiteral("titleText"))->text(),
                                   QStringLiteral("新名字"), 10000);
         QCOMPARE(asked.last(), QStringLiteral("编辑名称"));
-        delete router;
-        Get::removeAll();
     }
 };
 

@@ -2,6 +2,7 @@
 // choice, copy and delete of codes, the receive sheet by kind, the homes' code input, and the
 // work page's copy, rename, share and back step.
 #include "../space_fakes.h"
+#include "gate.h"
 #include "page_window.h"
 #include "test_fixtures.h"
 #include "test_kit.h"
@@ -93,8 +94,7 @@ struct FakeShares {
     QStringList previews;
     QStringList saves;
     std::optional<SpaceShareDetailEntity> preview;
-    bool holdDeletes = false;
-    std::vector<std::unique_ptr<SpaceGate>> deleteGates;
+    testkit::Gate deleteGate; // closed: the deletes wait, each let through by the test
     qint64 nextId = 50;
     int loadings = 0;
     int dismissals = 0;
@@ -109,10 +109,8 @@ struct FakeShares {
     }
     QCoro::Task<bool> deleteReply(std::vector<qint64> ids) {
         deletes << ids;
-        if (holdDeletes) {
-            deleteGates.push_back(std::make_unique<SpaceGate>());
-            co_await qCoro(deleteGates.back().get(), &SpaceGate::opened);
-        }
+        if (!deleteGate.isOpen())
+            co_await deleteGate.pass();
         co_return true;
     }
     QCoro::Task<std::optional<SpaceShareDetailEntity>> previewReply(QString code) {
@@ -145,8 +143,7 @@ struct FakeShares {
 // The saved-work page's outside needs: a record held until released, renames and copies recorded.
 struct FakeWorkPage {
     std::optional<SpaceDetailEntity> record;
-    bool holdRecord = false;
-    SpaceGate recordGate;
+    testkit::Gate recordGate; // closed: the record waits until it opens
     QStringList renames;
     QStringList copies; // compact JSON of the values a copy sends
     QList<qint64> refreshed;
@@ -155,9 +152,10 @@ struct FakeWorkPage {
     int overlayDismissals = 0;
 
     QCoro::Task<std::optional<SpaceDetailEntity>> recordReply() {
-        if (holdRecord)
-            co_await qCoro(&recordGate, &SpaceGate::opened);
-        co_return record;
+        std::optional<SpaceDetailEntity> answer = record;
+        if (!recordGate.isOpen())
+            co_await recordGate.pass();
+        co_return answer;
     }
 
     // The window's side; the record, the rename and the copy answer through the fake space provider
@@ -375,11 +373,11 @@ private Q_SLOTS:
                            shareCode(2, QStringLiteral("Y"), QStringLiteral("2099-01-01 00:00:00"))});
         QVERIFY(share);
         SpaceShareLogic* logic = share->shareLogic();
-        m_shares->holdDeletes = true;
+        m_shares->deleteGate.close();
         click(share->control(QStringLiteral("delete0")));    // X, pending
         click(share->control(QStringLiteral("生成分享码"))); // a new code takes position 0
         QCOMPARE(logic->state.shareList.size(), 3);
-        m_shares->deleteGates.front()->release();
+        QVERIFY(m_shares->deleteGate.releaseOne());
         QCoreApplication::processEvents();
         QStringList codes;
         for (const SpaceShareEntity& s : logic->state.shareList)
@@ -389,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(m_shares->deletes.front(), std::vector<qint64>{1});
 
         // emptied: the history goes
-        m_shares->holdDeletes = false;
+        m_shares->deleteGate.open();
         QVERIFY(share->findChild<QLabel*>(QStringLiteral("分享记录")));
         logic->deleteShareCode(0);
         logic->deleteShareCode(0);
@@ -541,7 +539,7 @@ private Q_SLOTS:
         SpaceEntity entity = work(7, TemplateType::card, QStringLiteral("源作品"));
         entity.thumbnailUrl = QStringLiteral("works/7.png"); // no group
         m_work->record = workRecord();
-        m_work->holdRecord = true;
+        m_work->recordGate.close();
         SpaceTemplateDetailPage* detail = openWorkPage(entity);
         QVERIFY(detail);
         // before the record: no copy, no rename, and the share page for the route's work
@@ -552,7 +550,7 @@ private Q_SLOTS:
         click(detail->control(QStringLiteral("分享")));
         QCOMPARE(m_work->shares, (QList<QPair<SpaceEnum, qint64>>{{SpaceEnum::space_template, 7}}));
 
-        m_work->recordGate.release();
+        m_work->recordGate.open();
         QCoreApplication::processEvents();
         grab(QStringLiteral("space_work_detail.png"));
         click(detail->control(QStringLiteral("复制")));
@@ -583,7 +581,6 @@ private Q_SLOTS:
         // a work without a type sends no copy
         m_router->back();
         entity.type.reset();
-        m_work->holdRecord = false;
         detail = openWorkPage(entity);
         QCoreApplication::processEvents();
         click(detail->control(QStringLiteral("复制")));

@@ -3,11 +3,11 @@
 // receive sheet and finds it in its own space.
 #include "app_session.h"
 #include "net_fixture.h"
+#include "page_window.h"
 #include "service_process.h"
 #include "test_kit.h"
 
 #include "common/api/api_service.h"
-#include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_home_logic.h"
@@ -17,7 +17,6 @@
 #include "page/module/space/space_share/space_share_logic.h"
 #include "page/module/space/space_share/space_share_page.h"
 #include "page/module/space/space_share/space_share_receive_dialog.h"
-#include "res/screen_util.h"
 #include "widget/dialog_route.h"
 
 #include <QAbstractButton>
@@ -33,26 +32,14 @@ std::optional<PagingData<AssetsEntity>> shareServicePictures() {
 }
 
 // A window with the space's phone routes over the real service.
-struct ShareServiceWindow {
-    QWidget window;
-    Router* router = nullptr;
-    OverlayHost* host = nullptr;
-
-    explicit ShareServiceWindow(SpaceActionsFactory deps) {
-        window.resize(375, 812);
-        ScreenUtil::instance().setLogicalSize(QSizeF(window.size()));
-        std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
-        for (GetPage& p : SpacePages::pages(std::move(deps)))
-            routes.push_back(std::move(p));
-        router = new Router(routes, &window);
-        router->setAnimationsEnabled(false);
-        router->resize(window.size());
-        host = new OverlayHost(&window);
-        router->offAllNamed(QStringLiteral("/tabBarPage"));
-        window.show();
-    }
-    ~ShareServiceWindow() { delete router; }
-};
+std::unique_ptr<testkit::PageWindow> shareServiceWindow(SpaceActionsFactory deps) {
+    std::vector<GetPage> routes{GetPage{QStringLiteral("/tabBarPage"), [] { return new QWidget; }, {}}};
+    for (GetPage& p : SpacePages::pages(std::move(deps)))
+        routes.push_back(std::move(p));
+    auto w = std::make_unique<testkit::PageWindow>(std::move(routes), QString(), QSize(375, 812));
+    w->router()->setAnimationsEnabled(false);
+    return w;
+}
 } // namespace
 
 class TstSpaceShareService : public QObject {
@@ -85,10 +72,11 @@ private Q_SLOTS:
             QVERIFY(pictures && pictures->list && !pictures->list->empty());
             const qint64 picture = pictures->list->front().id.value_or(0);
 
-            ShareServiceWindow w([] { return SpacePages::phoneDeps(); });
-            QVERIFY(w.router->toNamed(SpaceRoutes::spaceSharePage.path,
-                                      SpaceRouteArgs::shareArgument(SpaceEnum::space_asset_image, picture)));
-            auto* page = qobject_cast<SpaceSharePage*>(w.router->currentPage());
+            auto w = shareServiceWindow([] { return SpacePages::phoneDeps(); });
+            QVERIFY(
+                w->router()->toNamed(SpaceRoutes::spaceSharePage.path,
+                                     SpaceRouteArgs::shareArgument(SpaceEnum::space_asset_image, picture)));
+            auto* page = qobject_cast<SpaceSharePage*>(w->router()->currentPage());
             QVERIFY(page);
             SpaceShareLogic* logic = page->shareLogic();
             page->control(QStringLiteral("生成分享码"))->click();
@@ -100,9 +88,9 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(logic->state.shareList.size(), 1, 10000);
             QCoreApplication::processEvents();
             page->control(QStringLiteral("copy0"))->click();
-            QTRY_VERIFY_WITH_TIMEOUT(env.toasts.contains(QStringLiteral("复制成功")), 5000);
-            QCOMPARE(env.toasts.count(QStringLiteral("生成成功")), 2);
-            QCOMPARE(env.toasts.count(QStringLiteral("删除成功")), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(w->toasts().contains(QStringLiteral("复制成功")), 5000);
+            QCOMPARE(w->toasts().count(QStringLiteral("生成成功")), 2);
+            QCOMPARE(w->toasts().count(QStringLiteral("删除成功")), 1);
             code = logic->state.shareList.front().code.value_or(QString());
             QVERIFY(!code.isEmpty());
         }
@@ -113,7 +101,7 @@ private Q_SLOTS:
         std::optional<PagingData<AssetsEntity>> before = shareServicePictures();
         QVERIFY(before);
         QStringList asked;
-        ShareServiceWindow w([&asked, code] {
+        auto w = shareServiceWindow([&asked, code] {
             SpaceActions d = SpacePages::phoneDeps();
             d.askText = [&asked, code](SpaceTextAsk ask, std::function<void(QString)> onText) {
                 asked << ask.title;
@@ -121,18 +109,18 @@ private Q_SLOTS:
             };
             return d;
         });
-        QVERIFY(w.router->toNamed(SpaceRoutes::spacePage.path));
-        auto* home = qobject_cast<SpaceHomePage*>(w.router->currentPage());
+        QVERIFY(w->router()->toNamed(SpaceRoutes::spacePage.path));
+        auto* home = qobject_cast<SpaceHomePage*>(w->router()->currentPage());
         QVERIFY(home);
         QTRY_VERIFY_WITH_TIMEOUT(home->homeLogic()->state.statsEntity.has_value(), 10000);
         const qint64 count = home->homeLogic()->state.statsEntity->assetCount.value_or(0);
         home->homeLogic()->inputShareCode();
         QCOMPARE(asked, QStringList{"输入分享码"});
         SpaceShareReceiveDialog* sheet = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<SpaceShareReceiveDialog*>(w.host->topPanel())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<SpaceShareReceiveDialog*>(w->topDialog())), 10000);
         sheet->control(QStringLiteral("保存为我的"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(env.toasts.contains(QStringLiteral("保存成功")), 10000);
-        QCOMPARE(w.host->topPanel(), sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(w->toasts().contains(QStringLiteral("保存成功")), 10000);
+        QCOMPARE(w->topDialog(), sheet);
         sheet->control(QStringLiteral("取消"))->click();
         // closing the sheet reloads the quota, which counts the copy
         QTRY_COMPARE_WITH_TIMEOUT(home->homeLogic()->state.statsEntity->assetCount.value_or(0), count + 1,

@@ -1,22 +1,22 @@
 #pragma once
 // A fake material library: tags, collections and materials, downloads driven by the test.
 #include "fake_asset_provider.h"
+#include "gate.h"
 #include "page/module/vuvorozo/logic/cloud_source/add_cloud_source_logic.h"
 
-#include <QCoro/QCoroSignal>
-#include <QObject>
 #include <map>
+#include <memory>
 
-class LibraryGate : public QObject {
-    Q_OBJECT
-public:
+// A download that waits until the test finishes it; one left waiting fails when the fake goes.
+struct LibraryDownload {
+    FileUtils::Progress progress;
+    testkit::Gate gate{false};
+    std::shared_ptr<FileOutcome> outcome =
+        std::make_shared<FileOutcome>(FileOutcome{QStringLiteral("网络错误"), {}});
     void finish(FileOutcome o) {
-        result = std::move(o);
-        Q_EMIT done();
+        *outcome = std::move(o);
+        gate.open();
     }
-    FileOutcome result;
-Q_SIGNALS:
-    void done();
 };
 
 struct FakeLibrary {
@@ -25,7 +25,7 @@ struct FakeLibrary {
     QStringList queries;
     QSet<QString> cached; // addresses already in the image cache
     QStringList loads;
-    std::vector<std::pair<FileUtils::Progress, std::unique_ptr<LibraryGate>>> running;
+    std::vector<LibraryDownload> running;
     std::vector<std::function<void()>> frames;
     QStringList toasts;
 
@@ -82,10 +82,10 @@ struct FakeLibrary {
             loads << url;
             if (cached.contains(url))
                 co_return FileOutcome{{}, QStringLiteral("/cache/") + QFileInfo(url).fileName()};
-            running.emplace_back(std::move(progress), std::make_unique<LibraryGate>());
-            LibraryGate* gate = running.back().second.get();
-            co_await qCoro(gate, &LibraryGate::done);
-            co_return gate->result;
+            running.push_back(LibraryDownload{std::move(progress)});
+            std::shared_ptr<FileOutcome> outcome = running.back().outcome;
+            co_await running.back().gate.pass();
+            co_return *outcome;
         };
         d.toast = [this](QString t) { toasts << t; };
         d.afterNextFrame = [this](QObject*, std::function<void()> fn) { frames.push_back(std::move(fn)); };

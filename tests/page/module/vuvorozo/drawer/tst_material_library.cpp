@@ -116,7 +116,7 @@ private slots:
         // a busy grid ignores clicks; another tab's grid does not wait
         view->tapItem(0);
         QTRY_COMPARE(m_lib->running.size(), size_t(1));
-        m_lib->running.back().first(40, 100);
+        m_lib->running.back().progress(40, 100);
         QVERIFY(a->isBusy());
         QCOMPARE(items().at(0).downloadProgress, 0.4);
         view->tapItem(1);
@@ -130,14 +130,14 @@ private slots:
                                                      FakeLibrary::material(7));
         testkit::waitFor(a->refreshData());
         m_lib->cached << StringUtil::oss(QStringLiteral("material/1.png"));
-        m_lib->running.front().second->finish(FileOutcome{{}, QStringLiteral("/cache/1.png")});
+        m_lib->running.front().finish(FileOutcome{{}, QStringLiteral("/cache/1.png")});
         QTRY_COMPARE(h.s().widgetList().size(), size_t(3));
         QVERIFY(!a->isBusy());
         QVERIFY(!items().at(0).isDownloaded); // material 7 stays unmarked
         QVERIFY(items().at(1).isDownloaded);
 
         // a failed download adds nothing, says so and frees the grid
-        m_lib->running.back().second->finish(FileOutcome{QStringLiteral("网络错误"), {}});
+        m_lib->running.back().finish(FileOutcome{QStringLiteral("网络错误"), {}});
         QTRY_COMPARE(m_lib->toasts, QStringList{SourceListViewLogic::kDownloadFailed});
         QCOMPARE(h.s().widgetList().size(), size_t(3));
         QVERIFY(!b->isBusy());

@@ -1,7 +1,6 @@
 // The community home, the post detail and the likes page, offscreen, against a fake service.
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
-#include "common/http/ui_hooks.h"
 #include "common/router/router.h"
 #include "detail_fakes.h"
 #include "page/tabbar/tabbar_community/comment_detail/comment_detail_page.h"
@@ -418,8 +417,6 @@ private Q_SLOTS:
     void anAnonymousReceiverCannotBeViewed() {
         DetailService service;
         CommunityWindow w;
-        QStringList toasts;
-        UiHooks::showToast = [&toasts](const QString& t) { toasts << t; };
         auto* page = new CommentDetailPage(QVariant::fromValue(post(5, 8)), service.deps(), &w.window);
         page->show();
         CommentDetailLogic* logic = page->detailLogic();
@@ -437,8 +434,7 @@ private Q_SLOTS:
                 receiver = i;
         QVERIFY(receiver >= 0);
         text->tapSpan(receiver);
-        QCOMPARE(toasts, QStringList{"匿名用户不可查看"});
-        UiHooks::showToast = nullptr;
+        QCOMPARE(w.kit.toasts(), QStringList{"匿名用户不可查看"});
     }
 
     void likesComeTenAtATime() {

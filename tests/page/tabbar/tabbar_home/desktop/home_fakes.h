@@ -3,9 +3,9 @@
 // window hooks.
 #include "common/base/get.h"
 #include "common/global/global_bloc.h"
+#include "gate.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_logic.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <map>
 
@@ -36,9 +36,8 @@ public:
     int presenceChecks = 0;
     int setups = 0;
     QString url;
-    // when set, the set-up waits until finish() is called
-    bool hold = false;
-    std::function<void()> finish;
+    // closed: the set-up waits until it opens
+    testkit::Gate setupGate;
 
     bool isPresent() override {
         ++presenceChecks;
@@ -48,14 +47,10 @@ public:
         ++setups;
         url = u;
         progress({MediaToolProgress::Phase::downloading, 100, 40});
-        if (hold) {
-            QObject gate;
-            bool done = false;
-            finish = [&] { done = true; };
-            while (!done)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        }
-        co_return answer;
+        const bool result = answer;
+        if (!setupGate.isOpen())
+            co_await setupGate.pass();
+        co_return result;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "test_kit.h"
 #include "widget/local_http_server.h"
 
+#include <QCoroTimer>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <quazip/quazip.h>
@@ -197,13 +198,13 @@ private slots:
     void theDraftDialogWaitsForTheToolOverlay() {
         storeDraft(CardDocumentReader::writeDraft(draftOf(2, TemplateType::card, document())));
         installer->present = false;
-        installer->hold = true;
+        installer->setupGate.close();
         HomeDesktopLogic& logic = start();
         logic.markReady();
         QTRY_VERIFY(hooks.overlayOpen);
         QTest::qWait(20);
         QCOMPARE(hooks.draftDialogs, 0);
-        installer->finish();
+        installer->setupGate.open();
         QTRY_COMPARE(hooks.draftDialogs, 1);
         QVERIFY(!hooks.dialogUnderOverlay);
     }

@@ -2,11 +2,11 @@
 // "立即使用", into the editor with every picture and font of the template on this machine.
 #include "../../../../common/http/net_fixture.h"
 #include "app_session.h"
+#include "page_window.h"
 #include "service_process.h"
 #include "test_kit.h"
 
 #include "common/api/api_service.h"
-#include "common/base/overlay_host.h"
 #include "common/router/router.h"
 #include "common/utils/file_utils.h"
 #include "common/utils/string_util.h"
@@ -15,7 +15,6 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
 #include "page/tabbar/tabbar_home/detail/template_detail_dialogs.h"
-#include "res/screen_util.h"
 #include "widget/dialog_route.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
@@ -101,19 +100,13 @@ private Q_SLOTS:
         }
         QVERIFY2(chosen, "no seed template with a font and a picture");
 
-        QWidget window;
-        window.resize(1280, 812);
-        ScreenUtil::instance().setLogicalSize({1280, 812});
         std::vector<GetPage> table{GetPage{"/home", [] { return new QLabel("home"); }, {}}};
         for (GetPage& p : VuvoRozoPages::pages())
             table.push_back(std::move(p));
-        auto* router = new Router(std::move(table), &window);
-        router->resize(window.size());
+        testkit::PageWindow window(std::move(table));
+        Router* router = window.router();
         router->setAnimationsEnabled(false);
-        new OverlayHost(&window);
         DialogRoute::animationsEnabled = false;
-        window.show();
-        router->offAllNamed("/home");
 
         TemplateDetailDesktopDialog* dialog = TemplateDetailDesktopDialog::show(*chosen);
         QVERIFY(dialog);

@@ -2,13 +2,14 @@
 // The picker over a fake space: group and asset replies from FakeSpace, downloads that the test
 // drives by hand (progress, completion, failure), and fake uploads.
 #include "fake_space_provider.h"
+#include "gate.h"
 #include "later_queue.h"
 #include "page/module/space/select_source/select_source_actions.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFileInfo>
 #include <QPointer>
 #include <map>
+#include <memory>
 
 // The space as the picker reads it: groups, asset pages of 30, the quota, and pauses run by hand.
 struct PickerSpace {
@@ -79,28 +80,23 @@ inline AssetsEntity spaceImage(qint64 id, const QString& fileName = QStringLiter
     return a;
 }
 
-class DownloadGate : public QObject {
-    Q_OBJECT
-public:
-    void finish(FileOutcome outcome) {
-        result = std::move(outcome);
-        Q_EMIT done();
-    }
-    FileOutcome result;
-Q_SIGNALS:
-    void done();
-};
-
 struct FakeSource {
     PickerSpace space;
     // urls whose copy is in the cache: answered at once, without progress
     QHash<QString, QString> cached;
     QStringList loads; // urls asked for
+    // A download that waits until the test finishes it; one left waiting fails when the fake goes.
     struct Running {
         QString url;
         FileUtils::Progress progress;
         CancellationToken token;
-        std::unique_ptr<DownloadGate> gate;
+        testkit::Gate gate{false};
+        std::shared_ptr<FileOutcome> outcome =
+            std::make_shared<FileOutcome>(FileOutcome{QStringLiteral("网络错误"), {}});
+        void finish(FileOutcome o) {
+            *outcome = std::move(o);
+            gate.open();
+        }
     };
     std::vector<Running> running;
     // uploads
@@ -117,18 +113,18 @@ struct FakeSource {
         loads << url;
         if (cached.contains(url))
             co_return FileOutcome{{}, cached.value(url)};
-        running.push_back({url, std::move(progress), token, std::make_unique<DownloadGate>()});
-        DownloadGate* gate = running.back().gate.get();
-        co_await qCoro(gate, &DownloadGate::done);
-        co_return gate->result;
+        running.push_back({url, std::move(progress), token});
+        std::shared_ptr<FileOutcome> outcome = running.back().outcome;
+        co_await running.back().gate.pass();
+        co_return *outcome;
     }
     Running& last() { return running.back(); }
     void report(qint64 received, qint64 total) {
         if (last().progress)
             last().progress(received, total);
     }
-    void complete(const QString& path) { last().gate->finish(FileOutcome{{}, path}); }
-    void fail() { last().gate->finish(FileOutcome{QStringLiteral("网络错误"), {}}); }
+    void complete(const QString& path) { last().finish(FileOutcome{{}, path}); }
+    void fail() { last().finish(FileOutcome{QStringLiteral("网络错误"), {}}); }
 
     int imagePicks = 0;
     int videoPicks = 0;

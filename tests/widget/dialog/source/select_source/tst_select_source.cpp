@@ -184,7 +184,7 @@ private Q_SLOTS:
         m_fake->complete(QStringLiteral("/cache/4.png"));
         QTRY_COMPARE(got.size(), 2);
         QVERIFY(all->isDownloading());
-        m_fake->running.front().gate->finish(FileOutcome{{}, QStringLiteral("/cache/1.png")});
+        m_fake->running.front().finish(FileOutcome{{}, QStringLiteral("/cache/1.png")});
         QTRY_COMPARE(got.size(), 3);
         QCOMPARE(got.last().id, std::optional<qint64>(1));
         QVERIFY(!all->isDownloading());

@@ -1,11 +1,11 @@
 #include "test_kit.h"
 
 #include "fake_community_provider.h"
+#include "gate.h"
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/article_link.h"
 #include "page/tabbar/tabbar_home/desktop/articles_manage_desktop/articles_manage_desktop_page.h"
 #include "widget/ui_button.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
@@ -21,7 +21,7 @@ MomentArticlesEntity article(qint64 id, const QString& url = {}) {
     return a;
 }
 
-// The community provider and the window as the page sees them; a delete waits until release().
+// The community provider and the window as the page sees them; a delete waits while its gate is closed.
 struct FakeArticles {
     QList<Json> pageRequests;
     QStringList checks;
@@ -34,8 +34,7 @@ struct FakeArticles {
     std::function<void()> confirm; // the open dialog's "删除"
     int dialogs = 0;
     bool deleteAnswer = true;
-    bool holdDelete = false;
-    bool released = false;
+    testkit::Gate deleteGate; // closed: the delete waits until it opens
     qint64 nextId = 100;
     // pages by offset
     std::map<qint64, std::vector<MomentArticlesEntity>> pages;
@@ -70,9 +69,10 @@ struct FakeArticles {
             });
         api.on.deleteMomentArticles.replies([this](qint64 id) -> QCoro::Task<bool> {
             deletes << id;
-            while (holdDelete && !released)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-            co_return deleteAnswer;
+            const bool answer = deleteAnswer;
+            if (!deleteGate.isOpen())
+                co_await deleteGate.pass();
+            co_return answer;
         });
         ArticlesManageActions d;
         d.toast = [this](const QString& t) { toasts << t; };
@@ -248,7 +248,7 @@ private slots:
 
     void aPublishWhileTheDeleteIsOnTheWayStillRemovesTheRightCard() {
         FakeArticles fake;
-        fake.holdDelete = true;
+        fake.deleteGate.close();
         auto logic = make(fake);
         logic->deleteMomentArticles(logic->state().list.value().at(2), 2);
         fake.confirm();
@@ -257,7 +257,7 @@ private slots:
         settle([&] { return logic->checkLink(); });
         settle([&] { return logic->submitData(); });
         QCOMPARE(ids(*logic), (QList<qint64>{100, 1, 2, 3, 4, 5}));
-        fake.released = true;
+        fake.deleteGate.open();
         QTRY_COMPARE(ids(*logic), (QList<qint64>{100, 1, 2, 4, 5}));
         // already gone: a second confirmation changes nothing
         logic->deleteMomentArticles(article(3), 3);
