@@ -44,9 +44,11 @@ class TstChangePhoneService : public QObject {
         return true;
     }
 
-    // Types, asks for the code, types the code from the log and confirms: one step of either
-    // front end.
-    template <class L> void step(L& logic, const QString& phone, const QString& action) {
+    // Types, asks for the code, types the code from the log once its answer arrived (as a user
+    // who got the SMS would) and confirms: one step of either front end.
+    template <class L>
+    void step(L& logic, const QStringList& toasts, const QString& phone, const QString& action) {
+        const auto sentBefore = toasts.count(SmsCodeFlow::kCodeSent);
         logic.setPhone(phone);
         if constexpr (std::is_same_v<L, DesktopChangePhoneLogic>)
             logic.onCodeTap();
@@ -54,6 +56,7 @@ class TstChangePhoneService : public QObject {
             logic.codeButtonOnTap();
         const QString code = codeFor(phone, action);
         QVERIFY(!code.isEmpty());
+        QTRY_VERIFY(toasts.count(SmsCodeFlow::kCodeSent) > sentBefore);
         logic.setCode(code);
         logic.onNextTap();
     }
@@ -65,9 +68,9 @@ class TstChangePhoneService : public QObject {
         QVERIFY(smsLogin(oldPhone));
         L logic;
         QSignalSpy closed(&logic, &L::closeRequested);
-        step(logic, oldPhone, QStringLiteral("verify_old_phone"));
+        step(logic, env.toasts, oldPhone, QStringLiteral("verify_old_phone"));
         QTRY_VERIFY(logic.state.token.size() > 0);
-        step(logic, newPhone, QStringLiteral("bind_new_phone"));
+        step(logic, env.toasts, newPhone, QStringLiteral("bind_new_phone"));
         QTRY_COMPARE(closed.count(), 1);
         QCOMPARE(GlobalBloc::to().state().userInfo().phone, std::optional<QString>(newPhone));
         QTRY_COMPARE(UserModelEntity::fromJson(SpService::to().getObject(SpKeys::kUserInfo)).phone,
