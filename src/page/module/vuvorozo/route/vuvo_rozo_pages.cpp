@@ -1,6 +1,7 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 
 #include "common/api/api_service.h"
+#include "common/api/api_tool_provider.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "common/router/router.h"
@@ -15,7 +16,6 @@
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
-#include "page/tool/api/api_tool_provider.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
