@@ -1,3 +1,5 @@
+#include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/dynamic_box/geometry/svg_path_parser.h"
@@ -104,7 +106,7 @@ QCoro::Task<void> DynamicBoxLogic::uploadMaskImage(std::function<void()> done, b
         [](QPointer<DynamicBoxLogic> self, CardCommandServices sv, QString key, qint64 id, bool isVideo,
            std::function<void()> done) -> QCoro::Task<void> {
             sv.showLoading();
-            QCoro::Task<std::optional<QStringList>> converting = sv.pngToSvg(key);
+            QCoro::Task<std::optional<QStringList>> converting = api::call(&ApiAssetProvider::pngToSvg, key);
             const std::optional<QStringList> paths = co_await std::move(converting);
             sv.dismissLoading();
             if (!self)

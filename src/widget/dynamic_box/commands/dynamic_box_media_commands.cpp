@@ -1,3 +1,5 @@
+#include "common/api/api_service.h"
+#include "common/api/api_tool_provider.h"
 #include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
 #include "common/base/work_pools.h"
@@ -270,7 +272,8 @@ QCoro::Task<void> DynamicBoxLogic::imageMatting(QString fileUrl) {
     QPointer<DynamicBoxLogic> self(this);
     Json body = Json::object();
     body["fileUrl"] = fileUrl.toStdString();
-    QCoro::Task<std::optional<MattingImageEntity>> asking = sv.matting(std::move(body));
+    QCoro::Task<std::optional<MattingImageEntity>> asking =
+        api::call(&ApiToolProvider::matting, std::move(body));
     const std::optional<MattingImageEntity> answer = co_await std::move(asking);
     if (!answer)
         co_return;

@@ -1,7 +1,6 @@
 #include "page/module/vuvorozo/route/vuvo_rozo_routes.h"
 
 #include "common/api/api_service.h"
-#include "common/api/api_tool_provider.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "common/router/router.h"
@@ -144,17 +143,13 @@ void vuvoRozoSaveDeps(const QString& path, EditorSaveActions& save) {
     };
 }
 
-// The font picker and the text theme dialog, opened by the text commands of this editor; the
-// services of the other pages that its commands reach (the space's uploads, the cut-out tool).
+// The save and export dialogs, and the font picker (with the space's own fonts) and the text theme
+// dialog that the text commands of this editor open.
 void installEditorDialogs(const LogicHolder& holder, const QString& path) {
     if (!*holder)
         return;
     vuvoRozoSaveDeps(path, (*holder)->saveDeps);
     CardCommandServices& services = (*holder)->commandServices;
-    if (!services.matting)
-        services.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            co_return co_await api::call(&ApiToolProvider::matting, std::move(body));
-        };
     font_picker::FontPickerActions fonts;
     fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
         co_return co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, std::move(query));
