@@ -44,8 +44,8 @@ double FontMetricsTextMeasurer::lineHeight(const TextWidget& style) const {
     return m.height() * (1 + style.lineHeight / 10);
 }
 
-CardCommandServices CardCommandServices::withDefaults() const {
-    CardCommandServices d = *this;
+CardCommandActions CardCommandActions::withDefaults() const {
+    CardCommandActions d = *this;
     if (!d.upload)
         d.upload = [](QString path, ResourceType kind) {
             return CosUploadDio::upload(path, kind, [](qint64, qint64) {});

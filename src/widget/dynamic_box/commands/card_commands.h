@@ -63,7 +63,7 @@ struct TextInfoChange {
     std::optional<bool> enableImport;
 };
 
-struct CardCommandServices {
+struct CardCommandActions {
     using UploadFn = std::function<QCoro::Task<CosUploadResult>(QString path, ResourceType kind)>;
     UploadFn upload;
     std::function<QString(const QString& path, ResourceType kind)> resourcePath;
@@ -90,7 +90,7 @@ struct CardCommandServices {
     std::function<void(int ms, QObject* context, std::function<void()> fn)> later;
 
     // Fills every empty member with the app's default.
-    CardCommandServices withDefaults() const;
+    CardCommandActions withDefaults() const;
 };
 
 namespace CardCommands {

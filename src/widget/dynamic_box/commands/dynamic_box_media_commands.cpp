@@ -45,7 +45,7 @@ int DynamicBoxLogic::videosOnCard(qint64 exceptId) const {
 }
 
 QCoro::Task<std::optional<DynamicBoxLogic::PreparedVideo>> DynamicBoxLogic::prepareVideo(FilesEntity file) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const double w = file.width.value_or(0);
     const double h = file.height.value_or(0);
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || file.file.isEmpty()) {
@@ -263,7 +263,7 @@ void DynamicBoxLogic::exitImageCrop(bool isSaveData) {
 }
 
 QCoro::Task<void> DynamicBoxLogic::imageMatting(QString fileUrl) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const int start = m_state->validSelectIndex();
     if (start < 0)
         co_return;

@@ -85,8 +85,8 @@ struct CommandFakes {
         return QStringLiteral("key/%1/%2").arg(int(kind)).arg(path);
     }
 
-    CardCommandServices services() {
-        CardCommandServices sv;
+    CardCommandActions services() {
+        CardCommandActions sv;
         sv.upload = [this](QString path, ResourceType kind) -> QCoro::Task<CosUploadResult> {
             uploads.push_back({path, kind});
             if (failing.contains(path))

@@ -149,7 +149,7 @@ void installEditorDialogs(const LogicHolder& holder, const QString& path) {
     if (!*holder)
         return;
     vuvoRozoSaveDeps(path, (*holder)->saveDeps);
-    CardCommandServices& services = (*holder)->commandServices;
+    CardCommandActions& services = (*holder)->commandServices;
     font_picker::FontPickerActions fonts;
     fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
         co_return co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, std::move(query));
