@@ -1,8 +1,8 @@
 #pragma once
 // testkit::FakeToolProvider: the tool area without the network; each operation is a FakeCall (fake_call.h).
+#include "common/api/api_tool_provider.h"
 #include "common/base/get.h"
 #include "fake_call.h"
-#include "page/tool/api/api_tool_provider.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The REST back end. Each API area has a provider interface; the provider an area uses is the one
 // registered in Get under that interface (a test puts its fake there), else the REST one, made and
-// registered in the app scope on first use once the ApiService is registered. The page families'
-// providers keep their headers with the families: ApiService::to().cardProvider() or
-// api::find<ApiCardProvider>() with api_card_provider.h included.
+// registered in the app scope on first use once the ApiService is registered. The card, community
+// and space providers keep their headers with their page families: ApiService::to().cardProvider()
+// or api::find<ApiCardProvider>() with api_card_provider.h included.
 #include "common/api/api_auth_provider.h"
 #include "common/api/api_common_provider.h"
 #include "common/api/api_user_provider.h"

@@ -200,7 +200,7 @@ public:
     void updateWidgetTransparency(double opacity);
 
     // --- card commands (commands/*.cpp) ---
-    CardCommandServices commandServices; // empty members: the app's defaults
+    CardCommandActions commandServices; // empty members: the app's defaults
     // Uploads every local file of the document without a key; throws CardCommandError when one
     // upload failed (the keys of the others stay written).
     QCoro::Task<void> uploadSources();
@@ -238,7 +238,7 @@ protected:
 
 private:
     // Card command helpers (commands/*.cpp).
-    CardCommandServices services() const { return commandServices.withDefaults(); }
+    CardCommandActions services() const { return commandServices.withDefaults(); }
     bool applyMask(qint64 id, const QStringList& paths, bool isVideo, const std::function<void()>& done);
     struct PreparedVideo {
         QString file;

@@ -2,8 +2,8 @@
 #include "api_case.h"
 #include "test_wait.h"
 
+#include "common/api/api_tool_provider.h"
 #include "page/tabbar/tabbar_home/api/api_card_provider.h"
-#include "page/tool/api/api_tool_provider.h"
 
 using apicase::expect;
 

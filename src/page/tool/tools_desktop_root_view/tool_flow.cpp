@@ -1,8 +1,8 @@
 #include "page/tool/tools_desktop_root_view/tool_flow.h"
 
 #include "common/api/api_service.h"
+#include "common/api/api_tool_provider.h"
 #include "common/http/ui_hook_defaults.h"
-#include "page/tool/api/api_tool_provider.h"
 #include "widget/dialog/common/text_input_limit.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "page/tool/tools_desktop_root_view/tools_desktop_root_view_logic.h"
 
 #include "common/api/api_service.h"
-#include "page/tool/api/api_tool_provider.h"
+#include "common/api/api_tool_provider.h"
 
 ToolsDesktopRootViewLogic::ToolsDesktopRootViewLogic(ToolFlowActions deps, QObject* parent)
     : Logic(parent)

@@ -1,8 +1,8 @@
 #include "page/tool/video_extract/video_extract_logic.h"
 
 #include "common/api/api_service.h"
+#include "common/api/api_tool_provider.h"
 #include "common/utils/string_util.h"
-#include "page/tool/api/api_tool_provider.h"
 #include "page/tool/tool_help_center/tool_help_center_logic.h"
 #include "page/tool/tool_routes.h"
 

@@ -7,12 +7,12 @@
 
 namespace EditorDialogs {
 
-void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor,
+void install(CardCommandActions& actions, std::function<DynamicBoxLogic*()> editor,
              const font_picker::FontPickerActions& fontDeps) {
-    if (!services.openFontDialog)
-        services.openFontDialog = [fontDeps](const FontEntity& current,
-                                             const std::vector<FontEntity>& templateFonts,
-                                             std::function<void(std::optional<FontEntity>)> onPick) {
+    if (!actions.openFontDialog)
+        actions.openFontDialog = [fontDeps](const FontEntity& current,
+                                            const std::vector<FontEntity>& templateFonts,
+                                            std::function<void(std::optional<FontEntity>)> onPick) {
             SettingTextFontDialog::open(
                 current, templateFonts,
                 [onPick](const FontEntity& font) {
@@ -21,12 +21,12 @@ void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> ed
                 },
                 fontDeps);
         };
-    if (!services.showImportResult)
-        services.showImportResult = [](const QString& placed, const QString& unplaced) {
+    if (!actions.showImportResult)
+        actions.showImportResult = [](const QString& placed, const QString& unplaced) {
             TextImportResultDialog::open(placed, unplaced);
         };
-    if (!services.openThemeDialog)
-        services.openThemeDialog = [editor]() -> QCoro::Task<std::optional<TextWidget>> {
+    if (!actions.openThemeDialog)
+        actions.openThemeDialog = [editor]() -> QCoro::Task<std::optional<TextWidget>> {
             DynamicBoxLogic* box = editor ? editor() : nullptr;
             if (!box)
                 co_return std::nullopt;

@@ -1,18 +1,18 @@
 #pragma once
 // The editor's dialogs as the card commands reach them: the editors' bindings install these into
-// their DynamicBoxDeps' command services.
+// their controller's CardCommandActions.
 #include <functional>
 
-struct CardCommandServices;
+struct CardCommandActions;
 class DynamicBoxLogic;
 namespace font_picker {
 struct FontPickerActions;
 }
 
 namespace EditorDialogs {
-// Fills the dialog members of services that are still empty: the font picker (over fontDeps), the
+// Fills the dialog members of actions that are still empty: the font picker (over fontDeps), the
 // song-list import result, and the text theme dialog (font-theme mode) over the controller that
 // editor() gives when it opens.
-void install(CardCommandServices& services, std::function<DynamicBoxLogic*()> editor,
+void install(CardCommandActions& actions, std::function<DynamicBoxLogic*()> editor,
              const font_picker::FontPickerActions& fontDeps);
 } // namespace EditorDialogs

@@ -1,6 +1,5 @@
 #include "widget/dynamic_box/commands/card_commands.h"
 
-#include "common/api/api_asset_provider.h"
 #include "common/http/ui_hooks.h"
 #include "common/utils/ffmpeg_util.h"
 #include "common/utils/image_util.h"
@@ -45,8 +44,8 @@ double FontMetricsTextMeasurer::lineHeight(const TextWidget& style) const {
     return m.height() * (1 + style.lineHeight / 10);
 }
 
-CardCommandServices CardCommandServices::withDefaults() const {
-    CardCommandServices d = *this;
+CardCommandActions CardCommandActions::withDefaults() const {
+    CardCommandActions d = *this;
     if (!d.upload)
         d.upload = [](QString path, ResourceType kind) {
             return CosUploadDio::upload(path, kind, [](qint64, qint64) {});
@@ -59,13 +58,6 @@ CardCommandServices CardCommandServices::withDefaults() const {
         d.pickImage = [] { return FilePickerUtil::selectSingleImage(); };
     if (!d.pickVideo)
         d.pickVideo = [] { return FilePickerUtil::selectVideo(); };
-    if (!d.pngToSvg)
-        d.pngToSvg = [](QString key) -> QCoro::Task<std::optional<QStringList>> {
-            RestAssetProvider api;
-            co_return co_await api.pngToSvg(key);
-        };
-    if (!d.matting)
-        d.matting = [](Json) -> QCoro::Task<std::optional<MattingImageEntity>> { co_return std::nullopt; };
     if (!d.downloadImage)
         d.downloadImage = [](QString url) { return FileUtils::processImageToolLoadImageAtFilePath(url); };
     if (!d.videoCompress)

@@ -1,13 +1,13 @@
 #pragma once
 // What the card commands (uploads before saving, masks, media, text, song-list import) need of the
-// app, and the arithmetic they share. Every empty service gets the app's default, so tests replace
-// only what they fake.
+// window, the files and the object storage, and the arithmetic they share. Every empty member gets
+// the app's default, so tests replace only what they fake. The network's answers (a mask's outline,
+// the cut-out) come from the asset and tool providers.
 #include "common/http/cos_upload_dio.h"
 #include "common/utils/file_picker_util.h"
 #include "common/utils/file_utils.h"
 #include "model/asset/files_entity.h"
 #include "model/asset/font_entity.h"
-#include "model/tool/matting_image_entity.h"
 #include "model/vuvorozo/text_widget.h"
 
 #include <QCoroTask>
@@ -63,16 +63,13 @@ struct TextInfoChange {
     std::optional<bool> enableImport;
 };
 
-struct CardCommandServices {
+struct CardCommandActions {
     using UploadFn = std::function<QCoro::Task<CosUploadResult>(QString path, ResourceType kind)>;
     UploadFn upload;
     std::function<QString(const QString& path, ResourceType kind)> resourcePath;
     std::function<bool(const QString& path)> mayUpload;
     std::function<QCoro::Task<Picked<FilesEntity>>()> pickImage;
     std::function<QCoro::Task<Picked<FilesEntity>>()> pickVideo;
-    std::function<QCoro::Task<std::optional<QStringList>>(QString key)> pngToSvg;
-    // The cut-out tool's service: the page binding supplies it; without it nothing is cut out.
-    std::function<QCoro::Task<std::optional<MattingImageEntity>>(Json body)> matting;
     std::function<QCoro::Task<FileOutcome>(QString url)> downloadImage;
     std::function<QCoro::Task<std::optional<QString>>(QString path, QSizeF size, double seconds)>
         videoCompress;
@@ -93,7 +90,7 @@ struct CardCommandServices {
     std::function<void(int ms, QObject* context, std::function<void()> fn)> later;
 
     // Fills every empty member with the app's default.
-    CardCommandServices withDefaults() const;
+    CardCommandActions withDefaults() const;
 };
 
 namespace CardCommands {

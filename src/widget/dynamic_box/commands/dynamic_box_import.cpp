@@ -6,7 +6,7 @@ using CardCommands::ImportPlace;
 
 void DynamicBoxLogic::handleTextImport(const QString& text) {
     DynamicBoxState& s = *m_state;
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const CardTemplateEntity* source = nullptr;
     if (s.templateDetail && s.templateDetail->structureData)
         source = &*s.templateDetail->structureData;
@@ -113,7 +113,7 @@ void DynamicBoxLogic::handleTextImport(const QString& text) {
 
 void DynamicBoxLogic::batchTextImport(const QString& text) {
     DynamicBoxState& s = *m_state;
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const QStringList lines = CardCommands::importLines(text);
     if (lines.isEmpty()) {
         toast(CardCommands::kNothingToImport);

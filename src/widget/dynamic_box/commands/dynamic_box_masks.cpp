@@ -1,3 +1,5 @@
+#include "common/api/api_asset_provider.h"
+#include "common/api/api_service.h"
 #include "common/base/task_guard.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
 #include "widget/dynamic_box/geometry/svg_path_parser.h"
@@ -77,7 +79,7 @@ bool DynamicBoxLogic::applyMask(qint64 id, const QStringList& paths, bool isVide
 }
 
 QCoro::Task<void> DynamicBoxLogic::uploadMaskImage(std::function<void()> done, bool isVideo) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     // The mask lands on the element the dialog was opened for, wherever the selection goes.
     const int i = m_state->validSelectIndex();
     if (i < 0)
@@ -101,10 +103,10 @@ QCoro::Task<void> DynamicBoxLogic::uploadMaskImage(std::function<void()> done, b
     }
     // Converted after the future completes, as the dialog expects.
     startDetached(
-        [](QPointer<DynamicBoxLogic> self, CardCommandServices sv, QString key, qint64 id, bool isVideo,
+        [](QPointer<DynamicBoxLogic> self, CardCommandActions sv, QString key, qint64 id, bool isVideo,
            std::function<void()> done) -> QCoro::Task<void> {
             sv.showLoading();
-            QCoro::Task<std::optional<QStringList>> converting = sv.pngToSvg(key);
+            QCoro::Task<std::optional<QStringList>> converting = api::call(&ApiAssetProvider::pngToSvg, key);
             const std::optional<QStringList> paths = co_await std::move(converting);
             sv.dismissLoading();
             if (!self)
@@ -120,7 +122,7 @@ QCoro::Task<void> DynamicBoxLogic::uploadMaskImage(std::function<void()> done, b
 }
 
 QCoro::Task<QString> DynamicBoxLogic::createMaskImage(QStringList paths, QSizeF size) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const QSize pixels(int(size.width()), int(size.height()));
     const std::optional<QPainterPath> shape = getClipPath(paths);
     if (!shape || pixels.width() <= 0 || pixels.height() <= 0)
@@ -156,7 +158,7 @@ QCoro::Task<QString> DynamicBoxLogic::createMaskImage(QStringList paths, QSizeF 
 }
 
 QCoro::Task<QString> DynamicBoxLogic::createAlphaMaskImage(QStringList paths, QSizeF size) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const QSize pixels(int(size.width()), int(size.height()));
     const std::optional<QPainterPath> inside =
         WidgetImageUtil::fittedMask(std::vector<QString>(paths.begin(), paths.end()), size);

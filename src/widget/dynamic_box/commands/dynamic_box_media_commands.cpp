@@ -1,3 +1,5 @@
+#include "common/api/api_service.h"
+#include "common/api/api_tool_provider.h"
 #include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
 #include "common/base/work_pools.h"
@@ -43,7 +45,7 @@ int DynamicBoxLogic::videosOnCard(qint64 exceptId) const {
 }
 
 QCoro::Task<std::optional<DynamicBoxLogic::PreparedVideo>> DynamicBoxLogic::prepareVideo(FilesEntity file) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const double w = file.width.value_or(0);
     const double h = file.height.value_or(0);
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || file.file.isEmpty()) {
@@ -261,7 +263,7 @@ void DynamicBoxLogic::exitImageCrop(bool isSaveData) {
 }
 
 QCoro::Task<void> DynamicBoxLogic::imageMatting(QString fileUrl) {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     const int start = m_state->validSelectIndex();
     if (start < 0)
         co_return;
@@ -270,7 +272,8 @@ QCoro::Task<void> DynamicBoxLogic::imageMatting(QString fileUrl) {
     QPointer<DynamicBoxLogic> self(this);
     Json body = Json::object();
     body["fileUrl"] = fileUrl.toStdString();
-    QCoro::Task<std::optional<MattingImageEntity>> asking = sv.matting(std::move(body));
+    QCoro::Task<std::optional<MattingImageEntity>> asking =
+        api::call(&ApiToolProvider::matting, std::move(body));
     const std::optional<MattingImageEntity> answer = co_await std::move(asking);
     if (!answer)
         co_return;

@@ -125,7 +125,7 @@ QCoro::Task<void> DynamicBoxLogic::settingFontTheme() {
     if (ids.empty())
         co_return;
     QPointer<DynamicBoxLogic> self(this);
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     QCoro::Task<std::optional<TextWidget>> asking = sv.openThemeDialog();
     const std::optional<TextWidget> style = co_await std::move(asking);
     if (!self || !style)

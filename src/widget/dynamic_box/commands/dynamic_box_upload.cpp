@@ -46,7 +46,7 @@ bool isEmpty(const std::optional<QString>& v) {
 } // namespace
 
 QCoro::Task<void> DynamicBoxLogic::uploadSources() {
-    const CardCommandServices sv = services();
+    const CardCommandActions sv = services();
     std::shared_ptr<DynamicBoxState> state = m_state;
     DynamicBoxState& s = *state;
     const bool system = s.pageType == 0;

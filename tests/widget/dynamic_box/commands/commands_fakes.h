@@ -1,7 +1,10 @@
 #pragma once
 // Fakes for the card commands: uploads, pickers, conversions, compression and measuring are
-// recorded and answered from tables the tests fill.
+// recorded and answered from tables the tests fill; a mask's outline and the cut-out are answered
+// by the fake asset and tool providers.
 #include "../dynamic_box_harness.h"
+#include "fake_asset_provider.h"
+#include "fake_tool_provider.h"
 
 #include "common/utils/clock.h"
 
@@ -40,8 +43,6 @@ struct CommandFakes {
     int loadingDismissed = 0;
     std::optional<FilesEntity> pickedImage;
     std::optional<FilesEntity> pickedVideo;
-    std::function<std::optional<QStringList>(QString)> pngToSvg = [](QString) { return std::nullopt; };
-    std::function<std::optional<MattingImageEntity>(Json)> matting = [](Json) { return std::nullopt; };
     std::function<FileOutcome(QString)> download = [](QString url) {
         return FileOutcome{{}, "/cache/" + url};
     };
@@ -62,12 +63,30 @@ struct CommandFakes {
 
     template <class T> static QCoro::Task<T> ready(T value) { co_return value; }
 
+    // The providers that answer pngToSvg and matting: put in Get on first use and taken out again
+    // when these fakes go (their replies may reach into the test). Until then, and without an
+    // answer, the commands get none, as from a failed request.
+    testkit::FakeAssetProvider& assets() {
+        if (!m_assets)
+            m_assets = &testkit::FakeAssetProvider::install();
+        return *m_assets;
+    }
+    testkit::FakeToolProvider& tools() {
+        if (!m_tools)
+            m_tools = &testkit::FakeToolProvider::install();
+        return *m_tools;
+    }
+    ~CommandFakes() {
+        Get::removeInstance(m_assets);
+        Get::removeInstance(m_tools);
+    }
+
     static QString keyOf(const QString& path, ResourceType kind) {
         return QStringLiteral("key/%1/%2").arg(int(kind)).arg(path);
     }
 
-    CardCommandServices services() {
-        CardCommandServices sv;
+    CardCommandActions services() {
+        CardCommandActions sv;
         sv.upload = [this](QString path, ResourceType kind) -> QCoro::Task<CosUploadResult> {
             uploads.push_back({path, kind});
             if (failing.contains(path))
@@ -83,12 +102,6 @@ struct CommandFakes {
         sv.pickVideo = [this]() -> QCoro::Task<Picked<FilesEntity>> {
             co_return Picked<FilesEntity>{pickedVideo,
                                           pickedVideo ? QString() : QStringLiteral("未选择视频")};
-        };
-        sv.pngToSvg = [this](QString key) -> QCoro::Task<std::optional<QStringList>> {
-            co_return pngToSvg(key);
-        };
-        sv.matting = [this](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            co_return matting(body);
         };
         sv.downloadImage = [this](QString url) -> QCoro::Task<FileOutcome> { co_return download(url); };
         sv.videoCompress = [this](QString path, QSizeF size, double) {
@@ -131,6 +144,10 @@ struct CommandFakes {
         for (auto& fn : now)
             fn();
     }
+
+private:
+    testkit::FakeAssetProvider* m_assets = nullptr;
+    testkit::FakeToolProvider* m_tools = nullptr;
 };
 
 inline Widgets image(qint64 id, const QString& local = {}, const QString& url = {}) {

@@ -125,12 +125,12 @@ private slots:
             {element(1, WidgetType::image, 0, 0, 400, 300), element(2, WidgetType::image, 0, 0, 50, 50)}));
         CommandFakes f;
         f.pickedImage = file("/ok/mask.png", 10, 10);
-        f.pngToSvg = [&](QString key) -> std::optional<QStringList> {
+        f.assets().on.pngToSvg.replies([&](QString key) -> QCoro::Task<std::optional<QStringList>> {
             if (key != CommandFakes::keyOf("/ok/mask.png", ResourceType::asset_image))
-                return std::nullopt;
+                co_return std::nullopt;
             h.s().selectIndex = 1; // the user moved on meanwhile
-            return QStringList{kCircle};
-        };
+            co_return QStringList{kCircle};
+        });
         f.install(h);
         h.s().selectIndex = 0;
         int done = 0;
@@ -315,14 +315,14 @@ private slots:
         Harness h(document({image(1, {}, "pic/key"), image(2)}));
         CommandFakes f;
         Json sent;
-        f.matting = [&](Json body) -> std::optional<MattingImageEntity> {
+        f.tools().on.matting.replies([&](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
             sent = body;
             h.s().selectIndex = 1; // selection moves during the request
             MattingImageEntity m;
             m.result = MattingImageEntity::Result{};
             m.result->result = "https://cdn/cut.png";
-            return m;
-        };
+            co_return m;
+        });
         f.install(h);
         h.s().selectIndex = 0;
         testkit::waitFor(h.logic->imageMatting("pic/key"));
@@ -333,11 +333,9 @@ private slots:
         QCOMPARE(f.loadingDismissed, 1);
         QCOMPARE(h.takeSteps(), 1);
 
-        f.matting = [](Json) {
-            MattingImageEntity m;
-            m.result = MattingImageEntity::Result{};
-            return std::optional<MattingImageEntity>(m);
-        };
+        MattingImageEntity noPicture;
+        noPicture.result = MattingImageEntity::Result{};
+        f.tools().on.matting.returns(noPicture);
         f.install(h);
         testkit::waitFor(h.logic->imageMatting("pic/key"));
         QCOMPARE(f.errors, QStringList{"抠图失败"});

@@ -293,11 +293,7 @@ void SpaceSourceDialogDesktopPage::build() {
     m_upload = nullptr;
     if (m_phone) {
         auto* upload = new SourceSheetUploadButton(this);
-        QPointer<SpaceDialogTabsLogic> tab(m_tab);
-        connect(upload, &QAbstractButton::clicked, this, [tab] {
-            if (tab)
-                tab->onUploadAssets();
-        });
+        connect(upload, &QAbstractButton::clicked, m_tab, &SpaceDialogTabsLogic::onUploadAssets);
         col->addWidget(upload);
         m_upload = upload;
     }

@@ -421,10 +421,7 @@ void SpaceAssetsDetailDesktopPage::buildTitleField(QWidget* right, QVBoxLayout* 
     UiButton* ok = iconFaceButton(UiButtonStyle::whiteButtonStyle(),
                                   "assets/images/svg/card/desktop/icon_select_right.svg", 18, 3,
                                   QStringLiteral("confirmTitle"), right);
-    connect(ok, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->editAssetsTitle();
-    });
+    connect(ok, &QAbstractButton::clicked, m_logic, &SpaceAssetsDetailLogic::editAssetsTitle);
     titleRow->addWidget(ok);
     col->addLayout(titleRow);
     auto* dash = new DetailDashedLine(right);
@@ -434,16 +431,12 @@ void SpaceAssetsDetailDesktopPage::buildTitleField(QWidget* right, QVBoxLayout* 
 }
 
 void SpaceAssetsDetailDesktopPage::buildActionBar(QWidget* right, QVBoxLayout* col) {
-    QPointer<SpaceAssetsDetailLogic> logic(m_logic);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(Wi(12));
     UiButton* share =
         iconFaceButton(UiButtonStyle::outlinedButtonD5d5daR6(), "assets/images/svg/common/icon_share.svg", 20,
                        12, QStringLiteral("share"), right);
-    connect(share, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->onShare();
-    });
+    connect(share, &QAbstractButton::clicked, m_logic, &SpaceAssetsDetailLogic::onShare);
     bottom->addWidget(share);
     auto* move = new UiButton(QString(), UiButtonStyle::themeButtonStyle(), std::nullopt, right);
     move->setObjectName(QStringLiteral("移动到"));
@@ -460,10 +453,7 @@ void SpaceAssetsDetailDesktopPage::buildActionBar(QWidget* right, QVBoxLayout* c
     moveText->setAttribute(Qt::WA_TransparentForMouseEvents);
     ml->addWidget(moveText);
     ml->addStretch(1);
-    connect(move, &QAbstractButton::clicked, this, [logic] {
-        if (logic)
-            logic->fileMoveTo();
-    });
+    connect(move, &QAbstractButton::clicked, m_logic, &SpaceAssetsDetailLogic::fileMoveTo);
     bottom->addWidget(move, 1);
     col->addLayout(bottom);
 }

@@ -204,7 +204,7 @@ void VuvoRozoDesktopLogicMixin::clickMenuLevel2(const MenuEntity& entry, QObject
 
 QCoro::Task<void> VuvoRozoDesktopLogicMixin::matting() {
     QPointer<VuvoRozoDesktopLogicMixin> self(this);
-    const CardCommandServices sv = commandServices.withDefaults();
+    const CardCommandActions sv = commandServices.withDefaults();
     const int index = m_desk->validSelectIndex();
     if (index < 0 || !m_desk->widgetList()[std::size_t(index)]->imageWidget)
         co_return;
@@ -245,7 +245,7 @@ QCoro::Task<void> VuvoRozoDesktopLogicMixin::addText() {
     clearFocus();
     const double layoutSize = kNewTextSize * s.documentScale;
     TextWidget style(kNewText, TextAxis::horizontal, layoutSize);
-    const CardCommandServices sv = commandServices.withDefaults();
+    const CardCommandActions sv = commandServices.withDefaults();
     const double natural = sv.textMeasurer->width(kNewText, style);
     const double line = sv.textMeasurer->lineHeight(style);
     double w = natural;

@@ -15,7 +15,6 @@
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
-#include "page/tool/api/api_tool_provider.h"
 #include "res/screen_util.h"
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
@@ -144,17 +143,13 @@ void vuvoRozoSaveDeps(const QString& path, EditorSaveActions& save) {
     };
 }
 
-// The font picker and the text theme dialog, opened by the text commands of this editor; the
-// services of the other pages that its commands reach (the space's uploads, the cut-out tool).
+// The save and export dialogs, and the font picker (with the space's own fonts) and the text theme
+// dialog that the text commands of this editor open.
 void installEditorDialogs(const LogicHolder& holder, const QString& path) {
     if (!*holder)
         return;
     vuvoRozoSaveDeps(path, (*holder)->saveDeps);
-    CardCommandServices& services = (*holder)->commandServices;
-    if (!services.matting)
-        services.matting = [](Json body) -> QCoro::Task<std::optional<MattingImageEntity>> {
-            co_return co_await api::call(&ApiToolProvider::matting, std::move(body));
-        };
+    CardCommandActions& services = (*holder)->commandServices;
     font_picker::FontPickerActions fonts;
     fonts.spaceAssets = [](Json query) -> QCoro::Task<std::optional<PagingData<AssetsEntity>>> {
         co_return co_await api::call(&ApiSpaceProvider::getSpaceAssetsList, std::move(query));

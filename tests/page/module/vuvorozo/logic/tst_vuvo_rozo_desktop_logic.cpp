@@ -316,14 +316,10 @@ private slots:
         img.imageWidget->imgLocalFile = local;
         EditHarness h(spaceCard(TemplateType::card, cardWith({img})));
         h.fakes.failing.insert("/ok/fail.png");
-        QStringList asked;
-        h.fakes.matting = [&asked](Json body) -> std::optional<MattingImageEntity> {
-            asked << QString::fromStdString(body["fileUrl"].get<std::string>());
-            MattingImageEntity answer;
-            answer.result = MattingImageEntity::Result{0, QStringLiteral("cut.png")};
-            return answer;
-        };
-        h.logic->commandServices = h.fakes.services();
+        MattingImageEntity answer;
+        answer.result = MattingImageEntity::Result{0, QStringLiteral("cut.png")};
+        testkit::FakeToolProvider& tools = h.fakes.tools();
+        tools.on.matting.returns(answer);
         h.tap(0);
         testkit::waitFor(h.logic->matting());
         QCOMPARE(int(h.fakes.uploads.size()), uploads);
@@ -331,7 +327,7 @@ private slots:
             QCOMPARE(h.fakes.uploads[0].kind, ResourceType::asset_image);
         QCOMPARE(h.fakes.errors.contains("抠图失败"), errors.contains("抠图失败"));
         QCOMPARE(h.fakes.loadingShown, 1);
-        QCOMPARE(asked.size(), dismissed && !(url.isEmpty() && local.isEmpty()) ? 1 : 0);
+        QCOMPARE(tools.on.matting.count(), dismissed && !(url.isEmpty() && local.isEmpty()) ? 1 : 0);
         QCOMPARE(h.fakes.loadingDismissed > 0, dismissed > 0);
     }
 

@@ -266,12 +266,10 @@ private slots:
         picked.width = 10;
         picked.height = 10;
         h.fakes.pickedImage = picked;
-        h.fakes.pngToSvg = [](QString) {
-            return std::optional<QStringList>(QStringList{"M0 0 H10 V10 H0 Z"});
-        };
         h.logic->commandServices = h.fakes.services();
         MaskService service;
         SelectMaskDialogLogic logic(h.logic.get(), h.at(0), service.deps());
+        service.api->on.pngToSvg.returns(QStringList{"M0 0 H10 V10 H0 Z"});
         pressCustomCell(logic);
         QTRY_VERIFY(!h.at(0).clipPathId);
         QCOMPARE(*h.at(0).clipPath, std::vector<QString>{"M0 0 H10 V10 H0 Z"});

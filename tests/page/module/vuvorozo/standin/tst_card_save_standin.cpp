@@ -61,7 +61,7 @@ private Q_SLOTS:
         std::vector<QVariant> closes;
         QByteArray png;
         EditHarness h(QVariant::fromValue(*seed));
-        h.logic->commandServices = CardCommandServices{};
+        h.logic->commandServices = CardCommandActions{};
         h.logic->saveDeps = standInDeps(closes, png);
         h.save.removeProviders(); // the real service answers
         testkit::waitFor(SpService::to().setString(SpKeys::kCardEditDraft, QStringLiteral("{}")));
@@ -86,7 +86,7 @@ private Q_SLOTS:
 
         // the saved work opened again: an update closes the editor with the record
         EditHarness again(QVariant::fromValue(*record));
-        again.logic->commandServices = CardCommandServices{};
+        again.logic->commandServices = CardCommandActions{};
         again.logic->saveDeps = standInDeps(closes, png);
         again.save.removeProviders(); // the real service answers
         testkit::waitFor(again.logic->saveDraft());
@@ -103,7 +103,7 @@ private Q_SLOTS:
         SpaceDetailEntity foreign = *record;
         foreign.id = 999999;
         EditHarness refused(QVariant::fromValue(foreign));
-        refused.logic->commandServices = CardCommandServices{};
+        refused.logic->commandServices = CardCommandActions{};
         refused.logic->saveDeps = standInDeps(closes, png);
         refused.save.removeProviders(); // the real service answers
         testkit::waitFor(SpService::to().setString(SpKeys::kCardEditDraft, QStringLiteral("{}")));

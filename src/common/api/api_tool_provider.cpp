@@ -1,6 +1,6 @@
-#include "page/tool/api/api_tool_provider.h"
+#include "common/api/api_tool_provider.h"
 
-#include "page/tool/api/tool_rest_client.h"
+#include "common/api/tool_rest_client.h"
 
 QCoro::Task<std::optional<MattingImageEntity>> RestToolProvider::matting(Json body) {
     auto r = co_await toolRequest().matting(std::move(body));
