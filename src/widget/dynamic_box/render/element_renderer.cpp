@@ -389,7 +389,8 @@ public:
                 [shared = m_shared, &requests, &ctx, n] {
                     for (int i = shared->next++; i < n; i = shared->next++) {
                         const LayerRequest& r = requests[std::size_t(i)];
-                        ElementLayer made = ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options);
+                        ElementLayer made =
+                            ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options);
                         QMutexLocker lock(&shared->mutex);
                         shared->done[std::size_t(i)] = std::move(made);
                         shared->ready.wakeAll();
