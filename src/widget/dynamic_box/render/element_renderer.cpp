@@ -7,9 +7,12 @@
 #include "widget/dynamic_box/render/widget_text_util.h"
 #include "widget/dynamic_box/render/widget_video_util.h"
 
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -369,6 +372,69 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
     }
 }
 
+namespace {
+// Layers made on WorkPools::frame() in drawing order and handed over one by one as they are done,
+// so the caller composes the first while the pool draws the next, and each layer's memory goes
+// back (to be reused by the next) once it is composed.
+class LayerStream {
+public:
+    LayerStream(const std::vector<LayerRequest>& requests, const RenderContext& ctx)
+        : m_shared(std::make_shared<Shared>(requests.size())) {
+        QThreadPool* pool = WorkPools::frame();
+        const int n = int(requests.size());
+        const int workers = std::clamp(pool->maxThreadCount(), 1, n);
+        for (int w = 0; w < workers; ++w) {
+            // Below Qt's own parallel fills (priority 1), which must never wait behind these.
+            pool->start(
+                [shared = m_shared, &requests, &ctx, n] {
+                    for (int i = shared->next++; i < n; i = shared->next++) {
+                        const LayerRequest& r = requests[std::size_t(i)];
+                        ElementLayer made =
+                            ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options);
+                        QMutexLocker lock(&shared->mutex);
+                        shared->done[std::size_t(i)] = std::move(made);
+                        shared->ready.wakeAll();
+                    }
+                },
+                0);
+        }
+    }
+    // Layer i, once it is done (in order: every layer before i was taken).
+    ElementLayer take(std::size_t i) {
+        QMutexLocker lock(&m_shared->mutex);
+        while (!m_shared->done[i])
+            m_shared->ready.wait(&m_shared->mutex);
+        ElementLayer l = std::move(*m_shared->done[i]);
+        m_shared->done[i].reset();
+        return l;
+    }
+
+private:
+    struct Shared {
+        explicit Shared(std::size_t n)
+            : done(n) {}
+        QMutex mutex;
+        QWaitCondition ready;
+        std::vector<std::optional<ElementLayer>> done;
+        std::atomic<int> next{0};
+    };
+    std::shared_ptr<Shared> m_shared;
+};
+
+// Draws a layer at whole pixels in bands low enough that Qt blends each on this thread: the pool
+// is busy drawing the layers still to come.
+void composeInBands(QPainter& p, const ElementLayer& l) {
+    constexpr int kBand = 64;
+    const int h = l.image.height();
+    if (h <= kBand) {
+        p.drawImage(l.topLeft, l.image);
+        return;
+    }
+    for (int y = 0; y < h; y += kBand)
+        p.drawImage(l.topLeft + QPoint(0, y), l.image, QRect(0, y, l.image.width(), std::min(kBand, h - y)));
+}
+} // namespace
+
 void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
                          const ElementPaintOptions& opts) {
     paintBackground(p, doc, ctx);
@@ -378,20 +444,30 @@ void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const Rende
         if (w.isVisible)
             requests.push_back({&w, device, opts});
     });
-    const QList<ElementLayer> layers = ElementRenderer::layers(requests, ctx);
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // A repaint of a dirty region composes only the layers that reach into it.
     const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();
     p.save();
     p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     const double base = p.opacity();
-    for (const ElementLayer& l : layers) {
+    auto compose = [&](const ElementLayer& l) {
         if (l.image.isNull() || l.opacity <= 0)
-            continue;
+            return;
         if (!dirty.isNull() && !dirty.intersects(QRect(l.topLeft, l.image.size())))
-            continue;
+            return;
         p.setOpacity(base * l.opacity);
-        p.drawImage(l.topLeft, l.image);
+        if (dpr == 1)
+            composeInBands(p, l);
+        else
+            p.drawImage(l.topLeft, l.image);
+    };
+    if (requests.size() > 1 && !WorkPools::inFrame()) {
+        LayerStream stream(requests, ctx);
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            compose(stream.take(i));
+    } else {
+        for (const ElementLayer& l : ElementRenderer::layers(requests, ctx))
+            compose(l);
     }
     p.restore();
 }

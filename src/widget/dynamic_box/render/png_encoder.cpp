@@ -55,10 +55,15 @@ void encodeStrip(const QImage& image, Strip& s, int level) {
         rgbaRow(image, s.firstRow - 1, prev.data());
     z_stream z{};
     deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray data("IDAT", 4);
-    std::vector<uchar> buffer(size_t(deflateBound(&z, uLong((rowBytes + 1) * s.rows))) + 64);
-    z.next_out = buffer.data();
-    z.avail_out = uInt(buffer.size());
+    // Deflated straight into the chunk (length, type, data, CRC); its bytes are not cleared first,
+    // so only the pages the data reaches are ever touched.
+    const uLong bound = deflateBound(&z, uLong((rowBytes + 1) * s.rows)) + 64;
+    QByteArray& out = s.chunk;
+    out.resize(qsizetype(8 + bound + 4));
+    auto* base = reinterpret_cast<uchar*>(out.data());
+    std::memcpy(base + 4, "IDAT", 4);
+    z.next_out = base + 8;
+    z.avail_out = uInt(bound);
     uLong adler = adler32(0, nullptr, 0);
     for (int r = 0; r < s.rows; ++r) {
         const int y = s.firstRow + r;
@@ -74,21 +79,20 @@ void encodeStrip(const QImage& image, Strip& s, int level) {
         deflate(&z, end ? (s.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
         std::swap(prev, cur);
     }
-    data.append(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+    const quint32 length = quint32(bound - z.avail_out);
     deflateEnd(&z);
     s.adler = adler;
     s.rawLength = qint64(rowBytes + 1) * s.rows;
-    QByteArray& out = s.chunk;
-    putU32(out, quint32(data.size() - 4));
-    out += data;
-    putU32(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))));
+    const uchar be[4] = {uchar(length >> 24), uchar(length >> 16), uchar(length >> 8), uchar(length)};
+    std::memcpy(base, be, 4);
+    const quint32 crc = quint32(crc32(0, base + 4, uInt(length + 4)));
+    const uchar c[4] = {uchar(crc >> 24), uchar(crc >> 16), uchar(crc >> 8), uchar(crc)};
+    std::memcpy(base + 8 + length, c, 4);
+    out.truncate(qsizetype(8 + length + 4));
 }
 
-} // namespace
-
-QByteArray PngEncoder::encode(const QImage& source, int level) {
-    if (source.isNull())
-        return {};
+// The file in pieces: signature and header, one chunk per strip, the stream's end.
+std::vector<QByteArray> encodeParts(const QImage& source, int level) {
     const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
                              ? source
                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -105,32 +109,55 @@ QByteArray PngEncoder::encode(const QImage& source, int level) {
     strips.back().last = true;
     QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) { encodeStrip(image, s, level); });
 
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    std::vector<QByteArray> parts;
+    parts.reserve(strips.size() + 2);
+    QByteArray head("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;
     putU32(ihdr, quint32(image.width()));
     putU32(ihdr, quint32(h));
     ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
-    putChunk(out, "IHDR", ihdr);
-    putChunk(out, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
+    putChunk(head, "IHDR", ihdr);
+    putChunk(head, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
+    parts.push_back(std::move(head));
     uLong adler = adler32(0, nullptr, 0);
-    for (const Strip& s : strips) {
-        out += s.chunk;
+    for (Strip& s : strips) {
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawLength));
+        parts.push_back(std::move(s.chunk));
     }
     QByteArray tail;
-    putU32(tail, quint32(adler));
-    putChunk(out, "IDAT", tail);
-    putChunk(out, "IEND", {});
+    QByteArray sum;
+    putU32(sum, quint32(adler));
+    putChunk(tail, "IDAT", sum);
+    putChunk(tail, "IEND", {});
+    parts.push_back(std::move(tail));
+    return parts;
+}
+
+} // namespace
+
+QByteArray PngEncoder::encode(const QImage& image, int level) {
+    if (image.isNull())
+        return {};
+    const std::vector<QByteArray> parts = encodeParts(image, level);
+    qsizetype size = 0;
+    for (const QByteArray& part : parts)
+        size += part.size();
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArray& part : parts)
+        out += part;
     return out;
 }
 
 bool PngEncoder::write(const QImage& image, const QString& path, int level) {
-    const QByteArray bytes = encode(image, level);
-    if (bytes.isEmpty())
+    if (image.isNull())
         return false;
+    const std::vector<QByteArray> parts = encodeParts(image, level);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(bytes);
+    for (const QByteArray& part : parts)
+        if (f.write(part) != part.size())
+            return false;
     return f.commit();
 }
