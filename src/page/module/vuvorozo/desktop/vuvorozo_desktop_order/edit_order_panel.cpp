@@ -93,7 +93,19 @@ bool EditOrderPanel::rebuildsOn(const QStringList& ids) const {
 }
 
 void EditOrderPanel::onUpdated(const QStringList& ids) {
-    if (m_logic && rebuildsOn(ids))
+    if (!m_logic || !rebuildsOn(ids))
+        return;
+    // a new selection shows new values in the same rows; a change of the card or a step (which may
+    // change what the rows are) builds them again
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    if (ids.contains(s.selectionKey) && !ids.contains(s.documentKey))
+        renew();
+    else
+        rebuild();
+}
+
+void EditOrderPanel::renew() {
+    if (!refreshInPlace())
         rebuild();
 }
 
