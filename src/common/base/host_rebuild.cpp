@@ -5,6 +5,8 @@
 #include <QWidget>
 
 void discardWidget(QWidget* w) {
+    // views that listen to their controller stop at once, not when the deletion comes
+    w->setProperty(kDiscardedProperty, true);
     w->hide();
     w->deleteLater();
     w->setParent(nullptr);

@@ -3,6 +3,8 @@
 class QWidget;
 
 // Takes a widget out of its host at once; deleted later, as it may be handling an event now.
+// Until then it carries this property.
+inline constexpr const char* kDiscardedProperty = "discarded";
 void discardWidget(QWidget* w);
 // After a build: new children of a host on screen show now, not a queued event later, so they
 // can be measured; the host's layout is applied now, so a host sized by it has its new size.

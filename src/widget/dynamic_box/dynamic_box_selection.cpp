@@ -7,6 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+// Set while a new selection replaces the old one: the focus that leaves on the way is not
+// announced, so the views refresh once for the new element rather than first for none (which
+// puts up the canvas panel and takes down the element's panel for nothing).
+int g_selectionReplacing = 0;
+} // namespace
+
 QPointF DynamicBoxLogic::rotatePoint(const QPointF& centre, double x, double y, double angle) {
     return BoxGeometry::rotatePoint(centre, x, y, angle);
 }
@@ -57,7 +64,9 @@ void DynamicBoxLogic::selectItemAddBorder(int index) {
     DynamicBoxState& s = *m_state;
     if (index < 0 || index >= int(s.widgetList().size()))
         return;
+    ++g_selectionReplacing;
     clearFocus();
+    --g_selectionReplacing;
     s.selectIndex = index;
     const Widgets& e = *s.widgetList()[std::size_t(index)];
     if (e.type == WidgetType::image && e.imageWidget) {
@@ -118,7 +127,8 @@ void DynamicBoxLogic::clearFocus() {
             marksCleared = true;
         }
     s.selectBox.reset();
-    announce(Refresh::selection);
+    if (g_selectionReplacing == 0)
+        announce(Refresh::selection);
     // The views redraw every element only when marks went; a focus that merely left keeps every
     // raster (the selection's own refresh redraws the pictures and videos, which show the focus),
     // so a new selection on a large card does not draw it all again.

@@ -38,6 +38,9 @@ public:
 
 protected:
     void build() override;
+    // Nothing here follows the selection: a change of the card comes with the document's key and
+    // builds the panel again.
+    bool refreshInPlace() override { return true; }
 
 private:
     void commitSide(const QString& text, bool isWidth);

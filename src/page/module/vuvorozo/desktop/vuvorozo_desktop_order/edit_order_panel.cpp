@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_panel.h"
 
+#include "common/base/host_rebuild.h"
 #include "common/utils/file_picker_util.h"
 #include "page/module/space/select_source/select_source_desktop_dialog.h"
 #include "res/screen_util.h"
@@ -93,7 +94,23 @@ bool EditOrderPanel::rebuildsOn(const QStringList& ids) const {
 }
 
 void EditOrderPanel::onUpdated(const QStringList& ids) {
-    if (m_logic && rebuildsOn(ids))
+    if (!m_logic || !rebuildsOn(ids))
+        return;
+    // a panel taken down (another kind selected) waits for its deletion without building
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (w->property(kDiscardedProperty).toBool())
+            return;
+    // a new selection shows new values in the same rows; a change of the card or a step (which may
+    // change what the rows are) builds them again
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    if (ids.contains(s.selectionKey) && !ids.contains(s.documentKey))
+        renew();
+    else
+        rebuild();
+}
+
+void EditOrderPanel::renew() {
+    if (!refreshInPlace())
         rebuild();
 }
 

@@ -59,6 +59,12 @@ protected:
     void onUpdated(const QStringList& ids) override;
     // Whether an announcement with these keys rebuilds the panel.
     virtual bool rebuildsOn(const QStringList& ids) const;
+    // Shows the values of the element as it is now in the widgets the last build made; false when
+    // the widgets themselves have to change (another element kind, another set of rows), so the
+    // caller builds again. A selection between two texts only changes values.
+    virtual bool refreshInPlace() { return false; }
+    // refreshInPlace(), or a rebuild when that cannot show the element.
+    void renew();
     const EditOrderPanelDeps& deps() const { return m_deps; }
     // A new column layout on the panel with the panel's margins.
     QVBoxLayout* column(QWidget* host, double margin = 16);

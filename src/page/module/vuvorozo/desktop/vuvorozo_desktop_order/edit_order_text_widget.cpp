@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -36,22 +37,40 @@ QHBoxLayout* textPanelRow(const QString& name, QWidget* parent) {
     return row;
 }
 
-QPushButton* textPanelFontButton(const QString& text, const std::optional<QString>& family, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+QPushButton* textPanelFontButton(QWidget* parent) {
+    auto* b = new QPushButton(parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(Wi(30));
-    QFont f = b->font();
-    if (family && !family->isEmpty())
-        f.setFamily(*family);
-    f.setPixelSize(std::max(1, qRound(sp(12))));
-    b->setFont(f);
     b->setStyleSheet(
         QStringLiteral("QPushButton{background:#F2F4F8;border:none;border-radius:%1px;color:#333333;"
                        "text-align:left;padding-left:%2px;}")
             .arg(Wi(4))
             .arg(Wi(10)));
+    // the font it has before a text's family is set on it
+    b->setProperty("baseFont", b->font());
     return b;
 }
+
+// The button's text in the text's font (the button's own when it names none).
+void showFontButton(QPushButton* b, const QString& text, const std::optional<QString>& family) {
+    if (!b)
+        return;
+    b->setText(text);
+    QFont f = b->property("baseFont").value<QFont>();
+    if (family && !family->isEmpty())
+        f.setFamily(*family);
+    f.setPixelSize(std::max(1, qRound(sp(12))));
+    b->setFont(f);
+}
+
+// Which style buttons are lit, in the order of the row.
+std::array<bool, 5> textPanelStyles(const TextWidget& t) {
+    return {t.fontBold, t.fontItalic, t.textDecoration == QLatin1String("underline"),
+            t.textDecoration == QLatin1String("lineThrough"), t.textAxis == TextAxis::vertical};
+}
+
+const std::array<TextAlignEnum, 4> kTextPanelAligns = {TextAlignEnum::left, TextAlignEnum::center,
+                                                       TextAlignEnum::right, TextAlignEnum::justify};
 
 bool textPanelHasGradient(const std::optional<std::vector<QString>>& g) {
     return g && !g->empty();
@@ -134,6 +153,8 @@ void EditOrderTextWidget::build() {
     const Widgets* shown = shownText();
     auto* scroll = keep(QStringLiteral("text.scroll"), this, &PanelColumn::makeScrollArea);
     QWidget* content = m_column.begin(scroll);
+    m_shown = {};
+    m_builtShape.clear();
     if (!m_logic || !shown) {
         // batch mode without a marked text: an empty box
         scroll->hide();
@@ -145,7 +166,9 @@ void EditOrderTextWidget::build() {
     scroll->show();
     outer->addWidget(scroll, 1);
     buildColumn(content, *shown);
+    showValues(*shown);
     m_column.end();
+    m_builtShape = shapeOf(*shown);
 
     QPointer<EditOrderTextWidget> self(this);
     m_shadowPage = keep(QStringLiteral("text.shadowPage"), this, [self](QWidget* p) {
@@ -160,6 +183,109 @@ void EditOrderTextWidget::build() {
         return page;
     });
     placeShadowPage(false);
+}
+
+QString EditOrderTextWidget::shapeOf(const Widgets& shown) const {
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    // the rows: the page (geometry, import switch); the header: the element's menus, whose lock
+    // item reads "解锁" on a locked text
+    QString shape = QStringLiteral("%1:%2:%3:").arg(s.pageType).arg(int(s.templateType)).arg(m_isBatch);
+    if (!m_isBatch) {
+        shape += shown.isLock ? QLatin1Char('L') : QLatin1Char('-');
+        for (const MenuEntity& m : s.textEditMenu)
+            shape += QLatin1Char(';') + QString::fromLatin1(json::enumName(m.menuType)) + QLatin1Char(',') +
+                     m.menuName.value_or(QString()) + QLatin1Char(',') + m.menuIcon.value_or(QString());
+    }
+    return shape;
+}
+
+bool EditOrderTextWidget::refreshInPlace() {
+    const Widgets* shown = shownText();
+    if (!shown || m_builtShape.isEmpty() || shapeOf(*shown) != m_builtShape || !m_shown.theme ||
+        !m_shown.font || !m_shown.fill || !m_shown.stroke)
+        return false;
+    showValues(*shown);
+    return true;
+}
+
+void EditOrderTextWidget::showValues(const Widgets& shown) {
+    const TextWidget& t = *shown.textWidget;
+    QPointer<EditOrderTextWidget> self(this);
+    if (auto* field = static_cast<InputWidget*>(m_column.kept(QStringLiteral("text.content")))) {
+        InputWidget::Values v;
+        v.size = {208, m_isBatch ? 150.0 : 90.0};
+        v.text = t.content.value_or(QString());
+        v.hintText = m_isBatch ? EditOrderBatchEditTextWidget::kContentHint : QStringLiteral("请输入内容");
+        v.allowEmpty = true; // an empty commit writes nothing and shows the text again
+        v.onChanged = [self](const QString& text) {
+            if (self)
+                self->commitContent(text);
+        };
+        field->setValues(std::move(v));
+    }
+    if (auto* importSwitch = static_cast<PropertySwitchWidget*>(m_column.kept(QStringLiteral("text.import"))))
+        importSwitch->setValues(QStringLiteral("是否启用"), QStringLiteral("一键导入文本"), t.enableImport,
+                                [self] {
+                                    if (self)
+                                        self->toggleImport();
+                                });
+    showFontButton(m_shown.theme, QStringLiteral("推荐主题"), t.fontFamily);
+    const bool hasFamily = t.fontFamily && !t.fontFamily->isEmpty();
+    showFontButton(m_shown.font, hasFamily ? *t.fontFamily : QStringLiteral("系统字体"), t.fontFamily);
+    if (auto* size = static_cast<InputWidget*>(m_column.kept(QStringLiteral("text.size")))) {
+        InputWidget::Values v;
+        v.size = {100, 30};
+        v.text = sizeText(t.fontSize);
+        v.keyboardType = InputWidget::Keyboard::number;
+        v.textAlignVertical = Qt::AlignVCenter;
+        std::shared_ptr<QValidator> validator(RegexUtil::validatorFormatter(kMinSize, kMaxSize));
+        v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
+        v.allowEmpty = true; // an empty commit writes nothing and shows the size again
+        v.onChanged = [self](const QString& text) {
+            if (self)
+                self->commitSize(text);
+        };
+        size->setValues(std::move(v));
+    }
+    if (m_shown.fill)
+        m_shown.fill->setFill(colorPreview(t));
+    const std::array<bool, 5> styles = textPanelStyles(t);
+    for (std::size_t i = 0; i < m_shown.styles.size() && i < styles.size(); ++i)
+        if (m_shown.styles[i])
+            m_shown.styles[i]->setHighlighted(styles[i]);
+    for (std::size_t i = 0; i < m_shown.aligns.size() && i < kTextPanelAligns.size(); ++i)
+        if (m_shown.aligns[i])
+            m_shown.aligns[i]->setHighlighted(t.textAlign == kTextPanelAligns[i]);
+    // a value beyond the track (a spacing of 300 set in batch mode) shows at its end and stays stored
+    showSlider(QStringLiteral("letterSpacing"), QStringLiteral("字间距"), spacingMax(), 0, t.letterSpacing,
+               &EditOrderTextWidget::changeLetterSpacing);
+    showSlider(QStringLiteral("lineHeight"), QStringLiteral("行间距"), spacingMax(), 0, t.lineHeight,
+               &EditOrderTextWidget::changeLineHeight);
+    showSlider(QStringLiteral("opacity"), QStringLiteral("透明度"), 100, 0,
+               double(NumberUtil::percentOf(shown.opacity)), &EditOrderTextWidget::changeOpacity);
+    showSlider(QStringLiteral("strokeWidth"), QStringLiteral("粗细"), 50, 0, t.fontStrokeWidth,
+               &EditOrderTextWidget::changeStrokeWidth);
+    showSlider(QStringLiteral("curvature"), QStringLiteral("曲率"), 5, -5, t.curvature,
+               &EditOrderTextWidget::changeCurvature);
+    if (m_shown.stroke)
+        m_shown.stroke->setFill(colorPreview(t, true, m_isBatch));
+}
+
+void EditOrderTextWidget::showSlider(const QString& key, const QString& title, double max, double min,
+                                     double value, void (EditOrderTextWidget::*change)(double)) {
+    auto* row = static_cast<ProgressInputWidget*>(m_column.kept(QStringLiteral("text.") + key));
+    if (!row)
+        return; // not a row of this panel (batch mode has no opacity or curvature)
+    QPointer<EditOrderTextWidget> self(this);
+    const auto end = [self](double) {
+        if (self)
+            self->endChange();
+    };
+    row->setValues({[self, change](double v) {
+                        if (self)
+                            (self.data()->*change)(v);
+                    },
+                    title, max, min, value, end});
 }
 
 bool EditOrderTextWidget::rebuildsOn(const QStringList& ids) const {
@@ -224,8 +350,8 @@ void EditOrderTextWidget::buildHeader(QVBoxLayout* outer, const Widgets& shown) 
 }
 
 void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
+    Q_UNUSED(shown);
     const DynamicBoxState& s = m_logic->dynamicBoxState();
-    const TextWidget& t = *shown.textWidget;
     auto* whole = new QVBoxLayout(content);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->setSpacing(0);
@@ -239,27 +365,22 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
     if (!m_isBatch && authoring)
         col->addWidget(orderDivider(content));
 
-    addContentSection(col, content, t);
+    addContentSection(col, content);
     if (!m_isBatch && authoring && s.templateType == TemplateType::song)
-        addImportSection(col, content, t);
-    addTextSettings(col, content, t);
-    // a value beyond the track (a spacing of 300 set in batch mode) shows at its end and stays stored
-    addSlider(col, QStringLiteral("letterSpacing"), QStringLiteral("字间距"), spacingMax(), 0,
-              t.letterSpacing, &EditOrderTextWidget::changeLetterSpacing);
-    addSlider(col, QStringLiteral("lineHeight"), QStringLiteral("行间距"), spacingMax(), 0, t.lineHeight,
-              &EditOrderTextWidget::changeLineHeight);
+        addImportSection(col, content);
+    addTextSettings(col, content);
+    addSlider(col, QStringLiteral("letterSpacing"));
+    addSlider(col, QStringLiteral("lineHeight"));
     col->addWidget(orderDivider(content));
     if (!m_isBatch) {
         col->addWidget(orderHeading(QStringLiteral("透明度"), content));
-        addSlider(col, QStringLiteral("opacity"), QStringLiteral("透明度"), 100, 0,
-                  double(NumberUtil::percentOf(shown.opacity)), &EditOrderTextWidget::changeOpacity);
+        addSlider(col, QStringLiteral("opacity"));
         col->addWidget(orderDivider(content));
     }
-    addStrokeSection(col, content, t);
+    addStrokeSection(col, content);
     if (!m_isBatch) {
         col->addWidget(orderHeading(QStringLiteral("弯曲"), content));
-        addSlider(col, QStringLiteral("curvature"), QStringLiteral("曲率"), 5, -5, t.curvature,
-                  &EditOrderTextWidget::changeCurvature);
+        addSlider(col, QStringLiteral("curvature"));
         col->addWidget(orderDivider(content));
     }
     col->addWidget(shadowEntry(content));
@@ -275,136 +396,93 @@ QWidget* EditOrderTextWidget::geometrySection() {
     });
 }
 
-void EditOrderTextWidget::addContentSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
-    QPointer<EditOrderTextWidget> self(this);
+void EditOrderTextWidget::addContentSection(QVBoxLayout* col, QWidget* content) {
     col->addWidget(orderHeading(QStringLiteral("内容"), content));
     auto* contentField = m_column.keep<InputWidget>(QStringLiteral("text.content"), [](QWidget* p) {
         return new InputWidget(InputWidget::Keyboard::multiline, p);
     });
     contentField->setObjectName(QStringLiteral("contentField"));
-    InputWidget::Values v;
-    v.size = {208, m_isBatch ? 150.0 : 90.0};
-    v.text = t.content.value_or(QString());
-    v.hintText = m_isBatch ? EditOrderBatchEditTextWidget::kContentHint : QStringLiteral("请输入内容");
-    v.allowEmpty = true; // an empty commit writes nothing and shows the text again
-    v.onChanged = [self](const QString& text) {
-        if (self)
-            self->commitContent(text);
-    };
-    contentField->setValues(std::move(v));
     col->addWidget(contentField);
     col->addWidget(orderDivider(content));
 }
 
-void EditOrderTextWidget::addImportSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
-    QPointer<EditOrderTextWidget> self(this);
+void EditOrderTextWidget::addImportSection(QVBoxLayout* col, QWidget* content) {
     col->addWidget(orderHeading(QStringLiteral("设置"), content));
     auto* importSwitch = m_column.keep<PropertySwitchWidget>(
         QStringLiteral("text.import"), [](QWidget* p) { return new PropertySwitchWidget(p); });
     importSwitch->setObjectName(QStringLiteral("importSwitch"));
-    importSwitch->setValues(QStringLiteral("是否启用"), QStringLiteral("一键导入文本"), t.enableImport,
-                            [self] {
-                                if (self)
-                                    self->toggleImport();
-                            });
     col->addWidget(importSwitch);
     col->addWidget(orderDivider(content));
 }
 
-void EditOrderTextWidget::addTextSettings(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
+void EditOrderTextWidget::addTextSettings(QVBoxLayout* col, QWidget* content) {
     col->addWidget(orderHeading(QStringLiteral("文字设置"), content));
     {
         QHBoxLayout* row = textPanelRow(QStringLiteral("主题"), content);
-        auto* theme = textPanelFontButton(QStringLiteral("推荐主题"), t.fontFamily, content);
+        auto* theme = textPanelFontButton(content);
         theme->setObjectName(QStringLiteral("themeButton"));
+        m_shown.theme = theme;
         connect(theme, &QPushButton::clicked, this, &EditOrderTextWidget::pickTheme);
         row->addWidget(theme, 1);
         col->addLayout(row);
     }
     {
         QHBoxLayout* row = textPanelRow(QStringLiteral("字体"), content);
-        const bool hasFamily = t.fontFamily && !t.fontFamily->isEmpty();
-        auto* font = textPanelFontButton(hasFamily ? *t.fontFamily : QStringLiteral("系统字体"), t.fontFamily,
-                                         content);
+        auto* font = textPanelFontButton(content);
         font->setObjectName(QStringLiteral("fontButton"));
+        m_shown.font = font;
         connect(font, &QPushButton::clicked, this, &EditOrderTextWidget::pickFont);
         row->addWidget(font, 1);
         col->addLayout(row);
     }
-    col->addLayout(sizeAndFillRow(content, t));
+    col->addLayout(sizeAndFillRow(content));
     {
         QHBoxLayout* row = textPanelRow(QStringLiteral("样式"), content);
-        row->addWidget(buildTextStyle(t, content), 1);
+        row->addWidget(buildTextStyle(content), 1);
         col->addLayout(row);
     }
     {
         QHBoxLayout* row = textPanelRow(QStringLiteral("对齐"), content);
-        row->addWidget(buildTextAlign(t, content), 1);
+        row->addWidget(buildTextAlign(content), 1);
         col->addLayout(row);
     }
 }
 
-QHBoxLayout* EditOrderTextWidget::sizeAndFillRow(QWidget* content, const TextWidget& t) {
-    QPointer<EditOrderTextWidget> self(this);
+QHBoxLayout* EditOrderTextWidget::sizeAndFillRow(QWidget* content) {
     QHBoxLayout* row = textPanelRow(QStringLiteral("字号"), content);
     auto* size = m_column.keep<InputWidget>(QStringLiteral("text.size"), [](QWidget* p) {
         return new InputWidget(InputWidget::Keyboard::number, p);
     });
     size->setObjectName(QStringLiteral("sizeField"));
-    InputWidget::Values v;
-    v.size = {100, 30};
-    v.text = sizeText(t.fontSize);
-    v.keyboardType = InputWidget::Keyboard::number;
-    v.textAlignVertical = Qt::AlignVCenter;
-    std::shared_ptr<QValidator> validator(RegexUtil::validatorFormatter(kMinSize, kMaxSize));
-    v.inputFormatters = {TextFieldDialog::formatterFrom(validator)};
-    v.allowEmpty = true; // an empty commit writes nothing and shows the size again
-    v.onChanged = [self](const QString& text) {
-        if (self)
-            self->commitSize(text);
-    };
-    size->setValues(std::move(v));
     row->addWidget(size);
     row->addStretch(1);
     auto* fill = new ColorSwatchWidget(content);
     fill->setObjectName(QStringLiteral("fillSwatch"));
     fill->setFixedSize(Wi(52), Wi(30));
-    fill->setFill(colorPreview(t));
+    m_shown.fill = fill;
     fill->opensPopover(this, &EditOrderTextWidget::setFontColor);
     row->addWidget(fill);
     return row;
 }
 
-void EditOrderTextWidget::addSlider(QVBoxLayout* col, const QString& key, const QString& title, double max,
-                                    double min, double value, void (EditOrderTextWidget::*change)(double)) {
-    QPointer<EditOrderTextWidget> self(this);
+void EditOrderTextWidget::addSlider(QVBoxLayout* col, const QString& key) {
     const std::shared_ptr<StepTimer> endTimer = deps().sliderEndTimer;
-    const auto end = [self](double) {
-        if (self)
-            self->endChange();
-    };
     auto* row = m_column.keep<ProgressInputWidget>(QStringLiteral("text.") + key, [endTimer](QWidget* p) {
         return new ProgressInputWidget(p, endTimer);
     });
     row->setObjectName(key + QStringLiteral("Row"));
-    row->setValues({[self, change](double v) {
-                        if (self)
-                            (self.data()->*change)(v);
-                    },
-                    title, max, min, value, end});
     col->addWidget(row);
 }
 
-void EditOrderTextWidget::addStrokeSection(QVBoxLayout* col, QWidget* content, const TextWidget& t) {
+void EditOrderTextWidget::addStrokeSection(QVBoxLayout* col, QWidget* content) {
     col->addWidget(orderHeading(QStringLiteral("描边"), content));
-    addSlider(col, QStringLiteral("strokeWidth"), QStringLiteral("粗细"), 50, 0, t.fontStrokeWidth,
-              &EditOrderTextWidget::changeStrokeWidth);
+    addSlider(col, QStringLiteral("strokeWidth"));
     QHBoxLayout* row = textPanelRow(QStringLiteral("颜色"), content);
     row->addStretch(1);
     auto* stroke = new ColorSwatchWidget(content);
     stroke->setObjectName(QStringLiteral("strokeSwatch"));
     stroke->setFixedSize(Wi(52), Wi(30));
-    stroke->setFill(colorPreview(t, true, m_isBatch));
+    m_shown.stroke = stroke;
     stroke->opensPopover(this, &EditOrderTextWidget::setFontStrokeColor);
     row->addWidget(stroke);
     col->addLayout(row);
@@ -437,27 +515,24 @@ QWidget* EditOrderTextWidget::shadowEntry(QWidget* content) {
     return shadowRow;
 }
 
-QWidget* EditOrderTextWidget::buildTextStyle(const TextWidget& t, QWidget* parent) {
+QWidget* EditOrderTextWidget::buildTextStyle(QWidget* parent) {
     struct Entry {
         StyleButton button;
         const char* name;
         QString icon;
-        bool on;
     };
+    // in the order of textPanelStyles()
     const Entry entries[] = {
-        {StyleButton::bold, "bold", QStringLiteral("assets/images/svg/card/desktop/icon_text_style_bold.svg"),
-         t.fontBold},
+        {StyleButton::bold, "bold",
+         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_bold.svg")},
         {StyleButton::italic, "italic",
-         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_italic.svg"), t.fontItalic},
+         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_italic.svg")},
         {StyleButton::underline, "underline",
-         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_underline.svg"),
-         t.textDecoration == QLatin1String("underline")},
+         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_underline.svg")},
         {StyleButton::lineThrough, "lineThrough",
-         QStringLiteral("assets/images/svg/card/desktop/icon_test_style_through.svg"),
-         t.textDecoration == QLatin1String("lineThrough")},
+         QStringLiteral("assets/images/svg/card/desktop/icon_test_style_through.svg")},
         {StyleButton::direction, "direction",
-         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_direction.svg"),
-         t.textAxis == TextAxis::vertical},
+         QStringLiteral("assets/images/svg/card/desktop/icon_text_style_direction.svg")},
     };
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
@@ -467,7 +542,7 @@ QWidget* EditOrderTextWidget::buildTextStyle(const TextWidget& t, QWidget* paren
     for (const Entry& e : entries) {
         auto* b = new PanelIconButton(e.icon, 28, 16, box);
         b->setObjectName(QStringLiteral("style:") + QLatin1String(e.name));
-        b->setHighlighted(e.on);
+        m_shown.styles.emplace_back(b);
         const StyleButton which = e.button;
         connect(b, &QAbstractButton::clicked, this, [self, which] {
             if (self)
@@ -479,7 +554,8 @@ QWidget* EditOrderTextWidget::buildTextStyle(const TextWidget& t, QWidget* paren
     return box;
 }
 
-QWidget* EditOrderTextWidget::buildTextAlign(const TextWidget& t, QWidget* parent) {
+QWidget* EditOrderTextWidget::buildTextAlign(QWidget* parent) {
+    // in the order of kTextPanelAligns
     const std::pair<TextAlignEnum, const char*> entries[] = {{TextAlignEnum::left, "left"},
                                                              {TextAlignEnum::center, "center"},
                                                              {TextAlignEnum::right, "right"},
@@ -494,7 +570,7 @@ QWidget* EditOrderTextWidget::buildTextAlign(const TextWidget& t, QWidget* paren
             QStringLiteral("assets/images/svg/card/desktop/icon_text_align_%1.svg").arg(QLatin1String(name)),
             28, 16, box);
         b->setObjectName(QStringLiteral("align:") + QLatin1String(name));
-        b->setHighlighted(t.textAlign == align);
+        m_shown.aligns.emplace_back(b);
         const TextAlignEnum a = align;
         connect(b, &QAbstractButton::clicked, this, [self, a] {
             if (self)

@@ -8,6 +8,8 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_column.h"
 
 class EditOrder2ShadowWidget;
+class PanelIconButton;
+class QPushButton;
 
 class EditOrderTextWidget : public EditOrderPanel {
     Q_OBJECT
@@ -57,22 +59,29 @@ protected:
     EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelDeps deps, QWidget* parent);
     void build() override;
     bool rebuildsOn(const QStringList& ids) const override;
+    bool refreshInPlace() override;
     void resizeEvent(QResizeEvent* e) override;
 
-    QWidget* buildTextStyle(const TextWidget& t, QWidget* parent);
-    QWidget* buildTextAlign(const TextWidget& t, QWidget* parent);
+    QWidget* buildTextStyle(QWidget* parent);
+    QWidget* buildTextAlign(QWidget* parent);
 
 private:
     void buildHeader(class QVBoxLayout* outer, const Widgets& shown);
     void buildColumn(QWidget* content, const Widgets& shown);
     QWidget* geometrySection();
-    void addContentSection(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
-    void addImportSection(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
-    void addTextSettings(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
-    class QHBoxLayout* sizeAndFillRow(QWidget* content, const TextWidget& t);
-    void addSlider(class QVBoxLayout* col, const QString& key, const QString& title, double max, double min,
-                   double value, void (EditOrderTextWidget::*change)(double));
-    void addStrokeSection(class QVBoxLayout* col, QWidget* content, const TextWidget& t);
+    void addContentSection(class QVBoxLayout* col, QWidget* content);
+    void addImportSection(class QVBoxLayout* col, QWidget* content);
+    void addTextSettings(class QVBoxLayout* col, QWidget* content);
+    class QHBoxLayout* sizeAndFillRow(QWidget* content);
+    void addSlider(class QVBoxLayout* col, const QString& key);
+    void addStrokeSection(class QVBoxLayout* col, QWidget* content);
+    // Sets every value the rows show from the shown text; the rows stay as they are.
+    void showValues(const Widgets& shown);
+    void showSlider(const QString& key, const QString& title, double max, double min, double value,
+                    void (EditOrderTextWidget::*change)(double));
+    // What decides which rows the panel has (not their values): a build for one shape shows any
+    // text of that shape by showValues.
+    QString shapeOf(const Widgets& shown) const;
     QWidget* shadowEntry(QWidget* content);
     void placeShadowPage(bool animate);
     // The content field shows the shown text's content, whatever was typed.
@@ -85,4 +94,15 @@ private:
     bool m_isShowShadow = false;
     PanelColumn m_column;
     QPointer<EditOrder2ShadowWidget> m_shadowPage;
+    // The rows' widgets that are made anew at each build but show the text's values.
+    struct Shown {
+        QPointer<QPushButton> theme;
+        QPointer<QPushButton> font;
+        QPointer<ColorSwatchWidget> fill;
+        QPointer<ColorSwatchWidget> stroke;
+        std::vector<QPointer<PanelIconButton>> styles;
+        std::vector<QPointer<PanelIconButton>> aligns;
+    } m_shown;
+    // shapeOf() at the last build; empty when it showed no text.
+    QString m_builtShape;
 };

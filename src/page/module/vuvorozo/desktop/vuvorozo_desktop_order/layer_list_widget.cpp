@@ -29,6 +29,12 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
     bool dragged = false;
+    void setSelected(bool on) {
+        if (on == m_selected)
+            return;
+        m_selected = on;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -74,9 +80,33 @@ int LayerListWidget::selectedRow() const {
     return m_logic ? rowOfSelectedWidget(m_logic->dynamicBoxState(), m_rows) : -1;
 }
 
+std::vector<std::pair<qint64, std::uint64_t>> LayerListWidget::rowSources() const {
+    std::vector<std::pair<qint64, std::uint64_t>> out;
+    if (!m_logic)
+        return out;
+    const auto& list = m_logic->dynamicBoxState().widgetList();
+    out.reserve(list.size());
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        out.emplace_back((*it)->id, it->revision());
+    return out;
+}
+
+bool LayerListWidget::refreshInPlace() {
+    if (!m_logic || showsEnableToggle() != m_builtEnableToggle || rowSources() != m_rowSources ||
+        m_rowWidgets.size() != m_rows.size())
+        return false;
+    const int selected = selectedRow();
+    for (std::size_t r = 0; r < m_rowWidgets.size(); ++r)
+        if (auto* row = static_cast<LayerRow*>(m_rowWidgets[r].data()))
+            row->setSelected(int(r) == selected);
+    return true;
+}
+
 void LayerListWidget::build() {
     m_rows.clear();
     m_rowWidgets.clear();
+    m_rowSources = rowSources();
+    m_builtEnableToggle = showsEnableToggle();
     QVBoxLayout* col = column(this, 10);
     col->setSpacing(Wi(kRowGap));
     if (!m_logic)

@@ -31,6 +31,8 @@ public:
 
 protected:
     void build() override;
+    // The same rows (ids, revisions, toggles) only move the selection's outline.
+    bool refreshInPlace() override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -41,7 +43,13 @@ private:
     // The element index of a row; -1 when the row or its element is gone.
     int widgetIndexOfRow(int row) const;
 
+    // What the rows were built from: each element's id and revision in row order, and whether
+    // the rows have the selectability toggle.
+    std::vector<std::pair<qint64, std::uint64_t>> rowSources() const;
+
     std::vector<qint64> m_rows;
+    std::vector<std::pair<qint64, std::uint64_t>> m_rowSources;
+    bool m_builtEnableToggle = false;
     std::vector<QPointer<QWidget>> m_rowWidgets;
     int m_pressRow = -1;
     QPoint m_pressPos;

@@ -84,6 +84,8 @@ void ShadowListPanel::build() {
     const std::optional<std::vector<ShadowFields>> list = shadows();
     auto* scroll = keep(QStringLiteral("shadow.scroll"), this, &PanelColumn::makeScrollArea);
     QWidget* content = m_column.begin(scroll);
+    m_swatches.clear();
+    m_builtCount.reset();
     if (!list) {
         // nothing to show: no element (a batch without marked texts)
         scroll->hide();
@@ -107,13 +109,27 @@ void ShadowListPanel::build() {
     for (std::size_t i = 0; i < list->size(); ++i) {
         if (i > 0)
             col->addWidget(orderDivider(content));
-        buildEntry(content, col, int(i), (*list)[i]);
+        buildEntry(content, col, int(i));
+        showEntry(int(i), (*list)[i]);
     }
     col->addStretch(1);
     m_column.end();
+    m_builtCount = list->size();
 }
 
-void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, const ShadowFields& s) {
+bool ShadowListPanel::refreshInPlace() {
+    if (!m_logic)
+        return false;
+    prepare();
+    const std::optional<std::vector<ShadowFields>> list = shadows();
+    if (!list || !m_builtCount || list->size() != *m_builtCount || m_swatches.size() != list->size())
+        return false;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        showEntry(int(i), (*list)[i]);
+    return true;
+}
+
+void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index) {
     QPointer<ShadowListPanel> self(this);
     const QString n = QString::number(index);
 
@@ -138,8 +154,7 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
     auto* swatch = new ColorSwatchWidget(content);
     swatch->setObjectName(QStringLiteral("shadowColor") + n);
     swatch->setFixedSize(Wi(52), Wi(22));
-    swatch->setFill(s.color && !s.color->isEmpty() ? ColorSwatchWidget::Fill::solid(*s.color)
-                                                   : ColorSwatchWidget::Fill{});
+    m_swatches.emplace_back(swatch);
     QPointer<ColorSwatchWidget> anchor(swatch);
     connect(swatch, &QAbstractButton::clicked, this, [self, index, anchor] {
         if (self)
@@ -155,25 +170,8 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
         row->setObjectName(name + n);
         return row;
     };
-    const auto end = [self](double) {
-        if (self)
-            self->saveData();
-    };
-    ProgressInputWidget* opacity =
-        sliderRow(QStringLiteral("shadow.opacity"), QStringLiteral("shadowOpacity"));
-    opacity->setValues({[self, index](double v) {
-                            if (self)
-                                self->changeOpacity(index, v);
-                        },
-                        QStringLiteral("透明度"), 100, 0, double(NumberUtil::percentOf(s.opacity)), end});
-    col->addWidget(opacity);
-    ProgressInputWidget* blur = sliderRow(QStringLiteral("shadow.blur"), QStringLiteral("shadowBlur"));
-    blur->setValues({[self, index](double v) {
-                         if (self)
-                             self->changeBlur(index, v);
-                     },
-                     QStringLiteral("模糊度"), 100, 0, NumberUtil::ceilTimes(s.blurRadius), end});
-    col->addWidget(blur);
+    col->addWidget(sliderRow(QStringLiteral("shadow.opacity"), QStringLiteral("shadowOpacity")));
+    col->addWidget(sliderRow(QStringLiteral("shadow.blur"), QStringLiteral("shadowBlur")));
 
     auto* offsetRow = new QHBoxLayout;
     offsetRow->setSpacing(Wi(6));
@@ -185,14 +183,45 @@ void ShadowListPanel::buildEntry(QWidget* content, QVBoxLayout* col, int index, 
                                                      [](QWidget* p) { return new NoBgInputWidget(p); });
         field->setObjectName(QStringLiteral("shadowOffset") + axis + n);
         field->setFixedSize(Wi(48), Wi(25));
-        field->setValues(shadowWholeText(isX ? s.offsetX : s.offsetY), [self, index, isX](double v) {
-            if (self)
-                self->commitOffset(index, isX, v);
-        });
         offsetRow->addWidget(field);
         offsetRow->addWidget(orderLabel(axis, content, 12, "#999999"));
     }
     col->addLayout(offsetRow);
+}
+
+void ShadowListPanel::showEntry(int index, const ShadowFields& s) {
+    QPointer<ShadowListPanel> self(this);
+    const QString n = QString::number(index);
+    if (index < int(m_swatches.size()) && m_swatches[std::size_t(index)])
+        m_swatches[std::size_t(index)]->setFill(s.color && !s.color->isEmpty()
+                                                    ? ColorSwatchWidget::Fill::solid(*s.color)
+                                                    : ColorSwatchWidget::Fill{});
+    const auto end = [self](double) {
+        if (self)
+            self->saveData();
+    };
+    if (auto* opacity =
+            static_cast<ProgressInputWidget*>(m_column.kept(QStringLiteral("shadow.opacity") + n)))
+        opacity->setValues({[self, index](double v) {
+                                if (self)
+                                    self->changeOpacity(index, v);
+                            },
+                            QStringLiteral("透明度"), 100, 0, double(NumberUtil::percentOf(s.opacity)), end});
+    if (auto* blur = static_cast<ProgressInputWidget*>(m_column.kept(QStringLiteral("shadow.blur") + n)))
+        blur->setValues({[self, index](double v) {
+                             if (self)
+                                 self->changeBlur(index, v);
+                         },
+                         QStringLiteral("模糊度"), 100, 0, NumberUtil::ceilTimes(s.blurRadius), end});
+    for (const bool isX : {true, false}) {
+        const QString key =
+            QStringLiteral("shadow.offset") + (isX ? QStringLiteral("X") : QStringLiteral("Y")) + n;
+        if (auto* field = static_cast<NoBgInputWidget*>(m_column.kept(key)))
+            field->setValues(shadowWholeText(isX ? s.offsetX : s.offsetY), [self, index, isX](double v) {
+                if (self)
+                    self->commitOffset(index, isX, v);
+            });
+    }
 }
 
 void ShadowListPanel::add() {

@@ -61,6 +61,8 @@ protected:
     ShadowListPanel(DynamicBoxLogic& logic, std::function<void()> onBack, EditOrderPanelDeps deps,
                     QWidget* parent);
     void build() override;
+    // The same number of shadows shows in the rows there are; another number builds the list again.
+    bool refreshInPlace() override;
     // Runs fn on the shown list (created empty when absent) and redraws what changed.
     virtual void write(const std::function<void(std::vector<ShadowFields>&)>& fn) = 0;
     virtual void openColor(int index, QWidget* anchor) = 0;
@@ -72,8 +74,13 @@ private:
     bool writeAt(int index, const std::function<void(ShadowFields&)>& fn);
     QWidget* buildHeader();
     void showSliderValue(const QString& key, int index, double shown);
-    void buildEntry(QWidget* content, class QVBoxLayout* col, int index, const ShadowFields& s);
+    void buildEntry(QWidget* content, class QVBoxLayout* col, int index);
+    // Sets the values of the entry's row at index.
+    void showEntry(int index, const ShadowFields& s);
 
     std::function<void()> m_onBack;
     PanelColumn m_column;
+    // The number of entries the last build made (none: no element); their colour swatches.
+    std::optional<std::size_t> m_builtCount;
+    std::vector<QPointer<class ColorSwatchWidget>> m_swatches;
 };

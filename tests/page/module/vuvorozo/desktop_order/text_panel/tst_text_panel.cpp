@@ -2,6 +2,7 @@
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/property_switch_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_shadow_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_text_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/panel_icon_button.h"
@@ -216,6 +217,77 @@ private slots:
         f.panel->commitContent(text);
         QCOMPARE(f.t().content->size(), 100000);
         QCOMPARE(f.h.takeSteps(), 1);
+    }
+
+    // Another text selected: the rows stay (no build) and show the new text's values, the shadow
+    // page's rows included, whose number may change.
+    void anotherTextShowsItsValues_data() {
+        QTest::addColumn<int>("shadowsA");
+        QTest::addColumn<int>("shadowsB");
+        QTest::newRow("shadow goes") << 1 << 0;
+        QTest::newRow("shadows come") << 0 << 2;
+        QTest::newRow("same number, other values") << 1 << 1;
+        QTest::newRow("no shadows") << 0 << 0;
+    }
+    void anotherTextShowsItsValues() {
+        QFETCH(int, shadowsA);
+        QFETCH(int, shadowsB);
+        const auto withShadows = [](Widgets e, int n, double opacity) {
+            std::vector<FontShadow> list;
+            for (int i = 0; i < n; ++i)
+                list.push_back(FontShadow{QStringLiteral("#112233"), opacity, 2, 3, 4.0 + i});
+            if (n > 0)
+                e.textWidget->fontShadow = list;
+            return e;
+        };
+        Widgets a = withShadows(textPanelText(24), shadowsA, 0.3);
+        a.textWidget->fontBold = true;
+        a.textWidget->textAlign = TextAlignEnum::center;
+        a.textWidget->fontColor = QStringLiteral("#ff0000");
+        a.textWidget->fontFamily = QStringLiteral("Serif");
+        a.textWidget->letterSpacing = 30;
+        Widgets b = withShadows(textpaneltest::text(2, 500, 100, QStringLiteral("第二个")), shadowsB, 0.8);
+        b.textWidget->fontSize = 40;
+        b.textWidget->textAlign = TextAlignEnum::right;
+        b.textWidget->fontColor = QStringLiteral("#00ff00");
+        b.textWidget->letterSpacing = 5;
+        PanelFixture f(boxtest::document({a, b}));
+        f.h.tap(0);
+        EditOrderTextWidget panel(*f.h.logic, f.deps());
+        panel.resize(240, 762);
+        QCOMPARE(ordertest::child<QPushButton>(&panel, "fontButton")->text(), QString("Serif"));
+        const int builds = panel.buildCount();
+        const int shadowBuilds = panel.shadowPage()->buildCount();
+
+        f.h.tap(1);
+        QCOMPARE(panel.buildCount(), builds);
+        auto* size =
+            qobject_cast<CommitLineEdit*>(ordertest::child<InputWidget>(&panel, "sizeField")->editor());
+        QCOMPARE(size->text(), QString("40.0"));
+        QVERIFY(!ordertest::child<PanelIconButton>(&panel, "style:bold")->isHighlighted());
+        QVERIFY(!ordertest::child<PanelIconButton>(&panel, "align:center")->isHighlighted());
+        QVERIFY(ordertest::child<PanelIconButton>(&panel, "align:right")->isHighlighted());
+        QCOMPARE(ordertest::child<ColorSwatchWidget>(&panel, "fillSwatch")->fill().color, QString("#00ff00"));
+        QCOMPARE(ordertest::child<QPushButton>(&panel, "fontButton")->text(), QString("系统字体"));
+        QCOMPARE(ordertest::child<ProgressInputWidget>(&panel, "letterSpacingRow")->slider()->value(), 5.0);
+        auto* content =
+            qobject_cast<CommitTextEdit*>(ordertest::child<InputWidget>(&panel, "contentField")->editor());
+        QCOMPARE(content->toPlainText(), QString("第二个"));
+
+        EditOrder2ShadowWidget* page = panel.shadowPage();
+        QCOMPARE(page->buildCount() > shadowBuilds, shadowsA != shadowsB);
+        for (int i = 0; i < 3; ++i) {
+            auto* opacity = page->findChild<ProgressInputWidget*>(QStringLiteral("shadowOpacity%1").arg(i));
+            QCOMPARE(opacity != nullptr, i < shadowsB);
+            if (opacity) {
+                QCOMPARE(opacity->slider()->value(), 80.0);
+                QCOMPARE(page->findChild<ProgressInputWidget*>(QStringLiteral("shadowBlur%1").arg(i))
+                             ->slider()
+                             ->value(),
+                         4.0 + i);
+            }
+        }
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("shadowEmpty")) != nullptr, shadowsB == 0);
     }
 
     // A step that changed the shown text elsewhere (the canvas) refills the fields; others do not.
