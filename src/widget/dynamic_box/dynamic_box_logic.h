@@ -237,6 +237,8 @@ protected:
     const DynamicBoxDeps& deps() const { return m_deps; }
 
 private:
+    // clearFocus, announced or not (a new selection announces itself once).
+    void dropFocus(bool announceIt);
     // Card command helpers (commands/*.cpp).
     CardCommandActions services() const { return commandServices.withDefaults(); }
     bool applyMask(qint64 id, const QStringList& paths, bool isVideo, const std::function<void()>& done);

@@ -7,13 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-// Set while a new selection replaces the old one: the focus that leaves on the way is not
-// announced, so the views refresh once for the new element rather than first for none (which
-// puts up the canvas panel and takes down the element's panel for nothing).
-int g_selectionReplacing = 0;
-} // namespace
-
 QPointF DynamicBoxLogic::rotatePoint(const QPointF& centre, double x, double y, double angle) {
     return BoxGeometry::rotatePoint(centre, x, y, angle);
 }
@@ -64,9 +57,10 @@ void DynamicBoxLogic::selectItemAddBorder(int index) {
     DynamicBoxState& s = *m_state;
     if (index < 0 || index >= int(s.widgetList().size()))
         return;
-    ++g_selectionReplacing;
-    clearFocus();
-    --g_selectionReplacing;
+    // The focus that leaves on the way is not announced, so the views refresh once for the new
+    // element rather than first for none (which puts up the canvas panel and takes down the
+    // element's panel for nothing).
+    dropFocus(false);
     s.selectIndex = index;
     const Widgets& e = *s.widgetList()[std::size_t(index)];
     if (e.type == WidgetType::image && e.imageWidget) {
@@ -94,6 +88,10 @@ void DynamicBoxLogic::selectItemAddBorder(int index) {
 }
 
 void DynamicBoxLogic::clearFocus() {
+    dropFocus(true);
+}
+
+void DynamicBoxLogic::dropFocus(bool announceIt) {
     DynamicBoxState& s = *m_state;
     if (s.isImageCrop.value() || s.isVideoCrop.value() || s.isTextAreaMode())
         return;
@@ -127,7 +125,7 @@ void DynamicBoxLogic::clearFocus() {
             marksCleared = true;
         }
     s.selectBox.reset();
-    if (g_selectionReplacing == 0)
+    if (announceIt)
         announce(Refresh::selection);
     // The views redraw every element only when marks went; a focus that merely left keeps every
     // raster (the selection's own refresh redraws the pictures and videos, which show the focus),
