@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
         }
     s.isBatchEdit.set(true);
 
-    EditOrderPanelDeps panelDeps;
-    EditOrderPanelDeps::ColorChanged report;
+    EditOrderPanelActions panelDeps;
+    EditOrderPanelActions::ColorChanged report;
     panelDeps.openColor = [&report](QWidget*, DynamicBoxLogic*, const ColorSelectOptions&,
-                                    EditOrderPanelDeps::ColorChanged cb) { report = std::move(cb); };
+                                    EditOrderPanelActions::ColorChanged cb) { report = std::move(cb); };
     QWidget window;
     auto* panel = new EditOrderBatchEditTextWidget(logic, panelDeps);
     DynamicBoxCanvas* canvas = dragbench::showBesidePanel(window, logic, panel);

@@ -23,8 +23,8 @@ namespace benchkit {
 
 // Deps of a DynamicBoxLogic that reaches no service; undo steps fall due after the real 100 ms
 // delay. Call QStandardPaths::setTestModeEnabled(true) first: videos go to the test temp folder.
-inline DynamicBoxDeps offlineEditorDeps(QSizeF canvasArea) {
-    DynamicBoxDeps deps;
+inline DynamicBoxActions offlineEditorDeps(QSizeF canvasArea) {
+    DynamicBoxActions deps;
     deps.stepTimer = std::make_shared<QtStepTimer>();
     deps.videoControllerFactory = [](const QString& f) {
         return std::make_shared<FakeVideoEditorController>(f);

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     const QString clip = app.arguments().at(1);
 
-    DynamicBoxDeps deps;
+    DynamicBoxActions deps;
     deps.videoControllerFactory = QtVideoEditorController::factory();
     deps.deleteCacheCompositeFile = [] {};
     deps.toast = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };

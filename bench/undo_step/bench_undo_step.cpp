@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     SpService sp(std::make_unique<MemorySecretStore>(), dir.filePath("preferences.ini"));
     QCoro::waitFor(sp.init());
 
-    DynamicBoxDeps deps;
+    DynamicBoxActions deps;
     deps.stepTimer = std::make_shared<ImmediateTimer>();
     deps.crashReporter = std::make_shared<NullReporter>();
     deps.draftWriter = std::make_shared<DraftWriter>(sp.filePath()); // the editor's own path

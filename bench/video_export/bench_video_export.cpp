@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     const CardTemplateEntity doc = videoExportCard(dir);
 
-    DynamicBoxDeps deps;
+    DynamicBoxActions deps;
     deps.videoControllerFactory = [](const QString& file) {
         return std::make_shared<FakeVideoEditorController>(file, 10.0);
     };

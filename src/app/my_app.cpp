@@ -97,7 +97,7 @@ MyApp::MyApp(QWidget* parent)
 
     NativeFileDialogs::install();
     // Editors play their video elements through QtMultimedia.
-    DynamicBoxDeps::defaultVideoControllerFactory = QtVideoEditorController::factory();
+    DynamicBoxActions::defaultVideoControllerFactory = QtVideoEditorController::factory();
 
     qApp->installEventFilter(this);
 #ifndef NDEBUG

@@ -24,13 +24,13 @@
 
 namespace {
 
-DynamicBoxDeps withDefaults(DynamicBoxDeps d) {
+DynamicBoxActions withDefaults(DynamicBoxActions d) {
     if (!d.stepTimer)
         d.stepTimer = std::make_shared<QtStepTimer>();
     if (!d.crashReporter)
         d.crashReporter = std::make_shared<FileCrashReporter>();
     if (!d.videoControllerFactory)
-        d.videoControllerFactory = DynamicBoxDeps::defaultVideoControllerFactory;
+        d.videoControllerFactory = DynamicBoxActions::defaultVideoControllerFactory;
     if (!d.videoControllerFactory)
         d.videoControllerFactory = [](const QString& file) {
             return std::make_shared<FakeVideoEditorController>(file);
@@ -67,7 +67,8 @@ DynamicBoxDeps withDefaults(DynamicBoxDeps d) {
 
 } // namespace
 
-DynamicBoxLogic::DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state, DynamicBoxDeps deps, QObject* parent)
+DynamicBoxLogic::DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state, DynamicBoxActions deps,
+                                 QObject* parent)
     : Logic(parent)
     , m_state(state ? std::move(state) : std::make_shared<DynamicBoxState>())
     , m_deps(withDefaults(std::move(deps))) {}

@@ -31,7 +31,7 @@
 class DraftWriter; // its thread pool and locks stay out of the many files that include this one
 
 // What the controller needs from outside; every empty member gets the app's default.
-struct DynamicBoxDeps {
+struct DynamicBoxActions {
     std::shared_ptr<StepTimer> stepTimer;         // one 100 ms timer per undo-step request
     std::shared_ptr<CrashReporter> crashReporter; // errors of the undo path
     VideoControllerFactory videoControllerFactory;
@@ -76,7 +76,7 @@ public:
     using ElementEdit = std::function<void(Widgets&)>;
 
     // state: the subclass's own state object (kept alive by the controller).
-    explicit DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state = nullptr, DynamicBoxDeps deps = {},
+    explicit DynamicBoxLogic(std::shared_ptr<DynamicBoxState> state = nullptr, DynamicBoxActions deps = {},
                              QObject* parent = nullptr);
     ~DynamicBoxLogic() override;
 
@@ -234,7 +234,7 @@ protected:
     bool editElementAt(int index, const ElementEdit& fn, EditFlags flags = {});
     // A new element id from base (epoch ms) that no element of the list uses.
     qint64 uniqueId(qint64 base) const;
-    const DynamicBoxDeps& deps() const { return m_deps; }
+    const DynamicBoxActions& deps() const { return m_deps; }
 
 private:
     // clearFocus, announced or not (a new selection announces itself once).
@@ -267,7 +267,7 @@ private:
     QCoro::Task<bool> attachCopiedVideo(qint64 duplicateId, QString file, const Widgets& element);
 
     std::shared_ptr<DynamicBoxState> m_state;
-    DynamicBoxDeps m_deps;
+    DynamicBoxActions m_deps;
     int m_pendingSteps = 0;
     int m_editDepth = 0; // element edits under way (an edit's fn may start another)
     int m_heldSteps = 0; // steps that fell due during an edit

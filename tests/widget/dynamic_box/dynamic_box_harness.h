@@ -93,7 +93,7 @@ struct Harness {
     int updates = 0; // refreshes of the selection or the document (the page's rebuilds)
     std::unique_ptr<EditorLogic> logic;
 
-    explicit Harness(CardTemplateEntity doc = document({}), int pageType = 2, DynamicBoxDeps deps = {}) {
+    explicit Harness(CardTemplateEntity doc = document({}), int pageType = 2, DynamicBoxActions deps = {}) {
         deps.stepTimer = timer;
         deps.crashReporter = crash;
         if (!deps.videoControllerFactory)

@@ -153,7 +153,7 @@ private slots:
         QTemporaryDir dir;
         SpService sp(std::make_unique<MemorySecretStore>(), dir.filePath("prefs.ini"));
         testkit::waitFor(sp.init());
-        DynamicBoxDeps deps;
+        DynamicBoxActions deps;
         deps.draftWriter = std::make_shared<DraftWriter>(sp.filePath());
         deps.readDraftText = [&] { return sp.getString(SpKeys::kCardEditDraft); };
         Harness h(document({element(1, WidgetType::text, 10, 0, 10, 10)}), 2, deps);
@@ -218,7 +218,7 @@ private slots:
 
     void anUnreadableDraftIsKeptAndTheUserTold() {
         QString stored = QStringLiteral(R"({"object":{"pageType":2,"data":{"width":"wide"}}})");
-        DynamicBoxDeps deps;
+        DynamicBoxActions deps;
         deps.readDraftText = [&] { return stored; };
         deps.writeDraft = [&](const Json& d) { stored = json::dumpString(Json{{"object", d}}); };
         Harness h(document({}), 2, deps);
@@ -236,7 +236,7 @@ private slots:
     void anErrorInTheUndoPathResetsTheHistoryButNotTheChange() {
         int failures = 1;
         std::vector<Json> written;
-        DynamicBoxDeps deps;
+        DynamicBoxActions deps;
         deps.writeDraft = [&](const Json& d) {
             if (failures > 0 && written.size() == 2) {
                 --failures;

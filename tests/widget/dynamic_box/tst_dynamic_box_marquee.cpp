@@ -74,7 +74,7 @@ private slots:
     }
 
     void pointerPositionsBecomeDocumentUnits() {
-        DynamicBoxDeps deps;
+        DynamicBoxActions deps;
         deps.canvasAreaOrigin = [] { return QPointF(-100, -50); };
         Harness h(document({}), 2, deps);
         h.s().documentScale = 2;

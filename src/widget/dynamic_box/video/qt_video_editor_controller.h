@@ -16,7 +16,7 @@ public:
     explicit QtVideoEditorController(QString file, QObject* parent = nullptr);
     ~QtVideoEditorController() override;
 
-    // For DynamicBoxDeps::defaultVideoControllerFactory.
+    // For DynamicBoxActions::defaultVideoControllerFactory.
     static VideoControllerFactory factory();
 
     QCoro::Task<bool> initialize(std::optional<double> aspectRatio = std::nullopt) override;

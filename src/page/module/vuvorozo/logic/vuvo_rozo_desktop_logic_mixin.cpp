@@ -35,7 +35,7 @@ VuvoRozoDesktopActions VuvoRozoDesktopActions::withDefaults() const {
 }
 
 VuvoRozoDesktopLogicMixin::VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDesktopState> state,
-                                                     QVariant arguments, DynamicBoxDeps deps,
+                                                     QVariant arguments, DynamicBoxActions deps,
                                                      VuvoRozoDesktopActions desk, QObject* parent)
     : DynamicBoxLogic(state, std::move(deps), parent)
     , m_desk(std::move(state))

@@ -62,7 +62,7 @@ public:
     static constexpr double kNewTextMaxWidth = 600;
 
     VuvoRozoDesktopLogicMixin(std::shared_ptr<VuvoRozoDesktopState> state, QVariant arguments,
-                              DynamicBoxDeps deps = {}, VuvoRozoDesktopActions desk = {},
+                              DynamicBoxActions deps = {}, VuvoRozoDesktopActions desk = {},
                               QObject* parent = nullptr);
 
     VuvoRozoDesktopState& deskState() { return *m_desk; }

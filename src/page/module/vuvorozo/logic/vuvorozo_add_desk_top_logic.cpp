@@ -4,7 +4,7 @@
 #include "common/utils/string_util.h"
 #include "common/utils/url_launcher.h"
 
-VuvorozoAddDeskTopLogic::VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps,
+VuvorozoAddDeskTopLogic::VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxActions deps,
                                                  VuvoRozoDesktopActions desk,
                                                  std::shared_ptr<VuvorozoAddDeskTopState> state,
                                                  QObject* parent)
@@ -62,7 +62,8 @@ void VuvorozoAddDeskTopLogic::toVideoCourse() {
         qInfo("Could not launch %s", qPrintable(address));
 }
 
-VuvorozoAddDeskTopLogic& VuvorozoAddDeskTopBinding::dependencies(QVariant routeArguments, DynamicBoxDeps deps,
+VuvorozoAddDeskTopLogic& VuvorozoAddDeskTopBinding::dependencies(QVariant routeArguments,
+                                                                 DynamicBoxActions deps,
                                                                  VuvoRozoDesktopActions desk) {
     return Get::put<VuvorozoAddDeskTopLogic>(std::make_unique<VuvorozoAddDeskTopLogic>(
         std::move(routeArguments), std::move(deps), std::move(desk)));

@@ -6,7 +6,7 @@
 class VuvorozoAddDeskTopLogic : public VuvoRozoDesktopLogicMixin {
     Q_OBJECT
 public:
-    explicit VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxDeps deps = {},
+    explicit VuvorozoAddDeskTopLogic(QVariant arguments, DynamicBoxActions deps = {},
                                      VuvoRozoDesktopActions desk = {},
                                      std::shared_ptr<VuvorozoAddDeskTopState> state = nullptr,
                                      QObject* parent = nullptr);
@@ -45,6 +45,6 @@ private:
 };
 
 struct VuvorozoAddDeskTopBinding {
-    static VuvorozoAddDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxDeps deps = {},
+    static VuvorozoAddDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxActions deps = {},
                                                  VuvoRozoDesktopActions desk = {});
 };

@@ -16,7 +16,7 @@ std::optional<double> positiveSize(const QVariant& v) {
 }
 } // namespace
 
-VuvorozoEditDeskTopLogic::VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBoxDeps deps,
+VuvorozoEditDeskTopLogic::VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBoxActions deps,
                                                    VuvoRozoDesktopActions desk,
                                                    std::shared_ptr<VuvorozoEditDeskTopState> state,
                                                    QObject* parent)
@@ -86,7 +86,7 @@ void VuvorozoEditDeskTopLogic::onInit() {
 }
 
 VuvorozoEditDeskTopLogic& VuvorozoEditDeskTopBinding::dependencies(QVariant routeArguments,
-                                                                   DynamicBoxDeps deps,
+                                                                   DynamicBoxActions deps,
                                                                    VuvoRozoDesktopActions desk) {
     return Get::put<VuvorozoEditDeskTopLogic>(std::make_unique<VuvorozoEditDeskTopLogic>(
         std::move(routeArguments), std::move(deps), std::move(desk)));

@@ -10,7 +10,7 @@ class SaverProgressLogic;
 class VuvorozoEditDeskTopLogic : public VuvoRozoDesktopLogicMixin {
     Q_OBJECT
 public:
-    explicit VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBoxDeps deps = {},
+    explicit VuvorozoEditDeskTopLogic(QVariant arguments, DynamicBoxActions deps = {},
                                       VuvoRozoDesktopActions desk = {},
                                       std::shared_ptr<VuvorozoEditDeskTopState> state = nullptr,
                                       QObject* parent = nullptr);
@@ -47,6 +47,6 @@ private:
 
 // Registers the card editor's controller for the route being opened.
 struct VuvorozoEditDeskTopBinding {
-    static VuvorozoEditDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxDeps deps = {},
+    static VuvorozoEditDeskTopLogic& dependencies(QVariant routeArguments, DynamicBoxActions deps = {},
                                                   VuvoRozoDesktopActions desk = {});
 };

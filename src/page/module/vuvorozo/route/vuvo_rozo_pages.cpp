@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QString>> vuvoRozoAskVideoLength(QString defaultText);
 
 // What both editors need of the route: the page's canvas for pointer conversion and sizing,
 // leaving, and the popovers of the element menus.
-void vuvoRozoEditorDeps(const QString& path, DynamicBoxDeps& deps, VuvoRozoDesktopActions& desk,
+void vuvoRozoEditorDeps(const QString& path, DynamicBoxActions& deps, VuvoRozoDesktopActions& desk,
                         const LogicHolder& holder) {
     QPointer<VuvoRozoDeskTopPageLink> link =
         &Get::put<VuvoRozoDeskTopPageLink>(std::make_unique<VuvoRozoDeskTopPageLink>());
@@ -179,7 +179,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
                 }},
         GetPage{VuvoRozoRoutes::vuvoRozoEditPage.path, [] { return new VuvoRozoEditDeskTopPage; },
                 [] {
-                    DynamicBoxDeps deps;
+                    DynamicBoxActions deps;
                     VuvoRozoDesktopActions desk;
                     auto holder = std::make_shared<QPointer<VuvoRozoDesktopLogicMixin>>();
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoEditPage.path, deps, desk, holder);
@@ -189,7 +189,7 @@ std::vector<GetPage> VuvoRozoPages::pages() {
                 }},
         GetPage{VuvoRozoRoutes::vuvoRozoAddPage.path, [] { return new VuvoRozoAddDeskTopPage; },
                 [] {
-                    DynamicBoxDeps deps;
+                    DynamicBoxActions deps;
                     VuvoRozoDesktopActions desk;
                     auto holder = std::make_shared<QPointer<VuvoRozoDesktopLogicMixin>>();
                     vuvoRozoEditorDeps(VuvoRozoRoutes::vuvoRozoAddPage.path, deps, desk, holder);

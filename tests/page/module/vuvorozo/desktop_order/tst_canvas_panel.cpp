@@ -113,7 +113,7 @@ private slots:
         const QList<TagEntity> styles{canvasTag(5, "清新"), canvasTag(6, "复古")};
         h.s().filterList = {canvasGroup({}, {}), canvasGroup({}, {}), canvasGroup(styles, std::nullopt),
                             canvasGroup({}, {})};
-        EditOrderPanelDeps deps;
+        EditOrderPanelActions deps;
         int opened = -1;
         std::function<void()> closed;
         deps.selectFilter = [&](DynamicBoxLogic* box, int index, std::function<void()> onClosed) {
@@ -151,14 +151,14 @@ private slots:
         boxtest::Harness h(boxtest::document({}));
         h.s().templateInfo.gradient = std::vector<QString>{"#ff0000", "#0000ff"};
         h.s().templateInfo.gradientDegree = 90;
-        EditOrderPanelDeps deps;
+        EditOrderPanelActions deps;
         deps.selectSingleImage = []() -> QCoro::Task<QString> { co_return QStringLiteral("/tmp/bg.png"); };
-        deps.openBackgroundGallery = [](EditOrderPanelDeps::GalleryPick pick) {
+        deps.openBackgroundGallery = [](EditOrderPanelActions::GalleryPick pick) {
             pick("space/bg.png", "/tmp/cache/bg.png");
         };
-        EditOrderPanelDeps::BackgroundResult popover;
+        EditOrderPanelActions::BackgroundResult popover;
         deps.openBackgroundColor = [&popover](QWidget*, const CardTemplateEntity&,
-                                              EditOrderPanelDeps::BackgroundResult r) {
+                                              EditOrderPanelActions::BackgroundResult r) {
             popover = std::move(r);
         };
         EditOrderCanvasWidget panel(*h.logic, deps);

@@ -21,7 +21,7 @@ struct GeometryFixture {
         : h(boxtest::document({std::move(e)})) {
         h.tap(0);
         h.takeSteps();
-        EditOrderPanelDeps deps;
+        EditOrderPanelActions deps;
         deps.sliderEndTimer = h.timer;
         section = std::make_unique<CommonOrderEditWidget>(*h.logic, isShape, deps);
         section->resize(240, 400);

@@ -199,7 +199,7 @@ template <class L> struct DeskHarness {
     std::unique_ptr<L> logic;
 
     explicit DeskHarness(QVariant argument, double videoSeconds = 10.0) {
-        DynamicBoxDeps deps;
+        DynamicBoxActions deps;
         deps.stepTimer = timer;
         deps.crashReporter = std::make_shared<RecordingCrashReporter>();
         deps.videoControllerFactory = [videoSeconds](const QString& file) {

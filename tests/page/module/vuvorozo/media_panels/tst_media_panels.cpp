@@ -115,7 +115,7 @@ private slots:
         auto h = mediatest::editor({mediaShape(300, 200)});
         h.tap(0);
         h.takeSteps();
-        EditOrderPanelDeps deps;
+        EditOrderPanelActions deps;
         auto endTimer = std::make_shared<testkit::ManualStepTimer>();
         deps.sliderEndTimer = endTimer;
         EditOrderShapeWidget panel(*h.logic, deps);
@@ -251,9 +251,9 @@ private slots:
         fake.probe = mediatest::FakeMedia::videoProbe(1920, 1080, seconds);
         std::unique_ptr<MediaOrderPanel> panel;
         if (fromImagePanel)
-            panel = std::make_unique<EditOrderImageWidget>(*h.logic, EditOrderPanelDeps{}, fake.deps());
+            panel = std::make_unique<EditOrderImageWidget>(*h.logic, EditOrderPanelActions{}, fake.deps());
         else
-            panel = std::make_unique<EditOrderVideoWidget>(*h.logic, EditOrderPanelDeps{}, fake.deps());
+            panel = std::make_unique<EditOrderVideoWidget>(*h.logic, EditOrderPanelActions{}, fake.deps());
         ordertest::child<QPushButton>(panel.get(), "替换")->click();
         if (type == 1)
             QTRY_COMPARE(h.at(0).type, WidgetType::video);

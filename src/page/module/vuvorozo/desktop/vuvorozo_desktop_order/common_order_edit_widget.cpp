@@ -35,7 +35,7 @@ void geometryCorners(Widgets& w) {
 }
 } // namespace
 
-CommonOrderEditWidget::CommonOrderEditWidget(DynamicBoxLogic& logic, bool isShape, EditOrderPanelDeps deps,
+CommonOrderEditWidget::CommonOrderEditWidget(DynamicBoxLogic& logic, bool isShape, EditOrderPanelActions deps,
                                              QWidget* parent)
     : EditOrderPanel(logic, std::move(deps), parent)
     , m_isShape(isShape) {

@@ -13,7 +13,7 @@ public:
     static constexpr double kMaxPosition = 10000;
     static constexpr double kMinSide = 10;
 
-    CommonOrderEditWidget(DynamicBoxLogic& logic, bool isShape, EditOrderPanelDeps deps = {},
+    CommonOrderEditWidget(DynamicBoxLogic& logic, bool isShape, EditOrderPanelActions deps = {},
                           QWidget* parent = nullptr);
 
     // Commits of the fields, as the fields call them.

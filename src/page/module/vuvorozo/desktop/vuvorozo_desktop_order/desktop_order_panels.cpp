@@ -15,7 +15,7 @@
 
 #include <QScrollArea>
 
-void DesktopOrderPanels::install(EditOrderPanelDeps deps) {
+void DesktopOrderPanels::install(EditOrderPanelActions deps) {
     VuvoRozoDeskTopPageBase::panelFactory() = [deps](const QString& name, VuvoRozoDesktopLogicMixin& logic) {
         return panel(name, logic, deps);
     };
@@ -26,7 +26,7 @@ void DesktopOrderPanels::install(EditOrderPanelDeps deps) {
 }
 
 QWidget* DesktopOrderPanels::panel(const QString& name, VuvoRozoDesktopLogicMixin& logic,
-                                   const EditOrderPanelDeps& deps) {
+                                   const EditOrderPanelActions& deps) {
     if (name == QLatin1String("EditOrderCanvasWidget"))
         return new EditOrderCanvasWidget(logic, deps);
     if (name == QLatin1String("EditOrderGroupWidget"))

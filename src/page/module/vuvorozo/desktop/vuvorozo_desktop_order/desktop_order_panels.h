@@ -9,9 +9,9 @@ class VuvoRozoDesktopLogicMixin;
 class DesktopOrderPanels {
 public:
     // Installs the factories of both editor pages; deps reach every panel made.
-    static void install(EditOrderPanelDeps deps = {});
+    static void install(EditOrderPanelActions deps = {});
     static QWidget* panel(const QString& name, VuvoRozoDesktopLogicMixin& logic,
-                          const EditOrderPanelDeps& deps);
+                          const EditOrderPanelActions& deps);
     static QWidget* popover(BottomMenu kind, VuvoRozoDesktopLogicMixin& logic, std::function<void()> close);
     // The drawer's panel for a menu, or null.
     static QWidget* drawer(BottomMenu kind, VuvoRozoDesktopLogicMixin& logic, QWidget* parent);

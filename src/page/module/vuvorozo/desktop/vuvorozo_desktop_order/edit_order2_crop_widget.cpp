@@ -164,7 +164,7 @@ void CropZoomRepeat::release() {
 
 // --- image crop page ---
 
-EditOrder2CropWidget::EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
+EditOrder2CropWidget::EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps,
                                            MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrder2CropWidget"));
@@ -300,7 +300,7 @@ QSizeF EditOrder2VideoCropWidget::presetSize(double r, const QSizeF& box, double
 }
 
 EditOrder2VideoCropWidget::EditOrder2VideoCropWidget(VuvoRozoDesktopLogicMixin& logic,
-                                                     EditOrderPanelDeps deps, MediaPanelActions media,
+                                                     EditOrderPanelActions deps, MediaPanelActions media,
                                                      QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrder2VideoCropWidget"));

@@ -40,7 +40,7 @@ private:
 class EditOrder2CropWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
-    explicit EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps = {},
                                   MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     int oldRotationAngle() const { return m_oldRotationAngle; }
@@ -72,7 +72,7 @@ public:
     // The crop size of a preset of ratio r for a box of that size over a video of ratio v.
     static QSizeF presetSize(double r, const QSizeF& box, double v);
 
-    explicit EditOrder2VideoCropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrder2VideoCropWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps = {},
                                        MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     int ratioIndex() const { return m_ratioIndex; }

@@ -4,7 +4,7 @@
 #include "widget/dynamic_box/render/widget_image_util.h"
 
 EditOrder2ImageShadowWidget::EditOrder2ImageShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack,
-                                                         EditOrderPanelDeps deps, QWidget* parent)
+                                                         EditOrderPanelActions deps, QWidget* parent)
     : ShadowListPanel(logic, std::move(onBack), std::move(deps), parent) {
     setObjectName(QStringLiteral("EditOrder2ImageShadowWidget"));
     rebuild();

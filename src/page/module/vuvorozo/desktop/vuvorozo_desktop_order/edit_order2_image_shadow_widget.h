@@ -8,7 +8,7 @@ class EditOrder2ImageShadowWidget : public ShadowListPanel {
     Q_OBJECT
 public:
     EditOrder2ImageShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack,
-                                EditOrderPanelDeps deps = {}, QWidget* parent = nullptr);
+                                EditOrderPanelActions deps = {}, QWidget* parent = nullptr);
 
     std::optional<std::vector<ShadowFields>> shadows() const override;
     // Opens the colour popover (solid colours and "no colour") for the shadow at index.

@@ -3,7 +3,7 @@
 #include "widget/dialog/vuvorozo/color_receivers.h"
 
 EditOrder2ShadowWidget::EditOrder2ShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack,
-                                               EditOrderPanelDeps deps, QWidget* parent)
+                                               EditOrderPanelActions deps, QWidget* parent)
     : ShadowListPanel(logic, std::move(onBack), std::move(deps), parent) {
     setObjectName(QStringLiteral("EditOrder2ShadowWidget"));
     rebuild();

@@ -7,8 +7,8 @@
 class EditOrder2ShadowWidget : public ShadowListPanel {
     Q_OBJECT
 public:
-    EditOrder2ShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack, EditOrderPanelDeps deps = {},
-                           QWidget* parent = nullptr);
+    EditOrder2ShadowWidget(DynamicBoxLogic& logic, std::function<void()> onBack,
+                           EditOrderPanelActions deps = {}, QWidget* parent = nullptr);
 
     std::optional<std::vector<ShadowFields>> shadows() const override;
     // Opens the colour popover (solid colours only) for the shadow at index.

@@ -3,7 +3,7 @@
 const QString EditOrderBatchEditTextWidget::kContentHint =
     QStringLiteral("请输入内容(点击换行作为新添加项)\n示例：\n最炫民族风\n同桌的你\n月亮代表我的心\n忘情水");
 
-EditOrderBatchEditTextWidget::EditOrderBatchEditTextWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps,
+EditOrderBatchEditTextWidget::EditOrderBatchEditTextWidget(DynamicBoxLogic& logic, EditOrderPanelActions deps,
                                                            QWidget* parent)
     : EditOrderTextWidget(logic, true, std::move(deps), parent) {
     setObjectName(QStringLiteral("EditOrderBatchEditTextWidget"));

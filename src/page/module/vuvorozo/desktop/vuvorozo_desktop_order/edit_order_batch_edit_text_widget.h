@@ -9,7 +9,7 @@ class EditOrderBatchEditTextWidget : public EditOrderTextWidget {
 public:
     static const QString kContentHint;
 
-    explicit EditOrderBatchEditTextWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrderBatchEditTextWidget(DynamicBoxLogic& logic, EditOrderPanelActions deps = {},
                                           QWidget* parent = nullptr);
 
     // The header's back row: batch mode ends.

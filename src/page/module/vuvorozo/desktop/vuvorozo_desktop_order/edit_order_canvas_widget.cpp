@@ -105,7 +105,8 @@ QString canvasShownWhole(double v) {
 }
 } // namespace
 
-EditOrderCanvasWidget::EditOrderCanvasWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent)
+EditOrderCanvasWidget::EditOrderCanvasWidget(DynamicBoxLogic& logic, EditOrderPanelActions deps,
+                                             QWidget* parent)
     : EditOrderPanel(logic, std::move(deps), parent) {
     setObjectName(QStringLiteral("EditOrderCanvasWidget"));
     rebuild();

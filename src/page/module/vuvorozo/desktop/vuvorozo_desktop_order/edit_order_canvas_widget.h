@@ -17,7 +17,7 @@ public:
     static constexpr double kSwatchWidth = 74;
     static constexpr double kSwatchStep = 8;
 
-    explicit EditOrderCanvasWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrderCanvasWidget(DynamicBoxLogic& logic, EditOrderPanelActions deps = {},
                                    QWidget* parent = nullptr);
 
     // What the property buttons show (for the style and label groups: the names, or the placeholder).

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-EditOrderImageWidget::EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
+EditOrderImageWidget::EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps,
                                            MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderImageWidget"));
@@ -172,7 +172,7 @@ void EditOrderImageWidget::build() {
 void EditOrderImageWidget::addSubPages() {
     QPointer<EditOrderImageWidget> self(this);
     VuvoRozoDesktopLogicMixin* d = desk();
-    const EditOrderPanelDeps pd = deps();
+    const EditOrderPanelActions pd = deps();
     const MediaPanelActions md = media();
     subPageLayer(
         QStringLiteral("image.crop"),

@@ -8,7 +8,7 @@ class EditOrder2CropWidget;
 class EditOrderImageWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
-    explicit EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps = {},
                                   MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     bool isShowShadow() const { return m_isShowShadow; }

@@ -22,8 +22,8 @@ void EditOrderPanel::ensureAssets() {
     Q_UNUSED(once);
 }
 
-EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
-    EditOrderPanelDeps d = *this;
+EditOrderPanelActions EditOrderPanelActions::withDefaults() const {
+    EditOrderPanelActions d = *this;
     if (!d.openBackgroundColor)
         d.openBackgroundColor = [](QWidget* anchor, const CardTemplateEntity& card,
                                    BackgroundResult onResult) {
@@ -68,7 +68,7 @@ EditOrderPanelDeps EditOrderPanelDeps::withDefaults() const {
     return d;
 }
 
-EditOrderPanel::EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent)
+EditOrderPanel::EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelActions deps, QWidget* parent)
     : Page(parent)
     , m_logic(&logic)
     , m_deps(deps.withDefaults()) {

@@ -17,7 +17,7 @@ struct ColorResult;
 struct ColorSelectOptions;
 
 // What the panels need from the app; every empty member does nothing.
-struct EditOrderPanelDeps {
+struct EditOrderPanelActions {
     // The slider rows' 50 ms end delay; null for a Qt timer.
     std::shared_ptr<StepTimer> sliderEndTimer;
     // The colour popover for the card's background, attached to anchor. It reports each result
@@ -41,13 +41,13 @@ struct EditOrderPanelDeps {
                        ColorChanged onChanged)>
         openColor;
 
-    EditOrderPanelDeps withDefaults() const;
+    EditOrderPanelActions withDefaults() const;
 };
 
 class EditOrderPanel : public Page {
     Q_OBJECT
 public:
-    EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent = nullptr);
+    EditOrderPanel(DynamicBoxLogic& logic, EditOrderPanelActions deps, QWidget* parent = nullptr);
 
     DynamicBoxLogic* boxLogic() const { return m_logic; }
     // Registers the editor's icons (once).
@@ -65,12 +65,12 @@ protected:
     virtual bool refreshInPlace() { return false; }
     // refreshInPlace(), or a rebuild when that cannot show the element.
     void renew();
-    const EditOrderPanelDeps& deps() const { return m_deps; }
+    const EditOrderPanelActions& deps() const { return m_deps; }
     // A new column layout on the panel with the panel's margins.
     QVBoxLayout* column(QWidget* host, double margin = 16);
 
     QPointer<DynamicBoxLogic> m_logic;
 
 private:
-    EditOrderPanelDeps m_deps;
+    EditOrderPanelActions m_deps;
 };

@@ -52,7 +52,7 @@ protected:
 };
 } // namespace
 
-EditOrderShapeWidget::EditOrderShapeWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
+EditOrderShapeWidget::EditOrderShapeWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps,
                                            MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderShapeWidget"));

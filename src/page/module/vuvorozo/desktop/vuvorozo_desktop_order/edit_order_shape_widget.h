@@ -10,7 +10,7 @@ class EditOrderShapeWidget : public MediaOrderPanel {
 public:
     enum class Inset { left, top, right, bottom };
 
-    explicit EditOrderShapeWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrderShapeWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps = {},
                                   MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     // What an inset field shows ("12.0") and its upper input limit, for the shape as it is.

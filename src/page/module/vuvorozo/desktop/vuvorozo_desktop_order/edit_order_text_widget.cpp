@@ -77,12 +77,12 @@ bool textPanelHasGradient(const std::optional<std::vector<QString>>& g) {
 }
 } // namespace
 
-EditOrderTextWidget::EditOrderTextWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps, QWidget* parent)
+EditOrderTextWidget::EditOrderTextWidget(DynamicBoxLogic& logic, EditOrderPanelActions deps, QWidget* parent)
     : EditOrderTextWidget(logic, false, std::move(deps), parent) {
     setObjectName(QStringLiteral("EditOrderTextWidget"));
 }
 
-EditOrderTextWidget::EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelDeps deps,
+EditOrderTextWidget::EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelActions deps,
                                          QWidget* parent)
     : EditOrderPanel(logic, std::move(deps), parent)
     , m_isBatch(isBatch) {
@@ -389,7 +389,7 @@ void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
 }
 
 QWidget* EditOrderTextWidget::geometrySection() {
-    EditOrderPanelDeps d = deps();
+    EditOrderPanelActions d = deps();
     DynamicBoxLogic* logic = m_logic;
     return m_column.keep<CommonOrderEditWidget>(QStringLiteral("text.geometry"), [logic, d](QWidget* p) {
         return new CommonOrderEditWidget(*logic, false, d, p);

@@ -18,7 +18,7 @@ public:
     static constexpr double kMaxSize = 400;
     enum class StyleButton { bold, italic, underline, lineThrough, direction };
 
-    explicit EditOrderTextWidget(DynamicBoxLogic& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrderTextWidget(DynamicBoxLogic& logic, EditOrderPanelActions deps = {},
                                  QWidget* parent = nullptr);
 
     // The text shown: the selected one, or in batch mode the first marked text in list order.
@@ -56,7 +56,7 @@ public:
     void applyColor(bool isStroke, const ColorResult& result);
 
 protected:
-    EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelDeps deps, QWidget* parent);
+    EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, EditOrderPanelActions deps, QWidget* parent);
     void build() override;
     bool rebuildsOn(const QStringList& ids) const override;
     bool refreshInPlace() override;

@@ -10,7 +10,7 @@
 
 #include <QVBoxLayout>
 
-EditOrderVideoWidget::EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
+EditOrderVideoWidget::EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps,
                                            MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderVideoWidget"));
@@ -97,7 +97,7 @@ void EditOrderVideoWidget::build() {
     QPointer<EditOrderVideoWidget> self(this);
     if (m_logic) {
         VuvoRozoDesktopLogicMixin* d = desk();
-        const EditOrderPanelDeps pd = deps();
+        const EditOrderPanelActions pd = deps();
         const MediaPanelActions md = media();
         subPageLayer(
             QStringLiteral("video.crop"),

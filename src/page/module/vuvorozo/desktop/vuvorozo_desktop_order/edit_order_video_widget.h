@@ -9,7 +9,7 @@ class EditOrder2VideoCropWidget;
 class EditOrderVideoWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
-    explicit EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps = {},
+    explicit EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps = {},
                                   MediaPanelActions media = {}, QWidget* parent = nullptr);
 
     void setVolume(double v);

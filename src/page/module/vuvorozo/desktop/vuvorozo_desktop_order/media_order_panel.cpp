@@ -161,7 +161,7 @@ double percentToFraction(double v) {
 }
 } // namespace media_panel
 
-MediaOrderPanel::MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps,
+MediaOrderPanel::MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps,
                                  MediaPanelActions media, QWidget* parent)
     : EditOrderPanel(logic, std::move(deps), parent)
     , m_desk(&logic)
@@ -312,7 +312,7 @@ void MediaOrderPanel::geometrySection(QWidget* body, QVBoxLayout* col, bool isSh
     if (pageType != 0 && pageType != 2)
         return;
     DynamicBoxLogic* logic = m_logic;
-    const EditOrderPanelDeps d = deps();
+    const EditOrderPanelActions d = deps();
     auto* geometry = keep(QStringLiteral("media.geometry"), body, [logic, isShape, d](QWidget* p) {
         auto* w = new CommonOrderEditWidget(*logic, isShape, d, p);
         w->setProperty("kept", true);

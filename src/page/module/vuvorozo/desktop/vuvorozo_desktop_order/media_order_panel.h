@@ -68,7 +68,7 @@ double percentToFraction(double v);
 class MediaOrderPanel : public EditOrderPanel {
     Q_OBJECT
 public:
-    MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelDeps deps, MediaPanelActions media,
+    MediaOrderPanel(VuvoRozoDesktopLogicMixin& logic, EditOrderPanelActions deps, MediaPanelActions media,
                     QWidget* parent);
     VuvoRozoDesktopLogicMixin* desk() const { return m_desk; }
     const MediaPanelActions& media() const { return m_media; }

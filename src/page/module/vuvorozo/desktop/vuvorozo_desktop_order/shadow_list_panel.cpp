@@ -25,7 +25,7 @@ QString shadowWholeText(double v) {
 } // namespace
 
 ShadowListPanel::ShadowListPanel(DynamicBoxLogic& logic, std::function<void()> onBack,
-                                 EditOrderPanelDeps deps, QWidget* parent)
+                                 EditOrderPanelActions deps, QWidget* parent)
     : EditOrderPanel(logic, std::move(deps), parent)
     , m_onBack(std::move(onBack)) {
     setAutoFillBackground(true);

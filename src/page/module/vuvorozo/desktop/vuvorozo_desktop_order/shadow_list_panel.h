@@ -58,7 +58,7 @@ public:
     void saveData();
 
 protected:
-    ShadowListPanel(DynamicBoxLogic& logic, std::function<void()> onBack, EditOrderPanelDeps deps,
+    ShadowListPanel(DynamicBoxLogic& logic, std::function<void()> onBack, EditOrderPanelActions deps,
                     QWidget* parent);
     void build() override;
     // The same number of shadows shows in the rows there are; another number builds the list again.

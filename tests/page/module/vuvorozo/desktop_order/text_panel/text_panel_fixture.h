@@ -11,7 +11,7 @@ namespace textpaneltest {
 
 struct OpenedColor {
     ColorSelectOptions options;
-    EditOrderPanelDeps::ColorChanged onChanged;
+    EditOrderPanelActions::ColorChanged onChanged;
 };
 
 struct PanelFixture {
@@ -25,11 +25,11 @@ struct PanelFixture {
         h.s().widgetRefreshId.listen(h.logic.get(), [this] { ++redraws; });
     }
 
-    EditOrderPanelDeps deps() {
-        EditOrderPanelDeps d;
+    EditOrderPanelActions deps() {
+        EditOrderPanelActions d;
         d.sliderEndTimer = sliderEnd;
         d.openColor = [this](QWidget*, DynamicBoxLogic*, const ColorSelectOptions& o,
-                             EditOrderPanelDeps::ColorChanged cb) {
+                             EditOrderPanelActions::ColorChanged cb) {
             colors.push_back({o, std::move(cb)});
         };
         return d;

@@ -24,10 +24,10 @@ struct BatchFixture {
             h.s().widgetList()[std::size_t(i)].edit().isBatchEditSelect = true;
         h.s().isBatchEdit.set(true);
         h.takeSteps();
-        EditOrderPanelDeps d;
+        EditOrderPanelActions d;
         d.sliderEndTimer = sliderEnd;
         d.openColor = [this](QWidget*, DynamicBoxLogic*, const ColorSelectOptions& o,
-                             EditOrderPanelDeps::ColorChanged cb) {
+                             EditOrderPanelActions::ColorChanged cb) {
             colors.push_back({o, std::move(cb)});
         };
         panel = std::make_unique<EditOrderBatchEditTextWidget>(*h.logic, d);
