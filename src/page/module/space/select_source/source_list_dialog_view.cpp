@@ -65,51 +65,100 @@ QString SourceAssetCell::overlayKey() const {
                        : QStringLiteral("n");
 }
 
-void SourceAssetCell::paintOver(QPainter& p) {
-    const QRectF box = QRectF(rect());
+namespace {
+// The overlay's two fonts, made once per base font and scale rather than for every cell (on the
+// user-interface thread only, where overlayDraw runs).
+struct SourceCellFonts {
+    QString key;
+    QFont badge;
+    QFont text;
+};
+const SourceCellFonts& sourceCellFonts(const QFont& base) {
+    static SourceCellFonts fonts;
+    const QString key = base.key() + QLatin1Char('|') + QString::number(sp(1), 'g', 12);
+    if (fonts.key != key) {
+        fonts.key = key;
+        fonts.badge = UiTextStyles::textBlack10MediumStyle().copyWith(Qt::white).toFont(base);
+        fonts.text = UiTextStyles::textBlack12MediumStyle().copyWith(Qt::white).toFont(base);
+    }
+    return fonts;
+}
+
+struct SourceCellOverlay {
+    QRectF box;
+    double radius, inset, badgePad, badgeHeight, badgeRadius, textInset, durationRise;
+    QString badge, title, duration; // duration: videos only
+    QFont badgeFont, textFont;
+    double ring = -1; // the download's fraction while it runs, else below 0
+    double ringSide, ringStroke;
+    QColor ringColour;
+};
+
+void drawSourceCellOverlay(QPainter& p, const SourceCellOverlay& o) {
+    const QRectF& box = o.box;
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(box, W(kSourceCellRadius), W(kSourceCellRadius));
+    clip.addRoundedRect(box, o.radius, o.radius);
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, 64));
     p.fillPath(clip, shade);
 
-    const QString badge = badgeText(m_item);
-    QFont small = UiTextStyles::textBlack10MediumStyle().copyWith(Qt::white).toFont(font());
-    p.setFont(small);
-    const QFontMetricsF sfm(small);
-    const double bw = sfm.horizontalAdvance(badge) + W(10);
-    const QRectF badgeBox(box.right() - W(6) - bw, box.top() + W(6), bw, W(16));
+    p.setFont(o.badgeFont);
+    const QFontMetricsF sfm(o.badgeFont);
+    const double bw = sfm.horizontalAdvance(o.badge) + o.badgePad;
+    const QRectF badgeBox(box.right() - o.inset - bw, box.top() + o.inset, bw, o.badgeHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 64));
-    p.drawRoundedRect(badgeBox, W(8), W(8));
+    p.drawRoundedRect(badgeBox, o.badgeRadius, o.badgeRadius);
     p.setPen(Qt::white);
-    p.drawText(badgeBox, Qt::AlignCenter, badge);
+    p.drawText(badgeBox, Qt::AlignCenter, o.badge);
 
-    QFont text = UiTextStyles::textBlack12MediumStyle().copyWith(Qt::white).toFont(font());
-    p.setFont(text);
-    const QFontMetricsF fm(text);
-    if (m_video) {
-        const QRectF line(box.left() + W(6), box.bottom() - W(25) - fm.height(), box.width() - W(12),
-                          fm.height());
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, durationText(m_item));
+    p.setFont(o.textFont);
+    const QFontMetricsF fm(o.textFont);
+    if (!o.duration.isEmpty()) {
+        const QRectF line(box.left() + o.inset, box.bottom() - o.durationRise - fm.height(),
+                          box.width() - o.textInset, fm.height());
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, o.duration);
     }
-    const QRectF line(box.left() + W(6), box.bottom() - W(6) - fm.height(), box.width() - W(12), fm.height());
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(titleText(m_item), Qt::ElideRight, line.width()));
+    const QRectF line(box.left() + o.inset, box.bottom() - o.inset - fm.height(), box.width() - o.textInset,
+                      fm.height());
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(o.title, Qt::ElideRight, line.width()));
 
-    if (showsRing()) {
-        const double d = W(20);
-        const double stroke = W(2);
+    if (o.ring >= 0) {
+        const double d = o.ringSide;
+        const double stroke = o.ringStroke;
         const QRectF r(box.center().x() - d / 2 + stroke / 2, box.center().y() - d / 2 + stroke / 2,
                        d - stroke, d - stroke);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Qt::white, stroke));
         p.drawEllipse(r);
-        p.setPen(QPen(ThemeConfig::primaryColor(), stroke, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(r, 90 * 16, -int(std::clamp(m_item.downloadProgress, 0.0, 1.0) * 360 * 16));
+        p.setPen(QPen(o.ringColour, stroke, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(r, 90 * 16, -int(std::clamp(o.ring, 0.0, 1.0) * 360 * 16));
     }
+}
+} // namespace
+
+UiThumbnailItem::OverlayDraw SourceAssetCell::overlayDraw() const {
+    const SourceCellFonts& fonts = sourceCellFonts(font());
+    SourceCellOverlay o{.box = QRectF(QPointF(0, 0), QSizeF(size())),
+                        .radius = W(kSourceCellRadius),
+                        .inset = W(6),
+                        .badgePad = W(10),
+                        .badgeHeight = W(16),
+                        .badgeRadius = W(8),
+                        .textInset = W(12),
+                        .durationRise = W(25),
+                        .badge = badgeText(m_item),
+                        .title = titleText(m_item),
+                        .duration = m_video ? durationText(m_item) : QString(),
+                        .badgeFont = fonts.badge,
+                        .textFont = fonts.text,
+                        .ring = showsRing() ? m_item.downloadProgress : -1.0,
+                        .ringSide = W(20),
+                        .ringStroke = W(2),
+                        .ringColour = ThemeConfig::primaryColor()};
+    return [o = std::move(o)](QPainter& p) { drawSourceCellOverlay(p, o); };
 }
 
 // ---- grid of one group

@@ -40,8 +40,9 @@ public:
     bool showsRing() const { return m_item.downloadProgress > 0 && m_item.downloadProgress < 1; }
 
 protected:
-    void paintOver(QPainter& p) override;
     QString overlayKey() const override;
+    // Drawn by the worker that cuts the picture, so a new cell costs this thread no text layout.
+    OverlayDraw overlayDraw() const override;
 
 private:
     AssetsEntity m_item;
