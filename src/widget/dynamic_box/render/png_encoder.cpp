@@ -3,6 +3,7 @@
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -83,11 +84,8 @@ void encodeStrip(const QImage& image, Strip& s, int level) {
     deflateEnd(&z);
     s.adler = adler;
     s.rawLength = qint64(rowBytes + 1) * s.rows;
-    const uchar be[4] = {uchar(length >> 24), uchar(length >> 16), uchar(length >> 8), uchar(length)};
-    std::memcpy(base, be, 4);
-    const quint32 crc = quint32(crc32(0, base + 4, uInt(length + 4)));
-    const uchar c[4] = {uchar(crc >> 24), uchar(crc >> 16), uchar(crc >> 8), uchar(crc)};
-    std::memcpy(base + 8 + length, c, 4);
+    qToBigEndian(length, base);
+    qToBigEndian(quint32(crc32(0, base + 4, uInt(length + 4))), base + 8 + length);
     out.truncate(qsizetype(8 + length + 4));
 }
 

@@ -7,6 +7,7 @@
 #include "page/module/space/space_group/space_group_bar.h"
 #include "page/module/space/space_group/space_group_grid.h"
 #include "page/module/space/space_home/space_header.h"
+#include "page/module/space/space_list/card_shade.h"
 #include "page/module/space/space_list/space_asset_cards.h"
 #include "page/module/space/space_list/space_asset_list_logic.h"
 #include "res/screen_util.h"
@@ -15,9 +16,7 @@
 #include "widget/refresh/ui_list_builders.h"
 #include "widget/ui_label.h"
 
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,7 +85,9 @@ const SourceCellFonts& sourceCellFonts(const QFont& base) {
 
 struct SourceCellOverlay {
     QRectF box;
-    double radius, inset, badgePad, badgeHeight, badgeRadius, textInset, durationRise;
+    double radius;
+    BadgeMetrics badgeMetrics;
+    double inset, textInset, durationRise;
     QString badge, title, duration; // duration: videos only
     QFont badgeFont, textFont;
     double ring = -1; // the download's fraction while it runs, else below 0
@@ -96,24 +97,9 @@ struct SourceCellOverlay {
 
 void drawSourceCellOverlay(QPainter& p, const SourceCellOverlay& o) {
     const QRectF& box = o.box;
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(box, o.radius, o.radius);
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 64));
-    p.fillPath(clip, shade);
+    paintShadeAndBadge(p, box, o.radius, o.badge, o.badgeFont, o.badgeMetrics);
 
-    p.setFont(o.badgeFont);
-    const QFontMetricsF sfm(o.badgeFont);
-    const double bw = sfm.horizontalAdvance(o.badge) + o.badgePad;
-    const QRectF badgeBox(box.right() - o.inset - bw, box.top() + o.inset, bw, o.badgeHeight);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 64));
-    p.drawRoundedRect(badgeBox, o.badgeRadius, o.badgeRadius);
     p.setPen(Qt::white);
-    p.drawText(badgeBox, Qt::AlignCenter, o.badge);
-
     p.setFont(o.textFont);
     const QFontMetricsF fm(o.textFont);
     if (!o.duration.isEmpty()) {
@@ -143,10 +129,8 @@ UiThumbnailItem::OverlayDraw SourceAssetCell::overlayDraw() const {
     const SourceCellFonts& fonts = sourceCellFonts(font());
     SourceCellOverlay o{.box = QRectF(QPointF(0, 0), QSizeF(size())),
                         .radius = W(kSourceCellRadius),
+                        .badgeMetrics = {W(6), W(10), W(16), W(8)},
                         .inset = W(6),
-                        .badgePad = W(10),
-                        .badgeHeight = W(16),
-                        .badgeRadius = W(8),
                         .textInset = W(12),
                         .durationRise = W(25),
                         .badge = badgeText(m_item),

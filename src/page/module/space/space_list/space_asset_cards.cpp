@@ -1,4 +1,5 @@
 #include "page/module/space/space_list/space_asset_cards.h"
+#include "page/module/space/space_list/card_shade.h"
 
 #include "common/utils/string_util.h"
 #include "page/module/space/space_detail/space_assets_detail_logic.h"
@@ -11,7 +12,6 @@
 
 #include <QCache>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -31,35 +31,6 @@ bool editing(const QPointer<SpaceAssetListLogic>& list) {
     return list && list->isEdit();
 }
 
-struct BadgeMetrics {
-    double inset; // from the top and right edges
-    double pad;   // added to the text's width
-    double height;
-    double radius;
-};
-
-// The dark shade towards the bottom of a card and the extension badge in its top right corner.
-void paintShadeAndBadge(QPainter& p, const QRectF& box, double radius, const QString& badge,
-                        const QFont& badgeFont, const BadgeMetrics& m) {
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(box, radius, radius);
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 64));
-    p.fillPath(clip, shade);
-    if (badge.isEmpty())
-        return;
-    p.setFont(badgeFont);
-    const QFontMetricsF fm(badgeFont);
-    const double w = fm.horizontalAdvance(badge) + m.pad;
-    const QRectF badgeBox(box.right() - m.inset - w, box.top() + m.inset, w, m.height);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 64));
-    p.drawRoundedRect(badgeBox, m.radius, m.radius);
-    p.setPen(Qt::white);
-    p.drawText(badgeBox, Qt::AlignCenter, badge);
-}
 } // namespace
 
 QPixmap SpaceIcons::pixmap(const QString& path, QSizeF size, double dpr) {

@@ -165,7 +165,7 @@ void EditOrderTextWidget::build() {
     buildHeader(outer, *shown);
     scroll->show();
     outer->addWidget(scroll, 1);
-    buildColumn(content, *shown);
+    buildColumn(content);
     showValues(*shown);
     m_column.end();
     m_builtShape = shapeOf(*shown);
@@ -349,8 +349,7 @@ void EditOrderTextWidget::buildHeader(QVBoxLayout* outer, const Widgets& shown) 
     outer->addWidget(orderDivider(this));
 }
 
-void EditOrderTextWidget::buildColumn(QWidget* content, const Widgets& shown) {
-    Q_UNUSED(shown);
+void EditOrderTextWidget::buildColumn(QWidget* content) {
     const DynamicBoxState& s = m_logic->dynamicBoxState();
     auto* whole = new QVBoxLayout(content);
     whole->setContentsMargins(0, 0, 0, 0);

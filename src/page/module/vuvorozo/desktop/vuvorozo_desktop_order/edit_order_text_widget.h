@@ -67,7 +67,7 @@ protected:
 
 private:
     void buildHeader(class QVBoxLayout* outer, const Widgets& shown);
-    void buildColumn(QWidget* content, const Widgets& shown);
+    void buildColumn(QWidget* content);
     QWidget* geometrySection();
     void addContentSection(class QVBoxLayout* col, QWidget* content);
     void addImportSection(class QVBoxLayout* col, QWidget* content);
