@@ -24,6 +24,7 @@
 #include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_text_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_video_desktop_preview_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
@@ -181,9 +182,9 @@ class TstCardJourneys : public QObject {
         return m_win->waitForPage<VuvoRozoEditDeskTopPage>(kEditor);
     }
 
-    // Selects the text on the canvas and types its new content into the text panel's field,
-    // which keeps the focus; the index of the text, -1 on failure.
-    int typeText(VuvoRozoEditDeskTopPage* editor, const QString& prefix, const QString& text) {
+    // Selects the text on the canvas with a press; its index once the text panel shows it, -1 on
+    // failure.
+    int selectText(VuvoRozoEditDeskTopPage* editor, const QString& prefix) {
         VuvorozoEditDeskTopLogic* logic = editor->editLogic();
         const int index = textIndex(logic->state(), prefix);
         if (index < 0) {
@@ -194,13 +195,23 @@ class TstCardJourneys : public QObject {
         DynamicBoxCanvas* canvas = editor->canvas();
         const QPoint centre =
             canvas->toView(QPointF(element.x + element.width / 2, element.y + element.height / 2)).toPoint();
+        // the canvas drops a tap that follows the last one within its debounce, as a user's never does
+        QTest::qWait(DynamicBoxCanvas::kTapDebounceMs + 50);
         if (!m_win->click(canvas, centre))
             return -1;
-        InputWidget* field = nullptr;
-        testkit::waitUntil([&] {
-            field = editor->findChild<InputWidget*>("contentField");
+        const bool shown = testkit::waitUntil([&] {
+            auto* field = editor->findChild<InputWidget*>("contentField");
             return field && field->isVisible() && logic->state().selectIndex == index;
         });
+        return shown ? index : -1;
+    }
+    // Selects the text on the canvas and types its new content into the text panel's field,
+    // which keeps the focus; the index of the text, -1 on failure.
+    int typeText(VuvoRozoEditDeskTopPage* editor, const QString& prefix, const QString& text) {
+        const int index = selectText(editor, prefix);
+        if (index < 0)
+            return -1;
+        auto* field = editor->findChild<InputWidget*>("contentField");
         if (!field || !m_win->click(field->editor()))
             return -1;
         m_win->key(Qt::Key_A, Qt::ControlModifier);
@@ -345,6 +356,16 @@ private Q_SLOTS:
         colourPopoverKeepsItsPlace(editor);
         if (QTest::currentTestFailed())
             return;
+
+        // from one text to another and back: the text panel shows each one's content and size
+        for (const char* prefix : {"晚风吹过", "夏夜晚风"}) {
+            const int index = selectText(editor, prefix);
+            QVERIFY(index >= 0);
+            const TextWidget& t = *logic->state().widgetList()[size_t(index)]->textWidget;
+            QCOMPARE(editor->findChild<InputWidget*>("contentField")->text(), t.content.value_or(QString()));
+            QCOMPARE(editor->findChild<InputWidget*>("sizeField")->text(),
+                     EditOrderTextWidget::sizeText(t.fontSize));
+        }
 
         // 导出 → 高清保存: the PNG at the card's own size
         QVERIFY(pressExportEntry(editor, "高清保存"));
