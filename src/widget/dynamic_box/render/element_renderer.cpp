@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -342,7 +343,27 @@ void ElementRenderer::paint(QPainter& p, const Widgets& e, const RenderContext& 
     p.restore();
 }
 
-void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx) {
+namespace {
+// Runs draw once, or with band > 0 once for each band of that many rows of the painter's image
+// (clipped to the band), so Qt fills each band on the calling thread.
+template <class F> void inBands(QPainter& p, int band, F&& draw) {
+    if (band <= 0 || !p.device()) {
+        draw();
+        return;
+    }
+    const int w = p.device()->width(), h = p.device()->height();
+    const QTransform world = p.transform();
+    for (int y = 0; y < h; y += band) {
+        p.save();
+        p.resetTransform();
+        p.setClipRect(QRect(0, y, w, std::min(band, h - y)), Qt::IntersectClip);
+        p.setTransform(world);
+        draw();
+        p.restore();
+    }
+}
+
+void paintBackgroundIn(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx, int band) {
     const QRectF card(0, 0, doc.width, doc.height);
     if (card.isEmpty())
         return;
@@ -351,10 +372,13 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
         std::isfinite(doc.backgroundOpacity) ? std::clamp(doc.backgroundOpacity, 0.0, 1.0) : 1.0;
     const double before = p.opacity();
     p.setOpacity(before * fillOpacity);
-    if (doc.gradient && !doc.gradient->empty())
-        p.fillRect(card, RenderPaint::linearGradient(card, *doc.gradient, doc.gradientDegree, ctx));
-    else if (doc.backgroundColor && !doc.backgroundColor->isEmpty())
-        p.fillRect(card, RenderPaint::parseColor(*doc.backgroundColor, ctx));
+    if (doc.gradient && !doc.gradient->empty()) {
+        const QBrush gradient = RenderPaint::linearGradient(card, *doc.gradient, doc.gradientDegree, ctx);
+        inBands(p, band, [&] { p.fillRect(card, gradient); });
+    } else if (doc.backgroundColor && !doc.backgroundColor->isEmpty()) {
+        const QColor colour = RenderPaint::parseColor(*doc.backgroundColor, ctx);
+        inBands(p, band, [&] { p.fillRect(card, colour); });
+    }
     p.setOpacity(before);
     if (doc.imgLocalFile && !doc.imgLocalFile->isEmpty()) {
         const QImage pic = ctx.picture(*doc.imgLocalFile);
@@ -362,14 +386,20 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
             const double s = std::max(card.width() / pic.width(), card.height() / pic.height());
             const QSizeF drawn(pic.width() * s, pic.height() * s);
             const QRectF target(card.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+            const QImage reduced = RenderPaint::reducedFor(pic, drawn * RenderPaint::deviceScale(p));
             p.save();
             // Within the painter's own clip: the canvas repaints its dirty area band by band.
             p.setClipRect(card, Qt::IntersectClip);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, RenderPaint::reducedFor(pic, drawn * RenderPaint::deviceScale(p)));
+            inBands(p, band, [&] { p.drawImage(target, reduced); });
             p.restore();
         }
     }
+}
+} // namespace
+
+void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx) {
+    paintBackgroundIn(p, doc, ctx, 0);
 }
 
 namespace {
@@ -435,15 +465,26 @@ void composeInBands(QPainter& p, const ElementLayer& l) {
 }
 } // namespace
 
-void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
-                         const ElementPaintOptions& opts) {
-    paintBackground(p, doc, ctx);
-    const QTransform device = p.deviceTransform();
+namespace {
+std::vector<LayerRequest> visibleLayers(const CardTemplateEntity& doc, const QTransform& device,
+                                        const ElementPaintOptions& opts) {
     std::vector<LayerRequest> requests;
     forEachCardElement(doc, [&](const Widgets& w) {
         if (w.isVisible)
             requests.push_back({&w, device, opts});
     });
+    return requests;
+}
+
+// Whether the layers are drawn on the pool while the calling thread composes them.
+bool streamsLayers(const std::vector<LayerRequest>& requests) {
+    return requests.size() > 1 && !WorkPools::inFrame();
+}
+
+// The layers over the background; stream is null when they are drawn here.
+void composeLayers(QPainter& p, const RenderContext& ctx, const std::vector<LayerRequest>& requests,
+                   LayerStream* stream) {
+    const QTransform device = p.deviceTransform();
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // A repaint of a dirty region composes only the layers that reach into it.
     const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();
@@ -461,15 +502,25 @@ void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const Rende
         else
             p.drawImage(l.topLeft, l.image);
     };
-    if (requests.size() > 1 && !WorkPools::inFrame()) {
-        LayerStream stream(requests, ctx);
+    if (stream) {
         for (std::size_t i = 0; i < requests.size(); ++i)
-            compose(stream.take(i));
+            compose(stream->take(i));
     } else {
         for (const ElementLayer& l : ElementRenderer::layers(requests, ctx))
             compose(l);
     }
     p.restore();
+}
+} // namespace
+
+void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
+                         const ElementPaintOptions& opts) {
+    paintBackground(p, doc, ctx);
+    const std::vector<LayerRequest> requests = visibleLayers(doc, p.deviceTransform(), opts);
+    std::optional<LayerStream> stream;
+    if (streamsLayers(requests))
+        stream.emplace(requests, ctx);
+    composeLayers(p, ctx, requests, stream ? &*stream : nullptr);
 }
 
 QImage CardRenderer::render(const CardTemplateEntity& doc, const RenderContext& ctx,
@@ -477,12 +528,21 @@ QImage CardRenderer::render(const CardTemplateEntity& doc, const RenderContext& 
     const double s = ctx.scale > 0 ? ctx.scale : 1.0;
     const int w = std::clamp(int(std::lround(doc.width * s)), 1, 32768);
     const int h = std::clamp(int(std::lround(doc.height * s)), 1, 32768);
+    // The pool starts on the layers before the card's image is made: clearing tens of megabytes
+    // of fresh memory is the system's paging in of every page, time the layers need not wait.
+    const std::vector<LayerRequest> requests = visibleLayers(doc, QTransform::fromScale(s, s), opts);
+    std::optional<LayerStream> stream;
+    if (streamsLayers(requests))
+        stream.emplace(requests, ctx);
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.scale(s, s);
     p.setClipRect(QRectF(0, 0, doc.width, doc.height));
-    paint(p, doc, ctx, opts);
+    // With the layers on the pool, the background is filled in bands Qt fills on this thread:
+    // the pool it would split a large fill over is busy, and the fill would wait for every layer.
+    paintBackgroundIn(p, doc, ctx, stream ? 64 : 0);
+    composeLayers(p, ctx, requests, stream ? &*stream : nullptr);
     return image;
 }
