@@ -134,15 +134,22 @@ QRectF mirroredBounds(const Widgets& e, const QSizeF& box, const QRectF& b) {
     return m.mapRect(b);
 }
 
+std::optional<WidgetTextUtil::Prepared> layOut(const Widgets& e, const RenderContext& ctx,
+                                               const ElementPaintOptions& opts) {
+    if (e.type != WidgetType::text || !e.textWidget)
+        return std::nullopt;
+    return WidgetTextUtil::prepare(*e.textWidget, ElementRenderer::boxSize(e), ctx, opts.zoom);
+}
+
+// text: the element's layout when it is a text laid out already.
 ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderContext& ctx,
-                       const ElementPaintOptions& opts) {
+                       const ElementPaintOptions& opts, std::optional<WidgetTextUtil::Prepared> text = {}) {
     ElementLayer out;
     out.opacity = ElementRenderer::opacity(e);
     // A text is laid out once for its bounds and its paint.
-    std::optional<WidgetTextUtil::Prepared> text;
     const QSizeF box = ElementRenderer::boxSize(e);
-    if (e.type == WidgetType::text && e.textWidget)
-        text = WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom);
+    if (!text)
+        text = layOut(e, ctx, opts);
     const QRectF bounds =
         text ? mirroredBounds(e, box, text->bounds()) : ElementRenderer::contentBounds(e, ctx, opts);
     QRect dev = local.mapRect(bounds).toAlignedRect();
@@ -413,14 +420,30 @@ public:
         QThreadPool* pool = WorkPools::frame();
         const int n = int(requests.size());
         const int workers = std::clamp(pool->maxThreadCount(), 1, n);
+        // Nothing cached: a couple of workers lay the texts out ahead of the others. Each thread
+        // that shapes text opens its own font faces, one thread at a time (Qt's font engines are
+        // per thread and made under one lock), which would stall every worker at its first text.
+        constexpr int kLanes = 2;
+        for (int i = 0; i < n; ++i)
+            if (requests[std::size_t(i)].element->type == WidgetType::text)
+                m_shared->texts.push_back(i);
+        const bool ahead = !ctx.layers && workers > 2 * kLanes && int(m_shared->texts.size()) > 4 * kLanes;
+        if (!ahead)
+            m_shared->texts.clear();
         for (int w = 0; w < workers; ++w) {
             // Below Qt's own parallel fills (priority 1), which must never wait behind these.
             pool->start(
-                [shared = m_shared, &requests, &ctx, n] {
+                [shared = m_shared, &requests, &ctx, n, lane = ahead && w < kLanes] {
+                    if (lane)
+                        shared->layOutAhead(requests, ctx);
                     for (int i = shared->next++; i < n; i = shared->next++) {
                         const LayerRequest& r = requests[std::size_t(i)];
                         ElementLayer made =
-                            ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options);
+                            shared->texts.empty()
+                                ? ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options)
+                                : rasterise(*r.element,
+                                            ElementRenderer::boxTransform(*r.element) * r.documentToDevice,
+                                            ctx, r.options, shared->layoutOf(i, r, ctx));
                         QMutexLocker lock(&shared->mutex);
                         shared->done[std::size_t(i)] = std::move(made);
                         shared->ready.wakeAll();
@@ -440,13 +463,48 @@ public:
     }
 
 private:
+    enum Layout { kFree, kLayingOut, kLaidOut };
     struct Shared {
         explicit Shared(std::size_t n)
-            : done(n) {}
+            : done(n)
+            , layouts(n)
+            , state(std::make_unique<std::atomic<int>[]>(n)) {}
+
+        // The texts in order, each laid out by the first worker to take it.
+        void layOutAhead(const std::vector<LayerRequest>& requests, const RenderContext& ctx) {
+            for (std::size_t k = nextText++; k < texts.size(); k = nextText++) {
+                const int i = texts[k];
+                int free = kFree;
+                if (!state[i].compare_exchange_strong(free, kLayingOut))
+                    continue;
+                const LayerRequest& r = requests[std::size_t(i)];
+                auto laid = layOut(*r.element, ctx, r.options);
+                QMutexLocker lock(&mutex);
+                layouts[std::size_t(i)] = std::move(laid);
+                state[i] = kLaidOut;
+                ready.wakeAll();
+            }
+        }
+        // Request i's layout: laid out here when no lane has taken it yet, else once the lane is done.
+        std::optional<WidgetTextUtil::Prepared> layoutOf(int i, const LayerRequest& r,
+                                                         const RenderContext& ctx) {
+            int free = kFree;
+            if (r.element->type != WidgetType::text || state[i].compare_exchange_strong(free, kLayingOut))
+                return layOut(*r.element, ctx, r.options);
+            QMutexLocker lock(&mutex);
+            while (state[i] != kLaidOut)
+                ready.wait(&mutex);
+            return std::move(layouts[std::size_t(i)]);
+        }
+
         QMutex mutex;
         QWaitCondition ready;
         std::vector<std::optional<ElementLayer>> done;
         std::atomic<int> next{0};
+        std::vector<int> texts; // laid out ahead; empty when every worker lays out its own
+        std::atomic<std::size_t> nextText{0};
+        std::vector<std::optional<WidgetTextUtil::Prepared>> layouts;
+        std::unique_ptr<std::atomic<int>[]> state;
     };
     std::shared_ptr<Shared> m_shared;
 };
