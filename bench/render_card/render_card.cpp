@@ -14,8 +14,21 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // A card's element rasters (a few hundred KB each) come and go by the hundred. By default glibc
+    // maps each one afresh and unmaps it on free, so the kernel faults in and zeroes every page of
+    // every raster; kept in the heap instead, the next raster reuses the pages of the last. Set
+    // before any thread starts: the thresholds are process-wide.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -79,5 +92,8 @@ int main(int argc, char** argv) {
     const qint64 encoded = timer.nsecsElapsed();
     if (timing)
         std::printf("draw %.1f ms, encode %.1f ms\n", drawn / 1e6, encoded / 1e6);
-    return 0;
+    // The file is written and committed: the system takes the process's memory back at once, so
+    // the caches, fonts and pools are not torn down piece by piece first.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -133,15 +134,22 @@ QRectF mirroredBounds(const Widgets& e, const QSizeF& box, const QRectF& b) {
     return m.mapRect(b);
 }
 
+std::optional<WidgetTextUtil::Prepared> layOut(const Widgets& e, const RenderContext& ctx,
+                                               const ElementPaintOptions& opts) {
+    if (e.type != WidgetType::text || !e.textWidget)
+        return std::nullopt;
+    return WidgetTextUtil::prepare(*e.textWidget, ElementRenderer::boxSize(e), ctx, opts.zoom);
+}
+
+// text: the element's layout when it is a text laid out already.
 ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderContext& ctx,
-                       const ElementPaintOptions& opts) {
+                       const ElementPaintOptions& opts, std::optional<WidgetTextUtil::Prepared> text = {}) {
     ElementLayer out;
     out.opacity = ElementRenderer::opacity(e);
     // A text is laid out once for its bounds and its paint.
-    std::optional<WidgetTextUtil::Prepared> text;
     const QSizeF box = ElementRenderer::boxSize(e);
-    if (e.type == WidgetType::text && e.textWidget)
-        text = WidgetTextUtil::prepare(*e.textWidget, box, ctx, opts.zoom);
+    if (!text)
+        text = layOut(e, ctx, opts);
     const QRectF bounds =
         text ? mirroredBounds(e, box, text->bounds()) : ElementRenderer::contentBounds(e, ctx, opts);
     QRect dev = local.mapRect(bounds).toAlignedRect();
@@ -342,7 +350,27 @@ void ElementRenderer::paint(QPainter& p, const Widgets& e, const RenderContext& 
     p.restore();
 }
 
-void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx) {
+namespace {
+// Runs draw once, or with band > 0 once for each band of that many rows of the painter's image
+// (clipped to the band), so Qt fills each band on the calling thread.
+template <class F> void inBands(QPainter& p, int band, F&& draw) {
+    if (band <= 0 || !p.device()) {
+        draw();
+        return;
+    }
+    const int w = p.device()->width(), h = p.device()->height();
+    const QTransform world = p.transform();
+    for (int y = 0; y < h; y += band) {
+        p.save();
+        p.resetTransform();
+        p.setClipRect(QRect(0, y, w, std::min(band, h - y)), Qt::IntersectClip);
+        p.setTransform(world);
+        draw();
+        p.restore();
+    }
+}
+
+void paintBackgroundIn(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx, int band) {
     const QRectF card(0, 0, doc.width, doc.height);
     if (card.isEmpty())
         return;
@@ -351,10 +379,13 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
         std::isfinite(doc.backgroundOpacity) ? std::clamp(doc.backgroundOpacity, 0.0, 1.0) : 1.0;
     const double before = p.opacity();
     p.setOpacity(before * fillOpacity);
-    if (doc.gradient && !doc.gradient->empty())
-        p.fillRect(card, RenderPaint::linearGradient(card, *doc.gradient, doc.gradientDegree, ctx));
-    else if (doc.backgroundColor && !doc.backgroundColor->isEmpty())
-        p.fillRect(card, RenderPaint::parseColor(*doc.backgroundColor, ctx));
+    if (doc.gradient && !doc.gradient->empty()) {
+        const QBrush gradient = RenderPaint::linearGradient(card, *doc.gradient, doc.gradientDegree, ctx);
+        inBands(p, band, [&] { p.fillRect(card, gradient); });
+    } else if (doc.backgroundColor && !doc.backgroundColor->isEmpty()) {
+        const QColor colour = RenderPaint::parseColor(*doc.backgroundColor, ctx);
+        inBands(p, band, [&] { p.fillRect(card, colour); });
+    }
     p.setOpacity(before);
     if (doc.imgLocalFile && !doc.imgLocalFile->isEmpty()) {
         const QImage pic = ctx.picture(*doc.imgLocalFile);
@@ -362,14 +393,20 @@ void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, c
             const double s = std::max(card.width() / pic.width(), card.height() / pic.height());
             const QSizeF drawn(pic.width() * s, pic.height() * s);
             const QRectF target(card.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+            const QImage reduced = RenderPaint::reducedFor(pic, drawn * RenderPaint::deviceScale(p));
             p.save();
             // Within the painter's own clip: the canvas repaints its dirty area band by band.
             p.setClipRect(card, Qt::IntersectClip);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, RenderPaint::reducedFor(pic, drawn * RenderPaint::deviceScale(p)));
+            inBands(p, band, [&] { p.drawImage(target, reduced); });
             p.restore();
         }
     }
+}
+} // namespace
+
+void CardRenderer::paintBackground(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx) {
+    paintBackgroundIn(p, doc, ctx, 0);
 }
 
 namespace {
@@ -383,14 +420,30 @@ public:
         QThreadPool* pool = WorkPools::frame();
         const int n = int(requests.size());
         const int workers = std::clamp(pool->maxThreadCount(), 1, n);
+        // Nothing cached: a couple of workers lay the texts out ahead of the others. Each thread
+        // that shapes text opens its own font faces, one thread at a time (Qt's font engines are
+        // per thread and made under one lock), which would stall every worker at its first text.
+        constexpr int kLanes = 2;
+        for (int i = 0; i < n; ++i)
+            if (requests[std::size_t(i)].element->type == WidgetType::text)
+                m_shared->texts.push_back(i);
+        const bool ahead = !ctx.layers && workers > 2 * kLanes && int(m_shared->texts.size()) > 4 * kLanes;
+        if (!ahead)
+            m_shared->texts.clear();
         for (int w = 0; w < workers; ++w) {
             // Below Qt's own parallel fills (priority 1), which must never wait behind these.
             pool->start(
-                [shared = m_shared, &requests, &ctx, n] {
+                [shared = m_shared, &requests, &ctx, n, lane = ahead && w < kLanes] {
+                    if (lane)
+                        shared->layOutAhead(requests, ctx);
                     for (int i = shared->next++; i < n; i = shared->next++) {
                         const LayerRequest& r = requests[std::size_t(i)];
                         ElementLayer made =
-                            ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options);
+                            shared->texts.empty()
+                                ? ElementRenderer::layer(*r.element, r.documentToDevice, ctx, r.options)
+                                : rasterise(*r.element,
+                                            ElementRenderer::boxTransform(*r.element) * r.documentToDevice,
+                                            ctx, r.options, shared->layoutOf(i, r, ctx));
                         QMutexLocker lock(&shared->mutex);
                         shared->done[std::size_t(i)] = std::move(made);
                         shared->ready.wakeAll();
@@ -410,13 +463,48 @@ public:
     }
 
 private:
+    enum Layout { kFree, kLayingOut, kLaidOut };
     struct Shared {
         explicit Shared(std::size_t n)
-            : done(n) {}
+            : done(n)
+            , layouts(n)
+            , state(std::make_unique<std::atomic<int>[]>(n)) {}
+
+        // The texts in order, each laid out by the first worker to take it.
+        void layOutAhead(const std::vector<LayerRequest>& requests, const RenderContext& ctx) {
+            for (std::size_t k = nextText++; k < texts.size(); k = nextText++) {
+                const int i = texts[k];
+                int free = kFree;
+                if (!state[i].compare_exchange_strong(free, kLayingOut))
+                    continue;
+                const LayerRequest& r = requests[std::size_t(i)];
+                auto laid = layOut(*r.element, ctx, r.options);
+                QMutexLocker lock(&mutex);
+                layouts[std::size_t(i)] = std::move(laid);
+                state[i] = kLaidOut;
+                ready.wakeAll();
+            }
+        }
+        // Request i's layout: laid out here when no lane has taken it yet, else once the lane is done.
+        std::optional<WidgetTextUtil::Prepared> layoutOf(int i, const LayerRequest& r,
+                                                         const RenderContext& ctx) {
+            int free = kFree;
+            if (r.element->type != WidgetType::text || state[i].compare_exchange_strong(free, kLayingOut))
+                return layOut(*r.element, ctx, r.options);
+            QMutexLocker lock(&mutex);
+            while (state[i] != kLaidOut)
+                ready.wait(&mutex);
+            return std::move(layouts[std::size_t(i)]);
+        }
+
         QMutex mutex;
         QWaitCondition ready;
         std::vector<std::optional<ElementLayer>> done;
         std::atomic<int> next{0};
+        std::vector<int> texts; // laid out ahead; empty when every worker lays out its own
+        std::atomic<std::size_t> nextText{0};
+        std::vector<std::optional<WidgetTextUtil::Prepared>> layouts;
+        std::unique_ptr<std::atomic<int>[]> state;
     };
     std::shared_ptr<Shared> m_shared;
 };
@@ -435,15 +523,26 @@ void composeInBands(QPainter& p, const ElementLayer& l) {
 }
 } // namespace
 
-void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
-                         const ElementPaintOptions& opts) {
-    paintBackground(p, doc, ctx);
-    const QTransform device = p.deviceTransform();
+namespace {
+std::vector<LayerRequest> visibleLayers(const CardTemplateEntity& doc, const QTransform& device,
+                                        const ElementPaintOptions& opts) {
     std::vector<LayerRequest> requests;
     forEachCardElement(doc, [&](const Widgets& w) {
         if (w.isVisible)
             requests.push_back({&w, device, opts});
     });
+    return requests;
+}
+
+// Whether the layers are drawn on the pool while the calling thread composes them.
+bool streamsLayers(const std::vector<LayerRequest>& requests) {
+    return requests.size() > 1 && !WorkPools::inFrame();
+}
+
+// The layers over the background; stream is null when they are drawn here.
+void composeLayers(QPainter& p, const RenderContext& ctx, const std::vector<LayerRequest>& requests,
+                   LayerStream* stream) {
+    const QTransform device = p.deviceTransform();
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // A repaint of a dirty region composes only the layers that reach into it.
     const QRect dirty = p.hasClipping() ? device.mapRect(p.clipBoundingRect()).toAlignedRect() : QRect();
@@ -461,15 +560,25 @@ void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const Rende
         else
             p.drawImage(l.topLeft, l.image);
     };
-    if (requests.size() > 1 && !WorkPools::inFrame()) {
-        LayerStream stream(requests, ctx);
+    if (stream) {
         for (std::size_t i = 0; i < requests.size(); ++i)
-            compose(stream.take(i));
+            compose(stream->take(i));
     } else {
         for (const ElementLayer& l : ElementRenderer::layers(requests, ctx))
             compose(l);
     }
     p.restore();
+}
+} // namespace
+
+void CardRenderer::paint(QPainter& p, const CardTemplateEntity& doc, const RenderContext& ctx,
+                         const ElementPaintOptions& opts) {
+    paintBackground(p, doc, ctx);
+    const std::vector<LayerRequest> requests = visibleLayers(doc, p.deviceTransform(), opts);
+    std::optional<LayerStream> stream;
+    if (streamsLayers(requests))
+        stream.emplace(requests, ctx);
+    composeLayers(p, ctx, requests, stream ? &*stream : nullptr);
 }
 
 QImage CardRenderer::render(const CardTemplateEntity& doc, const RenderContext& ctx,
@@ -477,12 +586,21 @@ QImage CardRenderer::render(const CardTemplateEntity& doc, const RenderContext& 
     const double s = ctx.scale > 0 ? ctx.scale : 1.0;
     const int w = std::clamp(int(std::lround(doc.width * s)), 1, 32768);
     const int h = std::clamp(int(std::lround(doc.height * s)), 1, 32768);
+    // The pool starts on the layers before the card's image is made: clearing tens of megabytes
+    // of fresh memory is the system's paging in of every page, time the layers need not wait.
+    const std::vector<LayerRequest> requests = visibleLayers(doc, QTransform::fromScale(s, s), opts);
+    std::optional<LayerStream> stream;
+    if (streamsLayers(requests))
+        stream.emplace(requests, ctx);
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.scale(s, s);
     p.setClipRect(QRectF(0, 0, doc.width, doc.height));
-    paint(p, doc, ctx, opts);
+    // With the layers on the pool, the background is filled in bands Qt fills on this thread:
+    // the pool it would split a large fill over is busy, and the fill would wait for every layer.
+    paintBackgroundIn(p, doc, ctx, stream ? 64 : 0);
+    composeLayers(p, ctx, requests, stream ? &*stream : nullptr);
     return image;
 }

@@ -2,6 +2,7 @@
 
 #include "common/base/work_pools.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QMutex>
 #include <QWaitCondition>
@@ -87,8 +88,19 @@ QImage RenderImageCache::findOrMake(const QString& key, const std::function<QIma
 }
 
 namespace {
+bool isPng(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+}
+
 QImage decodePicture(const QString& path) {
     QImageReader reader(path);
+    // Before its own readers Qt asks every format plugin whether it reads the file, loading each
+    // plugin's library on the first picture (tens of milliseconds); a PNG goes to Qt's own reader.
+    if (isPng(path)) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (!image.isNull())

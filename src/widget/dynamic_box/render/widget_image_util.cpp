@@ -21,21 +21,19 @@ QImage preparedPicture(const QImage& picture, const QString& path, const QSizeF&
                             .arg(std::ceil(device.height()))
                             .arg(sigmaX * scale)
                             .arg(sigmaY * scale);
-    if (ctx.images) {
-        const QImage hit = ctx.images->find(key);
-        if (!hit.isNull())
-            return hit;
-    }
-    QImage out = RenderPaint::reducedFor(picture, device);
-    if (sigmaX > 0 || sigmaY > 0) {
-        out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        RenderPaint::gaussianBlur(out, sigmaX * out.width() / std::max(size.width(), 1e-6),
-                                  sigmaY * out.height() / std::max(size.height(), 1e-6),
-                                  RenderPaint::BlurEdge::Clamp);
-    }
-    if (ctx.images && out.cacheKey() != picture.cacheKey())
-        ctx.images->insert(key, out);
-    return out;
+    auto make = [&] {
+        QImage out = RenderPaint::reducedFor(picture, device);
+        if (sigmaX > 0 || sigmaY > 0) {
+            out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            RenderPaint::gaussianBlur(out, sigmaX * out.width() / std::max(size.width(), 1e-6),
+                                      sigmaY * out.height() / std::max(size.height(), 1e-6),
+                                      RenderPaint::BlurEdge::Clamp);
+        }
+        return out;
+    };
+    // Made once however many layers of the same picture ask at the same time (a card's layers
+    // are drawn in parallel, and each would otherwise scale its own copy).
+    return ctx.images ? ctx.images->findOrMake(key, make) : make();
 }
 
 QColor shadowTint(const ImageShadow& s, const RenderContext& ctx) {

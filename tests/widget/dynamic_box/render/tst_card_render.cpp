@@ -41,6 +41,33 @@ private slots:
         QCOMPARE(a, b);
     }
 
+    // Enough texts for a few workers to lay them out ahead of the others, over a gradient the
+    // card's render fills in bands while the layers are drawn: the pixels of each element drawn
+    // in turn.
+    void manyTextsMatchSerial() {
+        CardTemplateEntity doc;
+        doc.width = 400;
+        doc.height = 300;
+        doc.gradient = std::vector<QString>{QStringLiteral("#204080"), QStringLiteral("#f0c040")};
+        doc.gradientDegree = 30;
+        for (int i = 0; i < 40; ++i) {
+            Widgets e(100 + i, WidgetType::text);
+            e.x = 5 + (i % 4) * 98;
+            e.y = 4 + (i / 4) * 29;
+            e.width = 95;
+            e.height = 26;
+            TextWidget t(QStringLiteral("第%1行 Lyric %1").arg(i), TextAxis::horizontal, 12 + i % 5);
+            t.fontBold = i % 2 == 0;
+            t.fontColor = i % 3 == 0 ? QStringLiteral("#ff3366") : QStringLiteral("#ffffff");
+            t.fontShadow = std::vector<FontShadow>{FontShadow{"#000000", 0.5, 2, 2, 3}};
+            e.textWidget = t;
+            doc.widgets.push_back(e);
+        }
+        RenderContext ctx;
+        ctx.scale = 2;
+        QCOMPARE(CardRenderer::render(doc, ctx), serialRender(doc, ctx));
+    }
+
     // A second draw takes every element from the cache; a moved element is only placed again,
     // and the result equals a fresh render.
     void layerCache() {
