@@ -74,7 +74,7 @@ DynamicBoxCanvas::DynamicBoxCanvas(DynamicBoxLogic* logic, QWidget* parent)
     // Elements refresh through widgetRefreshId as they are edited; the history is not drawn here.
     connect(logic, &Logic::updated, this, [this](const QStringList& ids) {
         if (ids.contains(m_s.selectionKey) || ids.contains(m_s.documentKey))
-            onPageUpdate();
+            onPageUpdate(!ids.contains(m_s.documentKey));
     });
     onPageUpdate();
 }
@@ -263,6 +263,7 @@ void DynamicBoxCanvas::finishLayer(const LayerJob& job, ElementLayer layer) {
     slot.dragPlaced = job.dragged ? std::optional<QPoint>(slot.layer.topLeft - job.origin) : std::nullopt;
     slot.rasterLocal = ElementRenderer::boxTransform(*job.element) * job.device;
     slot.rasterBox = ElementRenderer::boxSize(*job.element);
+    slot.rasterOptions = job.options;
     // Only the selected element takes slider steps: only its raster may be shown on a new box.
     slot.rasterContent = isFocus(job.index) ? ElementRenderer::contentKey(*job.element) : QByteArray();
 }
@@ -762,26 +763,49 @@ void DynamicBoxCanvas::onBoxRefresh() {
     refreshFrameArea();
 }
 
-void DynamicBoxCanvas::onPageUpdate() {
+void DynamicBoxCanvas::onPageUpdate(bool selectionOnly) {
+    // A selection outside the crop and text-area modes changes only the frame and the rasters of
+    // the elements that show the focus: only those areas are painted again.
+    const bool cropBefore = m_imageCrop || m_videoCrop;
+    QRegion changed = m_lastFrameRect | m_lastGuides;
     syncRenderContext();
-    syncSlots();
+    const bool moved = syncSlots();
     if (m_s.selectBox) {
         m_frame.sync();
         m_frame.updatePoints();
     } else {
         m_frame.framePoints.reset();
     }
+    std::vector<int> refocused;
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        // Crop modes hide the focused picture or video from its own layer.
+        // Crop modes hide the focused picture or video from its own layer; a focused video plays.
         const Widgets& e = *m_s.widgetList()[i];
-        if (e.type == WidgetType::image || e.type == WidgetType::video)
+        if (e.type != WidgetType::image && e.type != WidgetType::video)
+            continue;
+        const ElementPaintOptions o = optionsFor(e);
+        const ElementPaintOptions& was = m_slots[i].rasterOptions;
+        if (!selectionOnly || o.hideImage != was.hideImage || o.hideVideo != was.hideVideo ||
+            o.liveVideo != was.liveVideo || o.zoom != was.zoom) {
             m_slots[i].dirty = true;
+            refocused.push_back(int(i));
+        }
     }
     syncCropEditors();
     m_lastFrameRect = frameViewRegion(false);
     m_lastGuides = frameViewRegion(true);
     m_lastGuideRects = guideViewRects();
-    update();
+    if (!selectionOnly || moved || cropBefore || m_imageCrop || m_videoCrop || m_s.isTextAreaMode() ||
+        m_s.isBatchEdit.value()) {
+        update();
+        return;
+    }
+    changed |= m_lastFrameRect | m_lastGuides;
+    for (int i : refocused)
+        changed |= slotViewRect(i);
+    ensureLayers(refocused);
+    for (int i : refocused)
+        changed |= slotViewRect(i);
+    update(changed);
 }
 
 void DynamicBoxCanvas::resizeEvent(QResizeEvent*) {

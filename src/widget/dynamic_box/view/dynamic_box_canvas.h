@@ -98,6 +98,8 @@ private:
         QTransform rasterLocal;
         QSizeF rasterBox;
         QByteArray rasterContent;
+        // The focus-dependent options it was drawn with (crop and playback hide or replace content).
+        ElementPaintOptions rasterOptions;
         // During a slider drag: the raster shown moved, turned or scaled onto the element's
         // present box (image pixels -> device pixels) until it is made again.
         std::optional<QTransform> live;
@@ -118,7 +120,8 @@ private:
 
     void onWidgetRefresh();
     void onBoxRefresh();
-    void onPageUpdate();
+    // A new selection (selectionOnly) or another card, crop mode or zoom.
+    void onPageUpdate(bool selectionOnly = false);
     void syncRenderContext();
     bool syncSlots(); // true when the view transform changed
     void ensureLayer(int index);

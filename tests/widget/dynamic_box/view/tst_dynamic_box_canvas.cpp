@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <random>
+#include <utility>
 
 using namespace boxtest;
 
@@ -131,6 +132,33 @@ PlainSnap plainSnap(const std::vector<QPointF>& targets, const std::vector<QPoin
 }
 
 qint64 g_now = 1'000'000;
+
+// Two views alike but for Qt's blend rounding (a raster blended in other spans may differ by one).
+bool sameWithinRounding(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 ||
+                std::abs(qBlue(p) - qBlue(q)) > 1) {
+                qWarning() << "differs at" << x << y;
+                return false;
+            }
+        }
+    return true;
+}
+
+// The areas a widget was asked to paint since the last take().
+struct PaintedAreas : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion take() { return std::exchange(painted, {}); }
+};
 } // namespace
 
 class TstDynamicBoxCanvas : public QObject {
@@ -295,6 +323,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.view.frame().auxiliaryLines.empty(), 1000);
         QCoreApplication::processEvents();
         QCOMPARE(onScreen(), repainted());
+    }
+
+    // A new selection repaints the frames that went and came, not the card: what the view shows
+    // afterwards is what a full repaint draws.
+    void selectionRepaintsOnlyTheFrames() {
+        std::vector<Widgets> elements;
+        for (int n = 0; n < 12; ++n) {
+            const WidgetType type = n % 3 == 0 ? WidgetType::image : WidgetType::text;
+            elements.push_back(element(n + 1, type, 60 + (n % 4) * 220, 60 + (n / 4) * 300, 160, 90));
+        }
+        Canvas c(elements);
+        c.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c.view));
+        PaintedAreas areas;
+        c.view.installEventFilter(&areas);
+        auto onScreen = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(c.view.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        auto repainted = [&] { return c.view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        for (const int i : {1, 2, 0, 3, 7, 11, 5}) {
+            QCoreApplication::processEvents();
+            areas.take();
+            c.select(i);
+            QCoreApplication::processEvents();
+            const QRect painted = areas.take().boundingRect();
+            QVERIFY(!painted.isEmpty());
+            QVERIFY2(qint64(painted.width()) * painted.height() < 1000 * 1000 / 2,
+                     qPrintable(QDebug::toString(painted)));
+            QVERIFY(sameWithinRounding(onScreen(), repainted()));
+        }
+        c.h.logic->clearFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(sameWithinRounding(onScreen(), repainted()));
     }
 
     void lockedBoxDoesNotMove() {

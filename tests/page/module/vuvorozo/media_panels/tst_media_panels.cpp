@@ -336,6 +336,9 @@ private slots:
         };
         EditOrderImageWidget panel(*h.logic, {}, deps);
         panel.resize(Wi(240), Wi(762));
+        // the sub-pages are made when they first show
+        QVERIFY(!panel.cropPage());
+        QVERIFY(!panel.findChild<QWidget*>("shadowPage"));
         ordertest::child<QPushButton>(&panel, "shadowRow")->click();
         QVERIFY(panel.isShowShadow());
         h.s().isImageCrop = true; // crop starts while the shadows are open

@@ -195,7 +195,7 @@ QWidget* EditOrderImageWidget::replaceSection(QWidget* body, const ImageWidget& 
     const QString file = img.imgLocalFile.value_or(QString());
     if (file != m_previewFile || m_previewImage.isNull()) {
         m_previewFile = file;
-        m_previewImage = FittedPicture::readScaled(file, QSize(Wi(212) * 2, Wi(124) * 2));
+        m_previewImage = previewPicture(file, QSize(Wi(212) * 2, Wi(124) * 2));
     }
     return replaceBox(
         body, m_previewImage,

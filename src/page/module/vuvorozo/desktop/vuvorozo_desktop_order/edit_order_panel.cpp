@@ -100,10 +100,11 @@ void EditOrderPanel::onUpdated(const QStringList& ids) {
     for (const QWidget* w = this; w; w = w->parentWidget())
         if (w->property(kDiscardedProperty).toBool())
             return;
-    // a new selection shows new values in the same rows; a change of the card or a step (which may
-    // change what the rows are) builds them again
+    // a new selection, or a step that changed elements, shows new values in the same rows when the
+    // panel can (refreshInPlace checks the rows are still the same); a change of the card builds
+    // them again
     const DynamicBoxState& s = m_logic->dynamicBoxState();
-    if (ids.contains(s.selectionKey) && !ids.contains(s.documentKey))
+    if (!ids.contains(s.documentKey))
         renew();
     else
         rebuild();

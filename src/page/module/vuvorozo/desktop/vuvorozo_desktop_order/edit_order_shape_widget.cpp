@@ -233,7 +233,7 @@ void EditOrderShapeWidget::build() {
     const QString file = shape.imgLocalFile.value_or(QString());
     if (file != m_previewFile || m_previewImage.isNull()) {
         m_previewFile = file;
-        m_previewImage = FittedPicture::readScaled(file, QSize(Wi(212) * 2, Wi(124) * 2));
+        m_previewImage = previewPicture(file, QSize(Wi(212) * 2, Wi(124) * 2));
     }
     auto* preview = new FittedPicture(m_previewImage, false, body);
     preview->setObjectName(QStringLiteral("shapePreview"));

@@ -338,6 +338,14 @@ QImage FittedPicture::readScaled(const QString& path, QSize size) {
     return reader.read();
 }
 
+QImage MediaOrderPanel::previewPicture(const QString& file, QSize size) const {
+    const QImage decoded = m_logic && !file.isEmpty() ? m_logic->renderContext().picture(file) : QImage();
+    if (decoded.isNull())
+        return FittedPicture::readScaled(file, size);
+    return decoded.scaled(decoded.size().scaled(size, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
+}
+
 void FittedPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -422,6 +430,12 @@ void MediaOrderPanel::replaceFromGallery(int type) {
 
 QWidget* MediaOrderPanel::subPageLayer(const QString& key, const std::function<QWidget*(QWidget*)>& make,
                                        bool shown) {
+    // A panel whose sub-pages never open builds none of them.
+    if (!m_subPagesMade.contains(key)) {
+        if (!shown)
+            return nullptr;
+        m_subPagesMade << key;
+    }
     QWidget* layer = keep(key, this, [&make](QWidget* p) {
         QWidget* w = make(p);
         if (w->parentWidget() != p)

@@ -100,7 +100,11 @@ protected:
     static QLabel* sectionLabel(const QString& text, QWidget* parent);
     // A sub-page over the panel, kept under key: at 0 while shown, out to the right otherwise,
     // sliding 200 ms on a change.
+    // A sub-page is made the first time it shows (null until then).
     QWidget* subPageLayer(const QString& key, const std::function<QWidget*(QWidget*)>& make, bool shown);
+    // The card's picture at file fitted into size (device pixels) for a preview: the canvas has
+    // decoded it already.
+    QImage previewPicture(const QString& file, QSize size) const;
     void resizeEvent(QResizeEvent* e) override;
 
     bool m_maskHover = false;
@@ -108,6 +112,7 @@ protected:
 private:
     QPointer<VuvoRozoDesktopLogicMixin> m_desk;
     MediaPanelActions m_media;
+    QStringList m_subPagesMade;
 };
 
 // A picture fitted whole inside the widget (placeholder grey without one), under an optional veil.

@@ -301,12 +301,13 @@ private slots:
         QVERIFY(f.h.logic->editSelected([](Widgets& w) { w.textWidget->fontSize = 33.3; }));
         f.h.logic->saveStepNode();
         f.h.takeSteps();
-        QVERIFY(f.panel->buildCount() > builds);
+        // the same rows show the new value
+        QCOMPARE(f.panel->buildCount(), builds);
         QCOMPARE(f.sizeLine()->text(), QString("33.0"));
     }
 
-    // A rebuild (here a font size set elsewhere, as a font arriving does) leaves the column where
-    // the user scrolled it.
+    // A rebuild (here a font size set elsewhere and the card announced, as a font arriving does)
+    // leaves the column where the user scrolled it.
     void aRebuildKeepsTheScrollPlace() {
         TextPanelFixture f(textPanelText());
         f.panel->resize(240, 300);
@@ -318,8 +319,7 @@ private slots:
         scroll->verticalScrollBar()->setValue(150);
         const int builds = f.panel->buildCount();
         QVERIFY(f.h.logic->editSelected([](Widgets& w) { w.textWidget->fontSize = 33; }));
-        f.h.logic->saveStepNode();
-        f.h.takeSteps();
+        f.h.logic->announce(DynamicBoxLogic::Refresh::document);
         QVERIFY(f.panel->buildCount() > builds);
         QCoreApplication::processEvents();
         QCOMPARE(scroll->verticalScrollBar()->value(), 150);
