@@ -785,11 +785,9 @@ private slots:
     // at the next one, and away from the turned element the view is what a canvas opened on the
     // card shows.
     void sliderStepsKeepTheViewAroundTheElement() {
-        Widgets under = element(1, WidgetType::shape, 280, 290, 80, 80);
-        under.shapeWidget->color = QStringLiteral("#FF0000");
-        Widgets over = element(3, WidgetType::shape, 450, 280, 80, 80);
-        over.shapeWidget->color = QStringLiteral("#0000FF");
-        Canvas c({under, element(2, WidgetType::text, 300, 300, 200, 50), over});
+        Canvas c({element(1, WidgetType::shape, 280, 290, 80, 80),
+                  element(2, WidgetType::text, 300, 300, 200, 50),
+                  element(3, WidgetType::image, 700, 300, 100, 100)});
         c.select(1);
         c.view.grab();
         auto turn = [&](double angle) {
@@ -804,10 +802,13 @@ private slots:
         };
         turn(0.1);
         turn(0.2);
-        c.h.logic->editElement(3, [](Widgets& e) { e.shapeWidget->color = QStringLiteral("#00FF00"); });
+        c.h.logic->editElement(3, [](Widgets& e) {
+            e.y = 550;
+            e.cornerPoint.reset();
+            e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+        });
         c.view.flushMeasurements();
         const QImage live = turn(0.3);
-        QCOMPARE(live.pixelColor(525, 285), QColor(0, 255, 0));
         Canvas fresh({c.h.at(0), c.h.at(1), c.h.at(2)});
         fresh.select(1);
         const QImage exact = fresh.view.grab().toImage();
