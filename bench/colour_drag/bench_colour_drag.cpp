@@ -97,8 +97,23 @@ int main(int argc, char** argv) {
         floor.push_back(t.nsecsElapsed() / 1e6);
         (void)layer;
     }
+    // What the window's frame costs when nothing changed: the text's place on the canvas repainted.
+    std::vector<double> repaint;
+    const Widgets& shown = *s.widgetList()[selected];
+    const QRect place = QRectF(canvas.toView(QPointF(shown.x, shown.y)),
+                               canvas.toView(QPointF(shown.x + shown.width, shown.y + shown.height)))
+                            .toAlignedRect()
+                            .adjusted(-4, -4, 4, 4);
+    for (int k = 0; k < 200; ++k) {
+        t.start();
+        canvas.update(place);
+        dragbench::settle();
+        repaint.push_back(t.nsecsElapsed() / 1e6);
+    }
     std::fprintf(stderr, "p95 of the move's handling alone (edit, dialog) %.3f ms\n",
                  benchkit::p95(handling));
+    std::fprintf(stderr, "p95 of a repaint of the text's place with nothing changed %.3f ms\n",
+                 benchkit::p95(repaint));
     std::fprintf(stderr, "%d canvas paints, %d final results, %zu undo steps\n", paints.count, finals,
                  s.stepList.size());
     std::printf("ours %.3f\nfloor %.3f\n", benchkit::p95(ours), benchkit::p95(floor));

@@ -1,26 +1,40 @@
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
-void TrackPainter::paint(QPainter& p, const QRectF& box) const {
-    p.save();
+namespace {
+QPainterPath trackPill(const QRectF& box) {
     QPainterPath pill;
     const double r = std::min(50.0, box.height() / 2);
     pill.addRoundedRect(box, r, r);
-    p.setClipPath(pill);
+    return pill;
+}
+} // namespace
+
+void TrackPainter::paintChecker(QPainter& p, const QRectF& box) {
+    p.save();
+    p.setClipPath(trackPill(box));
     p.setPen(Qt::NoPen);
-    if (m_type == TrackType::alpha) {
-        const ColorSliderModel::Checkerboard b = ColorSliderModel::checkerboard(box.size());
-        for (int y = 0; y < b.rows; ++y)
-            for (int x = 0; x < b.columns; ++x) {
-                p.setBrush((x + y) % 2 ? QColor(Qt::white) : QColor(0xCC, 0xCC, 0xCC));
-                p.drawRect(QRectF(box.left() + x * b.side, box.top() + y * b.side, b.side, b.side));
-            }
-    }
+    const ColorSliderModel::Checkerboard b = ColorSliderModel::checkerboard(box.size());
+    for (int y = 0; y < b.rows; ++y)
+        for (int x = 0; x < b.columns; ++x) {
+            p.setBrush((x + y) % 2 ? QColor(Qt::white) : QColor(0xCC, 0xCC, 0xCC));
+            p.drawRect(QRectF(box.left() + x * b.side, box.top() + y * b.side, b.side, b.side));
+        }
+    p.restore();
+}
+
+void TrackPainter::paint(QPainter& p, const QRectF& box, bool checker) const {
+    if (checker && m_type == TrackType::alpha)
+        paintChecker(p, box);
+    p.save();
+    p.setClipPath(trackPill(box));
+    p.setPen(Qt::NoPen);
     QLinearGradient g(box.topLeft(), box.topRight());
     g.setStops(ColorSliderModel::trackStops(m_type, m_color));
     p.setBrush(g);
@@ -58,8 +72,15 @@ ColorPickerSlider::ColorPickerSlider(TrackType trackKind, HsvColor currentColor,
 void ColorPickerSlider::setCurrentColor(const HsvColor& c) {
     if (c == m_color)
         return;
+    // The hue track looks the same for every saturation and value of one hue: a drag over the
+    // palette leaves it as it is.
+    const bool sameLook =
+        ColorSliderModel::thumbFraction(m_type, c) == ColorSliderModel::thumbFraction(m_type, m_color) &&
+        ColorSliderModel::thumbColor(m_type, c) == ColorSliderModel::thumbColor(m_type, m_color) &&
+        ColorSliderModel::trackStops(m_type, c) == ColorSliderModel::trackStops(m_type, m_color);
     m_color = c;
-    update();
+    if (!sameLook)
+        update();
 }
 
 double ColorPickerSlider::thumbOffset() const {
@@ -70,7 +91,21 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ColorSliderModel::Layout l = ColorSliderModel::layout(size());
-    TrackPainter(m_type, m_color).paint(p, l.track);
+    if (m_type == TrackType::alpha) {
+        const double dpr = devicePixelRatioF();
+        if (m_checker.isNull() || m_checkerBox != l.track || m_checker.devicePixelRatio() != dpr ||
+            m_checker.size() != (QSizeF(size()) * dpr).toSize()) {
+            m_checker = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_checker.setDevicePixelRatio(dpr);
+            m_checker.fill(Qt::transparent);
+            QPainter c(&m_checker);
+            c.setRenderHint(QPainter::Antialiasing);
+            TrackPainter::paintChecker(c, l.track);
+            m_checkerBox = l.track;
+        }
+        p.drawImage(QPointF(0, 0), m_checker);
+    }
+    TrackPainter(m_type, m_color).paint(p, l.track, false);
     ThumbPainter(ColorSliderModel::thumbColor(m_type, m_color))
         .paint(p, l.thumb.topLeft() + QPointF(thumbOffset(), 0), l.thumb.size());
 }
@@ -116,8 +151,30 @@ ColorPalette::ColorPalette(HsvColor currentColor, std::function<void(HsvColor)> 
 void ColorPalette::setCurrentColor(const HsvColor& c) {
     if (c == m_color)
         return;
-    m_color = c;
+    showColor(c);
+}
+
+void ColorPalette::setRadius(double r) {
+    if (r == m_radius)
+        return;
+    m_radius = r;
     update();
+}
+
+void ColorPalette::showColor(const HsvColor& c) {
+    const bool sameArea = c.hue == m_color.hue;
+    const QRect was = markerRect(m_color);
+    m_color = c;
+    if (sameArea)
+        update(QRegion(was) | markerRect(c));
+    else
+        update();
+}
+
+QRect ColorPalette::markerRect(const HsvColor& c) const {
+    const QPointF at(c.saturation * width(), (1 - c.value) * height());
+    // the outer ring (7.5) with its pen and antialiasing
+    return QRectF(at - QPointF(10, 10), QSizeF(20, 20)).toAlignedRect();
 }
 
 HsvColor ColorPalette::colorAt(const QPointF& p) const {
@@ -130,22 +187,33 @@ HsvColor ColorPalette::colorAt(const QPointF& p) const {
 }
 
 void ColorPalette::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    QPainterPath clip;
-    clip.addRoundedRect(box, m_radius, m_radius);
-    p.setClipPath(clip);
-    p.setPen(Qt::NoPen);
-    QLinearGradient sat(box.topLeft(), box.topRight());
-    sat.setColorAt(0, Qt::white);
-    sat.setColorAt(1, HsvColor{1, m_color.hue, 1, 1}.toColor());
-    p.fillRect(box, sat);
-    QLinearGradient val(box.topLeft(), box.bottomLeft());
-    val.setColorAt(0, QColor(0, 0, 0, 0));
-    val.setColorAt(1, Qt::black);
-    p.fillRect(box, val);
-    p.setClipping(false);
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = (box.size() * dpr).toSize();
+    if (m_area.size() != pixels || m_area.devicePixelRatio() != dpr || m_areaHue != m_color.hue ||
+        m_areaRadius != m_radius) {
+        m_area = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_area.setDevicePixelRatio(dpr);
+        m_area.fill(Qt::transparent);
+        m_areaHue = m_color.hue;
+        m_areaRadius = m_radius;
+        QPainter a(&m_area);
+        a.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(box, m_radius, m_radius);
+        a.setClipPath(clip);
+        QLinearGradient sat(box.topLeft(), box.topRight());
+        sat.setColorAt(0, Qt::white);
+        sat.setColorAt(1, HsvColor{1, m_color.hue, 1, 1}.toColor());
+        a.fillRect(box, sat);
+        QLinearGradient val(box.topLeft(), box.bottomLeft());
+        val.setColorAt(0, QColor(0, 0, 0, 0));
+        val.setColorAt(1, Qt::black);
+        a.fillRect(box, val);
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_area);
+    p.setRenderHint(QPainter::Antialiasing);
     const QPointF at(box.left() + m_color.saturation * box.width(),
                      box.top() + (1 - m_color.value) * box.height());
     p.setBrush(Qt::NoBrush);
@@ -159,8 +227,7 @@ void ColorPalette::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     m_dragging = true;
-    m_color = colorAt(e->position());
-    update();
+    showColor(colorAt(e->position()));
     if (m_onChanged)
         m_onChanged(m_color);
 }
@@ -168,8 +235,7 @@ void ColorPalette::mousePressEvent(QMouseEvent* e) {
 void ColorPalette::mouseMoveEvent(QMouseEvent* e) {
     if (!m_dragging)
         return;
-    m_color = colorAt(e->position());
-    update();
+    showColor(colorAt(e->position()));
     if (m_onChanged)
         m_onChanged(m_color);
 }

@@ -5,6 +5,7 @@
 // can treat a drag's last change as final.
 #include "widget/dialog/vuvorozo/color_picker_model.h"
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -16,7 +17,10 @@ public:
     TrackPainter(TrackType type, HsvColor color)
         : m_type(type)
         , m_color(color) {}
-    void paint(QPainter& p, const QRectF& box) const;
+    // checker: the alpha kind's checkerboard too (a caller that keeps it drawn passes false).
+    void paint(QPainter& p, const QRectF& box, bool checker = true) const;
+    // The alpha kind's checkerboard in the pill.
+    static void paintChecker(QPainter& p, const QRectF& box);
 
 private:
     TrackType m_type;
@@ -60,6 +64,10 @@ private:
     std::function<void(HsvColor)> m_onChanged;
     std::function<void()> m_onEnd;
     bool m_dragging = false;
+    // The alpha track's checkerboard, drawn once for its box: a colour change draws only the
+    // gradient over it.
+    QImage m_checker;
+    QRectF m_checkerBox;
 };
 
 // The saturation (left to right) and value (bottom to top) area for the hue of a colour.
@@ -70,7 +78,7 @@ public:
     void setCurrentColor(const HsvColor& c);
     const HsvColor& currentColor() const { return m_color; }
     void setOnChangeEnd(std::function<void()> fn) { m_onEnd = std::move(fn); }
-    void setRadius(double r) { m_radius = r; }
+    void setRadius(double r);
     // The colour at a point of the widget (limited to the area).
     HsvColor colorAt(const QPointF& p) const;
 
@@ -81,9 +89,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // Shows c: a move within the same hue repaints the marker's old and new places only.
+    void showColor(const HsvColor& c);
+    QRect markerRect(const HsvColor& c) const;
+
     HsvColor m_color;
     std::function<void(HsvColor)> m_onChanged;
     std::function<void()> m_onEnd;
     double m_radius = 0;
     bool m_dragging = false;
+    // The two gradients for one hue and size, drawn once: a drag moves only the marker.
+    QImage m_area;
+    double m_areaHue = -1;
+    double m_areaRadius = -1;
 };

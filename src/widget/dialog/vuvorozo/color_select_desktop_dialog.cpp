@@ -263,9 +263,18 @@ ColorSelectDesktopDialog* ColorSelectDesktopDialog::show(QWidget* anchor, Popove
 }
 
 void ColorSelectDesktopDialog::paintEvent(QPaintEvent*) {
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_boxLook.size() != pixels || m_boxLook.devicePixelRatio() != dpr) {
+        m_boxLook = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_boxLook.setDevicePixelRatio(dpr);
+        m_boxLook.fill(Qt::transparent);
+        QPainter b(&m_boxLook);
+        b.setRenderHint(QPainter::Antialiasing);
+        UiDecorations::desktopDialogBoxDecoration().paint(b, rect());
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    UiDecorations::desktopDialogBoxDecoration().paint(p, rect());
+    p.drawImage(QPointF(0, 0), m_boxLook);
 }
 
 void ColorSelectDesktopDialog::fitSize() {
@@ -375,7 +384,7 @@ void ColorSelectDesktopDialog::buildTexture(QVBoxLayout* col) {
     buttons->addLayout(v, 1);
     connect(upload, &QAbstractButton::clicked, this, [this] { uploadPicture(); });
     connect(gallery, &QAbstractButton::clicked, this, [this] { openGallery(); });
-    m_painted << boxWidget;
+    addPainted(boxWidget);
     col->addWidget(boxWidget);
     if (m_box) {
         m_texture = keep("texture", this, [this](QWidget* p) {
@@ -399,7 +408,7 @@ void ColorSelectDesktopDialog::buildGradientRow(QVBoxLayout* col) {
     row->setSpacing(0);
     auto* bar = new ColorGradientBar(
         m_state, [this](int i) { tapHandle(i); }, this);
-    m_painted << bar;
+    addPainted(bar);
     row->addWidget(bar, 1);
     row->addSpacing(Wi(11));
     UiLoadImage::Args swapIcon;
@@ -500,7 +509,12 @@ void ColorSelectDesktopDialog::buildRecommended(QVBoxLayout* col) {
         },
         [this, rec](int i) { tapRecommendedCell(rec[i]); }, this);
     grid->setObjectName(QStringLiteral("recommendedGrid"));
-    m_painted << grid;
+    addPainted(grid, [this, rec] {
+        QByteArray marks;
+        for (int i : rec)
+            marks += m_state.recommendedMarked(i) ? '1' : '0';
+        return marks;
+    });
     col->addWidget(grid);
 }
 
@@ -549,7 +563,12 @@ void ColorSelectDesktopDialog::buildSolidPresets(QVBoxLayout* col) {
         },
         [this, cells](int i) { tapSolidCell(cells[i]); }, this);
     grid->setObjectName(QStringLiteral("solidGrid"));
-    m_painted << grid;
+    addPainted(grid, [this, cells] {
+        QByteArray marks;
+        for (int cell : cells)
+            marks += m_state.solidMarked(cell) ? '1' : '0';
+        return marks;
+    });
     col->addWidget(grid);
 }
 
@@ -572,20 +591,40 @@ void ColorSelectDesktopDialog::buildGradientPresets(QVBoxLayout* col) {
         },
         [this](int i) { tapGradientCell(i + 1); }, this);
     grid->setObjectName(QStringLiteral("gradientGrid"));
-    m_painted << grid;
+    addPainted(grid, [this, count] {
+        QByteArray marks;
+        for (int i = 0; i < count; ++i)
+            marks += m_state.gradientMarked(i + 1) ? '1' : '0';
+        return marks;
+    });
     col->addWidget(grid);
 }
 
+void ColorSelectDesktopDialog::addPainted(QWidget* w, std::function<QByteArray()> look) {
+    Painted p{w, std::move(look), {}};
+    if (p.look)
+        p.shown = p.look(); // a new widget paints when it shows
+    m_painted.push_back(std::move(p));
+}
+
 void ColorSelectDesktopDialog::sync() {
-    if (m_tabs)
+    if (m_tabs && m_tabs->selectedValue() != m_state.tab)
         m_tabs->setSelectedValue(m_state.tab);
     ColorPaletteBlock::showChosen(m_block, m_hex, m_state.hexText, m_hsv, m_state.currColor(),
                                   m_state.currOpacity());
     if (m_angle && m_angle->text() != m_state.angleText)
         m_angle->setText(m_state.angleText);
-    for (const QPointer<QWidget>& w : m_painted)
-        if (w)
-            w->update();
+    for (Painted& p : m_painted) {
+        if (!p.widget)
+            continue;
+        if (p.look) {
+            QByteArray now = p.look();
+            if (now == p.shown)
+                continue;
+            p.shown = std::move(now);
+        }
+        p.widget->update();
+    }
 }
 
 void ColorSelectDesktopDialog::send(std::optional<ColorResult> r, bool fromDrag) {

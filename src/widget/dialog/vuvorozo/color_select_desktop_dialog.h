@@ -12,6 +12,7 @@
 #include "widget/dialog/vuvorozo/color_palette_block.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/ui_cupertino_sliding_segmented_control.h"
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
@@ -103,10 +104,21 @@ private:
     ColorSelectDesktopActions m_deps;
     HsvColor m_hsv; // the palette's colour, keeping the hue of greys
 
+    // The box and its shadow as drawn for this size: a change repaints only the controls that
+    // show it, and the box under them comes from here.
+    QImage m_boxLook;
     QPointer<ColorPaletteBlock> m_block;
     QPointer<QLineEdit> m_hex;
     QPointer<QLineEdit> m_angle;
     QPointer<UiCupertinoSlidingSegmentedControl> m_tabs;
     QPointer<QWidget> m_texture;
-    QList<QPointer<QWidget>> m_painted; // grids, bar, texture box: repainted on every change
+    // Grids, bar, texture box: repainted on a change that changes how they look (a widget without
+    // a look function: on every change). A drag over the palette marks no other preset.
+    struct Painted {
+        QPointer<QWidget> widget;
+        std::function<QByteArray()> look;
+        QByteArray shown;
+    };
+    void addPainted(QWidget* w, std::function<QByteArray()> look = {});
+    std::vector<Painted> m_painted;
 };

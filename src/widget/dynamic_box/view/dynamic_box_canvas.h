@@ -7,6 +7,7 @@
 #include "widget/dynamic_box/view/crop_editors.h"
 #include "widget/dynamic_box/view/transform_frame.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -157,7 +158,8 @@ private:
     // straight onto the view instead of into a raster made for that one step.
     bool frameTurning();
     void paintFrameDirect(QPainter& p, const QRegion& dirty);
-    void paintFrameShapes(QPainter& p, double c);
+    // turning: the outline drawn quickly for a frame that turns with a slider step.
+    void paintFrameShapes(QPainter& p, double c, bool turning = false);
 
     DynamicBoxLogic* m_logic;
     DynamicBoxState& m_s;
@@ -247,6 +249,33 @@ private:
         void file(std::size_t i, const QRect& r, bool add);
     };
     PlacedIndex m_placedIndex;
+    // During a slider drag: the view below and above the element that follows the slider,
+    // composed once, so that a step draws only that element's raster between the two.
+    struct LiveBackdrop {
+        // What another raster looked like when the backdrop was composed.
+        struct Look {
+            qint64 image = 0;
+            QPoint at;
+            double opacity = 1;
+            bool visible = true;
+            bool border = false;
+            bool operator==(const Look&) const = default;
+        };
+        int index = -1;
+        QImage below; // opaque: around the card, the card, the rasters under the element
+        QImage above; // the rasters over it
+        QTransform view;
+        QSize size;
+        double dpr = 0;
+        int hover = -1;
+        QByteArray card;
+        std::vector<Look> looks;
+    };
+    LiveBackdrop m_liveBackdrop;
+    // The element a slider step shows on its new box, with the backdrop ready for it; -1 when the
+    // repaint composes every raster itself.
+    int prepareLiveBackdrop(const PaintPass& pass);
+    QByteArray cardLookKey() const;
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
     std::unique_ptr<VideoCropEditor> m_videoCrop;

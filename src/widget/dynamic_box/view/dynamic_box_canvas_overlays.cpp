@@ -272,7 +272,7 @@ void DynamicBoxCanvas::paintTextAreas(QPainter& p, const QTransform& t) {
     p.restore();
 }
 
-void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
+void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c, bool turning) {
     const QRectF box = m_frame.outlineRect();
     if (!m_s.isVideoCrop.value()) {
         p.setBrush(Qt::NoBrush);
@@ -281,6 +281,18 @@ void DynamicBoxCanvas::paintFrameShapes(QPainter& p, double c) {
             pen.setDashPattern({1, 3.5});
             p.setPen(pen);
             p.drawRect(box.adjusted(-5 * c, -5 * c, 5 * c, 5 * c));
+        } else if (turning) {
+            // A turned rectangle's outline is filled as one ring, which costs about as much as
+            // the area it encloses; its four sides as lines cost their length. Their square ends
+            // fill the corners the bevel joins cut off (half a pen wide) until the frame is drawn
+            // from its raster again.
+            p.setPen(QPen(ThemeConfig::primaryColor(), 2 * c));
+            const QRectF r = box.adjusted(-c, -c, c, c);
+            const QLineF sides[] = {{r.topLeft(), r.topRight()},
+                                    {r.topRight(), r.bottomRight()},
+                                    {r.bottomRight(), r.bottomLeft()},
+                                    {r.bottomLeft(), r.topLeft()}};
+            p.drawLines(sides, 4);
         } else {
             p.setPen(QPen(ThemeConfig::primaryColor(), 2 * c));
             p.drawRect(box.adjusted(-c, -c, c, c));
@@ -340,7 +352,7 @@ void DynamicBoxCanvas::paintFrameDirect(QPainter& p, const QRegion& dirty) {
     p.setClipRegion(dirty);
     p.setRenderHint(QPainter::Antialiasing);
     p.setTransform(m_frame.boxToDocument() * documentToView());
-    paintFrameShapes(p, m_frame.canvasScale());
+    paintFrameShapes(p, m_frame.canvasScale(), true);
     p.restore();
 }
 

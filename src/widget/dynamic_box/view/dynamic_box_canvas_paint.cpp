@@ -3,6 +3,7 @@
 #include "res/theme_config.h"
 #include "widget/dynamic_box/render/render_paint.h"
 
+#include <QDataStream>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -15,6 +16,7 @@ bool overlaps(const QRect& a, const QRect& b) {
 }
 
 const QColor kGuide(0xFC, 0x59, 0x5A);
+const QColor kOutsideCard(0xF2, 0xF3, 0xF5);
 } // namespace
 
 // ---------------- painting ----------------
@@ -115,6 +117,13 @@ struct DynamicBoxCanvas::PaintPass {
         if (!part.isEmpty())
             p.drawImage(part.topLeft(), img, part.translated(-at));
     }
+    // Band r of an image of the whole view.
+    void blitView(const QImage& img, const QRect& r) {
+        if (dpr == 1)
+            p.drawImage(r.topLeft(), img, r);
+        else
+            p.drawImage(QRectF(r), img, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    }
 };
 
 namespace {
@@ -129,6 +138,9 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     prepareLayersForPaint();
     const std::vector<QRect> rects = paintRects(dirty);
     collectTouched(rects);
+    const int live = prepareLiveBackdrop(pass);
+    const std::vector<std::size_t> liveOnly =
+        live >= 0 ? std::vector<std::size_t>{std::size_t(live)} : std::vector<std::size_t>{};
     p.save();
     // A plain rectangular clip keeps the raster engine on its fast path (the widget's own region
     // clip would not): one per dirty rectangle. Inside it, bands low enough that Qt blends them
@@ -143,11 +155,20 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
             if (!pass.clip.contains(r))
                 pass.clipTo(rect);
             const QRect inCard = r & pass.cardView;
-            if (inCard != r)
-                p.fillRect(r, QColor(0xF2, 0xF3, 0xF5));
-            if (!inCard.isEmpty()) {
-                paintCardBand(pass, inCard);
-                paintElementsBand(pass, m_paintTouched[k], inCard);
+            if (live >= 0) {
+                // A slider step: the element's raster between what lies under and over it.
+                pass.blitView(m_liveBackdrop.below, r);
+                if (!inCard.isEmpty()) {
+                    paintElementsBand(pass, liveOnly, inCard);
+                    pass.blitView(m_liveBackdrop.above, inCard);
+                }
+            } else {
+                if (inCard != r)
+                    p.fillRect(r, kOutsideCard);
+                if (!inCard.isEmpty()) {
+                    paintCardBand(pass, inCard);
+                    paintElementsBand(pass, m_paintTouched[k], inCard);
+                }
             }
             if (pass.frameShown && !pass.cropShown && !pass.frameDirect)
                 paintFrameBand(pass, rect, r);
@@ -247,6 +268,101 @@ void DynamicBoxCanvas::collectTouched(const std::vector<QRect>& rects) {
                 list.insert(at, std::size_t(m_hover));
         }
     }
+}
+
+QByteArray DynamicBoxCanvas::cardLookKey() const {
+    // What paintCardBand draws from.
+    const CardTemplateEntity& doc = m_s.templateInfo;
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << doc.width << doc.height << doc.gradientDegree << doc.backgroundOpacity
+        << doc.backgroundColor.value_or(QString()) << doc.imgLocalFile.value_or(QString());
+    if (doc.gradient)
+        for (const QString& g : *doc.gradient)
+            out << g;
+    if (doc.imgLocalFile && !doc.imgLocalFile->isEmpty())
+        out << m_ctx.picture(*doc.imgLocalFile).cacheKey();
+    return key;
+}
+
+int DynamicBoxCanvas::prepareLiveBackdrop(const PaintPass& pass) {
+    LiveBackdrop& b = m_liveBackdrop;
+    int live = -1;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].live) {
+            live = live == -1 ? int(i) : -2;
+            if (live == -2)
+                break;
+        }
+    if (live < 0 || pass.cropShown) {
+        b = {};
+        return -1;
+    }
+    std::vector<LiveBackdrop::Look> looks(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (int(i) == live)
+            continue;
+        const ElementLayer& l = m_slots[i].layer;
+        const Widgets& e = *m_s.widgetList()[i];
+        looks[i] = {l.image.cacheKey(), l.topLeft, l.opacity, e.isVisible,
+                    e.isBatchEditSelect || e.isMoveSelect};
+    }
+    QByteArray card = cardLookKey();
+    if (b.index == live && b.view == pass.t && b.size == size() && b.dpr == pass.dpr && b.hover == m_hover &&
+        b.card == card && b.looks == looks)
+        return live;
+
+    // Composed as a repaint of the whole view would be, band by band, once without and once
+    // with what lies under the element.
+    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
+    b.index = live;
+    b.view = pass.t;
+    b.size = size();
+    b.dpr = pass.dpr;
+    b.hover = m_hover;
+    b.card = std::move(card);
+    b.looks = std::move(looks);
+    b.below = QImage(pixels, QImage::Format_RGB32);
+    b.below.setDevicePixelRatio(pass.dpr);
+    b.above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    b.above.setDevicePixelRatio(pass.dpr);
+    b.above.fill(Qt::transparent);
+    std::vector<std::size_t> all, under, over;
+    m_placedIndex.collect(rect(), m_paintPlaced, all);
+    if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size() &&
+        !std::binary_search(all.begin(), all.end(), std::size_t(m_hover)))
+        all.insert(std::lower_bound(all.begin(), all.end(), std::size_t(m_hover)), std::size_t(m_hover));
+    for (std::size_t i : all)
+        if (int(i) != live)
+            (int(i) < live ? under : over).push_back(i);
+    QPainter bp(&b.below);
+    QPainter ap(&b.above);
+    PaintPass below{bp, pass.t};
+    PaintPass above{ap, pass.t};
+    for (PaintPass* q : {&below, &above}) {
+        q->dpr = pass.dpr;
+        q->c = pass.c;
+        q->cardView = pass.cardView;
+        q->plainCard = pass.plainCard;
+        q->solidCard = pass.solidCard;
+        q->cardFill = pass.cardFill;
+    }
+    const QRect view = rect();
+    const int band = std::max(kPaintBand, kPaintBand * 256 / std::max(1, view.width()));
+    for (int y = view.top(); y <= view.bottom(); y += band) {
+        const QRect r(view.left(), y, view.width(), std::min(band, view.bottom() - y + 1));
+        below.clipTo(r);
+        above.clipTo(r);
+        const QRect inCard = r & pass.cardView;
+        if (inCard != r)
+            bp.fillRect(r, kOutsideCard);
+        if (inCard.isEmpty())
+            continue;
+        paintCardBand(below, inCard);
+        paintElementsBand(below, under, inCard);
+        paintElementsBand(above, over, inCard);
+    }
+    return live;
 }
 
 void DynamicBoxCanvas::paintCardBand(PaintPass& pass, const QRect& inCard) {

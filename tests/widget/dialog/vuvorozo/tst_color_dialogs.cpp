@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 void colorDialogMouse(QWidget* w, QEvent::Type type, QPointF pos) {
@@ -121,6 +122,37 @@ private slots:
         d->tapSolidCell(8);
         QVERIFY(sent.back().isFinal);
         QCOMPARE(d->hexField()->text(), QString("#ff5757"));
+    }
+
+    // A drag repaints the palette around its marker only: the window then shows what a whole
+    // paint of the palette at the last colour shows, and a new hue paints the area again.
+    void paletteRepaintsWhereTheMarkerWas() {
+        // what the window shows against a whole paint of the palette
+        const auto shownAsPainted = [](ColorPalette& p) {
+            QCoreApplication::processEvents();
+            const QImage shown =
+                p.screen()->grabWindow(p.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == p.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        ColorPalette palette(HsvColor{1, 200, 0.2, 0.8}, {});
+        palette.setRadius(6);
+        palette.resize(212, 124);
+        palette.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&palette));
+        colorDialogMouse(&palette, QEvent::MouseButtonPress, QPointF(20, 20));
+        for (int i = 0; i < 40; ++i) {
+            colorDialogMouse(&palette, QEvent::MouseMove, QPointF(20 + 4 * i, 20 + 2 * i));
+            if (i % 8 == 0)
+                QCoreApplication::processEvents();
+        }
+        colorDialogMouse(&palette, QEvent::MouseButtonRelease, QPointF(176, 98));
+        QVERIFY(shownAsPainted(palette));
+        palette.setCurrentColor(HsvColor{1, 20, 0.5, 0.5});
+        QVERIFY(shownAsPainted(palette));
+        ColorPalette fresh(HsvColor{1, 20, 0.5, 0.5}, {});
+        fresh.setRadius(6);
+        fresh.resize(212, 124);
+        QCOMPARE(palette.grab().toImage(), fresh.grab().toImage());
     }
 
     // A grey keeps the hue the hue slider gave it while the owner passes the colour back.

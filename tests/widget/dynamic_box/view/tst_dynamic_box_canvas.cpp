@@ -844,6 +844,50 @@ private slots:
         QCOMPARE(c.view.grab().toImage(), rested.view.grab().toImage());
     }
 
+    // While a slider turns one element, what lies under and over it is composed once and each step
+    // draws the turned raster between the two: a change of another element between two steps shows
+    // at the next one, and away from the turned element the view is what a canvas opened on the
+    // card shows.
+    void sliderStepsKeepTheViewAroundTheElement() {
+        Canvas c({element(1, WidgetType::shape, 280, 290, 80, 80),
+                  element(2, WidgetType::text, 300, 300, 200, 50),
+                  element(3, WidgetType::image, 700, 300, 100, 100)});
+        c.select(1);
+        c.view.grab();
+        auto turn = [&](double angle) {
+            c.h.logic->editSelected(
+                [angle](Widgets& e) {
+                    e.rotationAngle = angle;
+                    e.cornerPoint.reset();
+                    e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+                },
+                DynamicBoxLogic::Edit::live);
+            return c.view.grab().toImage();
+        };
+        turn(0.1);
+        turn(0.2);
+        c.h.logic->editElement(3, [](Widgets& e) {
+            e.y = 550;
+            e.cornerPoint.reset();
+            e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+        });
+        c.view.flushMeasurements();
+        const QImage live = turn(0.3);
+        Canvas fresh({c.h.at(0), c.h.at(1), c.h.at(2)});
+        fresh.select(1);
+        const QImage exact = fresh.view.grab().toImage();
+        int differ = 0;
+        for (int y = 0; y < exact.height(); ++y)
+            for (int x = 0; x < exact.width(); ++x) {
+                if (std::hypot(x - 400, y - 325) < 140)
+                    continue; // the turned raster and its frame
+                const QRgb a = live.pixel(x, y), b = exact.pixel(x, y);
+                differ += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                          std::abs(qBlue(a) - qBlue(b)) > 2;
+            }
+        QCOMPARE(differ, 0);
+    }
+
     // An element edited in place keeps its address; the canvas still sees that it changed.
     void anElementEditedInPlaceIsDrawnAgain() {
         Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),

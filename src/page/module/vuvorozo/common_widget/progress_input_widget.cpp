@@ -146,6 +146,12 @@ void ProgressInputWidget::setValues(Values values) {
     m_field->takeText(RegexUtil::realText(m_values.value));
 }
 
+void ProgressInputWidget::showValue(double value) {
+    m_values.value = value;
+    m_slider->setValue(value);
+    m_field->takeText(RegexUtil::realText(value));
+}
+
 void ProgressInputWidget::released(double v) {
     if (!m_values.onChangedEnd)
         return;

@@ -58,6 +58,9 @@ public:
     // endTimer: the 50 ms delay after a release (tests fire it by hand); null for a Qt timer.
     explicit ProgressInputWidget(QWidget* parent = nullptr, std::shared_ptr<StepTimer> endTimer = nullptr);
     void setValues(Values values);
+    // Shows value in the slider and the field, the row's callbacks and bounds as they are: what a
+    // step of the row's own drag needs.
+    void showValue(double value);
 
     PropertySlider* slider() const { return m_slider; }
     CommitLineEdit* field() const { return m_field; }

@@ -120,12 +120,15 @@ private slots:
     }
 
     // A rotation of whole degrees shows exactly that number; a fraction of a degree shows raised.
+    // A step of the slider shows in the angle row alone; the section is not built again for it.
     void angleShowsItsOwnWholeDegrees() {
         GeometryFixture f(geometryElement(WidgetType::text, 0, 0, 100, 40));
+        const int builds = f.section->buildCount();
         for (int d = 10; d < 360; d += 10) {
             f.section->angleChanged(d);
             QCOMPARE(f.angle()->field()->text(), QString::number(d) + ".0");
         }
+        QCOMPARE(f.section->buildCount(), builds);
         QVERIFY(f.h.logic->editSelected([](Widgets& w) { w.rotationAngle = 0.01; }));
         f.section->rebuild();
         QCOMPARE(f.angle()->field()->text(), QString("1.0"));

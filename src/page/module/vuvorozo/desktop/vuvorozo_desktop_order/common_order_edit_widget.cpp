@@ -254,7 +254,13 @@ void CommonOrderEditWidget::angleChanged(double degrees) {
             geometryCorners(w);
         },
         DynamicBoxLogic::Edit::live);
-    rebuild();
+    // Nothing else the section shows turns with the element: only the angle row follows a step.
+    auto* row = findChild<ProgressInputWidget*>(QStringLiteral("angleRow"));
+    const Widgets* e = selected();
+    if (row && e)
+        row->showValue(double(NumberUtil::degreesOf(e->rotationAngle)));
+    else
+        rebuild();
 }
 
 void CommonOrderEditWidget::saveData() {

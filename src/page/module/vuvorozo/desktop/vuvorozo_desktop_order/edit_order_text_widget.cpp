@@ -697,7 +697,7 @@ void EditOrderTextWidget::changeLetterSpacing(double sliderValue) {
     TextInfoChange c;
     c.letterSpacing = v;
     m_logic->updateTextInfo(c);
-    rebuild();
+    showSliderStep(QStringLiteral("letterSpacing"));
 }
 
 void EditOrderTextWidget::changeLineHeight(double sliderValue) {
@@ -710,7 +710,7 @@ void EditOrderTextWidget::changeLineHeight(double sliderValue) {
     TextInfoChange c;
     c.lineHeight = v;
     m_logic->updateTextInfo(c);
-    rebuild();
+    showSliderStep(QStringLiteral("lineHeight"));
 }
 
 void EditOrderTextWidget::changeOpacity(double sliderValue) {
@@ -721,7 +721,7 @@ void EditOrderTextWidget::changeOpacity(double sliderValue) {
     if (v == shown->opacity)
         return;
     m_logic->updateWidgetTransparency(v);
-    rebuild();
+    showSliderStep(QStringLiteral("opacity"));
 }
 
 void EditOrderTextWidget::changeStrokeWidth(double sliderValue) {
@@ -734,7 +734,7 @@ void EditOrderTextWidget::changeStrokeWidth(double sliderValue) {
     TextInfoChange c;
     c.fontStrokeWidth = v;
     m_logic->updateTextInfo(c);
-    rebuild();
+    showSliderStep(QStringLiteral("strokeWidth"));
 }
 
 void EditOrderTextWidget::changeCurvature(double sliderValue) {
@@ -748,7 +748,30 @@ void EditOrderTextWidget::changeCurvature(double sliderValue) {
     TextInfoChange c;
     c.curvature = v;
     m_logic->updateTextInfo(c);
-    rebuild();
+    showSliderStep(QStringLiteral("curvature"));
+}
+
+void EditOrderTextWidget::showSliderStep(const QString& key) {
+    // A step changes one value: the other rows, the header and the swatches stay as they are.
+    const Widgets* shown = shownText();
+    auto* row = static_cast<ProgressInputWidget*>(m_column.kept(QStringLiteral("text.") + key));
+    if (!shown || !row) {
+        rebuild();
+        return;
+    }
+    const TextWidget& t = *shown->textWidget;
+    double value = 0;
+    if (key == QLatin1String("letterSpacing"))
+        value = t.letterSpacing;
+    else if (key == QLatin1String("lineHeight"))
+        value = t.lineHeight;
+    else if (key == QLatin1String("opacity"))
+        value = double(NumberUtil::percentOf(shown->opacity));
+    else if (key == QLatin1String("strokeWidth"))
+        value = t.fontStrokeWidth;
+    else
+        value = t.curvature;
+    row->showValue(value);
 }
 
 void EditOrderTextWidget::endChange() {
@@ -813,7 +836,13 @@ void EditOrderTextWidget::applyColor(bool isStroke, const ColorResult& result) {
             else
                 ColorReceivers::textFill(*e.textWidget, result);
         });
-    rebuild();
+    // a colour shows in its swatch alone: the rows stay as they are through a drag in the dialog
+    const Widgets* shown = shownText();
+    ColorSwatchWidget* swatch = isStroke ? m_shown.stroke : m_shown.fill;
+    if (shown && swatch)
+        swatch->setFill(colorPreview(*shown->textWidget, isStroke, isStroke && m_isBatch));
+    else
+        rebuild();
     // a drag in the dialog reports every move; its last change comes again as final
     if (result.isFinal)
         m_logic->saveStepNode();

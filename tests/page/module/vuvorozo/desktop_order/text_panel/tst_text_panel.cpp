@@ -91,6 +91,31 @@ private slots:
         QCOMPARE(f.endGesture(), 1);
     }
 
+    // A slider step or a colour move shows in its own row or swatch; the panel is not built again.
+    void stepsShowInPlace_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<double>("moved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter spacing") << "letterSpacingRow" << 12.3 << "13.0";
+        QTest::newRow("line height") << "lineHeightRow" << 40.0 << "40.0";
+        QTest::newRow("opacity") << "opacityRow" << 37.2 << "38.0";
+        QTest::newRow("stroke width") << "strokeWidthRow" << 4.5 << "5.0";
+        QTest::newRow("curvature") << "curvatureRow" << -1.234 << "-1.23";
+    }
+    void stepsShowInPlace() {
+        QFETCH(QString, row);
+        QFETCH(double, moved);
+        QFETCH(QString, shown);
+        TextPanelFixture f(textPanelText());
+        const int builds = f.panel->buildCount();
+        f.row(row.toLatin1().constData())->slider()->onMoved(moved);
+        QCOMPARE(f.row(row.toLatin1().constData())->field()->text(), shown);
+        f.panel->applyColor(false, ColorResult::solid(ColorStop{QString("#12ab34"), 1}, false));
+        QCOMPARE(ordertest::child<ColorSwatchWidget>(f.panel.get(), "fillSwatch")->fill().color.toLower(),
+                 QString("#12ab34"));
+        QCOMPARE(f.panel->buildCount(), builds);
+    }
+
     void curvatureKeepsTwoDecimalsAndFreesTheBox() {
         TextPanelFixture f(textPanelText());
         QVERIFY(f.h.at(0).fixedSize);
