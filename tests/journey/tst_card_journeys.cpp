@@ -232,10 +232,10 @@ class TstCardJourneys : public QObject {
         });
     }
 
-    // The selected text's colour swatch opens the colour popover at its left. The swatch is made
-    // again while the popover is open (a colour picked there, the panel refreshed); the 渐变 tab
-    // then makes the popover taller, and it stays beside the swatch, inside the window, so the
-    // next press lands on it. A press beside it closes it.
+    // The selected text's colour swatch opens the colour popover at its left. A colour picked
+    // there reaches the text while the popover stays open; the 渐变 tab then makes the popover
+    // taller, and it stays beside the swatch, inside the window, so the next press lands on it. A
+    // press beside it closes it.
     void colourPopoverKeepsItsPlace(VuvoRozoEditDeskTopPage* editor) {
         QPointer<QWidget> swatch = editor->findChild<QWidget*>("fillSwatch");
         QVERIFY(swatch);
@@ -250,8 +250,14 @@ class TstCardJourneys : public QObject {
         };
         QVERIFY(besideTheSwatch());
         const int opened = colour->height();
+        const VuvorozoEditDeskTopState& state = editor->editLogic()->state();
+        const auto fill = [&state] {
+            const int i = state.selectIndex;
+            return state.widgetList()[size_t(i)]->textWidget->fontColor.value_or(QString());
+        };
+        const QString before = fill();
         QVERIFY(m_win->click(colour->findChild<QWidget*>("solidGrid"), QPoint(4, 4)));
-        QVERIFY(testkit::waitUntil([&] { return !swatch; }));
+        QVERIFY(testkit::waitUntil([&] { return fill() != before; }));
         UiCupertinoSlidingSegmentedControl* tabs = colour->tabBar();
         const QRectF gradientTab = tabs->rowGeometry()
                                        .segmentRect(int(colour->state().tabs().indexOf(1)))
