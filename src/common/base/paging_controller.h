@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -58,6 +59,8 @@ template <class T, class S = PagingState<T>> class PagingController : public Log
 public:
     static constexpr int kFirstLoadDelayMs = 150;
     static constexpr double kLoadMoreDistance = 200; // design pixels before the end
+    // The most items a list makes room for ahead of its pages.
+    static constexpr qint64 kReservedItems = 2000;
 
     using Logic::Logic;
 
@@ -170,11 +173,21 @@ protected:
 
         S& s = state();
         if (items && !items->isEmpty()) {
+            // room for the whole list as the reply counts it (within reason), so the pages that
+            // follow append without moving the items already there
+            const qint64 total = result && result->total ? *result->total : 0;
+            const qsizetype room = qsizetype(std::min<qint64>(total, kReservedItems));
             if (request.offset == 1) {
+                if (room > items->size())
+                    items->reserve(room);
                 s.list = *items;
             } else {
                 // in place: the views keep lists of their own, so the items are not copied
-                s.list.modify([&items](QList<T>& all) { all.append(*items); });
+                s.list.modify([&items, room](QList<T>& all) {
+                    if (room > all.size() + items->size() && all.capacity() < room)
+                        all.reserve(room);
+                    all.append(*items);
+                });
             }
             s.pageIndex += 1;
             s.status = EmptyPageType::normal;

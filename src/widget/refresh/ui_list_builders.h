@@ -342,10 +342,14 @@ public:
         }
         // The view keeps a list of its own and copies only an appended page into it: a list shared
         // with the controller would make the controller copy every item to append the next page.
-        if (!keep)
+        if (!keep) {
             *m_shown = list;
-        else if (list.size() > m_shown->size())
+        } else if (list.size() > m_shown->size()) {
+            // the room the controller made for the pages to come, so they append without a move
+            if (m_shown->capacity() < list.capacity())
+                m_shown->reserve(list.capacity());
             m_shown->append(list.sliced(m_shown->size()));
+        }
         list_builders::fillViewShared<T>(view, m_shown, m_config.itemBuilder, m_config.onItemClick,
                                          m_config.kind == Kind::list ? m_config.separatorBuilder
                                                                      : SeparatorBuilder<T>{},
