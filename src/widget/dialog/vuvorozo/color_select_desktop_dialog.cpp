@@ -24,6 +24,13 @@
 #include <QVBoxLayout>
 
 namespace {
+// One character per preset cell, whether it is marked: what a preset grid's look depends on.
+template <class Marked> QByteArray marksOf(qsizetype count, Marked marked) {
+    QByteArray marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks += marked(i) ? '1' : '0';
+    return marks;
+}
 
 constexpr int kColorGridColumns = 8;
 constexpr double kColorGridGap = 4;
@@ -510,10 +517,7 @@ void ColorSelectDesktopDialog::buildRecommended(QVBoxLayout* col) {
         [this, rec](int i) { tapRecommendedCell(rec[i]); }, this);
     grid->setObjectName(QStringLiteral("recommendedGrid"));
     addPainted(grid, [this, rec] {
-        QByteArray marks;
-        for (int i : rec)
-            marks += m_state.recommendedMarked(i) ? '1' : '0';
-        return marks;
+        return marksOf(rec.size(), [&](qsizetype i) { return m_state.recommendedMarked(rec[i]); });
     });
     col->addWidget(grid);
 }
@@ -564,10 +568,7 @@ void ColorSelectDesktopDialog::buildSolidPresets(QVBoxLayout* col) {
         [this, cells](int i) { tapSolidCell(cells[i]); }, this);
     grid->setObjectName(QStringLiteral("solidGrid"));
     addPainted(grid, [this, cells] {
-        QByteArray marks;
-        for (int cell : cells)
-            marks += m_state.solidMarked(cell) ? '1' : '0';
-        return marks;
+        return marksOf(cells.size(), [&](qsizetype i) { return m_state.solidMarked(cells[i]); });
     });
     col->addWidget(grid);
 }
@@ -592,10 +593,7 @@ void ColorSelectDesktopDialog::buildGradientPresets(QVBoxLayout* col) {
         [this](int i) { tapGradientCell(i + 1); }, this);
     grid->setObjectName(QStringLiteral("gradientGrid"));
     addPainted(grid, [this, count] {
-        QByteArray marks;
-        for (int i = 0; i < count; ++i)
-            marks += m_state.gradientMarked(i + 1) ? '1' : '0';
-        return marks;
+        return marksOf(count, [&](qsizetype i) { return m_state.gradientMarked(int(i) + 1); });
     });
     col->addWidget(grid);
 }

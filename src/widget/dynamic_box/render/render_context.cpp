@@ -88,18 +88,20 @@ QImage RenderImageCache::findOrMake(const QString& key, const std::function<QIma
 }
 
 namespace {
-bool isPng(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("\x89PNG\r\n\x1a\n");
-}
-
 QImage decodePicture(const QString& path) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader;
     // Before its own readers Qt asks every format plugin whether it reads the file, loading each
     // plugin's library on the first picture (tens of milliseconds); a PNG goes to Qt's own reader.
-    if (isPng(path)) {
+    if (file.peek(8) == QByteArrayLiteral("\x89PNG\r\n\x1a\n")) {
+        reader.setDevice(&file);
         reader.setFormat("png");
         reader.setAutoDetectImageFormat(false);
+    } else {
+        file.close();
+        reader.setFileName(path);
     }
     reader.setAutoTransform(true);
     QImage image = reader.read();

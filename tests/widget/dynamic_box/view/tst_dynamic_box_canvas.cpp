@@ -64,6 +64,17 @@ struct Canvas {
         h.logic->selectItemAddBorder(i);
         view.flushMeasurements();
     }
+    // One slider step of the selected element's angle; what the view shows after it.
+    QImage turnSelected(double angle) {
+        h.logic->editSelected(
+            [angle](Widgets& e) {
+                e.rotationAngle = angle;
+                e.cornerPoint.reset();
+                e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
+            },
+            DynamicBoxLogic::Edit::live);
+        return view.grab().toImage();
+    }
 };
 
 // The snapping rule read plainly: every target against every moving point, candidate lists in
@@ -800,21 +811,11 @@ private slots:
         c.select(0);
         c.view.grab();
         // The first step after the selection draws the element once; the rest reuse that raster.
-        auto turn = [&](double angle) {
-            c.h.logic->editSelected(
-                [angle](Widgets& e) {
-                    e.rotationAngle = angle;
-                    e.cornerPoint.reset();
-                    e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
-                },
-                DynamicBoxLogic::Edit::live);
-            return c.view.grab().toImage();
-        };
-        turn(0.05);
+        c.turnSelected(0.05);
         const int made = c.view.rastersMade();
         QImage live;
         for (double a : {0.2, 0.4, 0.6})
-            live = turn(a);
+            live = c.turnSelected(a);
         QCOMPARE(c.view.rastersMade(), made);
         c.h.logic->editSelected([](Widgets&) {}, DynamicBoxLogic::Edit::step);
         c.view.flushMeasurements();
@@ -835,7 +836,7 @@ private slots:
         fresh.select(0);
         QCOMPARE(exact, fresh.view.grab().toImage());
 
-        turn(0.8);
+        c.turnSelected(0.8);
         QCOMPARE(c.view.rastersMade(), made + 1);
         QTRY_COMPARE_WITH_TIMEOUT(c.view.rastersMade(), made + 2, 2000);
         // The raster made at rest (off this thread) is the exact one, where it belongs.
@@ -854,25 +855,15 @@ private slots:
                   element(3, WidgetType::image, 700, 300, 100, 100)});
         c.select(1);
         c.view.grab();
-        auto turn = [&](double angle) {
-            c.h.logic->editSelected(
-                [angle](Widgets& e) {
-                    e.rotationAngle = angle;
-                    e.cornerPoint.reset();
-                    e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
-                },
-                DynamicBoxLogic::Edit::live);
-            return c.view.grab().toImage();
-        };
-        turn(0.1);
-        turn(0.2);
+        c.turnSelected(0.1);
+        c.turnSelected(0.2);
         c.h.logic->editElement(3, [](Widgets& e) {
             e.y = 550;
             e.cornerPoint.reset();
             e.cornerPoint = DynamicBoxLogic::cornerPointsOf(e);
         });
         c.view.flushMeasurements();
-        const QImage live = turn(0.3);
+        const QImage live = c.turnSelected(0.3);
         Canvas fresh({c.h.at(0), c.h.at(1), c.h.at(2)});
         fresh.select(1);
         const QImage exact = fresh.view.grab().toImage();

@@ -697,7 +697,7 @@ void EditOrderTextWidget::changeLetterSpacing(double sliderValue) {
     TextInfoChange c;
     c.letterSpacing = v;
     m_logic->updateTextInfo(c);
-    showSliderStep(QStringLiteral("letterSpacing"));
+    showSliderStep(QStringLiteral("letterSpacing"), v);
 }
 
 void EditOrderTextWidget::changeLineHeight(double sliderValue) {
@@ -710,7 +710,7 @@ void EditOrderTextWidget::changeLineHeight(double sliderValue) {
     TextInfoChange c;
     c.lineHeight = v;
     m_logic->updateTextInfo(c);
-    showSliderStep(QStringLiteral("lineHeight"));
+    showSliderStep(QStringLiteral("lineHeight"), v);
 }
 
 void EditOrderTextWidget::changeOpacity(double sliderValue) {
@@ -721,7 +721,7 @@ void EditOrderTextWidget::changeOpacity(double sliderValue) {
     if (v == shown->opacity)
         return;
     m_logic->updateWidgetTransparency(v);
-    showSliderStep(QStringLiteral("opacity"));
+    showSliderStep(QStringLiteral("opacity"), double(NumberUtil::percentOf(v)));
 }
 
 void EditOrderTextWidget::changeStrokeWidth(double sliderValue) {
@@ -734,7 +734,7 @@ void EditOrderTextWidget::changeStrokeWidth(double sliderValue) {
     TextInfoChange c;
     c.fontStrokeWidth = v;
     m_logic->updateTextInfo(c);
-    showSliderStep(QStringLiteral("strokeWidth"));
+    showSliderStep(QStringLiteral("strokeWidth"), v);
 }
 
 void EditOrderTextWidget::changeCurvature(double sliderValue) {
@@ -748,30 +748,17 @@ void EditOrderTextWidget::changeCurvature(double sliderValue) {
     TextInfoChange c;
     c.curvature = v;
     m_logic->updateTextInfo(c);
-    showSliderStep(QStringLiteral("curvature"));
+    showSliderStep(QStringLiteral("curvature"), v);
 }
 
-void EditOrderTextWidget::showSliderStep(const QString& key) {
+void EditOrderTextWidget::showSliderStep(const QString& key, double shownValue) {
     // A step changes one value: the other rows, the header and the swatches stay as they are.
-    const Widgets* shown = shownText();
     auto* row = static_cast<ProgressInputWidget*>(m_column.kept(QStringLiteral("text.") + key));
-    if (!shown || !row) {
+    if (!shownText() || !row) {
         rebuild();
         return;
     }
-    const TextWidget& t = *shown->textWidget;
-    double value = 0;
-    if (key == QLatin1String("letterSpacing"))
-        value = t.letterSpacing;
-    else if (key == QLatin1String("lineHeight"))
-        value = t.lineHeight;
-    else if (key == QLatin1String("opacity"))
-        value = double(NumberUtil::percentOf(shown->opacity));
-    else if (key == QLatin1String("strokeWidth"))
-        value = t.fontStrokeWidth;
-    else
-        value = t.curvature;
-    row->showValue(value);
+    row->showValue(shownValue);
 }
 
 void EditOrderTextWidget::endChange() {

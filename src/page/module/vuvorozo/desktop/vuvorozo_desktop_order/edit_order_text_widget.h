@@ -79,8 +79,8 @@ private:
     void showValues(const Widgets& shown);
     void showSlider(const QString& key, const QString& title, double max, double min, double value,
                     void (EditOrderTextWidget::*change)(double));
-    // After a step of the slider row key: the row shows the shown text's value now.
-    void showSliderStep(const QString& key);
+    // After a step of the slider row key: the row shows the value the step wrote.
+    void showSliderStep(const QString& key, double shownValue);
     // What decides which rows the panel has (not their values): a build for one shape shows any
     // text of that shape by showValues.
     QString shapeOf(const Widgets& shown) const;
