@@ -20,6 +20,7 @@
 #include "page/module/space/space_template/space_template_card.h"
 #include "page/module/space/space_template_home/space_template_home_desktop_page.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
+#include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
@@ -371,6 +372,27 @@ private Q_SLOTS:
             QCOMPARE(editor->findChild<InputWidget*>("contentField")->text(), t.content.value_or(QString()));
             QCOMPARE(editor->findChild<InputWidget*>("sizeField")->text(),
                      EditOrderTextWidget::sizeText(t.fontSize));
+        }
+
+        // the title's 字间距 slider dragged to its start: the letters close up as it moves (the
+        // title keeps one line, so a press at its centre still lands on it), and the row shows the
+        // value written
+        {
+            const int title = logic->state().selectIndex;
+            const auto spacingOf = [&] {
+                return logic->state().widgetList()[size_t(title)]->textWidget->letterSpacing;
+            };
+            QPointer<ProgressInputWidget> row = editor->findChild<ProgressInputWidget*>("letterSpacingRow");
+            QVERIFY(row);
+            const double before = spacingOf();
+            PropertySlider* slider = row->slider();
+            const int y = slider->height() / 2;
+            QVERIFY(before > 0);
+            QVERIFY(m_win->drag(slider, QPoint(slider->width() / 20, y), QPoint(0, y), 8));
+            QVERIFY(testkit::waitUntil([&] { return spacingOf() < before; }));
+            QVERIFY(row);
+            QVERIFY2(qAbs(row->field()->text().toDouble() - spacingOf()) < 0.051,
+                     qPrintable(row->field()->text()));
         }
 
         // 导出 → 高清保存: the PNG at the card's own size
