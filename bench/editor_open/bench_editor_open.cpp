@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
         }
         router->pop();
         QApplication::processEvents();
+        // The popped editor goes as the window's event loop would delete it; a bare
+        // processEvents() here never runs deleteLater(), so every later open would run beside
+        // the editors before it (their pictures still held, their pending undo steps due).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::printf("floor_ms %.2f\n", benchkit::median(floor));
     std::printf("open_ms %.2f\n", benchkit::median(open));
