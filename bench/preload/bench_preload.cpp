@@ -268,6 +268,9 @@ int main(int argc, char** argv) {
         Q_UNUSED(first);
         router->pop();
         QApplication::processEvents();
+        // Delete the popped editor as the window's event loop would, so the next round's preload
+        // does not run beside it (its pictures held, its pending undo step writing a draft).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::printf("curl_ms %.2f\n", preloadMedian(curl));
     std::printf("qnam_ms %.2f\n", preloadMedian(qnam));
