@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
+#include <utility>
 
 namespace mivora::service {
 
@@ -47,8 +48,20 @@ std::string ServiceLog::escape(const std::string& text) {
 }
 
 namespace {
-// Past this much waiting output, callers wait for the writer rather than grow it further.
+// Past this much waiting output the reader has stopped reading: further lines are counted and left
+// out. Waiting for room instead would hold every worker that logs an answer, and with them the service.
 constexpr size_t kMaxPending = 8 << 20;
+
+std::string stamped(const std::string& text) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    localtime_r(&now.tv_sec, &local);
+    char stamp[48];
+    const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", int(now.tv_nsec / 1000000));
+    return stamp + text + '\n';
+}
 
 void writeAll(const std::string& bytes) {
     const char* p = bytes.data();
@@ -86,28 +99,25 @@ void ServiceLog::run() {
             return;
         batch.clear();
         batch.swap(m_pending);
+        // Lines are only left out while a full batch waits, so they all fall after it.
+        const size_t dropped = std::exchange(m_dropped, 0);
         lock.unlock();
-        m_room.notify_all();
+        if (dropped > 0)
+            batch += stamped("[注意] 日志输出未被读取，略去 " + std::to_string(dropped) + " 行");
         writeAll(batch);
         lock.lock();
     }
 }
 
 void ServiceLog::line(const std::string& text) {
-    const std::string safe = escape(text);
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local {};
-    localtime_r(&now.tv_sec, &local);
-    char stamp[48];
-    const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", int(now.tv_nsec / 1000000));
+    const std::string entry = stamped(escape(text));
     std::unique_lock lock(m_mutex);
-    m_room.wait(lock, [this] { return m_pending.size() < kMaxPending || m_stopping; });
+    if (m_pending.size() >= kMaxPending) {
+        ++m_dropped;
+        return;
+    }
     const bool wasEmpty = m_pending.empty();
-    m_pending += stamp;
-    m_pending += safe;
-    m_pending += '\n';
+    m_pending += entry;
     lock.unlock();
     if (wasEmpty)
         m_wake.notify_one();
