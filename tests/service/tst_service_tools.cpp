@@ -16,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 using testkit::Json;
 using testkit::Reply;
@@ -530,11 +531,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bounded.log().count(QStringLiteral("工具进程已启动")), 2, 5000);
 
         // Two starts wrote 600 KB to stderr: the log and the older file keep at most 100 KB each.
-        const QFileInfo log(bounded.dataDir() + QStringLiteral("/data/tool-worker.log"));
-        const QFileInfo older(bounded.dataDir() + QStringLiteral("/data/tool-worker.log.1"));
-        QVERIFY(log.exists() && older.exists());
-        const QByteArray sizes = QByteArray::number(log.size()) + " / " + QByteArray::number(older.size());
-        QVERIFY2(log.size() <= 100000 && older.size() <= 100000 && older.size() > 50000, sizes.constData());
+        // A copier thread writes them, so they can trail the start line under load.
+        const QString logPath = bounded.dataDir() + QStringLiteral("/data/tool-worker.log");
+        const auto sizes = [&] {
+            const QFileInfo log(logPath), older(logPath + QStringLiteral(".1"));
+            return std::pair(log.exists() ? log.size() : -1, older.exists() ? older.size() : -1);
+        };
+        const auto shown = [&] {
+            const auto [logSize, olderSize] = sizes();
+            return QByteArray(QByteArray::number(logSize) + " / " + QByteArray::number(olderSize));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(sizes().first >= 0 && sizes().second > 50000, shown().constData(), 10000);
+        const auto [logSize, olderSize] = sizes();
+        QVERIFY2(logSize <= 100000 && olderSize <= 100000, shown().constData());
     }
 
     // A matting result lands in the user's space: it is checked and counted like an upload.
