@@ -89,8 +89,27 @@ EditOrderTextWidget::EditOrderTextWidget(DynamicBoxLogic& logic, bool isBatch, E
     rebuild();
 }
 
-EditOrder2ShadowWidget* EditOrderTextWidget::shadowPage() const {
+EditOrder2ShadowWidget* EditOrderTextWidget::shadowPage() {
+    if (!m_shadowPage) {
+        keepShadowPage();
+        placeShadowPage(false);
+    }
     return m_shadowPage;
+}
+
+void EditOrderTextWidget::keepShadowPage() {
+    QPointer<EditOrderTextWidget> self(this);
+    m_shadowPage = keep(QStringLiteral("text.shadowPage"), this, [self](QWidget* p) {
+        auto* page = new EditOrder2ShadowWidget(
+            *self->m_logic,
+            [self] {
+                if (self)
+                    self->setShowShadow(false);
+            },
+            self->deps(), p);
+        page->setVisible(false);
+        return page;
+    });
 }
 
 const Widgets* EditOrderTextWidget::shownText() const {
@@ -170,19 +189,11 @@ void EditOrderTextWidget::build() {
     m_column.end();
     m_builtShape = shapeOf(*shown);
 
-    QPointer<EditOrderTextWidget> self(this);
-    m_shadowPage = keep(QStringLiteral("text.shadowPage"), this, [self](QWidget* p) {
-        auto* page = new EditOrder2ShadowWidget(
-            *self->m_logic,
-            [self] {
-                if (self)
-                    self->setShowShadow(false);
-            },
-            self->deps(), p);
-        page->setVisible(false);
-        return page;
-    });
-    placeShadowPage(false);
+    // the shadow page is made the first time it is asked for, and kept from then on
+    if (m_shadowPage) {
+        keepShadowPage();
+        placeShadowPage(false);
+    }
 }
 
 QString EditOrderTextWidget::shapeOf(const Widgets& shown) const {
@@ -839,6 +850,8 @@ void EditOrderTextWidget::setShowShadow(bool on) {
     if (m_isShowShadow == on)
         return;
     m_isShowShadow = on;
+    if (on)
+        shadowPage();
     placeShadowPage(true);
 }
 

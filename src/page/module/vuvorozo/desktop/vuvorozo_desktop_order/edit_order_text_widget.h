@@ -26,7 +26,8 @@ public:
     bool isBatch() const { return m_isBatch; }
     bool isShowShadow() const { return m_isShowShadow; }
     void setShowShadow(bool on);
-    EditOrder2ShadowWidget* shadowPage() const;
+    // The shadow sub-page, made the first time it is asked for.
+    EditOrder2ShadowWidget* shadowPage();
 
     // The size as its field shows it: the whole part as a decimal ("24.0").
     static QString sizeText(double fontSize);
@@ -85,6 +86,7 @@ private:
     // text of that shape by showValues.
     QString shapeOf(const Widgets& shown) const;
     QWidget* shadowEntry(QWidget* content);
+    void keepShadowPage();
     void placeShadowPage(bool animate);
     // The content field shows the shown text's content, whatever was typed.
     void showContent();
