@@ -237,10 +237,14 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString 
     const QString dir =
         isDownLoadTheme ? FileUtils::getAppThemeFontDirectoryPath() : FileUtils::getFontDirectoryPath();
     auto body = std::make_shared<QByteArray>();
-    const std::function<bool(const QByteArray&)> keepChunk = [body](const QByteArray& chunk) {
+    // an archive's font is written while the rest arrives; the bytes stay too, for a font the
+    // archive turns out not to name first
+    std::shared_ptr<ZipEntryStream> ahead = FileUtils::fontZipStream(dir, family);
+    const std::function<bool(const QByteArray&)> keepChunk = [body, ahead](const QByteArray& chunk) {
         if (body->size() + chunk.size() > kMaxFontBytes)
             return false;
         body->append(chunk);
+        ahead->feed(chunk.constData(), chunk.size());
         return true;
     };
     DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk);
@@ -250,11 +254,11 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString 
     // an archive by its bytes or by the extension of the address's path
     const bool archive = ZipUnpacker::isZipData(*body) ||
                          QUrl(url).path().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-    const std::function<QString()> place = [body, archive, dir, family]() -> QString {
+    const std::function<QString()> place = [body, ahead, archive, dir, family]() -> QString {
         if (archive) {
             QBuffer buffer(body.get());
             buffer.open(QIODevice::ReadOnly);
-            return FileUtils::unFontZip(&buffer, dir, family).error;
+            return FileUtils::unFontZip(&buffer, dir, family, ahead.get()).error;
         }
         // a bare font file is registered by family, so it takes the family's name
         QDir().mkpath(dir);
