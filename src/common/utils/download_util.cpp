@@ -188,7 +188,10 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString save
         out->cancelWriting();
         co_return r;
     }
-    if (!out->commit())
+    // the commit waits for the disk: off this thread, which serves the other downloads meanwhile
+    const std::function<bool()> commit = [out] { return out->commit(); };
+    QFuture<bool> committing = QtConcurrent::run(WorkPools::io(), commit);
+    if (!co_await std::move(committing))
         co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, r.statusCode);
     co_return r;
 }
