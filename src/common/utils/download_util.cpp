@@ -50,8 +50,11 @@ struct FetchState {
 // Every download of a thread goes through one client: its connections stay open between files and
 // its one connection thread serves them all. A client of its own per file made a batch of files
 // (a template's fonts and pictures) several times slower than the same files through one client.
-QNetworkAccessManager* downloadClient() {
-    static thread_local QPointer<QNetworkAccessManager> client;
+// Fonts have a client of their own: sharing one, a batch's pictures all finished only after its
+// large font archive.
+QNetworkAccessManager* downloadClient(bool fonts) {
+    static thread_local QPointer<QNetworkAccessManager> clients[2];
+    QPointer<QNetworkAccessManager>& client = clients[fonts ? 1 : 0];
     if (client)
         return client;
     client = new QNetworkAccessManager;
@@ -71,7 +74,7 @@ bool isWebUrl(const QUrl& u) {
 
 // One GET on a client of its own; the body goes to sink as it arrives.
 QCoro::Task<DownloadResult> fetch(QString url, CancellationToken token, DownloadUtil::Progress progress,
-                                  std::function<bool(const QByteArray&)> sink) {
+                                  std::function<bool(const QByteArray&)> sink, bool font = false) {
     const QUrl u(url);
     if (!isWebUrl(u))
         co_return failed(DioErrorType::unknown, QStringLiteral("下载地址无效"), url);
@@ -86,7 +89,7 @@ QCoro::Task<DownloadResult> fetch(QString url, CancellationToken token, Download
     // files share the client, never its cookies
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    std::unique_ptr<QNetworkReply, decltype(later)> owned(downloadClient()->get(req), later);
+    std::unique_ptr<QNetworkReply, decltype(later)> owned(downloadClient(font)->get(req), later);
     QNetworkReply* reply = owned.get();
 
     auto state = std::make_shared<FetchState>();
@@ -250,7 +253,7 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString 
         ahead->feed(chunk.constData(), chunk.size());
         return true;
     };
-    DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk);
+    DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk, true);
     if (!r.ok())
         co_return r;
 
