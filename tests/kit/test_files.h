@@ -14,15 +14,15 @@
 
 namespace testkit {
 
-// A zip archive of the entries (name, body).
-inline QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
+// A zip archive of the entries (name, body), compressed or stored as they are.
+inline QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries, bool stored = false) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
     zip.open(QuaZip::mdCreate);
     for (const auto& [name, body] : entries) {
         QuaZipFile f(&zip);
-        f.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+        f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : 8, stored ? 0 : -1);
         f.write(body);
         f.close();
     }

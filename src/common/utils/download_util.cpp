@@ -50,8 +50,11 @@ struct FetchState {
 // Every download of a thread goes through one client: its connections stay open between files and
 // its one connection thread serves them all. A client of its own per file made a batch of files
 // (a template's fonts and pictures) several times slower than the same files through one client.
-QNetworkAccessManager* downloadClient() {
-    static thread_local QPointer<QNetworkAccessManager> client;
+// Fonts have a client of their own: sharing one, a batch's pictures all finished only after its
+// large font archive.
+QNetworkAccessManager* downloadClient(bool fonts) {
+    static thread_local QPointer<QNetworkAccessManager> clients[2];
+    QPointer<QNetworkAccessManager>& client = clients[fonts ? 1 : 0];
     if (client)
         return client;
     client = new QNetworkAccessManager;
@@ -71,7 +74,7 @@ bool isWebUrl(const QUrl& u) {
 
 // One GET on a client of its own; the body goes to sink as it arrives.
 QCoro::Task<DownloadResult> fetch(QString url, CancellationToken token, DownloadUtil::Progress progress,
-                                  std::function<bool(const QByteArray&)> sink) {
+                                  std::function<bool(const QByteArray&)> sink, bool font = false) {
     const QUrl u(url);
     if (!isWebUrl(u))
         co_return failed(DioErrorType::unknown, QStringLiteral("下载地址无效"), url);
@@ -86,7 +89,7 @@ QCoro::Task<DownloadResult> fetch(QString url, CancellationToken token, Download
     // files share the client, never its cookies
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    std::unique_ptr<QNetworkReply, decltype(later)> owned(downloadClient()->get(req), later);
+    std::unique_ptr<QNetworkReply, decltype(later)> owned(downloadClient(font)->get(req), later);
     QNetworkReply* reply = owned.get();
 
     auto state = std::make_shared<FetchState>();
@@ -188,7 +191,10 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFile(QString url, QString save
         out->cancelWriting();
         co_return r;
     }
-    if (!out->commit())
+    // the commit waits for the disk: off this thread, which serves the other downloads meanwhile
+    const std::function<bool()> commit = [out] { return out->commit(); };
+    QFuture<bool> committing = QtConcurrent::run(WorkPools::io(), commit);
+    if (!co_await std::move(committing))
         co_return failed(DioErrorType::unknown, QStringLiteral("文件写入失败"), url, r.statusCode);
     co_return r;
 }
@@ -237,24 +243,28 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString 
     const QString dir =
         isDownLoadTheme ? FileUtils::getAppThemeFontDirectoryPath() : FileUtils::getFontDirectoryPath();
     auto body = std::make_shared<QByteArray>();
-    const std::function<bool(const QByteArray&)> keepChunk = [body](const QByteArray& chunk) {
+    // an archive's font is written while the rest arrives; the bytes stay too, for a font the
+    // archive turns out not to name first
+    std::shared_ptr<ZipEntryStream> ahead = FileUtils::fontZipStream(dir, family);
+    const std::function<bool(const QByteArray&)> keepChunk = [body, ahead](const QByteArray& chunk) {
         if (body->size() + chunk.size() > kMaxFontBytes)
             return false;
         body->append(chunk);
+        ahead->feed(chunk.constData(), chunk.size());
         return true;
     };
-    DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk);
+    DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk, true);
     if (!r.ok())
         co_return r;
 
     // an archive by its bytes or by the extension of the address's path
     const bool archive = ZipUnpacker::isZipData(*body) ||
                          QUrl(url).path().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-    const std::function<QString()> place = [body, archive, dir, family]() -> QString {
+    const std::function<QString()> place = [body, ahead, archive, dir, family]() -> QString {
         if (archive) {
             QBuffer buffer(body.get());
             buffer.open(QIODevice::ReadOnly);
-            return FileUtils::unFontZip(&buffer, dir, family).error;
+            return FileUtils::unFontZip(&buffer, dir, family, ahead.get()).error;
         }
         // a bare font file is registered by family, so it takes the family's name
         QDir().mkpath(dir);

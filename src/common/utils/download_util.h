@@ -40,7 +40,8 @@ public:
     // Downloads a font into the font folder (the theme font folder when isDownLoadTheme) as
     // {family}.ttf, unpacking it when the file is an archive. The download stays in memory and is
     // unpacked and written on the io pool, so the archive never touches the disk and this thread
-    // keeps serving other downloads meanwhile (fileName, the archive's own name, names no file).
+    // keeps serving other downloads meanwhile; an archive's uncompressed font is written while it
+    // arrives, and only checked there (fileName, the archive's own name, names no file).
     // Ends once the font file is in place; fails with the download's or the unpacking's message.
     static QCoro::Task<DownloadResult> downloadFontFile(QString url, QString fileName, QString family,
                                                         Progress progress = {},

@@ -224,18 +224,34 @@ FileOutcome FileUtils::unFontZip(const QString& zipPath, const QString& dir, con
     return r;
 }
 
-FileOutcome FileUtils::unFontZip(QIODevice* archive, const QString& dir, const QString& family) {
+namespace {
+QString fontTarget(const QString& dir, const QString& family) {
     QString out = dir;
     if (!out.endsWith('/'))
         out += '/';
-    out += safeFileName(family) + QStringLiteral(".ttf");
-    const ZipOutcome z = ZipUnpacker::extractFirst(
-        archive, [](const QString& name) { return !name.contains(QLatin1String("config.json")); }, out);
+    return out + FileUtils::safeFileName(family) + QStringLiteral(".ttf");
+}
+bool isFontEntry(const QString& name) {
+    return !name.contains(QLatin1String("config.json"));
+}
+} // namespace
+
+FileOutcome FileUtils::unFontZip(QIODevice* archive, const QString& dir, const QString& family,
+                                 ZipEntryStream* streamed) {
+    const QString out = fontTarget(dir, family);
+    if (streamed && streamed->finish(archive))
+        return {{}, out};
+    archive->seek(0);
+    const ZipOutcome z = ZipUnpacker::extractFirst(archive, isFontEntry, out);
     if (!z.ok())
         return {z.error, {}};
     if (z.files.isEmpty())
         return {QStringLiteral("字体压缩包中没有字体文件"), {}};
     return {{}, out};
+}
+
+std::unique_ptr<ZipEntryStream> FileUtils::fontZipStream(const QString& dir, const QString& family) {
+    return std::make_unique<ZipEntryStream>(isFontEntry, fontTarget(dir, family));
 }
 
 FileOutcome FileUtils::compressFontZip(const QString& fontPath, const QString& name) {

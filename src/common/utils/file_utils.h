@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
+class ZipEntryStream;
 struct DownloadResult;
 
 // What clearing did; files still in use and the theme fonts are kept, not failures.
@@ -72,8 +74,13 @@ public:
     // Writes the archive's first file entry (other than a "config.json") to {dir}{family}.ttf and
     // deletes the archive. Fails when the archive is missing, broken, too large or holds no font.
     static FileOutcome unFontZip(const QString& zipPath, const QString& dir, const QString& family);
-    // The same from an archive that is already open (a download kept in memory).
-    static FileOutcome unFontZip(QIODevice* archive, const QString& dir, const QString& family);
+    // The same from an archive that is already open (a download kept in memory). streamed, when
+    // given, has been fed the archive as it arrived (fontZipStream): the font it wrote is kept
+    // when it is the one the archive names, and the archive is unpacked only otherwise.
+    static FileOutcome unFontZip(QIODevice* archive, const QString& dir, const QString& family,
+                                 ZipEntryStream* streamed = nullptr);
+    // Writes the font of an archive still arriving to where unFontZip puts it.
+    static std::unique_ptr<ZipEntryStream> fontZipStream(const QString& dir, const QString& family);
     // Packs a font as the single entry {name}.ttf into {cache}/font/{name}.zip.
     static FileOutcome compressFontZip(const QString& fontPath, const QString& name);
 

@@ -8,6 +8,12 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
+#include <zlib.h>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 constexpr qint64 kChunk = 64 * 1024;
@@ -206,4 +212,209 @@ ZipOutcome ZipUnpacker::extractFirst(QIODevice* archive, const std::function<boo
     if (zip.getZipError() != UNZ_OK)
         return {kCorrupt, {}};
     return {};
+}
+
+namespace {
+quint32 le32(const char* p) {
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+quint16 le16(const char* p) {
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return quint16(u[0] | u[1] << 8);
+}
+constexpr int kLocalHeader = 30;
+// Written bytes are handed to the disk in steps this large, so the final sync has little left.
+constexpr qint64 kWritebackStep = 2 * 1024 * 1024;
+} // namespace
+
+struct ZipEntryStream::Impl {
+    enum class State { Header, Skip, Write, Done, Off };
+    std::function<bool(const QString&)> accept;
+    QString outPath;
+    ZipLimits limits;
+    State state = State::Header;
+    QByteArray head;   // the local header being gathered
+    qint64 pos = 0;    // archive bytes seen
+    qint64 left = 0;   // of the entry being skipped or written
+    qint64 dataAt = 0; // where the written entry's bytes start in the archive
+    qint64 size = 0;
+    quint32 crc = 0; // as the local header declares
+    uLong runningCrc = 0;
+    qint64 flushed = 0; // handed to the disk
+    std::unique_ptr<QSaveFile> out;
+
+    void stop() {
+        state = State::Off;
+        if (out)
+            out->cancelWriting();
+        out.reset();
+        head.clear();
+    }
+
+    // Takes what it can from data; returns how many bytes it used.
+    qint64 step(const char* data, qint64 n) {
+        switch (state) {
+        case State::Header:
+            return gather(data, n);
+        case State::Skip: {
+            const qint64 k = std::min(left, n);
+            left -= k;
+            if (left == 0)
+                state = State::Header;
+            return k;
+        }
+        case State::Write: {
+            const qint64 k = std::min(left, n);
+            if (out->write(data, k) != k) {
+                stop();
+                return n;
+            }
+            runningCrc = crc32(runningCrc, reinterpret_cast<const Bytef*>(data), uInt(k));
+            left -= k;
+            writeBack();
+            if (left == 0) {
+                if (quint32(runningCrc) != crc)
+                    stop();
+                else
+                    state = State::Done;
+            }
+            return k;
+        }
+        case State::Done:
+        case State::Off:
+            return n;
+        }
+        return n;
+    }
+
+    qint64 gather(const char* data, qint64 n) {
+        qint64 want = kLocalHeader;
+        if (head.size() >= kLocalHeader)
+            want += le16(head.constData() + 26) + le16(head.constData() + 28);
+        const qint64 k = std::min(want - qint64(head.size()), n);
+        head.append(data, k);
+        if (head.size() == kLocalHeader && want == kLocalHeader) {
+            if (le32(head.constData()) != 0x04034b50) { // past the entries: none fitted
+                stop();
+                return n;
+            }
+            want += le16(head.constData() + 26) + le16(head.constData() + 28);
+        }
+        if (head.size() < want)
+            return k;
+        entry(pos + k);
+        return k;
+    }
+
+    // A whole local header is in head; what follows it starts at archive offset at.
+    void entry(qint64 at) {
+        const char* h = head.constData();
+        const quint16 flags = le16(h + 6);
+        const quint16 method = le16(h + 8);
+        const quint32 packed = le32(h + 18);
+        const quint32 plain = le32(h + 22);
+        const QByteArray raw = head.mid(kLocalHeader, le16(h + 26));
+        // encrypted, sizes only after the data, or zip64 sizes: left to the unpacker
+        if ((flags & 0x1) || (flags & 0x8) || packed == 0xffffffffu || plain == 0xffffffffu) {
+            stop();
+            return;
+        }
+        const QString name = (flags & 0x800) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+        const bool directory = name.endsWith('/') || name.endsWith('\\');
+        crc = le32(h + 14);
+        head.clear();
+        if (directory || !accept(name)) {
+            left = packed;
+            state = left > 0 ? State::Skip : State::Header;
+            return;
+        }
+        if (method != 0 || packed != plain || qint64(plain) > limits.maxTotalBytes) {
+            stop();
+            return;
+        }
+        QDir().mkpath(QFileInfo(outPath).absolutePath());
+        out = std::make_unique<QSaveFile>(outPath);
+        if (!out->open(QIODevice::WriteOnly)) {
+            stop();
+            return;
+        }
+        dataAt = at;
+        size = left = plain;
+        runningCrc = crc32(0L, Z_NULL, 0);
+        state = State::Write;
+        if (left == 0 && crc != 0)
+            stop();
+        else if (left == 0)
+            state = State::Done;
+    }
+
+    // Starts the disk writing what is written so far, without waiting for it.
+    void writeBack() {
+#ifdef Q_OS_LINUX
+        const qint64 written = size - left;
+        if (written - flushed < kWritebackStep || !out->flush())
+            return;
+        ::sync_file_range(out->handle(), flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+        flushed = written;
+#endif
+    }
+
+    // Whether the archive's directory takes the written bytes first, as extractFirst reads it.
+    bool sameAsDirectory(QIODevice* archive) {
+        QuaZip zip(archive);
+        zip.setAutoClose(false);
+        if (!zip.open(QuaZip::mdUnzip) || !precheck(zip, limits).isEmpty())
+            return false;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            if (!zip.getCurrentFileInfo(&info))
+                return false;
+            if (isDirectoryEntry(info) || info.isSymbolicLink() || !accept(info.name))
+                continue;
+            if (info.method != 0 || info.crc != crc || qint64(info.uncompressedSize) != size ||
+                qint64(info.compressedSize) != size)
+                return false;
+            QuaZipFile raw(&zip);
+            int method = 0, level = 0;
+            if (!raw.open(QIODevice::ReadOnly, &method, &level, true))
+                return false;
+            const qint64 at = qint64(unzGetCurrentFileZStreamPos64(zip.getUnzFile()));
+            raw.close();
+            return at == dataAt;
+        }
+        return false;
+    }
+};
+
+ZipEntryStream::ZipEntryStream(std::function<bool(const QString&)> accept, QString outPath, ZipLimits limits)
+    : d(std::make_unique<Impl>()) {
+    d->accept = std::move(accept);
+    d->outPath = std::move(outPath);
+    d->limits = limits;
+}
+
+ZipEntryStream::~ZipEntryStream() {
+    if (d->out)
+        d->out->cancelWriting();
+}
+
+void ZipEntryStream::feed(const char* data, qint64 size) {
+    while (size > 0 && d->state != Impl::State::Done && d->state != Impl::State::Off) {
+        const qint64 used = d->step(data, size);
+        d->pos += used;
+        data += used;
+        size -= used;
+    }
+}
+
+bool ZipEntryStream::finish(QIODevice* archive) {
+    if (d->state != Impl::State::Done || !d->sameAsDirectory(archive)) {
+        d->stop();
+        return false;
+    }
+    const bool ok = d->out->commit();
+    d->out.reset();
+    d->state = Impl::State::Off;
+    return ok;
 }

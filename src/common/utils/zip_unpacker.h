@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -46,4 +47,26 @@ public:
     // The file (the bytes) starts with a zip signature.
     static bool isZipFile(const QString& path);
     static bool isZipData(const QByteArray& bytes);
+};
+
+// Writes the entry extractFirst would take while the archive still arrives, when that entry is
+// stored uncompressed (font archives are): unpacking only after the download took as long as the
+// download itself. Entries before it that `accept` refuses are skipped by their local headers.
+// finish() keeps the file only when the whole archive's directory names those same bytes first;
+// otherwise nothing stays behind and the caller unpacks the archive as before.
+class ZipEntryStream {
+public:
+    ZipEntryStream(std::function<bool(const QString&)> accept, QString outPath, ZipLimits limits = {});
+    ~ZipEntryStream();
+    ZipEntryStream(const ZipEntryStream&) = delete;
+    ZipEntryStream& operator=(const ZipEntryStream&) = delete;
+
+    // The archive's next bytes, in order.
+    void feed(const char* data, qint64 size);
+    // archive holds the whole archive. True when outPath now holds the entry.
+    bool finish(QIODevice* archive);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

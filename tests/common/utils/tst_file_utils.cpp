@@ -279,6 +279,77 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(r.path).absolutePath() + '/', dir);
     }
 
+    // A stored font is written while its archive arrives, in whatever pieces; what the stream
+    // cannot vouch for by the whole archive is unpacked from it instead (or fails), and a stream
+    // given up leaves no file.
+    void fontIsWrittenWhileTheArchiveArrives_data() {
+        QTest::addColumn<QByteArray>("arrived");
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<bool>("ok");
+        const QByteArray config = "{}";
+        const QByteArray font = QByteArray("FONT-BYTES-").repeated(2000);
+        QByteArray other = font;
+        other[100] = 'x';
+        const auto stored = [&](const QByteArray& body) {
+            return zipOf({{QStringLiteral("dir/"), {}},
+                          {QStringLiteral("config.json"), config},
+                          {QStringLiteral("a.ttf"), body}},
+                         true);
+        };
+        QByteArray broken = stored(font);
+        broken[broken.indexOf(font) + 5] = 'x';
+        QTest::newRow("stored, after a folder and the config")
+            << stored(font) << stored(font) << true << true;
+        const QByteArray packed =
+            zipOf({{QStringLiteral("config.json"), config}, {QStringLiteral("a.ttf"), font}});
+        QTest::newRow("compressed") << packed << packed << false << true;
+        QTest::newRow("other bytes arrived") << stored(other) << stored(font) << false << true;
+        QTest::newRow("entry does not match its checksum") << broken << broken << false << false;
+        const QByteArray configOnly = zipOf({{QStringLiteral("config.json"), config}}, true);
+        QTest::newRow("no font in it") << configOnly << configOnly << false << false;
+    }
+    void fontIsWrittenWhileTheArchiveArrives() {
+        QFETCH(QByteArray, arrived);
+        QFETCH(QByteArray, archive);
+        QFETCH(bool, streamed);
+        QFETCH(bool, ok);
+        const QString dir = FileUtils::getFontDirectoryPath();
+        const QString target = dir + QStringLiteral("Fam.ttf");
+        const QByteArray font = QByteArray("FONT-BYTES-").repeated(2000);
+        const auto feedInPieces = [&arrived](ZipEntryStream& s) {
+            const int sizes[] = {1, 7, 29, 4096};
+            for (int at = 0, i = 0; at < arrived.size(); at += sizes[i++ % 4])
+                s.feed(arrived.constData() + at, std::min<qint64>(sizes[i % 4], arrived.size() - at));
+        };
+        QBuffer buffer(&archive);
+        buffer.open(QIODevice::ReadOnly);
+        {
+            ZipEntryStream s([](const QString& name) { return !name.contains(QLatin1String("config.json")); },
+                             target);
+            feedInPieces(s);
+            QVERIFY(!QFileInfo::exists(target)); // only once the archive vouches for it
+            QCOMPARE(s.finish(&buffer), streamed);
+            QCOMPARE(QFileInfo::exists(target), streamed);
+            QFile::remove(target);
+        }
+        const std::unique_ptr<ZipEntryStream> s = FileUtils::fontZipStream(dir, QStringLiteral("Fam"));
+        feedInPieces(*s);
+        const FileOutcome r = FileUtils::unFontZip(&buffer, dir, QStringLiteral("Fam"), s.get());
+        QCOMPARE(r.ok(), ok);
+        QCOMPARE(filesUnder(dir), ok ? QStringList{QStringLiteral("Fam.ttf")} : QStringList());
+        if (ok)
+            QCOMPARE(readAll(target), font);
+    }
+
+    // A download that fails after its last byte never reaches finish: nothing stays.
+    void anAbandonedFontStreamLeavesNoFile() {
+        const QString dir = FileUtils::getFontDirectoryPath();
+        const QByteArray zip = zipOf({{QStringLiteral("a.ttf"), QByteArray("F").repeated(5000)}}, true);
+        FileUtils::fontZipStream(dir, QStringLiteral("Fam"))->feed(zip.constData(), zip.size());
+        QCOMPARE(filesUnder(dir), QStringList());
+    }
+
     void compressFontZipRoundTrips() {
         const QString font = m_home->path() + QStringLiteral("/my.ttf");
         writeAll(font, QByteArray("font-bytes-").repeated(50));
@@ -452,20 +523,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("archive");
+        QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("zip without .zip") << QByteArray("/fonts/a") << "" << true << true;
+        QTest::newRow("zip without .zip") << QByteArray("/fonts/a") << "" << true << false << true;
+        QTest::newRow("stored zip") << QByteArray("/fonts/a.zip") << "" << true << true << true;
         QTest::newRow("ttf with zip in the query")
-            << QByteArray("/fonts/a.ttf") << "?fmt=zip" << false << true;
-        QTest::newRow(".zip that is no archive") << QByteArray("/fonts/a.zip") << "" << false << false;
+            << QByteArray("/fonts/a.ttf") << "?fmt=zip" << false << false << true;
+        QTest::newRow(".zip that is no archive")
+            << QByteArray("/fonts/a.zip") << "" << false << false << false;
     }
     void downloadFontFileUnpacksArchivesByTheirBytes() {
         QFETCH(QByteArray, path);
         QFETCH(QString, query);
         QFETCH(bool, archive);
+        QFETCH(bool, stored);
         QFETCH(bool, ok);
         const QByteArray font = QByteArray("TTF-").repeated(20);
         m_server->files[path] =
-            archive ? zipOf({{QStringLiteral("config.json"), "{}"}, {QStringLiteral("x.ttf"), font}}) : font;
+            archive ? zipOf({{QStringLiteral("config.json"), "{}"}, {QStringLiteral("x.ttf"), font}}, stored)
+                    : font;
         const DownloadResult r = testkit::waitFor(DownloadUtil::downloadFontFile(
             m_server->url(path) + query, QStringLiteral("a.zip"), QStringLiteral("Fam"), {}));
         QCOMPARE(r.ok(), ok);
