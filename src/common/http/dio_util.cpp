@@ -396,7 +396,10 @@ std::optional<DioError> DioUtil::handleResponse(Response& response) {
     // An envelope has a body: an empty one is no answer at all.
     if (response.body.trimmed().isEmpty() && (response.data.is_null() || response.data == Json("")))
         return fail();
-    const Json map = response.data.is_object() ? response.data : decodeData(response);
+    // the reply's own tree is read in place and its parts moved into the envelope: a page of a
+    // list is not copied twice on the user-interface thread
+    Json decoded = response.data.is_object() ? Json() : decodeData(response);
+    Json& map = response.data.is_object() ? response.data : decoded;
     if (!map.is_object())
         return fail();
     Json msg = nullptr;
@@ -421,13 +424,15 @@ std::optional<DioError> DioUtil::handleResponse(Response& response) {
     } else {
         return fail(msg.is_string() ? QString::fromStdString(msg.get<std::string>()) : QString());
     }
-    const Json* data = json::find(map, "data");
-    const Json* errors = json::find(map, "errors");
+    auto take = [&map](const char* key) {
+        auto it = map.find(key);
+        return it == map.end() ? Json(nullptr) : std::move(it.value());
+    };
     Json out = Json::object();
-    out["code"] = code;
-    out["msg"] = msg;
-    out["data"] = data ? *data : Json(nullptr);
-    out["errors"] = errors ? *errors : Json(nullptr);
+    out["code"] = std::move(code);
+    out["msg"] = std::move(msg);
+    out["data"] = take("data");
+    out["errors"] = take("errors");
     response.data = std::move(out);
     return std::nullopt;
 }
