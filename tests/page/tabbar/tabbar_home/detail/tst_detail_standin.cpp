@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace {
 struct CoverDifference {
     double meanPerChannel = 0; // 0..255
@@ -126,6 +128,13 @@ private Q_SLOTS:
                                 .arg(box.height())));
         QPointer<QAbstractButton> use = dialog->useButton();
         QVERIFY(use);
+        // The card as the editor receives it, before its canvas measures the texts (a later frame).
+        std::optional<CardTemplateEntity> opened;
+        const QMetaObject::Connection routed = connect(router, &Router::routeChanged, this, [&] {
+            if (auto* page = qobject_cast<VuvoRozoEditDeskTopPage*>(router->currentPage());
+                page && page->deskLogic() && !opened)
+                opened = page->deskLogic()->dynamicBoxState().templateInfo;
+        });
         use->click();
         QTRY_COMPARE_WITH_TIMEOUT(router->currentRoute(), QStringLiteral("/vuvoRozoEditPage"), 20000);
 
@@ -148,11 +157,13 @@ private Q_SLOTS:
         }
         QVERIFY(pictures > 0 && fonts > 0);
 
-        // The catalogue's cover is the card the editor opened: the editor's own picture of its
-        // card (what it exports and saves as a cover) matches it pixel for pixel, near enough.
+        // The catalogue's cover is the card the editor opened: the editor's own picture of the
+        // card it received matches it pixel for pixel, near enough.
+        disconnect(routed);
+        QVERIFY(opened && !opened->widgets.empty());
         const DynamicBoxLogic& logic = *editor->deskLogic();
-        const QImage card = testkit::waitFor(
-            CardCapture::render(logic.dynamicBoxState().templateInfo, CardCapture::contextOf(logic), 1.0));
+        const QImage card =
+            testkit::waitFor(CardCapture::render(*opened, CardCapture::contextOf(logic), 1.0));
         const testkit::Reply coverReply =
             m_service.request("GET", chosen->thumbnailUrl.value().toStdString());
         QCOMPARE(coverReply.status, 200);
