@@ -5,6 +5,9 @@
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
+#include "widget/dynamic_box/render/widget_text_util.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QPainter>
 
@@ -46,6 +49,44 @@ QImage SeedCovers::draw(const std::string& document, const Sources& sources) {
     p.drawImage(0, 0, card);
     p.end();
     return cover;
+}
+
+std::string SeedCovers::measured(const std::string& document, const QHash<QString, QString>& fontFamilies) {
+    const auto read = CardDocumentReader::read(QByteArray::fromStdString(document));
+    nlohmann::json json = nlohmann::json::parse(document, nullptr, false);
+    if (!read.ok() || json.is_discarded() || !json.is_object() || !json.contains("widgets") ||
+        !json["widgets"].is_array())
+        return {};
+    std::map<qint64, nlohmann::json*> byId;
+    for (nlohmann::json& w : json["widgets"])
+        if (w.is_object() && w.contains("id") && w["id"].is_number_integer() &&
+            w.value("textWidget", nlohmann::json()).is_object())
+            byId[w["id"].get<qint64>()] = &w;
+    RenderContext ctx;
+    ctx.fontFamilies = fontFamilies;
+    ctx.scale = 1.0;
+    bool changed = false;
+    for (const WidgetRef& ref : read.value->widgets) {
+        const Widgets& e = *ref;
+        const auto it = byId.find(e.id);
+        // a turned box keeps its turned corner when measured, which the seed never needs
+        if (e.type != WidgetType::text || !e.textWidget || e.rotationAngle != 0 || it == byId.end())
+            continue;
+        const QSizeF flat = WidgetTextUtil::measure(*e.textWidget, WidgetTextUtil::measureBox(e), ctx);
+        const QSizeF size = WidgetTextUtil::measuredSize(e, flat);
+        nlohmann::json& w = *it->second;
+        if (size.width() != e.width || size.height() != e.height) {
+            w["width"] = size.width();
+            w["height"] = size.height();
+            changed = true;
+        }
+        if (e.textWidget->curvature != 0 && std::isfinite(e.textWidget->curvature)) {
+            w["textWidget"]["baseCurvatureWidth"] = flat.width();
+            w["textWidget"]["baseCurvatureHeight"] = flat.height();
+            changed = true;
+        }
+    }
+    return changed ? json.dump() : std::string();
 }
 
 std::string SeedCovers::png(const QImage& cover) {

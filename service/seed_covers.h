@@ -21,6 +21,10 @@ public:
     // The card at one pixel per document unit, laid over white as the editor's canvas shows it;
     // null when the document does not read.
     static QImage draw(const std::string& document, const Sources& sources);
+    // The document with each unturned text's box as the editor measures it when the card opens
+    // (sides that follow the text, a curved text's arc), so the stored card, its cover and the card
+    // that opens agree; empty when the document does not read or no box changes.
+    static std::string measured(const std::string& document, const QHash<QString, QString>& fontFamilies);
     // PNG bytes of a cover, written by the app's export encoder (fast at card sizes).
     static std::string png(const QImage& cover);
 };

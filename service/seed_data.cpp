@@ -307,7 +307,7 @@ void SeedData::ensure() {
     const Step steps[] = {{"tags-1", &SeedData::createTags},
                           {"library-1", &SeedData::createLibrary},
                           {"templates-1", &SeedData::createTemplates},
-                          {"covers-2", &SeedData::drawCovers}};
+                          {"covers-3", &SeedData::drawCovers}};
     // Each step is one write: it lands whole with its mark, or not at all.
     for (const Step& step : steps) {
         m_app.db().write([&] {
@@ -846,7 +846,15 @@ void SeedData::drawCovers() {
         while (q.next())
             templates.emplace_back(q.text(0), q.text(1));
     }
-    for (const auto& [key, document] : templates) {
+    for (auto& [key, document] : templates) {
+        // the boxes as the editor measures them, or the card that opens would differ from its cover
+        if (std::string measured = SeedCovers::measured(document, sources.fontFamilies); !measured.empty()) {
+            auto q = m_app.db().query(
+                "UPDATE templates SET structure_data = ? WHERE user_id = 0 AND thumbnail_url = ?");
+            q.bind(1, measured).bind(2, key);
+            q.run();
+            document = std::move(measured);
+        }
         const QImage cover = SeedCovers::draw(document, sources);
         if (cover.isNull())
             throw std::runtime_error("the cover " + key + " could not be drawn");

@@ -667,6 +667,48 @@ bool WidgetTextUtil::isUprightInVertical(char32_t u) {
            (u >= 0xF900 && u <= 0xFAFF) || u > 0x1F000;
 }
 
+namespace {
+bool isCurved(const TextWidget& t) {
+    return t.curvature != 0 && std::isfinite(t.curvature);
+}
+} // namespace
+
+QSizeF WidgetTextUtil::measureBox(const Widgets& e) {
+    const TextWidget& t = *e.textWidget;
+    const bool curved = isCurved(t);
+    const bool vertical = t.textAxis == TextAxis::vertical;
+    QSizeF box(0, 0);
+    if (e.fixedSize) {
+        if (curved || !vertical)
+            box.setWidth(e.width);
+        if (curved || vertical)
+            box.setHeight(e.height);
+    }
+    return box;
+}
+
+QSizeF WidgetTextUtil::measuredSize(const Widgets& e, const QSizeF& flat) {
+    const TextWidget& t = *e.textWidget;
+    if (isCurved(t)) {
+        const QSizeF bent = curvedTextSize(t, flat);
+        return t.textAxis == TextAxis::vertical ? QSizeF(bent.width(), flat.height())
+                                                : QSizeF(flat.width(), bent.height());
+    }
+    const bool vertical = t.textAxis == TextAxis::vertical;
+    return {e.fixedSize && !vertical ? e.width : flat.width(),
+            e.fixedSize && vertical ? e.height : flat.height()};
+}
+
+QSizeF WidgetTextUtil::curvedTextSize(const TextWidget& t, const QSizeF& flat) {
+    const double k = std::abs(t.curvature / 100);
+    double r = k > 0 ? 1 / k : 100000;
+    if (!std::isfinite(r) || std::abs(r) > 100000)
+        r = 100000;
+    if (t.textAxis == TextAxis::vertical)
+        return {r - r * std::cos(flat.height() / r / 2) + flat.width(), flat.height()};
+    return {flat.width(), r - r * std::cos(flat.width() / r / 2) + flat.height()};
+}
+
 QSizeF WidgetTextUtil::measure(const TextWidget& text, const QSizeF& box, const RenderContext& ctx) {
     return text.textAxis == TextAxis::vertical ? verticalGeometry(text, box.height(), ctx, false).size
                                                : horizontalGeometry(text, box.width(), ctx, false).size;

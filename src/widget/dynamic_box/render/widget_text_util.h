@@ -86,6 +86,14 @@ public:
     // What measure() reads: equal keys give equal sizes, so a change of colour, gradient, shadow
     // or opacity measures nothing again.
     static QByteArray measureKey(const TextWidget& text, const QSizeF& box, const RenderContext& ctx);
+    // The sides of a text element that stay as they are when it is measured (0: the side follows
+    // the text); the box to hand measure().
+    static QSizeF measureBox(const Widgets& element);
+    // The element's width and height for its measured flat size: fixed sides kept, a curved text
+    // grown by its arc.
+    static QSizeF measuredSize(const Widgets& element, const QSizeF& flat);
+    // The box a text of this flat size takes once bent along its arc.
+    static QSizeF curvedTextSize(const TextWidget& text, const QSizeF& flat);
     // Characters that stand upright in vertical text; the others turn with the column.
     static bool isUprightInVertical(char32_t firstCodePoint);
     // Drawn line pitch factor: horizontal 1 + lineHeight / 10, vertical lineHeight itself.

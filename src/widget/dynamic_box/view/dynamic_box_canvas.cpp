@@ -521,18 +521,7 @@ void DynamicBoxCanvas::flushMeasurements() {
 }
 
 QSizeF DynamicBoxCanvas::measureBoxOf(const Widgets& e) {
-    // The fixed sides; 0 lets a side follow the text.
-    const TextWidget& t = *e.textWidget;
-    const bool curved = t.curvature != 0 && std::isfinite(t.curvature);
-    const bool vertical = t.textAxis == TextAxis::vertical;
-    QSizeF box(0, 0);
-    if (e.fixedSize) {
-        if (curved || !vertical)
-            box.setWidth(e.width);
-        if (curved || vertical)
-            box.setHeight(e.height);
-    }
-    return box;
+    return WidgetTextUtil::measureBox(e);
 }
 
 QSizeF DynamicBoxCanvas::measureText(int index, const TextWidget& t, const QSizeF& box) {
@@ -550,13 +539,7 @@ QSizeF DynamicBoxCanvas::measureText(int index, const TextWidget& t, const QSize
 }
 
 QSizeF DynamicBoxCanvas::curvedTextSize(const TextWidget& t, const QSizeF& flat) {
-    const double k = std::abs(t.curvature / 100);
-    double r = k > 0 ? 1 / k : 100000;
-    if (!std::isfinite(r) || std::abs(r) > 100000)
-        r = 100000;
-    if (t.textAxis == TextAxis::vertical)
-        return {r - r * std::cos(flat.height() / r / 2) + flat.width(), flat.height()};
-    return {flat.width(), r - r * std::cos(flat.width() / r / 2) + flat.height()};
+    return WidgetTextUtil::curvedTextSize(t, flat);
 }
 
 void DynamicBoxCanvas::measureElement(int index) {
@@ -571,20 +554,11 @@ void DynamicBoxCanvas::measureElement(int index) {
         return;
     const TextWidget& t = *e.textWidget;
     const bool curved = t.curvature != 0 && std::isfinite(t.curvature);
-    const bool vertical = t.textAxis == TextAxis::vertical;
-    const QSizeF box = measureBoxOf(e);
-    std::optional<double> bw, bh;
-    if (e.fixedSize) {
-        if (curved || !vertical)
-            bw = e.width;
-        if (curved || vertical)
-            bh = e.height;
-    }
-    const QSizeF flat = measureText(index, t, box);
-    double w = curved ? flat.width() : bw.value_or(flat.width());
-    double h = curved ? flat.height() : bh.value_or(flat.height());
+    const QSizeF flat = measureText(index, t, measureBoxOf(e));
+    const QSizeF size = WidgetTextUtil::measuredSize(e, flat);
+    const double w = size.width(), h = size.height();
     if (curved) {
-        const double flatW = w, flatH = h;
+        const double flatW = flat.width(), flatH = flat.height();
         m_logic->editElement(
             e.id,
             [flatW, flatH](Widgets& m) {
@@ -592,11 +566,6 @@ void DynamicBoxCanvas::measureElement(int index) {
                 m.textWidget->baseCurvatureHeight = flatH;
             },
             DynamicBoxLogic::Edit::quiet);
-        const QSizeF s = curvedTextSize(t, QSizeF(w, h));
-        if (vertical)
-            w = s.width();
-        else
-            h = s.height();
     }
     const Widgets& cur = *m_s.widgetList()[std::size_t(index)];
     // Keep the rotated top-left corner where it was.

@@ -18,6 +18,7 @@
 #include "widget/dialog_route.h"
 #include "widget/dynamic_box/card_capture.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
+#include "widget/dynamic_box/view/dynamic_box_canvas.h"
 #include "widget/ui_load_image.h"
 
 #include <QAbstractButton>
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStandardPaths>
-
-#include <optional>
 
 namespace {
 struct CoverDifference {
@@ -128,18 +127,17 @@ private Q_SLOTS:
                                 .arg(box.height())));
         QPointer<QAbstractButton> use = dialog->useButton();
         QVERIFY(use);
-        // The card as the editor receives it, before its canvas measures the texts (a later frame).
-        std::optional<CardTemplateEntity> opened;
-        const QMetaObject::Connection routed = connect(router, &Router::routeChanged, this, [&] {
-            if (auto* page = qobject_cast<VuvoRozoEditDeskTopPage*>(router->currentPage());
-                page && page->deskLogic() && !opened)
-                opened = page->deskLogic()->dynamicBoxState().templateInfo;
-        });
         use->click();
         QTRY_COMPARE_WITH_TIMEOUT(router->currentRoute(), QStringLiteral("/vuvoRozoEditPage"), 20000);
 
         auto* editor = qobject_cast<VuvoRozoEditDeskTopPage*>(router->currentPage());
         QVERIFY(editor && editor->deskLogic());
+        // The canvas measures the texts in a frame after it shows (a curved text's box grows by its
+        // arc): the card compared below is the card as measured, as any export after opening is.
+        auto* canvas = editor->findChild<DynamicBoxCanvas*>();
+        QVERIFY(canvas);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->measuresMade() > 0, 10000);
+        canvas->flushMeasurements();
         int pictures = 0, fonts = 0;
         for (const WidgetRef& w : editor->deskLogic()->dynamicBoxState().widgetList()) {
             if (w->imageWidget && !w->imageWidget->imgUrl.value_or(QString()).isEmpty()) {
@@ -157,13 +155,11 @@ private Q_SLOTS:
         }
         QVERIFY(pictures > 0 && fonts > 0);
 
-        // The catalogue's cover is the card the editor opened: the editor's own picture of the
-        // card it received matches it pixel for pixel, near enough.
-        disconnect(routed);
-        QVERIFY(opened && !opened->widgets.empty());
+        // The catalogue's cover is the card the editor opened: the editor's own picture of its
+        // card (what it exports and saves as a cover) matches it pixel for pixel, near enough.
         const DynamicBoxLogic& logic = *editor->deskLogic();
-        const QImage card =
-            testkit::waitFor(CardCapture::render(*opened, CardCapture::contextOf(logic), 1.0));
+        const QImage card = testkit::waitFor(
+            CardCapture::render(logic.dynamicBoxState().templateInfo, CardCapture::contextOf(logic), 1.0));
         const testkit::Reply coverReply =
             m_service.request("GET", chosen->thumbnailUrl.value().toStdString());
         QCOMPARE(coverReply.status, 200);
