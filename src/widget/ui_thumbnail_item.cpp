@@ -242,7 +242,9 @@ void UiThumbnailItem::showEvent(QShowEvent* e) {
 
 void UiThumbnailItem::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (m_phase == Phase::loaded && m_picture.deviceIndependentSize().toSize() != size())
+    // bytes that came while the item had no size were never cut: this is the first size to cut for
+    const bool uncut = m_phase == Phase::loading && !m_bytes.isEmpty();
+    if (uncut || (m_phase == Phase::loaded && m_picture.deviceIndependentSize().toSize() != size()))
         prepare();
 }
 

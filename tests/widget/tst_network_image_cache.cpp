@@ -264,6 +264,21 @@ private Q_SLOTS:
         QTRY_COMPARE(huge.phase(), UiThumbnailItem::Phase::placeholder);
     }
 
+    // A thumbnail whose picture arrives while it has no size yet (a list shows it before placing
+    // it) is cut once it gets one, instead of staying in its loading state.
+    void aPictureThatArrivesBeforeTheSizeIsCutOnceSized() {
+        LocalHttpServer server;
+        server.files["/early.png"] = LocalHttpServer::png(QSize(40, 40), Qt::blue);
+        UiThumbnailItem item(server.url("/early.png"), 1, 100, 4);
+        item.resize(0, 0);
+        item.show();
+        QTRY_COMPARE(server.requests, 1);
+        QTest::qWait(300); // the bytes land with nothing to cut for
+        QCOMPARE(item.phase(), UiThumbnailItem::Phase::loading);
+        item.resize(100, 100);
+        QTRY_COMPARE(item.phase(), UiThumbnailItem::Phase::loaded);
+    }
+
     // The same through the network: the small picture arrives, the huge one is refused.
     void aServedPictureKeepsToTheBudget() {
         LocalHttpServer server;
