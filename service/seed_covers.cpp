@@ -80,7 +80,7 @@ std::string SeedCovers::measured(const std::string& document, const QHash<QStrin
             w["height"] = size.height();
             changed = true;
         }
-        if (e.textWidget->curvature != 0 && std::isfinite(e.textWidget->curvature)) {
+        if (WidgetTextUtil::isCurved(*e.textWidget)) {
             w["textWidget"]["baseCurvatureWidth"] = flat.width();
             w["textWidget"]["baseCurvatureHeight"] = flat.height();
             changed = true;

@@ -667,11 +667,9 @@ bool WidgetTextUtil::isUprightInVertical(char32_t u) {
            (u >= 0xF900 && u <= 0xFAFF) || u > 0x1F000;
 }
 
-namespace {
-bool isCurved(const TextWidget& t) {
+bool WidgetTextUtil::isCurved(const TextWidget& t) {
     return t.curvature != 0 && std::isfinite(t.curvature);
 }
-} // namespace
 
 QSizeF WidgetTextUtil::measureBox(const Widgets& e) {
     const TextWidget& t = *e.textWidget;
@@ -751,7 +749,7 @@ WidgetTextUtil::Prepared WidgetTextUtil::prepare(const TextWidget& text, const Q
     const bool vertical = text.textAxis == TextAxis::vertical;
     p.m_flat =
         vertical ? verticalGeometry(text, box.height(), ctx) : horizontalGeometry(text, box.width(), ctx);
-    p.m_isCurved = text.curvature != 0 && std::isfinite(text.curvature);
+    p.m_isCurved = isCurved(text);
     if (p.m_isCurved) {
         CurvedText curve;
         curve.curvature = vertical ? -text.curvature / 100 : text.curvature / 100;

@@ -92,6 +92,8 @@ public:
     // The element's width and height for its measured flat size: fixed sides kept, a curved text
     // grown by its arc.
     static QSizeF measuredSize(const Widgets& element, const QSizeF& flat);
+    // Whether the text is bent along an arc.
+    static bool isCurved(const TextWidget& text);
     // The box a text of this flat size takes once bent along its arc.
     static QSizeF curvedTextSize(const TextWidget& text, const QSizeF& flat);
     // Characters that stand upright in vertical text; the others turn with the column.

@@ -482,7 +482,7 @@ void DynamicBoxCanvas::flushMeasurements() {
         const Widgets& e = *m_s.widgetList()[std::size_t(i)];
         if (e.type != WidgetType::text || !e.textWidget)
             continue;
-        const QSizeF box = measureBoxOf(e);
+        const QSizeF box = WidgetTextUtil::measureBox(e);
         QByteArray key = WidgetTextUtil::measureKey(*e.textWidget, box, m_ctx);
         if (key != m_slots[std::size_t(i)].measuredKey)
             texts.push_back({i, *e.textWidget, box, std::move(key)});
@@ -520,10 +520,6 @@ void DynamicBoxCanvas::flushMeasurements() {
         update(before | slotViewRect(i));
 }
 
-QSizeF DynamicBoxCanvas::measureBoxOf(const Widgets& e) {
-    return WidgetTextUtil::measureBox(e);
-}
-
 QSizeF DynamicBoxCanvas::measureText(int index, const TextWidget& t, const QSizeF& box) {
     Slot* slot = std::size_t(index) < m_slots.size() ? &m_slots[std::size_t(index)] : nullptr;
     QByteArray key = WidgetTextUtil::measureKey(t, box, m_ctx);
@@ -538,10 +534,6 @@ QSizeF DynamicBoxCanvas::measureText(int index, const TextWidget& t, const QSize
     return size;
 }
 
-QSizeF DynamicBoxCanvas::curvedTextSize(const TextWidget& t, const QSizeF& flat) {
-    return WidgetTextUtil::curvedTextSize(t, flat);
-}
-
 void DynamicBoxCanvas::measureElement(int index) {
     if (index < 0 || index >= int(m_s.widgetList().size()))
         return;
@@ -553,8 +545,8 @@ void DynamicBoxCanvas::measureElement(int index) {
     if (isFocus(index) && m_s.selectBox && m_s.selectBox->isHandleResizing)
         return;
     const TextWidget& t = *e.textWidget;
-    const bool curved = t.curvature != 0 && std::isfinite(t.curvature);
-    const QSizeF flat = measureText(index, t, measureBoxOf(e));
+    const bool curved = WidgetTextUtil::isCurved(t);
+    const QSizeF flat = measureText(index, t, WidgetTextUtil::measureBox(e));
     const QSizeF size = WidgetTextUtil::measuredSize(e, flat);
     const double w = size.width(), h = size.height();
     if (curved) {

@@ -71,7 +71,6 @@ public:
     RenderContext renderContext() const { return m_ctx; }
 
     // Element-view operations, exposed for the panels.
-    static QSizeF curvedTextSize(const TextWidget& t, const QSizeF& flat);
     void measureElement(int index);
     void saveElementInfo(int index, const QPointF& position, double w, double h, double angle,
                          bool updateBoxData);
@@ -144,9 +143,8 @@ private:
     void loadFontShaderImage(int index);
     void syncCropEditors();
     void scheduleMeasure(int index);
-    // The box a text is measured in (its fixed sides), and its flat size, measured again only
-    // when what sizes it changed.
-    static QSizeF measureBoxOf(const Widgets& e);
+    // A text's flat size in its measure box (WidgetTextUtil::measureBox), measured again only when
+    // what sizes it changed.
     QSizeF measureText(int index, const TextWidget& t, const QSizeF& box);
     QRegion frameViewRegion(bool guides) const;
     std::vector<QRect> guideViewRects() const;
