@@ -3,6 +3,7 @@
 
 #include "common/utils/clock.h"
 #include "res/theme_config.h"
+#include "widget/dynamic_box/render/widget_text_util.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 
 #include <QApplication>
@@ -42,6 +43,14 @@ struct Canvas {
         QMouseEvent e(type, pos, view.mapToGlobal(pos), b, buttons, mods);
         QApplication::sendEvent(&view, &e);
     }
+    // What the window shows now, and what a full repaint of the view draws.
+    QImage onScreen() {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(view.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage repainted() { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     void click(QPointF pos) {
         send(QEvent::MouseButtonPress, pos);
         send(QEvent::MouseButtonRelease, pos, Qt::NoButton);
@@ -310,13 +319,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&c.view));
         c.select(79);
         QCoreApplication::processEvents();
-        auto onScreen = [&] {
-            return QGuiApplication::primaryScreen()
-                ->grabWindow(c.view.winId())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        auto repainted = [&] { return c.view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         const Widgets& top = c.h.at(79);
         QPointF pos = c.view.toView(QPointF(top.x + top.width / 2, top.y + top.height / 2));
         c.send(QEvent::MouseButtonPress, pos);
@@ -327,13 +329,13 @@ private slots:
             QCoreApplication::processEvents();
             guided += !c.view.frame().auxiliaryLines.empty();
             if (k % 10 == 9)
-                QCOMPARE(onScreen(), repainted());
+                QCOMPARE(c.onScreen(), c.repainted());
         }
         QVERIFY(guided > 0);
         c.send(QEvent::MouseButtonRelease, pos, Qt::NoButton);
         QTRY_VERIFY_WITH_TIMEOUT(c.view.frame().auxiliaryLines.empty(), 1000);
         QCoreApplication::processEvents();
-        QCOMPARE(onScreen(), repainted());
+        QCOMPARE(c.onScreen(), c.repainted());
     }
 
     // A new selection repaints the frames that went and came, not the card: what the view shows
@@ -349,13 +351,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&c.view));
         PaintedAreas areas;
         c.view.installEventFilter(&areas);
-        auto onScreen = [&] {
-            return QGuiApplication::primaryScreen()
-                ->grabWindow(c.view.winId())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        auto repainted = [&] { return c.view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         for (const int i : {1, 2, 0, 3, 7, 11, 5}) {
             QCoreApplication::processEvents();
             areas.take();
@@ -365,11 +360,11 @@ private slots:
             QVERIFY(!painted.isEmpty());
             QVERIFY2(qint64(painted.width()) * painted.height() < 1000 * 1000 / 2,
                      qPrintable(QDebug::toString(painted)));
-            QVERIFY(sameWithinRounding(onScreen(), repainted()));
+            QVERIFY(sameWithinRounding(c.onScreen(), c.repainted()));
         }
         c.h.logic->clearFocus();
         QCoreApplication::processEvents();
-        QVERIFY(sameWithinRounding(onScreen(), repainted()));
+        QVERIFY(sameWithinRounding(c.onScreen(), c.repainted()));
     }
 
     void lockedBoxDoesNotMove() {
@@ -608,7 +603,7 @@ private slots:
         QFETCH(double, height);
         TextWidget t(QStringLiteral("弯"), TextAxis::horizontal, 20);
         t.curvature = curvature;
-        const QSizeF s = DynamicBoxCanvas::curvedTextSize(t, flat);
+        const QSizeF s = WidgetTextUtil::curvedTextSize(t, flat);
         QCOMPARE(s.width(), flat.width());
         QVERIFY(std::abs(s.height() - height) < 1e-6);
     }
