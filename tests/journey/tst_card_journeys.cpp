@@ -51,6 +51,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 
 using testkit::PageWindow;
 
@@ -393,6 +394,30 @@ private Q_SLOTS:
             QVERIFY(row);
             QVERIFY2(qAbs(row->field()->text().toDouble() - spacingOf()) < 0.051,
                      qPrintable(row->field()->text()));
+        }
+
+        // the title's 阴影 row (the panel scrolled to it, as a wheel does) opens the shadow page,
+        // made as it first shows, with the title's one shadow; its ← brings the rows back
+        {
+            QPointer<QWidget> shadowRow = editor->findChild<QWidget*>("shadowRow");
+            QVERIFY(shadowRow);
+            QScrollArea* area = nullptr;
+            for (QWidget* w = shadowRow->parentWidget(); w && !area; w = w->parentWidget())
+                area = qobject_cast<QScrollArea*>(w);
+            QVERIFY(area);
+            area->ensureWidgetVisible(shadowRow);
+            QVERIFY(m_win->click(shadowRow));
+            QPointer<QWidget> page = editor->findChild<QWidget*>("EditOrder2ShadowWidget");
+            QVERIFY(page);
+            QVERIFY(testkit::waitUntil(
+                [&] { return page && m_win->reachable(page->findChild<QWidget*>("shadowBack")); }));
+            auto* first = page->findChild<QLabel*>("shadowTitle0");
+            QVERIFY(first && first->text() == QString("阴影一"));
+            QVERIFY(!page->findChild<QLabel*>("shadowTitle1"));
+            QVERIFY(m_win->click(page->findChild<QWidget*>("shadowBack")));
+            QVERIFY(testkit::waitUntil([&] {
+                return shadowRow && m_win->reachable(shadowRow) && !(page && m_win->reachable(page));
+            }));
         }
 
         // 导出 → 高清保存: the PNG at the card's own size
