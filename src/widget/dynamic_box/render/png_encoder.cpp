@@ -96,7 +96,7 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     level = std::clamp(level, 0, 9);
     const int h = image.height();
-    const int rowsPerStrip = std::max(16, (1 << 20) / std::max(1, image.width() * 4));
+    const int rowsPerStrip = std::max(16, (1 << 18) / std::max(1, image.width() * 4));
     std::vector<Strip> strips;
     for (int y = 0; y < h; y += rowsPerStrip) {
         Strip s;
