@@ -38,7 +38,9 @@ struct Strip {
 // Straight RGBA of one row; `Up` filter against the previous row.
 void rgbaRow(const QImage& image, int y, uchar* out) {
     const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+    // QImage::width() is a call the loop would make for every pixel
+    const int w = image.width();
+    for (int x = 0; x < w; ++x) {
         const QRgb p = qUnpremultiply(in[x]);
         out[4 * x] = uchar(qRed(p));
         out[4 * x + 1] = uchar(qGreen(p));
