@@ -106,7 +106,9 @@ ProgressInputWidget::ProgressInputWidget(QWidget* parent, std::shared_ptr<StepTi
     QFont f = m_title->font();
     f.setPixelSize(std::max(1, qRound(sp(12))));
     m_title->setFont(f);
-    m_title->setStyleSheet(QStringLiteral("color:#666666;"));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x66, 0x66, 0x66));
+    m_title->setPalette(pal);
     row->addWidget(m_title);
     row->addStretch(1);
     m_slider = new PropertySlider(this);

@@ -10,9 +10,14 @@
 #include <QVBoxLayout>
 
 QWidget* orderDivider(QWidget* parent) {
+    // a palette, not a style sheet: the panels make dozens of these at every selection, and a
+    // sheet of their own would parse and polish each one through the sheet style
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background:#EEEEEE;"));
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+    line->setPalette(pal);
+    line->setAutoFillBackground(true);
     return line;
 }
 
@@ -23,7 +28,9 @@ QLabel* orderLabel(const QString& text, QWidget* parent, double size, const char
     if (medium)
         f.setWeight(QFont::Medium);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(QLatin1String(colour)));
+    l->setPalette(pal);
     return l;
 }
 
