@@ -15,6 +15,16 @@ SuffixInputWidget::SuffixInputWidget(QWidget* parent)
     setCharacterLimit(kMaxCharacters);
     setEnterAction(EnterAction::finish);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // dark grey text over the fill paintEvent draws; a palette, as a style sheet of its own
+    // would parse and polish every field through the sheet style
+    QPalette pal = palette();
+    const QColor text(0x33, 0x33, 0x33);
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::PlaceholderText, placeholder);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
     onFocusLost = [this](const QString& text) {
         if (text.isEmpty() || !m_values.onChanged)
             return;
@@ -40,7 +50,6 @@ void SuffixInputWidget::setValues(Values values) {
     QFont f = font();
     f.setPixelSize(std::max(1, qRound(sp(12))));
     setFont(f);
-    setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:#333333;border:none;}"));
     takeText(m_values.text);
 }
 
