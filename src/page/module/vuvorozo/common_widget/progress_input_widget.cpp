@@ -95,6 +95,46 @@ void PropertySlider::paintEvent(QPaintEvent*) {
     UiRoundSliderThumbShape(r).paint(p, thumb, theme);
 }
 
+namespace {
+// The number field: dark grey on a light grey rounded box, outlined in the primary colour while
+// it has the focus. Painted here rather than by a style sheet of its own, which every slider row
+// of a panel would parse and polish through the sheet style at each build.
+class ProgressField : public CommitLineEdit {
+public:
+    explicit ProgressField(QWidget* parent)
+        : CommitLineEdit(parent) {
+        setFrame(false);
+        QPalette pal = palette();
+        const QColor text(0x33, 0x33, 0x33);
+        QColor placeholder = text;
+        placeholder.setAlpha(128);
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::PlaceholderText, placeholder);
+        pal.setColor(QPalette::Base, Qt::transparent);
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xF2, 0xF4, 0xF8));
+            p.drawRoundedRect(QRectF(rect()), Wi(4), Wi(4));
+            if (hasFocus()) {
+                const int w = std::max(1, qRound(W(0.7)));
+                p.setPen(QPen(ThemeConfig::primaryColor(), w));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0), Wi(4),
+                                  Wi(4));
+            }
+        }
+        CommitLineEdit::paintEvent(e);
+    }
+};
+} // namespace
+
 ProgressInputWidget::ProgressInputWidget(QWidget* parent, std::shared_ptr<StepTimer> endTimer)
     : QWidget(parent)
     , m_endTimer(endTimer ? std::move(endTimer) : std::make_shared<QtStepTimer>()) {
@@ -120,7 +160,7 @@ ProgressInputWidget::ProgressInputWidget(QWidget* parent, std::shared_ptr<StepTi
     m_slider->onReleased = [this](double v) { released(v); };
     row->addWidget(m_slider);
     row->addSpacing(Wi(12));
-    m_field = new CommitLineEdit(this);
+    m_field = new ProgressField(this);
     m_field->setObjectName(QStringLiteral("progressField"));
     m_field->setFixedSize(Wi(48), Wi(25));
     m_field->setAlignment(Qt::AlignCenter);
@@ -128,12 +168,6 @@ ProgressInputWidget::ProgressInputWidget(QWidget* parent, std::shared_ptr<StepTi
     m_field->setCharacterLimit(kMaxCharacters);
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_field->setEnterAction(CommitLineEdit::EnterAction::next);
-    m_field->setStyleSheet(
-        QStringLiteral("QLineEdit{background:#F2F4F8;border:none;border-radius:%1px;color:#333333;}"
-                       "QLineEdit:focus{border:%2px solid %3;}")
-            .arg(Wi(4))
-            .arg(std::max(1, qRound(W(0.7))))
-            .arg(ThemeConfig::primaryColor().name()));
     m_field->onFocusLost = [this](const QString& text) { committed(text); };
     row->addWidget(m_field);
 }
