@@ -5,6 +5,7 @@
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/property_switch_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
+#include "res/theme_config.h"
 #include "test_kit.h"
 
 #include <QSignalSpy>
@@ -161,6 +162,28 @@ private slots:
         row->field()->typeText("50");
         ordertest::leave(row->field());
         QCOMPARE(moves, QList<double>{50});
+    }
+
+    // The field paints its own box: light grey at rest, edged in the primary colour while focused.
+    void sliderFieldShowsItsBoxAndFocusOutline() {
+        ProgressInputWidget row;
+        row.setValues({[](double) {}, "字间距", 100, 0, 0, {}});
+        row.resize(300, 25);
+        row.show();
+        CommitLineEdit* field = row.field();
+        QVERIFY(!field->hasFocus());
+        const QPoint edge(0, field->height() / 2);
+        const QPoint inside(3, field->height() / 2);
+        const QImage rest = field->grab().toImage();
+        QCOMPARE(rest.pixelColor(edge), QColor(0xF2, 0xF4, 0xF8));
+        QCOMPARE(rest.pixelColor(inside), QColor(0xF2, 0xF4, 0xF8));
+        row.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&row));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        const QImage focused = field->grab().toImage();
+        QCOMPARE(focused.pixelColor(edge), ThemeConfig::primaryColor());
+        QCOMPARE(focused.pixelColor(inside), QColor(0xF2, 0xF4, 0xF8));
     }
 
     void switchRowAsksAndShowsTheValue() {
