@@ -99,3 +99,16 @@ bool FocusScopeBox::focusNextPrevChild(bool next) {
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
+
+void setPanelFieldPalette(QWidget* editor) {
+    QPalette pal = editor->palette();
+    const QColor text(0x33, 0x33, 0x33);
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::PlaceholderText, placeholder);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Window, Qt::transparent);
+    editor->setPalette(pal);
+}

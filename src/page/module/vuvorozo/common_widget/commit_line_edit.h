@@ -56,3 +56,8 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
 };
+
+// The text look of the panels' fields, whose owners paint the box: dark grey text, a half-strength
+// placeholder, no fill of the editor's own. A palette rather than a style sheet of each field's
+// own, which would be parsed and polished through the sheet style at every panel build.
+void setPanelFieldPalette(QWidget* editor);

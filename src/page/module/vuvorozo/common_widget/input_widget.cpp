@@ -7,23 +7,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-// Dark grey text on no fill of its own (the field paints the box), as a palette: a style sheet
-// of its own would parse and polish each field through the sheet style at every panel build.
-void plainFieldLook(QWidget* editor) {
-    QPalette pal = editor->palette();
-    const QColor text(0x33, 0x33, 0x33);
-    QColor placeholder = text;
-    placeholder.setAlpha(128);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::PlaceholderText, placeholder);
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Window, Qt::transparent);
-    editor->setPalette(pal);
-}
-} // namespace
-
 CommitTextEdit::CommitTextEdit(QWidget* parent)
     : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &CommitTextEdit::onChanged);
@@ -85,7 +68,7 @@ InputWidget::InputWidget(Keyboard keyboard, QWidget* parent)
         m_line->setFont(f);
         m_line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         m_line->setEnterAction(CommitLineEdit::EnterAction::finish);
-        plainFieldLook(m_line);
+        setPanelFieldPalette(m_line);
         m_line->onFocusLost = lost;
         m_line->installEventFilter(this);
         col->addWidget(m_line);
@@ -93,7 +76,7 @@ InputWidget::InputWidget(Keyboard keyboard, QWidget* parent)
         m_multi = new CommitTextEdit(this);
         m_multi->setFrameShape(QFrame::NoFrame);
         m_multi->setFont(f);
-        plainFieldLook(m_multi);
+        setPanelFieldPalette(m_multi);
         m_multi->onFocusLost = lost;
         m_multi->installEventFilter(this);
         col->addWidget(m_multi);

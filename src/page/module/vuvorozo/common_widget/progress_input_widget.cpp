@@ -104,14 +104,7 @@ public:
     explicit ProgressField(QWidget* parent)
         : CommitLineEdit(parent) {
         setFrame(false);
-        QPalette pal = palette();
-        const QColor text(0x33, 0x33, 0x33);
-        QColor placeholder = text;
-        placeholder.setAlpha(128);
-        pal.setColor(QPalette::Text, text);
-        pal.setColor(QPalette::PlaceholderText, placeholder);
-        pal.setColor(QPalette::Base, Qt::transparent);
-        setPalette(pal);
+        setPanelFieldPalette(this);
     }
 
 protected:

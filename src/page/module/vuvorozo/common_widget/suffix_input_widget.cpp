@@ -15,16 +15,7 @@ SuffixInputWidget::SuffixInputWidget(QWidget* parent)
     setCharacterLimit(kMaxCharacters);
     setEnterAction(EnterAction::finish);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // dark grey text over the fill paintEvent draws; a palette, as a style sheet of its own
-    // would parse and polish every field through the sheet style
-    QPalette pal = palette();
-    const QColor text(0x33, 0x33, 0x33);
-    QColor placeholder = text;
-    placeholder.setAlpha(128);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::PlaceholderText, placeholder);
-    pal.setColor(QPalette::Base, Qt::transparent);
-    setPalette(pal);
+    setPanelFieldPalette(this); // the box is painted in paintEvent
     onFocusLost = [this](const QString& text) {
         if (text.isEmpty() || !m_values.onChanged)
             return;
