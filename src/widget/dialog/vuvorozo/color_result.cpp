@@ -1,6 +1,6 @@
 #include "widget/dialog/vuvorozo/color_result.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 Json ColorStop::toJson() const {
     Json j = Json::object();
@@ -81,10 +81,16 @@ ColorResult ColorResult::texture(AssetsEntity asset) {
 }
 
 bool isColorText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return re.match(text).hasMatch();
+    // By hand: the preset grids ask this for every cell on every palette move.
+    if (text.size() != 7 || text[0] != u'#')
+        return false;
+    return std::all_of(text.begin() + 1, text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    });
 }
 
 bool sameColorText(const std::optional<QString>& a, const QString& b) {
-    return a && isColorText(*a) && isColorText(b) && a->compare(b, Qt::CaseInsensitive) == 0;
+    // Equal texts are both colour texts once one is.
+    return a && a->compare(b, Qt::CaseInsensitive) == 0 && isColorText(b);
 }

@@ -288,6 +288,25 @@ private slots:
         QCOMPARE(ColorSelectDesktopState(colorStateOptions("")).solidCells().size(), 27);
     }
 
+    void colorTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lower and upper") << "#12ab9F" << true;
+        QTest::newRow("short") << "#12ab9" << false;
+        QTest::newRow("long") << "#12ab9F0" << false;
+        QTest::newRow("no hash") << "12ab9F0" << false;
+        QTest::newRow("not hex") << "#12ab9G" << false;
+        QTest::newRow("full-width digits") << QStringLiteral("#１２３４５６") << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void colorTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isColorText(text), valid);
+        QCOMPARE(sameColorText(text, text.toLower()), valid);
+        QVERIFY(!sameColorText(std::nullopt, text));
+    }
+
     void tabsFollowTheFlags_data() {
         QTest::addColumn<QString>("options");
         QTest::addColumn<QList<int>>("tabs");
