@@ -331,11 +331,14 @@ void DynamicBoxCanvas::ensureLayers(const std::vector<int>& indexes) {
 }
 
 QRect DynamicBoxCanvas::slotViewRect(int index) const {
+    return slotViewRect(index, devicePixelRatioF());
+}
+
+QRect DynamicBoxCanvas::slotViewRect(int index, double dpr) const {
     if (index < 0 || index >= int(m_slots.size()))
         return {};
     const Slot& slot = m_slots[std::size_t(index)];
     const ElementLayer& l = slot.layer;
-    const double dpr = devicePixelRatioF();
     if (slot.live) {
         const QRectF device = slot.live->mapRect(QRectF(QPointF(0, 0), QSizeF(l.image.size())));
         return QRectF(device.topLeft() / dpr, device.size() / dpr).toAlignedRect().adjusted(-3, -3, 3, 3);

@@ -150,6 +150,8 @@ private:
     std::vector<QRect> guideViewRects() const;
     void refreshFrameArea();
     QRect slotViewRect(int index) const;
+    // The same for a device pixel ratio worked out once for many slots (the widget's asks its screen).
+    QRect slotViewRect(int index, double dpr) const;
     void updateCursor(const QPointF& doc);
     QPoint prepareFrameRaster(); // where the frame's raster goes
     // Whether the frame turned or changed its size since the last repaint: a slider step draws it

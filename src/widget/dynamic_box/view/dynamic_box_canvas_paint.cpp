@@ -231,8 +231,9 @@ void DynamicBoxCanvas::prepareLayersForPaint() {
                                              [i](const auto& a) { return std::size_t(a.first) == i; }))
             dirtySlots.push_back(int(i));
     ensureLayers(dirtySlots);
+    const double dpr = devicePixelRatioF();
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        placed[i] = slotViewRect(int(i));
+        placed[i] = slotViewRect(int(i), dpr);
 }
 
 std::vector<QRect> DynamicBoxCanvas::paintRects(const QRegion& dirty) {
