@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QPainterPath trackPill(const QRectF& box) {
@@ -43,6 +44,11 @@ void TrackPainter::paint(QPainter& p, const QRectF& box, bool checker) const {
 }
 
 void ThumbPainter::paint(QPainter& p, const QPointF& origin, const QSizeF& box) const {
+    paintBase(p, origin, box);
+    paintColor(p, origin, box);
+}
+
+void ThumbPainter::paintBase(QPainter& p, const QPointF& origin, const QSizeF& box) {
     p.save();
     p.setPen(Qt::NoPen);
     const QPointF centre = origin + QPointF(0, box.height() / 4);
@@ -54,9 +60,39 @@ void ThumbPainter::paint(QPainter& p, const QPointF& origin, const QSizeF& box) 
     }
     p.setBrush(Qt::white);
     p.drawEllipse(centre, outer, outer);
+    p.restore();
+}
+
+void ThumbPainter::paintColor(QPainter& p, const QPointF& origin, const QSizeF& box) const {
+    p.save();
+    p.setPen(Qt::NoPen);
+    const QPointF centre = origin + QPointF(0, box.height() / 4);
+    const double outer = box.height();
     p.setBrush(m_color);
     p.drawEllipse(centre, 0.7 * outer, 0.7 * outer);
     p.restore();
+}
+
+template <class Draw>
+void PixelSnappedSprite::paint(QPainter& p, const QPointF& anchor, double ratio, double reach,
+                               const QSizeF& key, Draw&& draw) {
+    const QPointF device = anchor * ratio;
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const QPointF within = device - whole;
+    const int margin = int(std::ceil(reach * ratio)) + 1;
+    if (image.isNull() || within != fraction || ratio != dpr || key != size) {
+        image = QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter s(&image);
+        s.setRenderHint(QPainter::Antialiasing);
+        s.translate((QPointF(margin, margin) + within) / ratio);
+        draw(s);
+        fraction = within;
+        dpr = ratio;
+        size = key;
+    }
+    p.drawImage((whole - QPointF(margin, margin)) / ratio, image);
 }
 
 ColorPickerSlider::ColorPickerSlider(TrackType trackKind, HsvColor currentColor,
@@ -106,8 +142,14 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
         p.drawImage(QPointF(0, 0), m_checker);
     }
     TrackPainter(m_type, m_color).paint(p, l.track, false);
-    ThumbPainter(ColorSliderModel::thumbColor(m_type, m_color))
-        .paint(p, l.thumb.topLeft() + QPointF(thumbOffset(), 0), l.thumb.size());
+    const QPointF origin = l.thumb.topLeft() + QPointF(thumbOffset(), 0);
+    const QSizeF box = l.thumb.size();
+    // The shadow's outer ring, one pixel lower, and its antialiased edge.
+    const double reach = box.height() + 3 * 0.8 + 2;
+    const QPointF toCentre(0, box.height() / 4);
+    m_thumbBase.paint(p, origin + toCentre, devicePixelRatioF(), reach, box,
+                      [&](QPainter& s) { ThumbPainter::paintBase(s, -toCentre, box); });
+    ThumbPainter(ColorSliderModel::thumbColor(m_type, m_color)).paintColor(p, origin, box);
 }
 
 void ColorPickerSlider::slideEvent(double x) {
@@ -213,14 +255,15 @@ void ColorPalette::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.drawImage(QPointF(0, 0), m_area);
-    p.setRenderHint(QPainter::Antialiasing);
     const QPointF at(box.left() + m_color.saturation * box.width(),
                      box.top() + (1 - m_color.value) * box.height());
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawEllipse(at, 6, 6);
-    p.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    p.drawEllipse(at, 7.5, 7.5);
+    m_marker.paint(p, at, dpr, 9, QSizeF(), [](QPainter& s) {
+        s.setBrush(Qt::NoBrush);
+        s.setPen(QPen(Qt::white, 2));
+        s.drawEllipse(QPointF(0, 0), 6, 6);
+        s.setPen(QPen(QColor(0, 0, 0, 60), 1));
+        s.drawEllipse(QPointF(0, 0), 7.5, 7.5);
+    });
 }
 
 void ColorPalette::mousePressEvent(QMouseEvent* e) {

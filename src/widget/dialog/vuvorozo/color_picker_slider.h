@@ -33,9 +33,26 @@ public:
     explicit ThumbPainter(QColor color)
         : m_color(std::move(color)) {}
     void paint(QPainter& p, const QPointF& origin, const QSizeF& box) const;
+    // The parts of paint(): the shadow and the white disc, which no colour changes, and the
+    // colour over them.
+    static void paintBase(QPainter& p, const QPointF& origin, const QSizeF& box);
+    void paintColor(QPainter& p, const QPointF& origin, const QSizeF& box) const;
 
 private:
     QColor m_color;
+};
+
+// A part of a widget's look drawn once into an image and placed on whole device pixels: it is
+// drawn again when the device pixel ratio, its size or where it falls within a pixel change.
+struct PixelSnappedSprite {
+    QImage image;
+    QPointF fraction{-1, -1}; // of the anchor within its device pixel, as drawn
+    double dpr = 0;
+    QSizeF size;
+    // Draws anchor's sprite onto p; draw paints the part with its anchor at the origin. reach:
+    // how far the part may extend from its anchor, in logical pixels.
+    template <class Draw>
+    void paint(QPainter& p, const QPointF& anchor, double dpr, double reach, const QSizeF& key, Draw&& draw);
 };
 
 class ColorPickerSlider : public QWidget {
@@ -68,6 +85,8 @@ private:
     // gradient over it.
     QImage m_checker;
     QRectF m_checkerBox;
+    // The thumb's shadow and white disc.
+    PixelSnappedSprite m_thumbBase;
 };
 
 // The saturation (left to right) and value (bottom to top) area for the hue of a colour.
@@ -102,4 +121,6 @@ private:
     QImage m_area;
     double m_areaHue = -1;
     double m_areaRadius = -1;
+    // The marker's two rings, the same wherever it stands.
+    PixelSnappedSprite m_marker;
 };

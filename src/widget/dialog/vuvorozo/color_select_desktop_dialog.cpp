@@ -49,11 +49,23 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         QLineEdit::paintEvent(e);
+        // The outline is drawn once for its size and colour: the text under it changes on every
+        // palette move.
+        const double w = std::max(0.7, W(0.7)), radius = W(6), dpr = devicePixelRatioF();
+        const QColor color = hasFocus() ? StringUtil::primaryColor() : QColor(0xD5, 0xD5, 0xDA);
+        const Outline key{size(), dpr, color.rgba(), w, radius};
+        if (m_outline.isNull() || !(key == m_outlineKey)) {
+            m_outline = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_outline.setDevicePixelRatio(dpr);
+            m_outline.fill(Qt::transparent);
+            QPainter o(&m_outline);
+            o.setRenderHint(QPainter::Antialiasing);
+            o.setPen(QPen(color, w));
+            o.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
+            m_outlineKey = key;
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double w = std::max(0.7, W(0.7));
-        p.setPen(QPen(hasFocus() ? StringUtil::primaryColor() : QColor(0xD5, 0xD5, 0xDA), w));
-        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), W(6), W(6));
+        p.drawImage(QPointF(0, 0), m_outline);
     }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
@@ -63,6 +75,17 @@ protected:
         QLineEdit::focusOutEvent(e);
         update();
     }
+
+private:
+    struct Outline {
+        QSize size;
+        double dpr = 0;
+        QRgb color = 0;
+        double width = 0, radius = 0;
+        bool operator==(const Outline&) const = default;
+    };
+    QImage m_outline;
+    Outline m_outlineKey;
 };
 
 // The ring of a marked cell: a primary frame of 1.5 with a thin white ring inside.

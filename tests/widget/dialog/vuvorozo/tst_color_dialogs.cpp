@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -153,6 +154,66 @@ private slots:
         fresh.setRadius(6);
         fresh.resize(212, 124);
         QCOMPARE(palette.grab().toImage(), fresh.grab().toImage());
+    }
+
+    // The slider's thumb and the palette's marker come from images drawn once; wherever they
+    // stand, within a pixel too, they look as drawn straight onto the widget.
+    void thumbAndMarkerLookAsDrawn() {
+        const auto near = [](const QImage& a, const QImage& b) {
+            if (a.size() != b.size())
+                return false;
+            const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+            const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+            for (int r = 0; r < x.height(); ++r)
+                for (int c = 0; c < x.width(); ++c) {
+                    const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+                    if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                        std::abs(qBlue(p) - qBlue(q)) > 2)
+                        return false;
+                }
+            return true;
+        };
+        ColorPickerSlider slider(TrackType::alpha, HsvColor{0.5, 200, 0.6, 0.7}, {});
+        slider.resize(212, 14);
+        for (double alpha : {0.5, 0.3337, 0.81234, 0.3337}) {
+            const HsvColor c{alpha, 200, 0.6, 0.7};
+            slider.setCurrentColor(c);
+            QImage direct(slider.size(), QImage::Format_ARGB32_Premultiplied);
+            direct.fill(slider.palette().window().color());
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::Antialiasing);
+            const ColorSliderModel::Layout l = ColorSliderModel::layout(slider.size());
+            TrackPainter(TrackType::alpha, c).paint(p, l.track);
+            ThumbPainter(ColorSliderModel::thumbColor(TrackType::alpha, c))
+                .paint(p, l.thumb.topLeft() + QPointF(slider.thumbOffset(), 0), l.thumb.size());
+            p.end();
+            QVERIFY2(near(slider.grab().toImage(), direct), qPrintable(QString::number(alpha)));
+        }
+
+        // The area around each marker against the area without it, the rings drawn onto it.
+        ColorPalette bare(HsvColor{1, 200, 0.95, 0.05}, {});
+        ColorPalette palette(HsvColor{1, 200, 0.95, 0.05}, {});
+        for (ColorPalette* p : {&bare, &palette}) {
+            p->setRadius(6);
+            p->resize(212, 124);
+        }
+        const QImage area = bare.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (const HsvColor& c : {HsvColor{1, 200, 0.3337, 0.61234}, HsvColor{1, 200, 0.25, 0.5},
+                                  HsvColor{1, 200, 0.5123, 0.4321}}) {
+            palette.setCurrentColor(c);
+            const QPointF at(c.saturation * 212, (1 - c.value) * 124);
+            QImage direct = area;
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 2));
+            p.drawEllipse(at, 6, 6);
+            p.setPen(QPen(QColor(0, 0, 0, 60), 1));
+            p.drawEllipse(at, 7.5, 7.5);
+            p.end();
+            const QRect around = QRectF(at - QPointF(12, 12), QSizeF(24, 24)).toAlignedRect();
+            QVERIFY(near(palette.grab().toImage().copy(around), direct.copy(around)));
+        }
     }
 
     // A grey keeps the hue the hue slider gave it while the owner passes the colour back.
