@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 QPainterPath trackPill(const QRectF& box) {
@@ -141,7 +142,7 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
         }
         p.drawImage(QPointF(0, 0), m_checker);
     }
-    TrackPainter(m_type, m_color).paint(p, l.track, false);
+    paintTrack(p, l.track);
     const QPointF origin = l.thumb.topLeft() + QPointF(thumbOffset(), 0);
     const QSizeF box = l.thumb.size();
     // The shadow's outer ring, one pixel lower, and its antialiased edge.
@@ -150,6 +151,49 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
     m_thumbBase.paint(p, origin + toCentre, devicePixelRatioF(), reach, box,
                       [&](QPainter& s) { ThumbPainter::paintBase(s, -toCentre, box); });
     ThumbPainter(ColorSliderModel::thumbColor(m_type, m_color)).paintColor(p, origin, box);
+}
+
+void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
+    // As TrackPainter draws it, for less: the gradient runs along the width only, so one row of
+    // it is drawn and copied down, then cut to the pill by the pill's coverage (the same coverage
+    // and rounding as a fill clipped to the pill).
+    const double dpr = devicePixelRatioF();
+    const QRect dev = QRectF(track.topLeft() * dpr, track.size() * dpr).toAlignedRect();
+    if (dev.isEmpty())
+        return;
+    if (m_pill.isNull() || m_pillTrack != track || m_pillDpr != dpr) {
+        m_pill = QImage(dev.size(), QImage::Format_ARGB32_Premultiplied);
+        m_pill.fill(Qt::transparent);
+        QPainter m(&m_pill);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.translate(-QPointF(dev.topLeft()));
+        m.scale(dpr, dpr);
+        m.setClipPath(trackPill(track));
+        m.setPen(Qt::NoPen);
+        m.setBrush(Qt::white);
+        m.drawRect(track);
+        m_pillTrack = track;
+        m_pillDpr = dpr;
+    }
+    QImage shaded(dev.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter r(&shaded);
+        r.setCompositionMode(QPainter::CompositionMode_Source);
+        QLinearGradient g(track.topLeft(), track.topRight());
+        g.setStops(ColorSliderModel::trackStops(m_type, m_color));
+        QBrush brush(g);
+        brush.setTransform(QTransform(dpr, 0, 0, dpr, -dev.left(), -dev.top()));
+        r.fillRect(QRect(0, 0, dev.width(), 1), brush);
+    }
+    for (int y = 1; y < shaded.height(); ++y)
+        std::memcpy(shaded.scanLine(y), shaded.constScanLine(0), std::size_t(shaded.bytesPerLine()));
+    {
+        QPainter r(&shaded);
+        r.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        r.drawImage(0, 0, m_pill);
+    }
+    shaded.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(dev.topLeft()) / dpr, shaded);
 }
 
 void ColorPickerSlider::slideEvent(double x) {

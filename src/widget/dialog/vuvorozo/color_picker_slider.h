@@ -75,6 +75,8 @@ protected:
 
 private:
     void slideEvent(double x);
+    // The track's gradient in its pill.
+    void paintTrack(QPainter& p, const QRectF& track);
 
     TrackType m_type;
     HsvColor m_color;
@@ -87,6 +89,10 @@ private:
     QRectF m_checkerBox;
     // The thumb's shadow and white disc.
     PixelSnappedSprite m_thumbBase;
+    // The pill's coverage over the track's device pixels (alpha only), drawn once for the track.
+    QImage m_pill;
+    QRectF m_pillTrack;
+    double m_pillDpr = 0;
 };
 
 // The saturation (left to right) and value (bottom to top) area for the hue of a colour.
