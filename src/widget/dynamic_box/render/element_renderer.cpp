@@ -43,6 +43,15 @@ public:
         , m_withoutBox(withoutBox) {}
     template <class T> void operator()(const char* name, const T& v) {
         auto is = [name](const char* n) { return std::strcmp(name, n) == 0; };
+        if (m_textLayout) {
+            // A text record alone, for what its layout reads.
+            if (m_depth == 1 && (is("fontColor") || is("fontOpacity") || is("gradient") ||
+                                 is("gradientDegree") || is("fontStrokeColor") || is("fontStrokeOpacity") ||
+                                 is("fontStrokeGradient") || is("fontStrokeGradientDegree")))
+                return;
+            put(v);
+            return;
+        }
         if (m_depth == 1 && (is("id") || is("x") || is("y") || is("cornerPoint") || is("opacity")))
             return;
         if (m_withoutBox && m_depth == 1 && (is("width") || is("height") || is("rotationAngle")))
@@ -86,9 +95,13 @@ public:
         }
     }
 
+    // Leaves out what only a text's paint reads; for a text record written alone.
+    void textLayoutOnly() { m_textLayout = true; }
+
 private:
     QByteArray& m_out;
     bool m_withoutBox;
+    bool m_textLayout = false;
     int m_depth = 0;
     bool m_inImage = false;
 };
@@ -124,6 +137,23 @@ QByteArray layerKey(const Widgets& e, const QTransform& m, const RenderContext& 
     return key;
 }
 
+// What a text's layout is made from: its record but for what only its paint reads (colours,
+// opacities, gradients), its box, the zoom (shadows widen its bounds) and the family it uses.
+QByteArray textLayoutKey(const Widgets& e, const RenderContext& ctx, const ElementPaintOptions& o) {
+    const TextWidget& t = *e.textWidget;
+    QByteArray key;
+    key.reserve(512);
+    KeyWriter writer(key);
+    writer.textLayoutOnly();
+    writer.put(t);
+    const QSizeF box = ElementRenderer::boxSize(e);
+    writer.put(box.width());
+    writer.put(box.height());
+    writer.put(o.zoom);
+    writer.put(ctx.resolveFamily(t.fontFamily.value_or(QString())));
+    return key;
+}
+
 // A text's bounds in its box, mirrored as it is drawn.
 QRectF mirroredBounds(const Widgets& e, const QSizeF& box, const QRectF& b) {
     if (!e.flipX && !e.flipY)
@@ -141,9 +171,11 @@ std::optional<WidgetTextUtil::Prepared> layOut(const Widgets& e, const RenderCon
     return WidgetTextUtil::prepare(*e.textWidget, ElementRenderer::boxSize(e), ctx, opts.zoom);
 }
 
-// text: the element's layout when it is a text laid out already.
+// text: the element's layout when it is a text laid out already. painted: where the layout goes
+// once painted, keeping its coverage.
 ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderContext& ctx,
-                       const ElementPaintOptions& opts, std::optional<WidgetTextUtil::Prepared> text = {}) {
+                       const ElementPaintOptions& opts, std::optional<WidgetTextUtil::Prepared> text = {},
+                       std::optional<WidgetTextUtil::Prepared>* painted = nullptr) {
     ElementLayer out;
     out.opacity = ElementRenderer::opacity(e);
     // A text is laid out once for its bounds and its paint.
@@ -164,7 +196,12 @@ ElementLayer rasterise(const Widgets& e, const QTransform& local, const RenderCo
     p.setTransform(local * QTransform::fromTranslate(-dev.left(), -dev.top()));
     if (text) {
         mirror(p, e, box);
-        text->paint(p);
+        if (painted) {
+            text->paintKeepingCoverage(p);
+            *painted = std::move(text);
+        } else {
+            text->paint(p);
+        }
     } else {
         ElementRenderer::paintContent(p, e, ctx, opts);
     }
@@ -207,7 +244,30 @@ void RenderLayerCache::insert(const QByteArray& key, const ElementLayer& layer) 
 void RenderLayerCache::clear() {
     QMutexLocker lock(&m_mutex);
     m_entries.clear();
+    m_layouts.clear();
     m_bytes = 0;
+}
+
+std::optional<WidgetTextUtil::Prepared> RenderLayerCache::textLayout(qint64 id, const QByteArray& layoutKey) {
+    QMutexLocker lock(&m_mutex);
+    auto it = m_layouts.find(id);
+    if (it == m_layouts.end() || it->key != layoutKey)
+        return std::nullopt;
+    it->used = ++m_tick;
+    return it->layout;
+}
+
+void RenderLayerCache::keepTextLayout(qint64 id, const QByteArray& layoutKey,
+                                      const WidgetTextUtil::Prepared& layout) {
+    QMutexLocker lock(&m_mutex);
+    if (!m_layouts.contains(id) && m_layouts.size() >= kKeptLayouts) {
+        auto oldest = m_layouts.begin();
+        for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        m_layouts.erase(oldest);
+    }
+    m_layouts.insert(id, KeptLayout{layoutKey, layout, ++m_tick});
 }
 
 int RenderLayerCache::count() const {
@@ -318,7 +378,23 @@ ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& document
         hit->opacity = opacity(e);
         return *hit;
     }
-    ElementLayer made = rasterise(e, local, ctx, opts);
+    ElementLayer made;
+    if (e.type == WidgetType::text && e.textWidget) {
+        // A text painted anew without being laid out anew (a change of colour) takes its last
+        // layout, and with it the coverage of its glyphs where it lands as before.
+        const QByteArray layoutKey = textLayoutKey(e, ctx, opts);
+        std::optional<WidgetTextUtil::Prepared> text;
+        if (auto kept = ctx.layers->textLayout(e.id, layoutKey))
+            text = kept->withText(*e.textWidget);
+        else
+            text = layOut(e, ctx, opts);
+        std::optional<WidgetTextUtil::Prepared> painted;
+        made = rasterise(e, local, ctx, opts, std::move(text), &painted);
+        if (painted)
+            ctx.layers->keepTextLayout(e.id, layoutKey, *painted);
+    } else {
+        made = rasterise(e, local, ctx, opts);
+    }
     ElementLayer stored = made;
     stored.topLeft -= origin;
     ctx.layers->insert(key, stored);

@@ -4,6 +4,7 @@
 #include "model/vuvorozo/card_template_entity.h"
 #include "model/vuvorozo/widgets.h"
 #include "widget/dynamic_box/render/render_context.h"
+#include "widget/dynamic_box/render/widget_text_util.h"
 
 #include <QImage>
 #include <QMutex>
@@ -53,13 +54,25 @@ public:
     int count() const;
     qint64 bytes() const;
 
+    // The last layouts of a few texts, by element, for an edit that changes only how a text is
+    // painted: the layout kept for id when it was made from the same layout key.
+    std::optional<WidgetTextUtil::Prepared> textLayout(qint64 id, const QByteArray& layoutKey);
+    void keepTextLayout(qint64 id, const QByteArray& layoutKey, const WidgetTextUtil::Prepared& layout);
+
 private:
     struct Entry {
         ElementLayer layer;
         quint64 used = 0;
     };
+    struct KeptLayout {
+        QByteArray key;
+        WidgetTextUtil::Prepared layout;
+        quint64 used = 0;
+    };
+    static constexpr int kKeptLayouts = 16;
     mutable QMutex m_mutex;
     QHash<QByteArray, Entry> m_entries;
+    QHash<qint64, KeptLayout> m_layouts;
     qint64 m_budget;
     qint64 m_bytes = 0;
     quint64 m_tick = 0;

@@ -469,6 +469,23 @@ public:
     }
     bool isNull() const { return m_mask.isNull(); }
 
+    // A coverage as made, its mask its own (not the thread's scratch image), to paint again.
+    struct State {
+        QImage mask;
+        QPoint topLeft;
+        QTransform device;
+        QTransform toMask;
+        double dpr = 1;
+    };
+    explicit GlyphCoverage(const State& s)
+        : m_mask(s.mask)
+        , m_topLeft(s.topLeft)
+        , m_device(s.device)
+        , m_toMask(s.toMask)
+        , m_dpr(s.dpr) {}
+    State state() const { return {m_mask.copy(), m_topLeft, m_device, m_toMask, m_dpr}; }
+    qint64 pixels() const { return qint64(m_mask.width()) * m_mask.height(); }
+
     // The glyphs filled (strokeWidth 0) or stroked, from the glyph-sprite cache; overlapping
     // glyphs add up as the coverage of one outline would.
     void add(const std::vector<TextGlyph>& glyphs, double strokeWidth) {
@@ -777,7 +794,32 @@ WidgetTextUtil::Prepared WidgetTextUtil::prepare(const TextWidget& text, const Q
     return p;
 }
 
+// The coverages one paint made, and what they were made for.
+struct WidgetTextUtil::Prepared::KeptCoverage {
+    QTransform device;
+    QSize target; // the image painted into
+    int reach = 0;
+    std::optional<GlyphCoverage::State> fill;
+    std::optional<GlyphCoverage::State> stroke;
+};
+
+WidgetTextUtil::Prepared WidgetTextUtil::Prepared::withText(const TextWidget& text) const {
+    Prepared p = *this;
+    p.m_text = text;
+    return p;
+}
+
 void WidgetTextUtil::Prepared::paint(QPainter& p) const {
+    paintWith(p, nullptr);
+}
+
+void WidgetTextUtil::Prepared::paintKeepingCoverage(QPainter& p) {
+    std::shared_ptr<const KeptCoverage> kept;
+    paintWith(p, &kept);
+    m_kept = std::move(kept);
+}
+
+void WidgetTextUtil::Prepared::paintWith(QPainter& p, std::shared_ptr<const KeptCoverage>* keep) const {
     const TextWidget& t = m_text;
     const RenderContext& ctx = m_ctx;
     const QRectF box(QPointF(0, 0), m_box);
@@ -808,13 +850,32 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
                                                3 * shadowSigma(s->blurRadius * m_zoom)) *
                                               scale)) +
                                     2);
+    // Coverages kept from a paint of this layout into the same image through the same transform
+    // are the same; large ones are not kept.
+    constexpr qint64 kKeptPixels = 4ll * 1000 * 1000;
+    const QSize target = p.device() && p.device()->devType() == QInternal::Image
+                             ? static_cast<const QImage*>(p.device())->size()
+                             : QSize();
+    const KeptCoverage* reuse = m_kept && target.isValid() && m_kept->target == target &&
+                                        m_kept->reach == reach && m_kept->device == p.deviceTransform()
+                                    ? m_kept.get()
+                                    : nullptr;
+    std::shared_ptr<KeptCoverage> made;
+    if (keep && target.isValid())
+        made = std::make_shared<KeptCoverage>(KeptCoverage{p.deviceTransform(), target, reach, {}, {}});
     std::optional<GlyphCoverage> coverage;
     if (g.hasGlyphs() && (!shadows.empty() || fillShown || !fillTex.isNull())) {
-        coverage.emplace(p, g.ink, reach, Scratch::fill);
-        if (coverage->isNull())
-            coverage.reset();
-        else
-            coverage->add(g.pieces, 0);
+        if (reuse && reuse->fill) {
+            coverage.emplace(*reuse->fill);
+        } else {
+            coverage.emplace(p, g.ink, reach, Scratch::fill);
+            if (coverage->isNull())
+                coverage.reset();
+            else
+                coverage->add(g.pieces, 0);
+        }
+        if (made && coverage && coverage->pixels() <= kKeptPixels)
+            made->fill = reuse && reuse->fill ? *reuse->fill : coverage->state();
     }
     // Without a coverage (a text of more than 64 M device pixels) the glyphs are drawn one by one.
     const auto each = [&g](const std::function<void(const QPainterPath&)>& draw) {
@@ -853,9 +914,17 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
                 t.fontStrokeOpacity);
         // A miter reaches at most its limit times half the width beyond the outline.
         const double pad = 2 * t.fontStrokeWidth + 1;
-        GlyphCoverage stroke(p, g.ink.adjusted(-pad, -pad, pad, pad), 0, Scratch::stroke);
+        std::optional<GlyphCoverage> kept;
+        if (reuse && reuse->stroke)
+            kept.emplace(*reuse->stroke);
+        GlyphCoverage stroke =
+            kept ? std::move(*kept)
+                 : GlyphCoverage(p, g.ink.adjusted(-pad, -pad, pad, pad), 0, Scratch::stroke);
         if (!stroke.isNull()) {
-            stroke.add(g.pieces, t.fontStrokeWidth);
+            if (!(reuse && reuse->stroke))
+                stroke.add(g.pieces, t.fontStrokeWidth);
+            if (made && stroke.pixels() <= kKeptPixels)
+                made->stroke = reuse && reuse->stroke ? *reuse->stroke : stroke.state();
             stroke.paint(p, brush);
         } else {
             QPen pen(brush, t.fontStrokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -889,6 +958,8 @@ void WidgetTextUtil::Prepared::paint(QPainter& p) const {
         p.fillPath(g.decoration, tex);
     }
     p.restore();
+    if (keep)
+        *keep = std::move(made);
 }
 
 void WidgetTextUtil::paint(QPainter& p, const Widgets& element, const RenderContext& ctx, double zoom) {

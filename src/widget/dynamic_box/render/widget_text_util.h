@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <memory>
 #include <vector>
 
 // One glyph of a text: its outline in glyph units (shared with the glyph-outline cache, never
@@ -59,11 +60,19 @@ public:
         QRectF bounds() const { return m_bounds; }
         QSizeF flatSize() const { return m_flat.size; }
         void paint(QPainter& p) const;
+        // paint(), keeping the glyphs' coverage: a later paint into an image of the same size
+        // through the same transform, of this layout or one made from it by withText(), reuses it.
+        void paintKeepingCoverage(QPainter& p);
+        // This layout for another version of its text that the caller knows lays out the same:
+        // only what paint() alone reads changed (colours, opacities, gradients, textures).
+        Prepared withText(const TextWidget& text) const;
         const TextGeometry& flat() const { return m_flat; }
         const TextGeometry& curved() const { return m_curved; }
 
     private:
         friend class WidgetTextUtil;
+        struct KeptCoverage;
+        void paintWith(QPainter& p, std::shared_ptr<const KeptCoverage>* keep) const;
         TextWidget m_text;
         RenderContext m_ctx;
         QSizeF m_box;
@@ -72,6 +81,7 @@ public:
         TextGeometry m_flat;
         TextGeometry m_curved;
         QRectF m_bounds;
+        std::shared_ptr<const KeptCoverage> m_kept;
     };
 
     // zoom multiplies the shadow blur (the canvas passes its zoom, exports and previews 1).

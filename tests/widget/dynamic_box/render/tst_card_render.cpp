@@ -110,6 +110,50 @@ private slots:
         QVERIFY(small.bytes() <= 100 * 1024);
     }
 
+    // A text painted anew after a change its layout does not read (colours, opacities, gradients)
+    // takes its last layout and glyph coverage from the layer cache: each version matches the
+    // text drawn afresh, and so do versions after changes that do lay it out again or move it.
+    void recolouredTextMatchesAFreshOne() {
+        const CardTemplateEntity doc = loadCard("text_horizontal.json");
+        RenderContext cached;
+        cached.layers = std::make_shared<RenderLayerCache>();
+        const RenderContext fresh;
+        const QTransform device = QTransform::fromScale(2, 2);
+        const std::vector<std::pair<QString, std::function<void(Widgets&)>>> edits = {
+            {"as loaded", [](Widgets&) {}},
+            {"fill colour", [](Widgets& e) { e.textWidget->fontColor = QStringLiteral("#10e040"); }},
+            {"stroke colour and opacity",
+             [](Widgets& e) {
+                 e.textWidget->fontStrokeColor = QStringLiteral("#ff00ff");
+                 e.textWidget->fontOpacity = 0.5;
+             }},
+            {"gradient fill",
+             [](Widgets& e) {
+                 e.textWidget->gradient = std::vector<QString>{"#ff0000", "#00ff00"};
+             }},
+            {"no fill", [](Widgets& e) { e.textWidget->fontColor = QStringLiteral("#00000000"); }},
+            {"fill again", [](Widgets& e) { e.textWidget->fontColor = QStringLiteral("#2040c0"); }},
+            {"content", [](Widgets& e) { *e.textWidget->content += QStringLiteral("!"); }},
+            {"size", [](Widgets& e) { e.textWidget->fontSize += 3; }},
+            {"stroke width", [](Widgets& e) { e.textWidget->fontStrokeWidth += 1; }},
+            {"moved within a pixel",
+             [](Widgets& e) {
+                 e.x += 0.3;
+                 e.textWidget->fontColor = QStringLiteral("#804000");
+             }},
+        };
+        for (std::size_t k = 0; k < 3; ++k) {
+            Widgets text = *doc.widgets[k];
+            for (const auto& [name, edit] : edits) {
+                edit(text);
+                const ElementLayer a = ElementRenderer::layer(text, device, cached);
+                const ElementLayer b = ElementRenderer::layer(text, device, fresh);
+                QVERIFY2(!b.image.isNull() && a.image == b.image && a.topLeft == b.topLeft,
+                         qPrintable(QStringLiteral("text %1, %2").arg(k).arg(name)));
+            }
+        }
+    }
+
     // The strip-parallel writer round-trips exactly, transparency included, at every level.
     void pngRoundTrip_data() {
         QTest::addColumn<int>("level");
