@@ -275,6 +275,24 @@ private:
     // The element a slider step shows on its new box, with the backdrop ready for it; -1 when the
     // repaint composes every raster itself.
     int prepareLiveBackdrop(const PaintPass& pass);
+    // Within the selected element's place and frame: the view under it composed once (card and
+    // the rasters below it), so that a repaint there (a change of its colour) draws that image,
+    // the element's raster and the few rasters over it.
+    struct FocusBackdrop {
+        int index = -1;
+        QRect area;
+        QImage below; // opaque, of the whole view; only the area is drawn
+        QTransform view;
+        QSize size;
+        double dpr = 0;
+        int hover = -1;
+        QByteArray card;
+        std::vector<std::pair<std::size_t, LiveBackdrop::Look>> looks;
+    };
+    FocusBackdrop m_focusBackdrop;
+    // The selected element when every rectangle lies in its place and the backdrop is ready for
+    // it; -1 when the repaint composes every raster itself.
+    int prepareFocusBackdrop(const PaintPass& pass, const std::vector<QRect>& rects);
     QByteArray cardLookKey() const;
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;

@@ -141,6 +141,14 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
     const int live = prepareLiveBackdrop(pass);
     const std::vector<std::size_t> liveOnly =
         live >= 0 ? std::vector<std::size_t>{std::size_t(live)} : std::vector<std::size_t>{};
+    const int focus = live < 0 ? prepareFocusBackdrop(pass, rects) : -1;
+    if (focus >= 0) {
+        // What lies under the element comes from the backdrop.
+        for (std::size_t k = 0; k < rects.size(); ++k) {
+            std::vector<std::size_t>& list = m_paintTouched[k];
+            list.erase(list.begin(), std::lower_bound(list.begin(), list.end(), std::size_t(focus)));
+        }
+    }
     p.save();
     // A plain rectangular clip keeps the raster engine on its fast path (the widget's own region
     // clip would not): one per dirty rectangle. Inside it, bands low enough that Qt blends them
@@ -162,6 +170,10 @@ void DynamicBoxCanvas::paintEvent(QPaintEvent* event) {
                     paintElementsBand(pass, liveOnly, inCard);
                     pass.blitView(m_liveBackdrop.above, inCard);
                 }
+            } else if (focus >= 0) {
+                pass.blitView(m_focusBackdrop.below, r);
+                if (!inCard.isEmpty())
+                    paintElementsBand(pass, m_paintTouched[k], inCard);
             } else {
                 if (inCard != r)
                     p.fillRect(r, kOutsideCard);
@@ -364,6 +376,82 @@ int DynamicBoxCanvas::prepareLiveBackdrop(const PaintPass& pass) {
         paintElementsBand(above, over, inCard);
     }
     return live;
+}
+
+int DynamicBoxCanvas::prepareFocusBackdrop(const PaintPass& pass, const std::vector<QRect>& rects) {
+    FocusBackdrop& b = m_focusBackdrop;
+    const int focus = m_s.validSelectIndex();
+    if (focus < 0 || std::size_t(focus) >= m_slots.size() || pass.cropShown) {
+        b = {};
+        return -1;
+    }
+    // The element's place with its frame, which a change of the element repaints too.
+    const auto holds = [&rects](const QRect& area) {
+        return !area.isEmpty() &&
+               std::all_of(rects.begin(), rects.end(), [&area](const QRect& r) { return area.contains(r); });
+    };
+    QRect area = b.index == focus ? b.area : QRect();
+    if (!holds(area)) {
+        area = m_paintPlaced[std::size_t(focus)] | m_lastFrameRect.boundingRect();
+        if (!holds(area))
+            return -1; // kept for a later repaint within the element
+    }
+    // The rasters under the element that reach into its place, as they look now.
+    std::vector<std::size_t> under;
+    m_placedIndex.collect(area, m_paintPlaced, under);
+    if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size() &&
+        !std::binary_search(under.begin(), under.end(), std::size_t(m_hover)))
+        under.insert(std::lower_bound(under.begin(), under.end(), std::size_t(m_hover)),
+                     std::size_t(m_hover));
+    under.erase(std::lower_bound(under.begin(), under.end(), std::size_t(focus)), under.end());
+    std::vector<std::pair<std::size_t, LiveBackdrop::Look>> looks;
+    looks.reserve(under.size());
+    for (std::size_t i : under) {
+        const ElementLayer& l = m_slots[i].layer;
+        const Widgets& e = *m_s.widgetList()[i];
+        looks.emplace_back(i, LiveBackdrop::Look{l.image.cacheKey(), l.topLeft, l.opacity, e.isVisible,
+                                                 e.isBatchEditSelect || e.isMoveSelect});
+    }
+    QByteArray card = cardLookKey();
+    if (b.index == focus && b.area == area && b.view == pass.t && b.size == size() && b.dpr == pass.dpr &&
+        b.hover == m_hover && b.card == card && b.looks == looks)
+        return focus;
+
+    // Composed band by band as a repaint of the area draws it up to the element.
+    b.index = focus;
+    b.area = area;
+    b.view = pass.t;
+    b.size = size();
+    b.dpr = pass.dpr;
+    b.hover = m_hover;
+    b.card = std::move(card);
+    b.looks = std::move(looks);
+    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
+    if (b.below.size() != pixels || b.below.devicePixelRatio() != pass.dpr) {
+        b.below = QImage(pixels, QImage::Format_RGB32);
+        b.below.setDevicePixelRatio(pass.dpr);
+    }
+    QPainter bp(&b.below);
+    PaintPass below{bp, pass.t};
+    below.dpr = pass.dpr;
+    below.c = pass.c;
+    below.cardView = pass.cardView;
+    below.plainCard = pass.plainCard;
+    below.solidCard = pass.solidCard;
+    below.cardFill = pass.cardFill;
+    const int band = std::max(kPaintBand, kPaintBand * 256 / std::max(1, area.width()));
+    for (int y = area.top(); y <= area.bottom(); y += band) {
+        const QRect r(area.left(), y, area.width(), std::min(band, area.bottom() - y + 1));
+        below.clipTo(r);
+        const QRect inCard = r & pass.cardView;
+        if (inCard != r)
+            bp.fillRect(r, kOutsideCard);
+        if (inCard.isEmpty())
+            continue;
+        paintCardBand(below, inCard);
+        paintElementsBand(below, under, inCard);
+    }
+    return focus;
 }
 
 void DynamicBoxCanvas::paintCardBand(PaintPass& pass, const QRect& inCard) {

@@ -874,6 +874,48 @@ private slots:
         QCOMPARE(differ, 0);
     }
 
+    // A change of the selected element's colour repaints its place over what lies under it,
+    // composed once: the window shows what a full repaint draws, after changes of the elements
+    // under and over it too.
+    void colourStepsShowWhatAFullRepaintDraws() {
+        std::vector<Widgets> elements;
+        for (int n = 0; n < 6; ++n) {
+            Widgets e = element(n + 1, WidgetType::shape, 250 + n * 12, 280 + (n % 3) * 10, 90, 60, n * 7);
+            e.shapeWidget->color = n % 2 ? QStringLiteral("#88C0D0") : QStringLiteral("#BF616A");
+            e.opacity = n % 3 == 0 ? 0.6 : 1;
+            elements.push_back(e);
+        }
+        elements.insert(elements.begin() + 3, element(7, WidgetType::text, 260, 290, 200, 50));
+        Canvas c(elements);
+        c.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c.view));
+        c.select(3);
+        QCoreApplication::processEvents();
+        const auto colour = [&c](const char* hex) {
+            c.h.logic->editSelected([hex](Widgets& e) { e.textWidget->fontColor = QString::fromLatin1(hex); },
+                                    {});
+            c.view.flushMeasurements();
+            QCoreApplication::processEvents();
+        };
+        for (const char* hex : {"#ff0000", "#00ff00", "#0000ff"}) {
+            colour(hex);
+            QCOMPARE(c.onScreen(), c.repainted());
+        }
+        // Under it: another colour, then a move within its place; over it: another colour.
+        c.h.logic->editElement(2, [](Widgets& e) { e.shapeWidget->color = QStringLiteral("#202020"); });
+        c.view.flushMeasurements();
+        colour("#ffff00");
+        QCOMPARE(c.onScreen(), c.repainted());
+        c.h.logic->editElement(1, [](Widgets& e) { e.x += 20; });
+        c.view.flushMeasurements();
+        colour("#00ffff");
+        QCOMPARE(c.onScreen(), c.repainted());
+        c.h.logic->editElement(6, [](Widgets& e) { e.shapeWidget->color = QStringLiteral("#ffffff"); });
+        c.view.flushMeasurements();
+        colour("#ff00ff");
+        QCOMPARE(c.onScreen(), c.repainted());
+    }
+
     // An element edited in place keeps its address; the canvas still sees that it changed.
     void anElementEditedInPlaceIsDrawnAgain() {
         Canvas c({element(1, WidgetType::text, 100, 100, 200, 50),
