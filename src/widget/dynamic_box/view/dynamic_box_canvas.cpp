@@ -184,10 +184,15 @@ bool DynamicBoxCanvas::syncSlots() {
     const QTransform t = documentToView();
     const bool moved = t != m_slotTransform;
     m_slotTransform = t;
-    if (m_slots.size() != list.size())
+    if (m_slots.size() != list.size()) {
         m_slots.resize(list.size());
+        m_placedAll = true;
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
         Slot& slot = m_slots[i];
+        // The very value this slot was last synced with: nothing to look at.
+        if (!moved && slot.synced == list[i].revision())
+            continue;
         const Widgets* e = &*list[i];
         // The revision changes with every edit, in place or not.
         if (slot.revision != list[i].revision() || slot.id != e->id || moved)
@@ -216,6 +221,7 @@ bool DynamicBoxCanvas::syncSlots() {
         }
         slot.id = e->id;
         slot.revision = list[i].revision();
+        slot.synced = slot.revision;
     }
     return moved;
 }
@@ -229,6 +235,7 @@ std::optional<DynamicBoxCanvas::LayerJob> DynamicBoxCanvas::layerJob(int index) 
     slot.revision = m_s.widgetList()[std::size_t(index)].revision();
     slot.dirty = false;
     slot.live.reset();
+    markPlaced(index);
     if (slot.hideVideo) {
         slot.layer = {};
         slot.dragPlaced.reset();
@@ -260,6 +267,7 @@ std::optional<DynamicBoxCanvas::LayerJob> DynamicBoxCanvas::layerJob(int index) 
 void DynamicBoxCanvas::finishLayer(const LayerJob& job, ElementLayer layer) {
     Slot& slot = m_slots[std::size_t(job.index)];
     slot.layer = std::move(layer);
+    markPlaced(job.index);
     slot.dragPlaced = job.dragged ? std::optional<QPoint>(slot.layer.topLeft - job.origin) : std::nullopt;
     slot.rasterLocal = ElementRenderer::boxTransform(*job.element) * job.device;
     slot.rasterBox = ElementRenderer::boxSize(*job.element);
@@ -294,7 +302,17 @@ bool DynamicBoxCanvas::showLive(int index) {
     slot.revision = ref.revision();
     slot.dirty = false;
     slot.dragPlaced.reset();
+    markPlaced(index);
     return true;
+}
+
+void DynamicBoxCanvas::markPlaced(int index) {
+    if (m_placedAll)
+        return;
+    if (m_placedStale.size() >= 64)
+        m_placedAll = true;
+    else if (std::find(m_placedStale.begin(), m_placedStale.end(), index) == m_placedStale.end())
+        m_placedStale.push_back(index);
 }
 
 void DynamicBoxCanvas::ensureLayer(int index) {
@@ -445,6 +463,7 @@ void DynamicBoxCanvas::rasteriseAtRest(int index) {
             const QRect was = slotViewRect(k);
             Slot& slot = m_slots[std::size_t(k)];
             slot.live.reset();
+            markPlaced(k);
             slot.dirty = false;
             slot.revision = revision;
             finishLayer(LayerJob{k, &*m_s.widgetList()[std::size_t(k)], device, options, false, {}},

@@ -88,6 +88,7 @@ private:
     struct Slot {
         qint64 id = 0;
         std::uint64_t revision = 0; // of the element the raster was made from
+        std::uint64_t synced = 0;   // of the element syncSlots last saw here
         ElementLayer layer;
         bool dirty = true;
         bool hideVideo = false;
@@ -229,6 +230,12 @@ private:
     void paintCropOverlay(PaintPass& pass, const QRegion& dirty);
     void paintMarquee(QPainter& p, const QTransform& t);
     std::vector<QRect> m_paintPlaced;
+    // The slots whose raster or its placing changed since the last repaint worked out where the
+    // rasters lie; all of them once more than a few did or the slots were resized.
+    std::vector<int> m_placedStale;
+    bool m_placedAll = true;
+    double m_placedDpr = 0;
+    void markPlaced(int index);
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the
     // rasters near its dirty rectangles; refiled for the rasters that moved since the last one.

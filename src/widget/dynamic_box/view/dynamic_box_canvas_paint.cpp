@@ -236,7 +236,10 @@ DynamicBoxCanvas::PaintPass DynamicBoxCanvas::beginPaintPass(QPainter& p) {
 void DynamicBoxCanvas::prepareLayersForPaint() {
     // Scratch buffers kept between repaints: a drag step allocates nothing here.
     std::vector<QRect>& placed = m_paintPlaced;
-    placed.resize(m_slots.size());
+    if (placed.size() != m_slots.size()) {
+        placed.resize(m_slots.size());
+        m_placedAll = true;
+    }
     std::vector<int> dirtySlots;
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         if (m_slots[i].dirty && std::none_of(m_awaitingMeasure.begin(), m_awaitingMeasure.end(),
@@ -244,8 +247,17 @@ void DynamicBoxCanvas::prepareLayersForPaint() {
             dirtySlots.push_back(int(i));
     ensureLayers(dirtySlots);
     const double dpr = devicePixelRatioF();
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        placed[i] = slotViewRect(int(i), dpr);
+    if (m_placedAll || dpr != m_placedDpr) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i)
+            placed[i] = slotViewRect(int(i), dpr);
+    } else {
+        for (int i : m_placedStale)
+            if (std::size_t(i) < m_slots.size())
+                placed[std::size_t(i)] = slotViewRect(i, dpr);
+    }
+    m_placedStale.clear();
+    m_placedAll = false;
+    m_placedDpr = dpr;
 }
 
 std::vector<QRect> DynamicBoxCanvas::paintRects(const QRegion& dirty) {
