@@ -220,6 +220,23 @@ std::optional<ElementLayer> RenderLayerCache::find(const QByteArray& key) {
 
 void RenderLayerCache::insert(const QByteArray& key, const ElementLayer& layer) {
     QMutexLocker lock(&m_mutex);
+    insertLocked(key, layer);
+}
+
+void RenderLayerCache::insertRepaint(qint64 id, const QByteArray& key, const ElementLayer& layer) {
+    QMutexLocker lock(&m_mutex);
+    auto last = m_repaints.find(id);
+    if (last != m_repaints.end() && *last != key) {
+        if (auto old = m_entries.find(*last); old != m_entries.end()) {
+            m_bytes -= old->layer.image.sizeInBytes();
+            m_entries.erase(old);
+        }
+    }
+    m_repaints.insert(id, key);
+    insertLocked(key, layer);
+}
+
+void RenderLayerCache::insertLocked(const QByteArray& key, const ElementLayer& layer) {
     const qint64 size = layer.image.sizeInBytes();
     if (size > m_budget)
         return;
@@ -239,13 +256,20 @@ void RenderLayerCache::insert(const QByteArray& key, const ElementLayer& layer) 
     }
     m_entries.insert(key, Entry{layer, ++m_tick});
     m_bytes += size;
+    ++m_insertions;
 }
 
 void RenderLayerCache::clear() {
     QMutexLocker lock(&m_mutex);
     m_entries.clear();
     m_layouts.clear();
+    m_repaints.clear();
     m_bytes = 0;
+}
+
+int RenderLayerCache::insertions() const {
+    QMutexLocker lock(&m_mutex);
+    return m_insertions;
 }
 
 std::optional<WidgetTextUtil::Prepared> RenderLayerCache::textLayout(qint64 id, const QByteArray& layoutKey) {
@@ -384,7 +408,8 @@ ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& document
         // layout, and with it the coverage of its glyphs where it lands as before.
         const QByteArray layoutKey = textLayoutKey(e, ctx, opts);
         std::optional<WidgetTextUtil::Prepared> text;
-        if (auto kept = ctx.layers->textLayout(e.id, layoutKey))
+        const std::optional<WidgetTextUtil::Prepared> kept = ctx.layers->textLayout(e.id, layoutKey);
+        if (kept)
             text = kept->withText(*e.textWidget);
         else
             text = layOut(e, ctx, opts);
@@ -392,6 +417,12 @@ ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& document
         made = rasterise(e, local, ctx, opts, std::move(text), &painted);
         if (painted)
             ctx.layers->keepTextLayout(e.id, layoutKey, *painted);
+        if (kept) {
+            ElementLayer stored = made;
+            stored.topLeft -= origin;
+            ctx.layers->insertRepaint(e.id, key, stored);
+            return made;
+        }
     } else {
         made = rasterise(e, local, ctx, opts);
     }

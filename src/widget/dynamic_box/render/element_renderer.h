@@ -50,9 +50,14 @@ public:
         : m_budget(budgetBytes) {}
     std::optional<ElementLayer> find(const QByteArray& key);
     void insert(const QByteArray& key, const ElementLayer& layer);
+    // A layer of element id painted anew over its kept layout (another colour): it takes the
+    // place of the element's previous such layer, so a drag through colours keeps one of them.
+    void insertRepaint(qint64 id, const QByteArray& key, const ElementLayer& layer);
     void clear();
     int count() const;
     qint64 bytes() const;
+    // Layers inserted since the cache was made.
+    int insertions() const;
 
     // The last layouts of a few texts, by element, for an edit that changes only how a text is
     // painted: the layout kept for id when it was made from the same layout key.
@@ -73,9 +78,12 @@ private:
     mutable QMutex m_mutex;
     QHash<QByteArray, Entry> m_entries;
     QHash<qint64, KeptLayout> m_layouts;
+    QHash<qint64, QByteArray> m_repaints; // each element's last insertRepaint() key
     qint64 m_budget;
     qint64 m_bytes = 0;
     quint64 m_tick = 0;
+    int m_insertions = 0;
+    void insertLocked(const QByteArray& key, const ElementLayer& layer);
 };
 
 class ElementRenderer {

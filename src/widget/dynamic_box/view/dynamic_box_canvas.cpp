@@ -317,9 +317,9 @@ void DynamicBoxCanvas::markPlaced(int index) {
 
 void DynamicBoxCanvas::ensureLayer(int index) {
     if (auto job = layerJob(index)) {
-        const int before = m_ctx.layers->count();
+        const int before = m_ctx.layers->insertions();
         finishLayer(*job, ElementRenderer::layer(*job->element, job->device, m_ctx, job->options));
-        m_rastersMade += std::max(0, m_ctx.layers->count() - before);
+        m_rastersMade += m_ctx.layers->insertions() - before;
     }
 }
 
@@ -336,7 +336,7 @@ void DynamicBoxCanvas::ensureLayers(const std::vector<int>& indexes) {
     }
     if (jobs.empty())
         return;
-    const int before = m_ctx.layers->count();
+    const int before = m_ctx.layers->insertions();
     // The elements stay put meanwhile: this thread waits for them.
     std::vector<LayerRequest> requests;
     requests.reserve(jobs.size());
@@ -345,7 +345,7 @@ void DynamicBoxCanvas::ensureLayers(const std::vector<int>& indexes) {
     const QList<ElementLayer> made = ElementRenderer::layers(requests, m_ctx);
     for (std::size_t k = 0; k < jobs.size(); ++k)
         finishLayer(jobs[k], made[qsizetype(k)]);
-    m_rastersMade += std::max(0, m_ctx.layers->count() - before);
+    m_rastersMade += m_ctx.layers->insertions() - before;
 }
 
 QRect DynamicBoxCanvas::slotViewRect(int index) const {

@@ -93,9 +93,22 @@ private slots:
         QCOMPARE(moved, withCwd([&] { return CardRenderer::render(doc, fresh); }));
 
         // A changed look is drawn anew.
+        const std::optional<QString> colour = doc.widgets.back()->textWidget->fontColor;
         doc.widgets.back().edit().textWidget->fontColor = QStringLiteral("#00ff00");
         withCwd([&] { return CardRenderer::render(doc, ctx); });
         QCOMPARE(ctx.layers->count(), cached + 1);
+        // Colours one after another over the same layout (a palette drag) keep one layer of them
+        // beside the first look, which is found again.
+        const int made = ctx.layers->insertions();
+        for (const char* c : {"#010101", "#020202", "#030303"}) {
+            doc.widgets.back().edit().textWidget->fontColor = QString::fromLatin1(c);
+            withCwd([&] { return CardRenderer::render(doc, ctx); });
+        }
+        QCOMPARE(ctx.layers->insertions(), made + 3);
+        QCOMPARE(ctx.layers->count(), cached + 1);
+        doc.widgets.back().edit().textWidget->fontColor = colour;
+        QCOMPARE(withCwd([&] { return CardRenderer::render(doc, ctx); }), moved);
+        QCOMPARE(ctx.layers->insertions(), made + 3);
 
         // Over its budget the cache drops the least recently used layers.
         RenderLayerCache small(100 * 1024);
