@@ -371,14 +371,21 @@ QRect DynamicBoxCanvas::slotViewRect(int index, double dpr) const {
 void DynamicBoxCanvas::onWidgetRefresh() {
     const qint64 v = m_s.widgetRefreshId.value();
     // Whether the refreshed element's raster was up to date before the edit this refresh names.
-    const int target = v != 0 ? m_s.indexOfId(v) : -1;
+    // A run of edits names one element: where it stood last time is looked at first.
+    const auto& list = m_s.widgetList();
+    const int target = v == 0 ? -1
+                       : m_lastRefreshed >= 0 && std::size_t(m_lastRefreshed) < list.size() &&
+                               list[std::size_t(m_lastRefreshed)]->id == v
+                           ? m_lastRefreshed
+                           : m_s.indexOfId(v);
+    m_lastRefreshed = target;
     const bool wasClean = target >= 0 && std::size_t(target) < m_slots.size() &&
                           m_slots[std::size_t(target)].id == v && !m_slots[std::size_t(target)].dirty;
     if (!m_dragStep) // a move changes no colour or font
         syncRenderContext();
     const bool moved = syncSlots();
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (m_s.widgetList()[i]->type == WidgetType::text)
+        if (m_slots[i].noTexture != list[i].revision() && list[i]->type == WidgetType::text)
             loadFontShaderImage(int(i));
     if (v == 0) {
         for (Slot& s : m_slots)
@@ -663,8 +670,11 @@ void DynamicBoxCanvas::loadFontShaderImage(int index) {
     const bool wantsFill = t.imgLocalFile && !t.imgLocalFile->isEmpty();
     const bool wantsStroke =
         t.strokeImgLocalFile && !t.strokeImgLocalFile->isEmpty() && t.strokeShader.isNull();
-    if (!wantsFill && !wantsStroke)
+    if (!wantsFill && !wantsStroke) {
+        // Until the element changes: the next refresh need not look at it.
+        m_slots[std::size_t(index)].noTexture = m_s.widgetList()[std::size_t(index)].revision();
         return;
+    }
     const QImage fill = wantsFill ? m_ctx.picture(*t.imgLocalFile) : QImage();
     const QImage stroke = wantsStroke ? m_ctx.picture(*t.strokeImgLocalFile) : QImage();
     const bool fillChanged = !fill.isNull() && fill.cacheKey() != t.fontShaderImage.cacheKey();

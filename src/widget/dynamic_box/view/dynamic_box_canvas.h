@@ -87,8 +87,9 @@ protected:
 private:
     struct Slot {
         qint64 id = 0;
-        std::uint64_t revision = 0; // of the element the raster was made from
-        std::uint64_t synced = 0;   // of the element syncSlots last saw here
+        std::uint64_t revision = 0;  // of the element the raster was made from
+        std::uint64_t synced = 0;    // of the element syncSlots last saw here
+        std::uint64_t noTexture = 0; // of the element found to want no texture here
         ElementLayer layer;
         bool dirty = true;
         bool hideVideo = false;
@@ -178,6 +179,7 @@ private:
     // Edited texts drawn once measured, with where they were on the view.
     std::vector<std::pair<int, QRect>> m_awaitingMeasure;
     int m_liveToken = 0;
+    int m_lastRefreshed = -1; // where the element of the last refresh stood
     int m_hover = -1;
     int m_rastersMade = 0;
     int m_measuresMade = 0;
