@@ -403,7 +403,7 @@ ElementLayer ElementRenderer::layer(const Widgets& e, const QTransform& document
         return *hit;
     }
     ElementLayer made;
-    if (e.type == WidgetType::text && e.textWidget) {
+    if (opts.keepTextLayout && e.type == WidgetType::text && e.textWidget) {
         // A text painted anew without being laid out anew (a change of colour) takes its last
         // layout, and with it the coverage of its glyphs where it lands as before.
         const QByteArray layoutKey = textLayoutKey(e, ctx, opts);

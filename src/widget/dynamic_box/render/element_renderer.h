@@ -19,6 +19,10 @@ struct ElementPaintOptions {
     bool hideImage = false; // the image crop editor shows the focused picture itself
     bool hideVideo = false; // the video crop editor shows the focused video itself
     bool liveVideo = false; // draw playing frames from the context's provider, not the cover alone
+    // The selected text, edited step after step: its layout and glyph coverage are kept in the
+    // layer cache for a change of colour. Off for everything else, which is drawn once: keeping
+    // them for every text of a card would only cost its opening.
+    bool keepTextLayout = false;
 };
 
 // The elements of a card in drawing order. The only place that walks a card's element list.

@@ -166,6 +166,7 @@ ElementPaintOptions DynamicBoxCanvas::optionsFor(const Widgets& e) const {
     o.hideImage = focus && m_s.isImageCrop.value();
     o.hideVideo = focus && m_s.isVideoCrop.value();
     o.liveVideo = focus && e.type == WidgetType::video;
+    o.keepTextLayout = focus && e.type == WidgetType::text;
     return o;
 }
 

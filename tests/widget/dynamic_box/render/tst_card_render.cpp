@@ -93,21 +93,28 @@ private slots:
         QCOMPARE(moved, withCwd([&] { return CardRenderer::render(doc, fresh); }));
 
         // A changed look is drawn anew.
-        const std::optional<QString> colour = doc.widgets.back()->textWidget->fontColor;
         doc.widgets.back().edit().textWidget->fontColor = QStringLiteral("#00ff00");
         withCwd([&] { return CardRenderer::render(doc, ctx); });
         QCOMPARE(ctx.layers->count(), cached + 1);
-        // Colours one after another over the same layout (a palette drag) keep one layer of them
-        // beside the first look, which is found again.
+
+        // Colours one after another on the selected text (a palette drag) add two layers beside
+        // its first look, however many colours pass: the first step's, laid out, and the latest,
+        // drawn over the kept layout. The first look is found again.
+        ElementPaintOptions selected;
+        selected.keepTextLayout = true;
+        Widgets text = *doc.widgets.back();
+        const QTransform device = QTransform::fromScale(2, 2);
+        const ElementLayer look = ElementRenderer::layer(text, device, ctx, selected);
+        const int count = ctx.layers->count();
         const int made = ctx.layers->insertions();
         for (const char* c : {"#010101", "#020202", "#030303"}) {
-            doc.widgets.back().edit().textWidget->fontColor = QString::fromLatin1(c);
-            withCwd([&] { return CardRenderer::render(doc, ctx); });
+            text.textWidget->fontColor = QString::fromLatin1(c);
+            ElementRenderer::layer(text, device, ctx, selected);
         }
         QCOMPARE(ctx.layers->insertions(), made + 3);
-        QCOMPARE(ctx.layers->count(), cached + 1);
-        doc.widgets.back().edit().textWidget->fontColor = colour;
-        QCOMPARE(withCwd([&] { return CardRenderer::render(doc, ctx); }), moved);
+        QCOMPARE(ctx.layers->count(), count + 2);
+        text.textWidget->fontColor = QStringLiteral("#00ff00");
+        QCOMPARE(ElementRenderer::layer(text, device, ctx, selected).image, look.image);
         QCOMPARE(ctx.layers->insertions(), made + 3);
 
         // Over its budget the cache drops the least recently used layers.
@@ -132,6 +139,8 @@ private slots:
         cached.layers = std::make_shared<RenderLayerCache>();
         const RenderContext fresh;
         const QTransform device = QTransform::fromScale(2, 2);
+        ElementPaintOptions selected;
+        selected.keepTextLayout = true;
         const std::vector<std::pair<QString, std::function<void(Widgets&)>>> edits = {
             {"as loaded", [](Widgets&) {}},
             {"fill colour", [](Widgets& e) { e.textWidget->fontColor = QStringLiteral("#10e040"); }},
@@ -159,7 +168,7 @@ private slots:
             Widgets text = *doc.widgets[k];
             for (const auto& [name, edit] : edits) {
                 edit(text);
-                const ElementLayer a = ElementRenderer::layer(text, device, cached);
+                const ElementLayer a = ElementRenderer::layer(text, device, cached, selected);
                 const ElementLayer b = ElementRenderer::layer(text, device, fresh);
                 QVERIFY2(!b.image.isNull() && a.image == b.image && a.topLeft == b.topLeft,
                          qPrintable(QStringLiteral("text %1, %2").arg(k).arg(name)));
