@@ -54,7 +54,7 @@ protected:
         const double w = std::max(0.7, W(0.7)), radius = W(6), dpr = devicePixelRatioF();
         const QColor color = hasFocus() ? StringUtil::primaryColor() : QColor(0xD5, 0xD5, 0xDA);
         const Outline key{size(), dpr, color.rgba(), w, radius};
-        if (m_outline.isNull() || !(key == m_outlineKey)) {
+        if (m_outline.isNull() || key != m_outlineKey) {
             m_outline = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             m_outline.setDevicePixelRatio(dpr);
             m_outline.fill(Qt::transparent);

@@ -284,6 +284,13 @@ private:
     // The element a slider step shows on its new box, with the backdrop ready for it; -1 when the
     // repaint composes every raster itself.
     int prepareLiveBackdrop(const PaintPass& pass);
+    // sorted (raster indexes in drawing order) with the hovered raster in its place.
+    void withHover(std::vector<std::size_t>& sorted) const;
+    LiveBackdrop::Look lookOf(std::size_t index) const;
+    // area of a backdrop: around the card, the card and the rasters `under` into below, and the
+    // rasters `over` into above when there is one.
+    void composeBackdrop(PaintPass& below, const std::vector<std::size_t>& under, PaintPass* above,
+                         const std::vector<std::size_t>& over, const QRect& area);
     // Within the selected element's place and frame: the view under it composed once (card and
     // the rasters below it), so that a repaint there (a change of its colour) draws that image,
     // the element's raster and the few rasters over it.

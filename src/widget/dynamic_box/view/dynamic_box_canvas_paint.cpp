@@ -105,6 +105,17 @@ struct DynamicBoxCanvas::PaintPass {
     std::vector<QRect> guides;
     QRect clip;
 
+    // A pass that draws the card and the rasters as this one does, into a backdrop image.
+    PaintPass into(QPainter& other) const {
+        PaintPass q{other, t};
+        q.dpr = dpr;
+        q.c = c;
+        q.cardView = cardView;
+        q.plainCard = plainCard;
+        q.solidCard = solidCard;
+        q.cardFill = cardFill;
+        return q;
+    }
     void clipTo(const QRect& r) {
         if (clip != r) {
             p.setClipRect(r);
@@ -287,11 +298,44 @@ void DynamicBoxCanvas::collectTouched(const std::vector<QRect>& rects) {
     for (std::size_t k = 0; k < rects.size(); ++k) {
         std::vector<std::size_t>& list = touched[k];
         m_placedIndex.collect(rects[k], m_paintPlaced, list);
-        if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size()) {
-            const auto at = std::lower_bound(list.begin(), list.end(), std::size_t(m_hover));
-            if (at == list.end() || *at != std::size_t(m_hover))
-                list.insert(at, std::size_t(m_hover));
-        }
+        withHover(list);
+    }
+}
+
+void DynamicBoxCanvas::withHover(std::vector<std::size_t>& sorted) const {
+    // The hovered raster draws its border wherever it lies.
+    if (m_hover < 0 || std::size_t(m_hover) >= m_slots.size())
+        return;
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), std::size_t(m_hover));
+    if (at == sorted.end() || *at != std::size_t(m_hover))
+        sorted.insert(at, std::size_t(m_hover));
+}
+
+DynamicBoxCanvas::LiveBackdrop::Look DynamicBoxCanvas::lookOf(std::size_t index) const {
+    const ElementLayer& l = m_slots[index].layer;
+    const Widgets& e = *m_s.widgetList()[index];
+    return {l.image.cacheKey(), l.topLeft, l.opacity, e.isVisible, e.isBatchEditSelect || e.isMoveSelect};
+}
+
+void DynamicBoxCanvas::composeBackdrop(PaintPass& below, const std::vector<std::size_t>& under,
+                                       PaintPass* above, const std::vector<std::size_t>& over,
+                                       const QRect& area) {
+    // Band by band, as a repaint of the area draws it.
+    const int band = std::max(kPaintBand, kPaintBand * 256 / std::max(1, area.width()));
+    for (int y = area.top(); y <= area.bottom(); y += band) {
+        const QRect r(area.left(), y, area.width(), std::min(band, area.bottom() - y + 1));
+        below.clipTo(r);
+        if (above)
+            above->clipTo(r);
+        const QRect inCard = r & below.cardView;
+        if (inCard != r)
+            below.p.fillRect(r, kOutsideCard);
+        if (inCard.isEmpty())
+            continue;
+        paintCardBand(below, inCard);
+        paintElementsBand(below, under, inCard);
+        if (above)
+            paintElementsBand(*above, over, inCard);
     }
 }
 
@@ -324,21 +368,16 @@ int DynamicBoxCanvas::prepareLiveBackdrop(const PaintPass& pass) {
         return -1;
     }
     std::vector<LiveBackdrop::Look> looks(m_slots.size());
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (int(i) == live)
-            continue;
-        const ElementLayer& l = m_slots[i].layer;
-        const Widgets& e = *m_s.widgetList()[i];
-        looks[i] = {l.image.cacheKey(), l.topLeft, l.opacity, e.isVisible,
-                    e.isBatchEditSelect || e.isMoveSelect};
-    }
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (int(i) != live)
+            looks[i] = lookOf(i);
     QByteArray card = cardLookKey();
     if (b.index == live && b.view == pass.t && b.size == size() && b.dpr == pass.dpr && b.hover == m_hover &&
         b.card == card && b.looks == looks)
         return live;
 
-    // Composed as a repaint of the whole view would be, band by band, once without and once
-    // with what lies under the element.
+    // Composed as a repaint of the whole view would be, once without and once with what lies
+    // under the element.
     const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
     b.index = live;
     b.view = pass.t;
@@ -354,39 +393,15 @@ int DynamicBoxCanvas::prepareLiveBackdrop(const PaintPass& pass) {
     b.above.fill(Qt::transparent);
     std::vector<std::size_t> all, under, over;
     m_placedIndex.collect(rect(), m_paintPlaced, all);
-    if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size() &&
-        !std::binary_search(all.begin(), all.end(), std::size_t(m_hover)))
-        all.insert(std::lower_bound(all.begin(), all.end(), std::size_t(m_hover)), std::size_t(m_hover));
+    withHover(all);
     for (std::size_t i : all)
         if (int(i) != live)
             (int(i) < live ? under : over).push_back(i);
     QPainter bp(&b.below);
     QPainter ap(&b.above);
-    PaintPass below{bp, pass.t};
-    PaintPass above{ap, pass.t};
-    for (PaintPass* q : {&below, &above}) {
-        q->dpr = pass.dpr;
-        q->c = pass.c;
-        q->cardView = pass.cardView;
-        q->plainCard = pass.plainCard;
-        q->solidCard = pass.solidCard;
-        q->cardFill = pass.cardFill;
-    }
-    const QRect view = rect();
-    const int band = std::max(kPaintBand, kPaintBand * 256 / std::max(1, view.width()));
-    for (int y = view.top(); y <= view.bottom(); y += band) {
-        const QRect r(view.left(), y, view.width(), std::min(band, view.bottom() - y + 1));
-        below.clipTo(r);
-        above.clipTo(r);
-        const QRect inCard = r & pass.cardView;
-        if (inCard != r)
-            bp.fillRect(r, kOutsideCard);
-        if (inCard.isEmpty())
-            continue;
-        paintCardBand(below, inCard);
-        paintElementsBand(below, under, inCard);
-        paintElementsBand(above, over, inCard);
-    }
+    PaintPass below = pass.into(bp);
+    PaintPass above = pass.into(ap);
+    composeBackdrop(below, under, &above, over, rect());
     return live;
 }
 
@@ -411,25 +426,18 @@ int DynamicBoxCanvas::prepareFocusBackdrop(const PaintPass& pass, const std::vec
     // The rasters under the element that reach into its place, as they look now.
     std::vector<std::size_t> under;
     m_placedIndex.collect(area, m_paintPlaced, under);
-    if (m_hover >= 0 && std::size_t(m_hover) < m_slots.size() &&
-        !std::binary_search(under.begin(), under.end(), std::size_t(m_hover)))
-        under.insert(std::lower_bound(under.begin(), under.end(), std::size_t(m_hover)),
-                     std::size_t(m_hover));
+    withHover(under);
     under.erase(std::lower_bound(under.begin(), under.end(), std::size_t(focus)), under.end());
     std::vector<std::pair<std::size_t, LiveBackdrop::Look>> looks;
     looks.reserve(under.size());
-    for (std::size_t i : under) {
-        const ElementLayer& l = m_slots[i].layer;
-        const Widgets& e = *m_s.widgetList()[i];
-        looks.emplace_back(i, LiveBackdrop::Look{l.image.cacheKey(), l.topLeft, l.opacity, e.isVisible,
-                                                 e.isBatchEditSelect || e.isMoveSelect});
-    }
+    for (std::size_t i : under)
+        looks.emplace_back(i, lookOf(i));
     QByteArray card = cardLookKey();
     if (b.index == focus && b.area == area && b.view == pass.t && b.size == size() && b.dpr == pass.dpr &&
         b.hover == m_hover && b.card == card && b.looks == looks)
         return focus;
 
-    // Composed band by band as a repaint of the area draws it up to the element.
+    // Composed as a repaint of the area draws it, up to the element.
     b.index = focus;
     b.area = area;
     b.view = pass.t;
@@ -444,25 +452,8 @@ int DynamicBoxCanvas::prepareFocusBackdrop(const PaintPass& pass, const std::vec
         b.below.setDevicePixelRatio(pass.dpr);
     }
     QPainter bp(&b.below);
-    PaintPass below{bp, pass.t};
-    below.dpr = pass.dpr;
-    below.c = pass.c;
-    below.cardView = pass.cardView;
-    below.plainCard = pass.plainCard;
-    below.solidCard = pass.solidCard;
-    below.cardFill = pass.cardFill;
-    const int band = std::max(kPaintBand, kPaintBand * 256 / std::max(1, area.width()));
-    for (int y = area.top(); y <= area.bottom(); y += band) {
-        const QRect r(area.left(), y, area.width(), std::min(band, area.bottom() - y + 1));
-        below.clipTo(r);
-        const QRect inCard = r & pass.cardView;
-        if (inCard != r)
-            bp.fillRect(r, kOutsideCard);
-        if (inCard.isEmpty())
-            continue;
-        paintCardBand(below, inCard);
-        paintElementsBand(below, under, inCard);
-    }
+    PaintPass below = pass.into(bp);
+    composeBackdrop(below, under, nullptr, {}, area);
     return focus;
 }
 
