@@ -37,6 +37,7 @@
 #include "widget/dialog/common/normal_dialog.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
 #include "widget/dialog/common/text_field_dialog.h"
+#include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/video_trim_dialog.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
@@ -47,11 +48,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
 
 using testkit::PageWindow;
 
@@ -260,6 +264,20 @@ class TstCardJourneys : public QObject {
         const QString before = fill();
         QVERIFY(m_win->click(colour->findChild<QWidget*>("solidGrid"), QPoint(4, 4)));
         QVERIFY(testkit::waitUntil([&] { return fill() != before; }));
+        // A drag over the palette recolours the text at every step, each painted before the next.
+        const QString preset = fill();
+        ColorPalette* area = colour->palette();
+        QVERIFY(area && m_win->reachable(area, QPoint(6, area->height() - 6)));
+        QWindow* handle = m_win->window()->windowHandle();
+        const QPoint from = area->mapTo(m_win->window(), QPoint(6, area->height() - 6));
+        const QPoint to = area->mapTo(m_win->window(), QPoint(area->width() - 6, 6));
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 6; ++i) {
+            QTest::mouseMove(handle, from + (to - from) * i / 6);
+            QTest::qWait(20);
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY(testkit::waitUntil([&] { return fill() != preset; }));
         UiCupertinoSlidingSegmentedControl* tabs = colour->tabBar();
         const QRectF gradientTab = tabs->rowGeometry()
                                        .segmentRect(int(colour->state().tabs().indexOf(1)))
@@ -271,6 +289,24 @@ class TstCardJourneys : public QObject {
         QVERIFY(colour && colour->isVisible());
         QVERIFY(m_win->click(editor->findChild<QLabel*>("title")));
         QVERIFY(testkit::waitUntil([&] { return !colour || !colour->isVisible(); }));
+        // What the window shows of the text and its frame after those steps is what a full repaint
+        // of the canvas draws there (the window's own overlays lie elsewhere: the drawer's edge,
+        // the login toast).
+        DynamicBoxCanvas* canvas = editor->canvas();
+        QTest::qWait(50);
+        const Widgets& text = *state.widgetList()[size_t(state.selectIndex)];
+        const QRect place = QRectF(canvas->toView(QPointF(text.x, text.y)),
+                                   canvas->toView(QPointF(text.x + text.width, text.y + text.height)))
+                                .toAlignedRect()
+                                .adjusted(-12, -12, 12, 12) &
+                            canvas->rect();
+        const QPoint at = canvas->mapTo(m_win->window(), place.topLeft());
+        const QImage shown =
+            QGuiApplication::primaryScreen()
+                ->grabWindow(m_win->window()->winId(), at.x(), at.y(), place.width(), place.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, canvas->grab(place).toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // The export menu under "导出", and one of its entries pressed.
