@@ -1,5 +1,10 @@
 #include "common/utils/json_util.h"
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace json {
 
 namespace {
@@ -28,6 +33,81 @@ bool depthWithin(const QByteArray& bytes, int maxDepth) {
     }
     return true;
 }
+
+// Builds the document from the parser's events. An object's members are gathered first and its
+// map made at its end at its final size: the library's own builder grows each map a member at a
+// time, and its members (a const key and a value) cannot be moved, so every growth deep-copied
+// all the members, nested objects included, before it.
+class Builder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return put(Json(v)); }
+    bool string(string_t& v) { return put(Json(std::move(v))); }
+    bool binary(binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(string_t& k) {
+        m_frames[m_depth - 1].keys.push_back(std::move(k));
+        return true;
+    }
+    bool end_object() {
+        Frame& f = m_frames[--m_depth];
+        Json object(Json::value_t::object);
+        auto& map = object.get_ref<Json::object_t&>();
+        map.reserve(f.values.size());
+        // A repeated key keeps its first place and takes the last value, as the library's does.
+        for (std::size_t i = 0; i < f.values.size(); ++i)
+            map[f.keys[i]] = std::move(f.values[i]);
+        f.keys.clear();
+        f.values.clear();
+        return put(std::move(object));
+    }
+    bool end_array() {
+        Frame& f = m_frames[--m_depth];
+        Json array(Json::value_t::array);
+        auto& items = array.get_ref<Json::array_t&>();
+        items.reserve(f.values.size());
+        std::move(f.values.begin(), f.values.end(), std::back_inserter(items));
+        f.values.clear();
+        return put(std::move(array));
+    }
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        throw ex;
+    }
+
+    Json root;
+
+private:
+    struct Frame {
+        std::vector<string_t> keys;
+        std::vector<Json> values;
+    };
+    bool open(bool) {
+        // Frames are kept for the next sibling at the same depth, with the room they grew.
+        if (m_depth == m_frames.size())
+            m_frames.emplace_back();
+        ++m_depth;
+        return true;
+    }
+    bool put(Json&& v) {
+        if (m_depth == 0)
+            root = std::move(v);
+        else
+            m_frames[m_depth - 1].values.push_back(std::move(v));
+        return true;
+    }
+    std::vector<Frame> m_frames;
+    std::size_t m_depth = 0;
+};
 } // namespace
 
 ParseResult parse(const QByteArray& bytes, int maxDepth) {
@@ -37,8 +117,9 @@ ParseResult parse(const QByteArray& bytes, int maxDepth) {
         return r;
     }
     try {
-        Json j = Json::parse(bytes.constBegin(), bytes.constEnd());
-        r.value = std::move(j);
+        Builder b;
+        Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &b);
+        r.value = std::move(b.root);
     } catch (const std::exception& e) {
         r.error = QString::fromUtf8(e.what());
     }

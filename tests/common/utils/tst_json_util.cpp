@@ -125,6 +125,50 @@ private slots:
             QVERIFY2(err.startsWith(strictError), qPrintable(err));
     }
 
+    // The parse builds its own documents; they must be the library's, member order, repeated keys,
+    // number kinds and error texts included.
+    void parseBuildsWhatTheLibraryBuilds_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("nested") << QByteArray(
+            R"({"b":1,"a":{"z":[1,2.0,-3,18446744073709551615,{"k":null}],"y":{}},"c":[],"d":"\u4e2d\n"})");
+        QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":{"x":1},"a":{"n":[2]},"b":3})");
+        QTest::newRow("many members") << [] {
+            QByteArray b = "{";
+            for (int i = 0; i < 300; ++i)
+                b += QByteArray("\"k") + QByteArray::number(i) + "\":{\"v\":[" + QByteArray::number(i) +
+                     ",{\"w\":true}]},";
+            b += "\"end\":false}";
+            return b;
+        }();
+        QTest::newRow("array of objects") << QByteArray(R"([{"a":1},{"a":2,"b":[[],[{}]]},[]])");
+        QTest::newRow("scalar") << QByteArray(" 1000.0 ");
+        QTest::newRow("string") << QByteArray(R"("中文")");
+        QTest::newRow("truncated") << QByteArray(R"({"a":[1,2)");
+        QTest::newRow("trailing") << QByteArray(R"({"a":1} x)");
+        QTest::newRow("bad literal") << QByteArray(R"({"a":tru})");
+        QTest::newRow("bad utf-8") << QByteArray("{\"a\":\"\xff\"}");
+    }
+    void parseBuildsWhatTheLibraryBuilds() {
+        QFETCH(QByteArray, input);
+        std::optional<Json> expected;
+        QString expectedError;
+        try {
+            expected = Json::parse(input.constBegin(), input.constEnd());
+        } catch (const std::exception& e) {
+            expectedError = QString::fromUtf8(e.what());
+        }
+        const json::ParseResult got = json::parse(input);
+        QCOMPARE(got.error, expectedError);
+        QCOMPARE(got.ok(), expected.has_value());
+        if (expected) {
+            QVERIFY(*got.value == *expected);
+            QCOMPARE(json::dump(*got.value), json::dump(*expected));
+            // Each number keeps its kind: 2.0 stays a real, the largest unsigned stays unsigned.
+            QCOMPARE(QByteArray::fromStdString(got.value->dump()),
+                     QByteArray::fromStdString(expected->dump()));
+        }
+    }
+
     void parseNeverThrows() {
         QVERIFY(!json::parse(QByteArray("{\"a\":")).ok());
         QVERIFY(!json::parse(QByteArray(100000, '[')).ok());
