@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using Json = nlohmann::ordered_json;
@@ -290,8 +291,6 @@ private:
 // Writes every visited field in visit() order, null included: rec.visit(writer).
 class JsonWriter {
 public:
-    Json out = Json::object();
-
     template <class T> void operator()(const char* key, const std::optional<T>& field) {
         add(key, field ? toValue(*field) : Json(nullptr));
     }
@@ -312,7 +311,8 @@ public:
         } else if constexpr (std::is_floating_point_v<T>) {
             return Json(static_cast<double>(v));
         } else if constexpr (IsVector<T>::value) {
-            Json a = Json::array();
+            Json a(Json::value_t::array);
+            a.get_ref<Json::array_t&>().reserve(v.size());
             for (const auto& e : v)
                 a.push_back(toValue(e));
             return a;
@@ -325,11 +325,22 @@ public:
         }
     }
 
-private:
-    // Keys of one record are unique, so append without the ordered map's lookup.
-    void add(const char* key, Json&& value) {
-        out.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+    // The record's object. Keys of one record are unique, so the members go in without the ordered
+    // map's lookup, and at once at the map's final size: its members (a const key and a value)
+    // cannot be moved, so each growth of the map would deep-copy every member before.
+    Json take() {
+        Json out(Json::value_t::object);
+        auto& map = out.get_ref<Json::object_t&>();
+        map.reserve(m_members.size());
+        for (auto& [key, value] : m_members)
+            map.emplace_back(std::move(key), std::move(value));
+        m_members.clear();
+        return out;
     }
+
+private:
+    void add(const char* key, Json&& value) { m_members.emplace_back(key, std::move(value)); }
+    std::vector<std::pair<std::string, Json>> m_members;
 };
 
 // Reads a record through its visit(), starting from rec (by default the constructed record).
@@ -383,7 +394,7 @@ template <class T> std::optional<T> readStrict(const Json& j, QString* error = n
 template <class T> Json writeRecord(const T& rec) {
     JsonWriter w;
     const_cast<T&>(rec).visit(w); // visit() only reads through the writer
-    return std::move(w.out);
+    return w.take();
 }
 
 } // namespace json
