@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,18 +120,28 @@ QImage cutPicture(const QByteArray& bytes, const Frame& f) {
     return out;
 }
 
+// A placeholder's look. Every paint of an item still loading looks its placeholder up: a key of
+// plain values costs nothing to make, where formatting one as text took thousands of instructions.
+struct PlaceholderKey {
+    QSize size;
+    double dpr;
+    double radius;
+    QRgb outline;
+    bool operator==(const PlaceholderKey& o) const {
+        return size == o.size && dpr == o.dpr && radius == o.radius && outline == o.outline;
+    }
+};
+size_t qHash(const PlaceholderKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.size.width(), k.size.height(), k.dpr, k.radius, k.outline);
+}
+
 // What an item shows while its picture loads or when there is none, by size. A grid's columns
 // round to two widths, so each ratio comes in a few sizes: the cache holds a waterfall's worth.
 const QImage& placeholderPicture(const Frame& f) {
-    static QCache<QString, QImage> cache(16 * 1024); // KiB
+    static QCache<PlaceholderKey, QImage> cache(16 * 1024); // KiB
     static const QImage icon =
         QImage::fromData(UiAssets::bytes(QString::fromLatin1(UiAssets::kImagePlaceholder)));
-    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
-                            .arg(f.size.width())
-                            .arg(f.size.height())
-                            .arg(f.dpr)
-                            .arg(f.radius)
-                            .arg(f.outline.rgba());
+    const PlaceholderKey key{f.size, f.dpr, f.radius, f.outline.rgba()};
     if (const QImage* hit = cache.object(key))
         return *hit;
     QImage out = blankFrame(f);
