@@ -161,6 +161,16 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
     const QRect dev = QRectF(track.topLeft() * dpr, track.size() * dpr).toAlignedRect();
     if (dev.isEmpty())
         return;
+    const QTransform toRow(dpr, 0, 0, dpr, -dev.left(), -dev.top());
+    const auto fillRow = [&](QImage& into, const QGradientStops& stops) {
+        QPainter r(&into);
+        r.setCompositionMode(QPainter::CompositionMode_Source);
+        QLinearGradient g(track.topLeft(), track.topRight());
+        g.setStops(stops);
+        QBrush brush(g);
+        brush.setTransform(toRow);
+        r.fillRect(QRect(0, 0, dev.width(), 1), brush);
+    };
     if (m_pill.isNull() || m_pillTrack != track || m_pillDpr != dpr) {
         m_pill = QImage(dev.size(), QImage::Format_ARGB32_Premultiplied);
         m_pill.fill(Qt::transparent);
@@ -172,28 +182,45 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
         m.setPen(Qt::NoPen);
         m.setBrush(Qt::white);
         m.drawRect(track);
+        m.end();
         m_pillTrack = track;
         m_pillDpr = dpr;
+        if (m_type == TrackType::alpha) {
+            m_ramp = QImage(dev.width(), 1, QImage::Format_ARGB32_Premultiplied);
+            fillRow(m_ramp, ColorSliderModel::trackStops(m_type, HsvColor{1, 0, 0, 1}));
+        }
     }
-    QImage shaded(dev.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter r(&shaded);
-        r.setCompositionMode(QPainter::CompositionMode_Source);
-        QLinearGradient g(track.topLeft(), track.topRight());
-        g.setStops(ColorSliderModel::trackStops(m_type, m_color));
-        QBrush brush(g);
-        brush.setTransform(QTransform(dpr, 0, 0, dpr, -dev.left(), -dev.top()));
-        r.fillRect(QRect(0, 0, dev.width(), 1), brush);
+    if (m_shaded.size() != dev.size())
+        m_shaded = QImage(dev.size(), QImage::Format_ARGB32_Premultiplied);
+    m_shaded.setDevicePixelRatio(1);
+    if (m_type == TrackType::alpha) {
+        // Every colour's alpha track has the ramp's alpha along the width (a premultiplied blend
+        // from nothing): each pixel is the colour scaled by it, with no gradient table to build
+        // for each new colour.
+        const QColor c = m_color.toColor().toRgb();
+        const uint red = uint(c.red()), green = uint(c.green()), blue = uint(c.blue());
+        const auto scaled = [](uint v, uint a) {
+            const uint t = v * a;
+            return (t + (t >> 8) + 0x80) >> 8;
+        };
+        const auto* ramp = reinterpret_cast<const QRgb*>(m_ramp.constScanLine(0));
+        auto* row = reinterpret_cast<QRgb*>(m_shaded.scanLine(0));
+        for (int x = 0; x < dev.width(); ++x) {
+            const uint a = uint(qAlpha(ramp[x]));
+            row[x] = qRgba(int(scaled(red, a)), int(scaled(green, a)), int(scaled(blue, a)), int(a));
+        }
+    } else {
+        fillRow(m_shaded, ColorSliderModel::trackStops(m_type, m_color));
     }
-    for (int y = 1; y < shaded.height(); ++y)
-        std::memcpy(shaded.scanLine(y), shaded.constScanLine(0), std::size_t(shaded.bytesPerLine()));
+    for (int y = 1; y < m_shaded.height(); ++y)
+        std::memcpy(m_shaded.scanLine(y), m_shaded.constScanLine(0), std::size_t(m_shaded.bytesPerLine()));
     {
-        QPainter r(&shaded);
+        QPainter r(&m_shaded);
         r.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         r.drawImage(0, 0, m_pill);
     }
-    shaded.setDevicePixelRatio(dpr);
-    p.drawImage(QPointF(dev.topLeft()) / dpr, shaded);
+    m_shaded.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(dev.topLeft()) / dpr, m_shaded);
 }
 
 void ColorPickerSlider::slideEvent(double x) {

@@ -89,10 +89,14 @@ private:
     QRectF m_checkerBox;
     // The thumb's shadow and white disc.
     PixelSnappedSprite m_thumbBase;
-    // The pill's coverage over the track's device pixels (alpha only), drawn once for the track.
+    // The pill's coverage over the track's device pixels, drawn once for the track.
     QImage m_pill;
     QRectF m_pillTrack;
     double m_pillDpr = 0;
+    // The alpha track's row for white (its alpha is every colour's), drawn with the pill.
+    QImage m_ramp;
+    // The track's pixels of the last paint, kept for the next.
+    QImage m_shaded;
 };
 
 // The saturation (left to right) and value (bottom to top) area for the hue of a colour.
