@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 QPainterPath trackPill(const QRectF& box) {
@@ -77,6 +78,12 @@ void ThumbPainter::paintColor(QPainter& p, const QPointF& origin, const QSizeF& 
 template <class Draw>
 void PixelSnappedSprite::paint(QPainter& p, const QPointF& anchor, double ratio, double reach,
                                const QSizeF& key, Draw&& draw) {
+    p.drawImage(place(anchor, ratio, reach, key, std::forward<Draw>(draw)), image);
+}
+
+template <class Draw>
+QPointF PixelSnappedSprite::place(const QPointF& anchor, double ratio, double reach, const QSizeF& key,
+                                  Draw&& draw) {
     const QPointF device = anchor * ratio;
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     const QPointF within = device - whole;
@@ -93,7 +100,7 @@ void PixelSnappedSprite::paint(QPainter& p, const QPointF& anchor, double ratio,
         dpr = ratio;
         size = key;
     }
-    p.drawImage((whole - QPointF(margin, margin)) / ratio, image);
+    return (whole - QPointF(margin, margin)) / ratio;
 }
 
 ColorPickerSlider::ColorPickerSlider(TrackType trackKind, HsvColor currentColor,
@@ -148,9 +155,34 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
     // The shadow's outer ring, one pixel lower, and its antialiased edge.
     const double reach = box.height() + 3 * 0.8 + 2;
     const QPointF toCentre(0, box.height() / 4);
-    m_thumbBase.paint(p, origin + toCentre, devicePixelRatioF(), reach, box,
+    const double dpr = devicePixelRatioF();
+    m_thumbBase.paint(p, origin + toCentre, dpr, reach, box,
                       [&](QPainter& s) { ThumbPainter::paintBase(s, -toCentre, box); });
-    ThumbPainter(ColorSliderModel::thumbColor(m_type, m_color)).paintColor(p, origin, box);
+    // The coloured disc is its coverage times the colour, as a fill of the disc blends it: no
+    // antialiased ellipse to rasterise for each new colour.
+    const QPointF at =
+        m_thumbDisc.place(origin + toCentre, dpr, 0.7 * box.height() + 2, box,
+                          [&](QPainter& s) { ThumbPainter(Qt::white).paintColor(s, -toCentre, box); });
+    const QImage& coverage = m_thumbDisc.image;
+    if (m_thumbColored.size() != coverage.size())
+        m_thumbColored = QImage(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb color = qPremultiply(ColorSliderModel::thumbColor(m_type, m_color).rgba64()).toArgb32();
+    const auto scaled = [](uint x, uint a) {
+        uint t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+    const int width = coverage.width();
+    for (int y = 0; y < coverage.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(m_thumbColored.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = scaled(color, uint(qAlpha(from[x])));
+    }
+    m_thumbColored.setDevicePixelRatio(dpr);
+    p.drawImage(at, m_thumbColored);
 }
 
 void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
