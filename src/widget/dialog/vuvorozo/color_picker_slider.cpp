@@ -84,7 +84,10 @@ void PixelSnappedSprite::paint(QPainter& p, const QPointF& anchor, double ratio,
 template <class Draw>
 QPointF PixelSnappedSprite::place(const QPointF& anchor, double ratio, double reach, const QSizeF& key,
                                   Draw&& draw) {
-    const QPointF device = anchor * ratio;
+    // On a grid far finer than the rasteriser's: a pointer on whole pixels gives places a
+    // rounding error off them (0.99999...), which would draw the part again for no difference.
+    const auto snapped = [](double v) { return std::round(v * 4096) / 4096; };
+    const QPointF device(snapped(anchor.x() * ratio), snapped(anchor.y() * ratio));
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     const QPointF within = device - whole;
     const int margin = int(std::ceil(reach * ratio)) + 1;
