@@ -310,6 +310,19 @@ private:
     // it; -1 when the repaint composes every raster itself.
     int prepareFocusBackdrop(const PaintPass& pass, const std::vector<QRect>& rects);
     QByteArray cardLookKey() const;
+    // A card's gradient or picture drawn once as a repaint of the whole view draws it, and copied
+    // from there band by band: drawn through the view's transform it comes out a level apart
+    // here and there depending on where the clip starts, so repaints of different parts would not
+    // agree with each other or with a whole repaint.
+    struct CardLook {
+        QImage image; // opaque, of the whole view; only the card's part is drawn
+        QByteArray card;
+        QTransform view;
+        QSize size;
+        double dpr = 0;
+    };
+    CardLook m_cardLook;
+    const QImage& cardLook(const PaintPass& pass);
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
     std::unique_ptr<VideoCropEditor> m_videoCrop;

@@ -104,6 +104,7 @@ struct DynamicBoxCanvas::PaintPass {
     QRect frameRect;
     std::vector<QRect> guides;
     QRect clip;
+    const QImage* cardLook = nullptr; // once a band needs it
 
     // A pass that draws the card and the rasters as this one does, into a backdrop image.
     PaintPass into(QPainter& other) const {
@@ -114,6 +115,7 @@ struct DynamicBoxCanvas::PaintPass {
         q.plainCard = plainCard;
         q.solidCard = solidCard;
         q.cardFill = cardFill;
+        q.cardLook = cardLook;
         return q;
     }
     void clipTo(const QRect& r) {
@@ -459,17 +461,40 @@ int DynamicBoxCanvas::prepareFocusBackdrop(const PaintPass& pass, const std::vec
 
 void DynamicBoxCanvas::paintCardBand(PaintPass& pass, const QRect& inCard) {
     QPainter& p = pass.p;
+    if (!pass.solidCard && !pass.plainCard) {
+        if (!pass.cardLook)
+            pass.cardLook = &cardLook(pass);
+        pass.blitView(*pass.cardLook, inCard);
+        return;
+    }
     if (!pass.solidCard || !pass.cardFill.contains(inCard))
         p.fillRect(inCard, Qt::white);
-    if (pass.solidCard) {
+    if (pass.solidCard)
         if (const QRect fill = inCard & pass.cardFill; !fill.isEmpty())
             p.fillRect(fill, *pass.solidCard);
-    } else if (!pass.plainCard) {
-        pass.clipTo(inCard);
-        p.setTransform(pass.t);
-        CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
-        p.resetTransform();
-    }
+}
+
+const QImage& DynamicBoxCanvas::cardLook(const PaintPass& pass) {
+    CardLook& c = m_cardLook;
+    QByteArray card = cardLookKey();
+    if (!c.image.isNull() && c.card == card && c.view == pass.t && c.size == size() && c.dpr == pass.dpr)
+        return c.image;
+    c.card = std::move(card);
+    c.view = pass.t;
+    c.size = size();
+    c.dpr = pass.dpr;
+    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
+    if (c.image.size() != pixels)
+        c.image = QImage(pixels, QImage::Format_RGB32);
+    c.image.setDevicePixelRatio(pass.dpr);
+    // Clipped where a whole repaint's bands clip it.
+    const QRect inCard = rect() & pass.cardView;
+    QPainter p(&c.image);
+    p.fillRect(inCard, Qt::white);
+    p.setClipRect(inCard);
+    p.setTransform(pass.t);
+    CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+    return c.image;
 }
 
 void DynamicBoxCanvas::paintElementsBand(PaintPass& pass, const std::vector<std::size_t>& touched,
