@@ -124,7 +124,8 @@ void ColorPickerSlider::setCurrentColor(const HsvColor& c) {
     const bool sameLook =
         ColorSliderModel::thumbFraction(m_type, c) == ColorSliderModel::thumbFraction(m_type, m_color) &&
         ColorSliderModel::thumbColor(m_type, c) == ColorSliderModel::thumbColor(m_type, m_color) &&
-        ColorSliderModel::trackStops(m_type, c) == ColorSliderModel::trackStops(m_type, m_color);
+        (!ColorSliderModel::trackFollowsColor(m_type) ||
+         ColorSliderModel::trackStops(m_type, c) == ColorSliderModel::trackStops(m_type, m_color));
     m_color = c;
     if (!sameLook)
         update();
