@@ -237,6 +237,8 @@ private:
     std::vector<int> m_placedStale;
     bool m_placedAll = true;
     double m_placedDpr = 0;
+    // The places worked out again since the cells last took them; none: all of them.
+    std::optional<std::vector<int>> m_placedRefiled;
     void markPlaced(int index);
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the
@@ -249,7 +251,9 @@ private:
         std::vector<QRect> at; // where each raster was filed
         std::vector<quint32> mark;
         quint32 stamp = 0;
-        void sync(const QRect& view, const std::vector<QRect>& placed);
+        // moved: the only places that may have changed since the last sync (none given: any).
+        void sync(const QRect& view, const std::vector<QRect>& placed,
+                  const std::vector<int>* moved = nullptr);
         // The rasters overlapping r, in drawing order.
         void collect(const QRect& r, const std::vector<QRect>& placed, std::vector<std::size_t>& out);
 

@@ -43,7 +43,8 @@ void DynamicBoxCanvas::PlacedIndex::file(std::size_t i, const QRect& r, bool add
         }
 }
 
-void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QRect>& placed) {
+void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QRect>& placed,
+                                         const std::vector<int>* moved) {
     if (view != area || placed.size() != at.size()) {
         area = view;
         cols = std::max(1, (view.width() + kCell - 1) / kCell);
@@ -56,12 +57,21 @@ void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QR
             file(i, placed[i], true);
         return;
     }
-    for (std::size_t i = 0; i < placed.size(); ++i)
+    const auto refile = [&](std::size_t i) {
         if (placed[i] != at[i]) {
             file(i, at[i], false);
             file(i, placed[i], true);
             at[i] = placed[i];
         }
+    };
+    if (moved) {
+        for (int i : *moved)
+            if (std::size_t(i) < placed.size())
+                refile(std::size_t(i));
+        return;
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        refile(i);
 }
 
 void DynamicBoxCanvas::PlacedIndex::collect(const QRect& r, const std::vector<QRect>& placed,
@@ -263,10 +273,13 @@ void DynamicBoxCanvas::prepareLayersForPaint() {
     if (m_placedAll || dpr != m_placedDpr) {
         for (std::size_t i = 0; i < m_slots.size(); ++i)
             placed[i] = slotViewRect(int(i), dpr);
+        m_placedRefiled.reset();
     } else {
         for (int i : m_placedStale)
             if (std::size_t(i) < m_slots.size())
                 placed[std::size_t(i)] = slotViewRect(i, dpr);
+        if (m_placedRefiled)
+            m_placedRefiled->insert(m_placedRefiled->end(), m_placedStale.begin(), m_placedStale.end());
     }
     m_placedStale.clear();
     m_placedAll = false;
@@ -293,7 +306,8 @@ std::vector<QRect> DynamicBoxCanvas::paintRects(const QRegion& dirty) {
 }
 
 void DynamicBoxCanvas::collectTouched(const std::vector<QRect>& rects) {
-    m_placedIndex.sync(rect(), m_paintPlaced);
+    m_placedIndex.sync(rect(), m_paintPlaced, m_placedRefiled ? &*m_placedRefiled : nullptr);
+    m_placedRefiled.emplace();
     std::vector<std::vector<std::size_t>>& touched = m_paintTouched;
     if (touched.size() < rects.size())
         touched.resize(rects.size());
