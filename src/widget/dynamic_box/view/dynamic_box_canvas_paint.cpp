@@ -478,6 +478,7 @@ void DynamicBoxCanvas::paintCardBand(PaintPass& pass, const QRect& inCard) {
     if (!pass.solidCard && !pass.plainCard) {
         if (!pass.cardLook)
             pass.cardLook = &cardLook(pass);
+        pass.clipTo(inCard); // what the band draws next keeps to the card
         pass.blitView(*pass.cardLook, inCard);
         return;
     }
