@@ -40,8 +40,9 @@ public:
     // The thumb's place as a fraction of the width, and its colour.
     static double thumbFraction(TrackType type, const HsvColor& color);
     static QColor thumbColor(TrackType type, const HsvColor& color);
-    // The track's left-to-right gradient.
+    // The track's left-to-right gradient, and whether it depends on the colour at all.
     static QGradientStops trackStops(TrackType type, const HsvColor& color);
+    static bool trackFollowsColor(TrackType type) { return type != TrackType::hue; }
 
     // Where the slider's parts lie in a slider of that size.
     struct Layout {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 QPainterPath trackPill(const QRectF& box) {
@@ -77,7 +78,16 @@ void ThumbPainter::paintColor(QPainter& p, const QPointF& origin, const QSizeF& 
 template <class Draw>
 void PixelSnappedSprite::paint(QPainter& p, const QPointF& anchor, double ratio, double reach,
                                const QSizeF& key, Draw&& draw) {
-    const QPointF device = anchor * ratio;
+    p.drawImage(place(anchor, ratio, reach, key, std::forward<Draw>(draw)), image);
+}
+
+template <class Draw>
+QPointF PixelSnappedSprite::place(const QPointF& anchor, double ratio, double reach, const QSizeF& key,
+                                  Draw&& draw) {
+    // On a grid far finer than the rasteriser's: a pointer on whole pixels gives places a
+    // rounding error off them (0.99999...), which would draw the part again for no difference.
+    const auto snapped = [](double v) { return std::round(v * 4096) / 4096; };
+    const QPointF device(snapped(anchor.x() * ratio), snapped(anchor.y() * ratio));
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     const QPointF within = device - whole;
     const int margin = int(std::ceil(reach * ratio)) + 1;
@@ -93,7 +103,7 @@ void PixelSnappedSprite::paint(QPainter& p, const QPointF& anchor, double ratio,
         dpr = ratio;
         size = key;
     }
-    p.drawImage((whole - QPointF(margin, margin)) / ratio, image);
+    return (whole - QPointF(margin, margin)) / ratio;
 }
 
 ColorPickerSlider::ColorPickerSlider(TrackType trackKind, HsvColor currentColor,
@@ -114,7 +124,8 @@ void ColorPickerSlider::setCurrentColor(const HsvColor& c) {
     const bool sameLook =
         ColorSliderModel::thumbFraction(m_type, c) == ColorSliderModel::thumbFraction(m_type, m_color) &&
         ColorSliderModel::thumbColor(m_type, c) == ColorSliderModel::thumbColor(m_type, m_color) &&
-        ColorSliderModel::trackStops(m_type, c) == ColorSliderModel::trackStops(m_type, m_color);
+        (!ColorSliderModel::trackFollowsColor(m_type) ||
+         ColorSliderModel::trackStops(m_type, c) == ColorSliderModel::trackStops(m_type, m_color));
     m_color = c;
     if (!sameLook)
         update();
@@ -148,9 +159,34 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
     // The shadow's outer ring, one pixel lower, and its antialiased edge.
     const double reach = box.height() + 3 * 0.8 + 2;
     const QPointF toCentre(0, box.height() / 4);
-    m_thumbBase.paint(p, origin + toCentre, devicePixelRatioF(), reach, box,
+    const double dpr = devicePixelRatioF();
+    m_thumbBase.paint(p, origin + toCentre, dpr, reach, box,
                       [&](QPainter& s) { ThumbPainter::paintBase(s, -toCentre, box); });
-    ThumbPainter(ColorSliderModel::thumbColor(m_type, m_color)).paintColor(p, origin, box);
+    // The coloured disc is its coverage times the colour, as a fill of the disc blends it: no
+    // antialiased ellipse to rasterise for each new colour.
+    const QPointF at =
+        m_thumbDisc.place(origin + toCentre, dpr, 0.7 * box.height() + 2, box,
+                          [&](QPainter& s) { ThumbPainter(Qt::white).paintColor(s, -toCentre, box); });
+    const QImage& coverage = m_thumbDisc.image;
+    if (m_thumbColored.size() != coverage.size())
+        m_thumbColored = QImage(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb color = qPremultiply(ColorSliderModel::thumbColor(m_type, m_color).rgba64()).toArgb32();
+    const auto scaled = [](uint x, uint a) {
+        uint t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+    const int width = coverage.width();
+    for (int y = 0; y < coverage.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(m_thumbColored.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = scaled(color, uint(qAlpha(from[x])));
+    }
+    m_thumbColored.setDevicePixelRatio(dpr);
+    p.drawImage(at, m_thumbColored);
 }
 
 void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
@@ -161,6 +197,16 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
     const QRect dev = QRectF(track.topLeft() * dpr, track.size() * dpr).toAlignedRect();
     if (dev.isEmpty())
         return;
+    const QTransform toRow(dpr, 0, 0, dpr, -dev.left(), -dev.top());
+    const auto fillRow = [&](QImage& into, const QGradientStops& stops) {
+        QPainter r(&into);
+        r.setCompositionMode(QPainter::CompositionMode_Source);
+        QLinearGradient g(track.topLeft(), track.topRight());
+        g.setStops(stops);
+        QBrush brush(g);
+        brush.setTransform(toRow);
+        r.fillRect(QRect(0, 0, dev.width(), 1), brush);
+    };
     if (m_pill.isNull() || m_pillTrack != track || m_pillDpr != dpr) {
         m_pill = QImage(dev.size(), QImage::Format_ARGB32_Premultiplied);
         m_pill.fill(Qt::transparent);
@@ -172,28 +218,45 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
         m.setPen(Qt::NoPen);
         m.setBrush(Qt::white);
         m.drawRect(track);
+        m.end();
         m_pillTrack = track;
         m_pillDpr = dpr;
+        if (m_type == TrackType::alpha) {
+            m_ramp = QImage(dev.width(), 1, QImage::Format_ARGB32_Premultiplied);
+            fillRow(m_ramp, ColorSliderModel::trackStops(m_type, HsvColor{1, 0, 0, 1}));
+        }
     }
-    QImage shaded(dev.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter r(&shaded);
-        r.setCompositionMode(QPainter::CompositionMode_Source);
-        QLinearGradient g(track.topLeft(), track.topRight());
-        g.setStops(ColorSliderModel::trackStops(m_type, m_color));
-        QBrush brush(g);
-        brush.setTransform(QTransform(dpr, 0, 0, dpr, -dev.left(), -dev.top()));
-        r.fillRect(QRect(0, 0, dev.width(), 1), brush);
+    if (m_shaded.size() != dev.size())
+        m_shaded = QImage(dev.size(), QImage::Format_ARGB32_Premultiplied);
+    m_shaded.setDevicePixelRatio(1);
+    if (m_type == TrackType::alpha) {
+        // Every colour's alpha track has the ramp's alpha along the width (a premultiplied blend
+        // from nothing): each pixel is the colour scaled by it, with no gradient table to build
+        // for each new colour.
+        const QColor c = m_color.toColor().toRgb();
+        const uint red = uint(c.red()), green = uint(c.green()), blue = uint(c.blue());
+        const auto scaled = [](uint v, uint a) {
+            const uint t = v * a;
+            return (t + (t >> 8) + 0x80) >> 8;
+        };
+        const auto* ramp = reinterpret_cast<const QRgb*>(m_ramp.constScanLine(0));
+        auto* row = reinterpret_cast<QRgb*>(m_shaded.scanLine(0));
+        for (int x = 0; x < dev.width(); ++x) {
+            const uint a = uint(qAlpha(ramp[x]));
+            row[x] = qRgba(int(scaled(red, a)), int(scaled(green, a)), int(scaled(blue, a)), int(a));
+        }
+    } else {
+        fillRow(m_shaded, ColorSliderModel::trackStops(m_type, m_color));
     }
-    for (int y = 1; y < shaded.height(); ++y)
-        std::memcpy(shaded.scanLine(y), shaded.constScanLine(0), std::size_t(shaded.bytesPerLine()));
+    for (int y = 1; y < m_shaded.height(); ++y)
+        std::memcpy(m_shaded.scanLine(y), m_shaded.constScanLine(0), std::size_t(m_shaded.bytesPerLine()));
     {
-        QPainter r(&shaded);
+        QPainter r(&m_shaded);
         r.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         r.drawImage(0, 0, m_pill);
     }
-    shaded.setDevicePixelRatio(dpr);
-    p.drawImage(QPointF(dev.topLeft()) / dpr, shaded);
+    m_shaded.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(dev.topLeft()) / dpr, m_shaded);
 }
 
 void ColorPickerSlider::slideEvent(double x) {

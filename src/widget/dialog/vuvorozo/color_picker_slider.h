@@ -53,6 +53,9 @@ struct PixelSnappedSprite {
     // how far the part may extend from its anchor, in logical pixels.
     template <class Draw>
     void paint(QPainter& p, const QPointF& anchor, double dpr, double reach, const QSizeF& key, Draw&& draw);
+    // The same without drawing: the image made for anchor and where its top-left goes.
+    template <class Draw>
+    QPointF place(const QPointF& anchor, double dpr, double reach, const QSizeF& key, Draw&& draw);
 };
 
 class ColorPickerSlider : public QWidget {
@@ -89,10 +92,17 @@ private:
     QRectF m_checkerBox;
     // The thumb's shadow and white disc.
     PixelSnappedSprite m_thumbBase;
-    // The pill's coverage over the track's device pixels (alpha only), drawn once for the track.
+    // The coverage of the thumb's coloured disc, and the disc in the colour last painted.
+    PixelSnappedSprite m_thumbDisc;
+    QImage m_thumbColored;
+    // The pill's coverage over the track's device pixels, drawn once for the track.
     QImage m_pill;
     QRectF m_pillTrack;
     double m_pillDpr = 0;
+    // The alpha track's row for white (its alpha is every colour's), drawn with the pill.
+    QImage m_ramp;
+    // The track's pixels of the last paint, kept for the next.
+    QImage m_shaded;
 };
 
 // The saturation (left to right) and value (bottom to top) area for the hue of a colour.

@@ -649,9 +649,13 @@ void DynamicBoxCanvas::saveElementInfo(int index, const QPointF& position, doubl
     }
     if (index == m_s.selectIndex && updateBoxData && m_s.selectBox) {
         Widgets& b = *m_s.selectBox;
+        const bool sameSelectBox = b.width == w && b.height == h && b.x == position.x() &&
+                                   b.y == position.y() && b.rotationAngle == angle;
         // During a move the frame has just written this very box; its points follow at the end.
-        if (m_gesture == Gesture::move && b.width == w && b.height == h && b.x == position.x() &&
-            b.y == position.y() && b.rotationAngle == angle)
+        if (sameSelectBox && m_gesture == Gesture::move)
+            return;
+        // A measure that found the box as it was (a change of colour): the frame stays as drawn.
+        if (sameSelectBox && b.cornerPoint == corners)
             return;
         b.width = w;
         b.height = h;

@@ -237,6 +237,8 @@ private:
     std::vector<int> m_placedStale;
     bool m_placedAll = true;
     double m_placedDpr = 0;
+    // The places worked out again since the cells last took them; none: all of them.
+    std::optional<std::vector<int>> m_placedRefiled;
     void markPlaced(int index);
     std::vector<std::vector<std::size_t>> m_paintTouched;
     // The rasters' places on the view filed in square cells, so a repaint only visits the
@@ -249,7 +251,9 @@ private:
         std::vector<QRect> at; // where each raster was filed
         std::vector<quint32> mark;
         quint32 stamp = 0;
-        void sync(const QRect& view, const std::vector<QRect>& placed);
+        // moved: the only places that may have changed since the last sync (none given: any).
+        void sync(const QRect& view, const std::vector<QRect>& placed,
+                  const std::vector<int>* moved = nullptr);
         // The rasters overlapping r, in drawing order.
         void collect(const QRect& r, const std::vector<QRect>& placed, std::vector<std::size_t>& out);
 
@@ -310,6 +314,19 @@ private:
     // it; -1 when the repaint composes every raster itself.
     int prepareFocusBackdrop(const PaintPass& pass, const std::vector<QRect>& rects);
     QByteArray cardLookKey() const;
+    // A card's gradient or picture drawn once as a repaint of the whole view draws it, and copied
+    // from there band by band: drawn through the view's transform it comes out a level apart
+    // here and there depending on where the clip starts, so repaints of different parts would not
+    // agree with each other or with a whole repaint.
+    struct CardLook {
+        QImage image; // opaque, of the whole view; only the card's part is drawn
+        QByteArray card;
+        QTransform view;
+        QSize size;
+        double dpr = 0;
+    };
+    CardLook m_cardLook;
+    const QImage& cardLook(const PaintPass& pass);
 
     std::unique_ptr<ImageCropEditor> m_imageCrop;
     std::unique_ptr<VideoCropEditor> m_videoCrop;

@@ -43,7 +43,8 @@ void DynamicBoxCanvas::PlacedIndex::file(std::size_t i, const QRect& r, bool add
         }
 }
 
-void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QRect>& placed) {
+void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QRect>& placed,
+                                         const std::vector<int>* moved) {
     if (view != area || placed.size() != at.size()) {
         area = view;
         cols = std::max(1, (view.width() + kCell - 1) / kCell);
@@ -56,12 +57,21 @@ void DynamicBoxCanvas::PlacedIndex::sync(const QRect& view, const std::vector<QR
             file(i, placed[i], true);
         return;
     }
-    for (std::size_t i = 0; i < placed.size(); ++i)
+    const auto refile = [&](std::size_t i) {
         if (placed[i] != at[i]) {
             file(i, at[i], false);
             file(i, placed[i], true);
             at[i] = placed[i];
         }
+    };
+    if (moved) {
+        for (int i : *moved)
+            if (std::size_t(i) < placed.size())
+                refile(std::size_t(i));
+        return;
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        refile(i);
 }
 
 void DynamicBoxCanvas::PlacedIndex::collect(const QRect& r, const std::vector<QRect>& placed,
@@ -104,6 +114,7 @@ struct DynamicBoxCanvas::PaintPass {
     QRect frameRect;
     std::vector<QRect> guides;
     QRect clip;
+    const QImage* cardLook = nullptr; // once a band needs it
 
     // A pass that draws the card and the rasters as this one does, into a backdrop image.
     PaintPass into(QPainter& other) const {
@@ -114,6 +125,7 @@ struct DynamicBoxCanvas::PaintPass {
         q.plainCard = plainCard;
         q.solidCard = solidCard;
         q.cardFill = cardFill;
+        q.cardLook = cardLook;
         return q;
     }
     void clipTo(const QRect& r) {
@@ -261,10 +273,13 @@ void DynamicBoxCanvas::prepareLayersForPaint() {
     if (m_placedAll || dpr != m_placedDpr) {
         for (std::size_t i = 0; i < m_slots.size(); ++i)
             placed[i] = slotViewRect(int(i), dpr);
+        m_placedRefiled.reset();
     } else {
         for (int i : m_placedStale)
             if (std::size_t(i) < m_slots.size())
                 placed[std::size_t(i)] = slotViewRect(i, dpr);
+        if (m_placedRefiled)
+            m_placedRefiled->insert(m_placedRefiled->end(), m_placedStale.begin(), m_placedStale.end());
     }
     m_placedStale.clear();
     m_placedAll = false;
@@ -291,7 +306,8 @@ std::vector<QRect> DynamicBoxCanvas::paintRects(const QRegion& dirty) {
 }
 
 void DynamicBoxCanvas::collectTouched(const std::vector<QRect>& rects) {
-    m_placedIndex.sync(rect(), m_paintPlaced);
+    m_placedIndex.sync(rect(), m_paintPlaced, m_placedRefiled ? &*m_placedRefiled : nullptr);
+    m_placedRefiled.emplace();
     std::vector<std::vector<std::size_t>>& touched = m_paintTouched;
     if (touched.size() < rects.size())
         touched.resize(rects.size());
@@ -459,17 +475,41 @@ int DynamicBoxCanvas::prepareFocusBackdrop(const PaintPass& pass, const std::vec
 
 void DynamicBoxCanvas::paintCardBand(PaintPass& pass, const QRect& inCard) {
     QPainter& p = pass.p;
+    if (!pass.solidCard && !pass.plainCard) {
+        if (!pass.cardLook)
+            pass.cardLook = &cardLook(pass);
+        pass.clipTo(inCard); // what the band draws next keeps to the card
+        pass.blitView(*pass.cardLook, inCard);
+        return;
+    }
     if (!pass.solidCard || !pass.cardFill.contains(inCard))
         p.fillRect(inCard, Qt::white);
-    if (pass.solidCard) {
+    if (pass.solidCard)
         if (const QRect fill = inCard & pass.cardFill; !fill.isEmpty())
             p.fillRect(fill, *pass.solidCard);
-    } else if (!pass.plainCard) {
-        pass.clipTo(inCard);
-        p.setTransform(pass.t);
-        CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
-        p.resetTransform();
-    }
+}
+
+const QImage& DynamicBoxCanvas::cardLook(const PaintPass& pass) {
+    CardLook& c = m_cardLook;
+    QByteArray card = cardLookKey();
+    if (!c.image.isNull() && c.card == card && c.view == pass.t && c.size == size() && c.dpr == pass.dpr)
+        return c.image;
+    c.card = std::move(card);
+    c.view = pass.t;
+    c.size = size();
+    c.dpr = pass.dpr;
+    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
+    if (c.image.size() != pixels)
+        c.image = QImage(pixels, QImage::Format_RGB32);
+    c.image.setDevicePixelRatio(pass.dpr);
+    // Clipped where a whole repaint's bands clip it.
+    const QRect inCard = rect() & pass.cardView;
+    QPainter p(&c.image);
+    p.fillRect(inCard, Qt::white);
+    p.setClipRect(inCard);
+    p.setTransform(pass.t);
+    CardRenderer::paintBackground(p, m_s.templateInfo, m_ctx);
+    return c.image;
 }
 
 void DynamicBoxCanvas::paintElementsBand(PaintPass& pass, const std::vector<std::size_t>& touched,

@@ -175,8 +175,10 @@ private slots:
         };
         ColorPickerSlider slider(TrackType::alpha, HsvColor{0.5, 200, 0.6, 0.7}, {});
         slider.resize(212, 14);
-        for (double alpha : {0.5, 0.3337, 0.81234, 0.3337}) {
-            const HsvColor c{alpha, 200, 0.6, 0.7};
+        for (const HsvColor& c :
+             {HsvColor{0.5, 200, 0.6, 0.7}, HsvColor{0.3337, 200, 0.6, 0.7}, HsvColor{0.81234, 0, 1, 1},
+              HsvColor{0.3337, 0, 0, 1}, HsvColor{1, 120, 1, 0.5}, HsvColor{0, 300, 0.4, 0}}) {
+            const double alpha = c.alpha;
             slider.setCurrentColor(c);
             QImage direct(slider.size(), QImage::Format_ARGB32_Premultiplied);
             direct.fill(slider.palette().window().color());
@@ -189,6 +191,11 @@ private slots:
             p.end();
             QVERIFY2(near(slider.grab().toImage(), direct), qPrintable(QString::number(alpha)));
         }
+
+        // A track shown after other colours is the one a new slider paints for its colour.
+        ColorPickerSlider fresh(TrackType::alpha, HsvColor{0, 300, 0.4, 0}, {});
+        fresh.resize(212, 14);
+        QCOMPARE(slider.grab().toImage(), fresh.grab().toImage());
 
         // The area around each marker against the area without it, the rings drawn onto it.
         ColorPalette bare(HsvColor{1, 200, 0.95, 0.05}, {});

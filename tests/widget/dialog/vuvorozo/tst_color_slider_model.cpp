@@ -60,6 +60,17 @@ private slots:
         QCOMPARE(s.last().second.alpha(), 255);
     }
 
+    // A kind whose track does not follow the colour draws the same track for any two colours;
+    // every other kind draws another for another hue, saturation or value.
+    void trackFollowsColour() {
+        const HsvColor a{1, 30, 0.4, 0.6}, b{1, 210, 0.9, 0.3};
+        for (int t = 0; t < ColorSliderModel::kTrackTypes; ++t) {
+            const TrackType type = TrackType(t);
+            QCOMPARE(ColorSliderModel::trackStops(type, a) != ColorSliderModel::trackStops(type, b),
+                     ColorSliderModel::trackFollowsColor(type));
+        }
+    }
+
     // HSL round trips and the kinds that go through it.
     void hslKinds_data() {
         QTest::addColumn<int>("type");
