@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -181,6 +182,58 @@ void CollageBox::paint(QPainter& p, const CollageBoxArt& art) const {
 void CollageBox::paintFrame(QPainter& p, const QColor& themeColor) const {
     if (!m_args.selected || m_rect.width() <= 0 || m_rect.height() <= 0)
         return;
+    const QTransform device = p.deviceTransform();
+    if (!device.isAffine() || device.type() > QTransform::TxScale) {
+        drawFrame(p, themeColor);
+        return;
+    }
+    int handles = 0;
+    for (CollageDirection side :
+         {CollageDirection::left, CollageDirection::right, CollageDirection::top, CollageDirection::bottom})
+        handles = handles * 2 + (hasHandle(side) ? 1 : 0);
+    FrameSprite& s = m_frameSprite;
+    const double r = radius();
+    if (s.image.isNull() || s.device != device || s.rect != m_rect || s.color != themeColor.rgba() ||
+        s.radius != r || s.viewScale != m_args.viewScale || s.handles != handles) {
+        // Drawn at the very device pixels a direct fill would cover, with the same offset within them.
+        const QRectF on = device.mapRect(m_rect);
+        s.at = QPoint(int(std::floor(on.left())) - 1, int(std::floor(on.top())) - 1);
+        const QSize size(int(std::ceil(on.right())) - s.at.x() + 1,
+                         int(std::ceil(on.bottom())) - s.at.y() + 1);
+        s.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(Qt::transparent);
+        QPainter f(&s.image);
+        f.setTransform(device * QTransform::fromTranslate(-s.at.x(), -s.at.y()));
+        drawFrame(f, themeColor);
+        f.end();
+        s.device = device;
+        s.rect = m_rect;
+        s.color = themeColor.rgba();
+        s.radius = r;
+        s.viewScale = m_args.viewScale;
+        s.handles = handles;
+    }
+    // Only the ring: the corners' arcs and the handles lie within the larger of the radius and
+    // the line's width of the edge; the middle of the image is empty.
+    const double scale = std::max(std::abs(device.m11()), std::abs(device.m22()));
+    const int depth = int(std::ceil(std::max(r, kFrameWidth * m_args.viewScale) * scale)) + 2;
+    const int w = s.image.width(), h = s.image.height();
+    p.save();
+    // What the painter adds below its world transform (the pixel ratio), undone: whole device pixels.
+    const QTransform below = p.worldTransform().inverted() * p.deviceTransform();
+    p.setWorldTransform(below.inverted());
+    if (2 * depth >= w || 2 * depth >= h) {
+        p.drawImage(s.at, s.image);
+    } else {
+        p.drawImage(s.at, s.image, QRect(0, 0, w, depth));
+        p.drawImage(s.at + QPoint(0, h - depth), s.image, QRect(0, h - depth, w, depth));
+        p.drawImage(s.at + QPoint(0, depth), s.image, QRect(0, depth, depth, h - 2 * depth));
+        p.drawImage(s.at + QPoint(w - depth, depth), s.image, QRect(w - depth, depth, depth, h - 2 * depth));
+    }
+    p.restore();
+}
+
+void CollageBox::drawFrame(QPainter& p, const QColor& themeColor) const {
     const double vs = m_args.viewScale;
     const double w = kFrameWidth * vs;
     const double r = radius();

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QTransform>
 #include <functional>
 #include <optional>
 
@@ -93,6 +94,7 @@ private:
     void requestPicture();
     QRectF paintBounds() const;
     double radius() const;
+    void drawFrame(QPainter& p, const QColor& themeColor) const;
     bool hasPicture() const;
 
     CollageBoxKey m_key;
@@ -104,4 +106,17 @@ private:
     QVariantAnimation* m_animation;
     std::optional<QRectF> m_from; // shown place when the animation began
     std::optional<QRectF> m_to;   // the state's place
+    // The selection frame as last drawn, in device pixels: a pan of the picture repaints the cell
+    // on every move, and filling the frame's ring afresh cost three times the picture itself.
+    struct FrameSprite {
+        QImage image;
+        QPoint at; // device pixel of the image's top left
+        QTransform device;
+        QRectF rect;
+        QRgb color = 0;
+        double radius = 0;
+        double viewScale = 0;
+        int handles = 0;
+    };
+    mutable FrameSprite m_frameSprite;
 };

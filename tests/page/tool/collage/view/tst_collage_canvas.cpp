@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtConcurrent>
+#include <cmath>
 
 using namespace collagetest;
 
@@ -210,6 +211,45 @@ private Q_SLOTS:
         r.logic->didSelectedItemAtId(5);
         r.canvas->grab();
         QCOMPARE(sides(5), QStringLiteral("left top bottom")); // at the right edge
+    }
+
+    // The selection frame is kept as an image between repaints: it goes with its cell when the cell
+    // changes size or the selection moves, and a repaint of any part draws what a whole one draws.
+    void selectionFrameFollowsItsCellAndRepaintsInParts() {
+        CanvasRig r;
+        r.doc().radius = 30;
+        r.give(0, r.picture(QStringLiteral("a"), Qt::red, Qt::green));
+        r.settle();
+        r.logic->didSelectedItemAtId(0);
+        const QColor theme = ThemeConfig::primaryColor();
+        QImage g = r.canvas->grab().toImage();
+        QVERIFY2(nearColor(g.pixelColor(1, 200), theme), qPrintable(named(g.pixelColor(1, 200))));
+        // an empty cell's frame, its corners and its handles, cut by the parts' edges (a cell's
+        // picture drawn through the view may come out a level apart between parts)
+        r.logic->didSelectedItemAtId(1);
+        const QImage whole = r.canvas->grab().toImage();
+        for (const QRect& part : {QRect(370, 0, 60, 60), QRect(690, 300, 60, 160), QRect(380, 330, 370, 60),
+                                  QRect(357, 17, 41, 300)})
+            QCOMPARE(r.canvas->grab(part).toImage(), whole.copy(part));
+        // the middle of a corner's arc, far from both edges, is drawn as well
+        const QRectF cell = r.box(1)->rect();
+        const double radius = r.logic->cells.at(1).key->state().cornerRadius;
+        const double k = radius - radius / std::sqrt(2.0);
+        QVERIFY(radius > 50);
+        bool arc = false;
+        for (double d = 0; d <= 3; d += 0.5)
+            arc =
+                arc || nearColor(whole.pixelColor(QPointF(cell.left() + k + d, cell.top() + k + d).toPoint()),
+                                 theme, 24);
+        QVERIFY(arc);
+        r.logic->didSelectedItemAtId(0);
+        r.canvas->grab();
+
+        // the selection moves on: the frame goes with it, none is left around cell 0
+        r.logic->didSelectedItemAtId(3);
+        g = r.canvas->grab().toImage();
+        QVERIFY(!nearColor(g.pixelColor(1, 200), theme));
+        QVERIFY2(nearColor(g.pixelColor(748, 560), theme), qPrintable(named(g.pixelColor(748, 560))));
     }
 
     void bandsDragBordersInTemplatePixels_data() {
