@@ -222,13 +222,21 @@ void CollageBox::paintFrame(QPainter& p, const QColor& themeColor) const {
     // What the painter adds below its world transform (the pixel ratio), undone: whole device pixels.
     const QTransform below = p.worldTransform().inverted() * p.deviceTransform();
     p.setWorldTransform(below.inverted());
+    // In pieces of at most 64 rows: Qt splits the blend of a taller piece over its global pool and
+    // waits for the parts, which costs a drag step more than the blend itself.
+    const auto copy = [&](const QRect& from) {
+        for (int y = from.top(); y <= from.bottom(); y += 64) {
+            const QRect piece(from.left(), y, from.width(), std::min(64, from.bottom() + 1 - y));
+            p.drawImage(s.at + piece.topLeft(), s.image, piece);
+        }
+    };
     if (2 * depth >= w || 2 * depth >= h) {
-        p.drawImage(s.at, s.image);
+        copy(s.image.rect());
     } else {
-        p.drawImage(s.at, s.image, QRect(0, 0, w, depth));
-        p.drawImage(s.at + QPoint(0, h - depth), s.image, QRect(0, h - depth, w, depth));
-        p.drawImage(s.at + QPoint(0, depth), s.image, QRect(0, depth, depth, h - 2 * depth));
-        p.drawImage(s.at + QPoint(w - depth, depth), s.image, QRect(w - depth, depth, depth, h - 2 * depth));
+        copy(QRect(0, 0, w, depth));
+        copy(QRect(0, h - depth, w, depth));
+        copy(QRect(0, depth, depth, h - 2 * depth));
+        copy(QRect(w - depth, depth, depth, h - 2 * depth));
     }
     p.restore();
 }
