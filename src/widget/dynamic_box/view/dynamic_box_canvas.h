@@ -264,6 +264,17 @@ private:
     PlacedIndex m_placedIndex;
     // During a slider drag: the view below and above the element that follows the slider,
     // composed once, so that a step draws only that element's raster between the two.
+    // What a view-sized image composed for a repaint depends on besides its own inputs: the view,
+    // the widget's size and pixel ratio, and the card's look (cardLookKey).
+    struct ViewStamp {
+        QTransform view;
+        QSize size;
+        double dpr = 0;
+        QByteArray card;
+        bool operator==(const ViewStamp&) const = default;
+    };
+    // The stamp of this repaint; the card's look is worked out once per pass.
+    ViewStamp viewStamp(const PaintPass& pass) const;
     struct LiveBackdrop {
         // What another raster looked like when the backdrop was composed.
         struct Look {
@@ -277,11 +288,8 @@ private:
         int index = -1;
         QImage below; // opaque: around the card, the card, the rasters under the element
         QImage above; // the rasters over it
-        QTransform view;
-        QSize size;
-        double dpr = 0;
+        ViewStamp stamp;
         int hover = -1;
-        QByteArray card;
         std::vector<Look> looks;
     };
     LiveBackdrop m_liveBackdrop;
@@ -302,11 +310,8 @@ private:
         int index = -1;
         QRect area;
         QImage below; // opaque, of the whole view; only the area is drawn
-        QTransform view;
-        QSize size;
-        double dpr = 0;
+        ViewStamp stamp;
         int hover = -1;
-        QByteArray card;
         std::vector<std::pair<std::size_t, LiveBackdrop::Look>> looks;
     };
     FocusBackdrop m_focusBackdrop;
@@ -320,10 +325,7 @@ private:
     // agree with each other or with a whole repaint.
     struct CardLook {
         QImage image; // opaque, of the whole view; only the card's part is drawn
-        QByteArray card;
-        QTransform view;
-        QSize size;
-        double dpr = 0;
+        ViewStamp stamp;
     };
     CardLook m_cardLook;
     const QImage& cardLook(const PaintPass& pass);

@@ -114,7 +114,8 @@ struct DynamicBoxCanvas::PaintPass {
     QRect frameRect;
     std::vector<QRect> guides;
     QRect clip;
-    const QImage* cardLook = nullptr; // once a band needs it
+    const QImage* cardLook = nullptr;          // once a band needs it
+    mutable std::optional<QByteArray> cardKey; // cardLookKey(), once something needs it
 
     // A pass that draws the card and the rasters as this one does, into a backdrop image.
     PaintPass into(QPainter& other) const {
@@ -126,6 +127,7 @@ struct DynamicBoxCanvas::PaintPass {
         q.solidCard = solidCard;
         q.cardFill = cardFill;
         q.cardLook = cardLook;
+        q.cardKey = cardKey;
         return q;
     }
     void clipTo(const QRect& r) {
@@ -370,6 +372,22 @@ QByteArray DynamicBoxCanvas::cardLookKey() const {
     return key;
 }
 
+DynamicBoxCanvas::ViewStamp DynamicBoxCanvas::viewStamp(const PaintPass& pass) const {
+    if (!pass.cardKey)
+        pass.cardKey = cardLookKey();
+    return {pass.t, size(), pass.dpr, *pass.cardKey};
+}
+
+namespace {
+// image made an image of the whole view in device pixels of format, its pixels kept when it was one.
+void fitToView(QImage& image, QSize view, double dpr, QImage::Format format) {
+    const QSize pixels = (QSizeF(view) * dpr).toSize();
+    if (image.size() != pixels || image.format() != format)
+        image = QImage(pixels, format);
+    image.setDevicePixelRatio(dpr);
+}
+} // namespace
+
 int DynamicBoxCanvas::prepareLiveBackdrop(const PaintPass& pass) {
     LiveBackdrop& b = m_liveBackdrop;
     int live = -1;
@@ -387,25 +405,18 @@ int DynamicBoxCanvas::prepareLiveBackdrop(const PaintPass& pass) {
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         if (int(i) != live)
             looks[i] = lookOf(i);
-    QByteArray card = cardLookKey();
-    if (b.index == live && b.view == pass.t && b.size == size() && b.dpr == pass.dpr && b.hover == m_hover &&
-        b.card == card && b.looks == looks)
+    ViewStamp stamp = viewStamp(pass);
+    if (b.index == live && b.stamp == stamp && b.hover == m_hover && b.looks == looks)
         return live;
 
     // Composed as a repaint of the whole view would be, once without and once with what lies
     // under the element.
-    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
     b.index = live;
-    b.view = pass.t;
-    b.size = size();
-    b.dpr = pass.dpr;
+    b.stamp = std::move(stamp);
     b.hover = m_hover;
-    b.card = std::move(card);
     b.looks = std::move(looks);
-    b.below = QImage(pixels, QImage::Format_RGB32);
-    b.below.setDevicePixelRatio(pass.dpr);
-    b.above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    b.above.setDevicePixelRatio(pass.dpr);
+    fitToView(b.below, size(), pass.dpr, QImage::Format_RGB32);
+    fitToView(b.above, size(), pass.dpr, QImage::Format_ARGB32_Premultiplied);
     b.above.fill(Qt::transparent);
     std::vector<std::size_t> all, under, over;
     m_placedIndex.collect(rect(), m_paintPlaced, all);
@@ -448,25 +459,17 @@ int DynamicBoxCanvas::prepareFocusBackdrop(const PaintPass& pass, const std::vec
     looks.reserve(under.size());
     for (std::size_t i : under)
         looks.emplace_back(i, lookOf(i));
-    QByteArray card = cardLookKey();
-    if (b.index == focus && b.area == area && b.view == pass.t && b.size == size() && b.dpr == pass.dpr &&
-        b.hover == m_hover && b.card == card && b.looks == looks)
+    ViewStamp stamp = viewStamp(pass);
+    if (b.index == focus && b.area == area && b.stamp == stamp && b.hover == m_hover && b.looks == looks)
         return focus;
 
     // Composed as a repaint of the area draws it, up to the element.
     b.index = focus;
     b.area = area;
-    b.view = pass.t;
-    b.size = size();
-    b.dpr = pass.dpr;
+    b.stamp = std::move(stamp);
     b.hover = m_hover;
-    b.card = std::move(card);
     b.looks = std::move(looks);
-    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
-    if (b.below.size() != pixels || b.below.devicePixelRatio() != pass.dpr) {
-        b.below = QImage(pixels, QImage::Format_RGB32);
-        b.below.setDevicePixelRatio(pass.dpr);
-    }
+    fitToView(b.below, size(), pass.dpr, QImage::Format_RGB32);
     QPainter bp(&b.below);
     PaintPass below = pass.into(bp);
     composeBackdrop(below, under, nullptr, {}, area);
@@ -491,17 +494,11 @@ void DynamicBoxCanvas::paintCardBand(PaintPass& pass, const QRect& inCard) {
 
 const QImage& DynamicBoxCanvas::cardLook(const PaintPass& pass) {
     CardLook& c = m_cardLook;
-    QByteArray card = cardLookKey();
-    if (!c.image.isNull() && c.card == card && c.view == pass.t && c.size == size() && c.dpr == pass.dpr)
+    ViewStamp stamp = viewStamp(pass);
+    if (!c.image.isNull() && c.stamp == stamp)
         return c.image;
-    c.card = std::move(card);
-    c.view = pass.t;
-    c.size = size();
-    c.dpr = pass.dpr;
-    const QSize pixels = (QSizeF(size()) * pass.dpr).toSize();
-    if (c.image.size() != pixels)
-        c.image = QImage(pixels, QImage::Format_RGB32);
-    c.image.setDevicePixelRatio(pass.dpr);
+    c.stamp = std::move(stamp);
+    fitToView(c.image, size(), pass.dpr, QImage::Format_RGB32);
     // Clipped where a whole repaint's bands clip it.
     const QRect inCard = rect() & pass.cardView;
     QPainter p(&c.image);
