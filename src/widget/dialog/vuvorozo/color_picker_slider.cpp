@@ -11,6 +11,15 @@
 #include <utility>
 
 namespace {
+// A premultiplied pixel times a (0..255), every channel rounded as Qt's blends round.
+QRgb scaledBy(QRgb x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
 QPainterPath trackPill(const QRectF& box) {
     QPainterPath pill;
     const double r = std::min(50.0, box.height() / 2);
@@ -171,19 +180,12 @@ void ColorPickerSlider::paintEvent(QPaintEvent*) {
     if (m_thumbColored.size() != coverage.size())
         m_thumbColored = QImage(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb color = qPremultiply(ColorSliderModel::thumbColor(m_type, m_color).rgba64()).toArgb32();
-    const auto scaled = [](uint x, uint a) {
-        uint t = (x & 0xff00ff) * a;
-        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        x = ((x >> 8) & 0xff00ff) * a;
-        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        return x | t;
-    };
     const int width = coverage.width();
     for (int y = 0; y < coverage.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(m_thumbColored.scanLine(y));
         for (int x = 0; x < width; ++x)
-            to[x] = scaled(color, uint(qAlpha(from[x])));
+            to[x] = scaledBy(color, uint(qAlpha(from[x])));
     }
     m_thumbColored.setDevicePixelRatio(dpr);
     p.drawImage(at, m_thumbColored);
@@ -234,17 +236,11 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
         // from nothing): each pixel is the colour scaled by it, with no gradient table to build
         // for each new colour.
         const QColor c = m_color.toColor().toRgb();
-        const uint red = uint(c.red()), green = uint(c.green()), blue = uint(c.blue());
-        const auto scaled = [](uint v, uint a) {
-            const uint t = v * a;
-            return (t + (t >> 8) + 0x80) >> 8;
-        };
+        const QRgb opaque = qRgb(c.red(), c.green(), c.blue());
         const auto* ramp = reinterpret_cast<const QRgb*>(m_ramp.constScanLine(0));
         auto* row = reinterpret_cast<QRgb*>(m_shaded.scanLine(0));
-        for (int x = 0; x < dev.width(); ++x) {
-            const uint a = uint(qAlpha(ramp[x]));
-            row[x] = qRgba(int(scaled(red, a)), int(scaled(green, a)), int(scaled(blue, a)), int(a));
-        }
+        for (int x = 0; x < dev.width(); ++x)
+            row[x] = scaledBy(opaque, uint(qAlpha(ramp[x])));
     } else {
         fillRow(m_shaded, ColorSliderModel::trackStops(m_type, m_color));
     }
