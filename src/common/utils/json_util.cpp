@@ -53,8 +53,8 @@ public:
     bool number_float(number_float_t v, const string_t&) { return put(Json(v)); }
     bool string(string_t& v) { return put(Json(std::move(v))); }
     bool binary(binary_t& v) { return put(Json::binary(std::move(v))); }
-    bool start_object(std::size_t) { return open(true); }
-    bool start_array(std::size_t) { return open(false); }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
     bool key(string_t& k) {
         m_frames[m_depth - 1].keys.push_back(std::move(k));
         return true;
@@ -91,7 +91,7 @@ private:
         std::vector<string_t> keys;
         std::vector<Json> values;
     };
-    bool open(bool) {
+    bool open() {
         // Frames are kept for the next sibling at the same depth, with the room they grew.
         if (m_depth == m_frames.size())
             m_frames.emplace_back();
