@@ -179,6 +179,23 @@ struct PaintedAreas : QObject {
     }
     QRegion take() { return std::exchange(painted, {}); }
 };
+
+// A 600 x 600 card whose picture is noise of the given size, shown scaled at zoom 1.37 in a
+// 900 x 820 view; the picture is written into dir.
+void showOnNoisePicture(Canvas& c, const QTemporaryDir& dir, QSize size, unsigned seed) {
+    QImage pic(size, QImage::Format_RGB32);
+    std::mt19937 noise(seed);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            pic.setPixel(x, y, qRgb(int(noise() % 256), int(noise() % 256), int(noise() % 256)));
+    const QString path = dir.filePath(QStringLiteral("card.png"));
+    QVERIFY(pic.save(path));
+    c.h.s().templateInfo.width = 600;
+    c.h.s().templateInfo.height = 600;
+    c.h.s().templateInfo.imgLocalFile = path;
+    c.h.s().zoom = 1.37;
+    c.view.resize(900, 820);
+}
 } // namespace
 
 class TstDynamicBoxCanvas : public QObject {
@@ -338,28 +355,15 @@ private slots:
         QCOMPARE(c.onScreen(), c.repainted());
     }
 
-    // A new selection repaints the frames that went and came, not the card: what the view shows
-    // afterwards is what a full repaint draws.
     // Colour steps of the selected text over a card picture, each painted before the next: the
     // window shows what a full repaint draws, the frame included, and only the text was redrawn.
     void colourStepsOfTheSelectedTextMatchAFullRepaint() {
         QTemporaryDir dir;
-        QImage pic(61, 53, QImage::Format_RGB32);
-        std::mt19937 noise(11);
-        for (int y = 0; y < pic.height(); ++y)
-            for (int x = 0; x < pic.width(); ++x)
-                pic.setPixel(x, y, qRgb(int(noise() % 256), int(noise() % 256), int(noise() % 256)));
-        const QString path = dir.filePath(QStringLiteral("card.png"));
-        QVERIFY(pic.save(path));
         Widgets t = element(2, WidgetType::text, 150.3, 120.6, 220, 60);
         t.textWidget->fontStrokeWidth = 2;
         t.textWidget->fontStrokeColor = QStringLiteral("#ffffff");
         Canvas c({element(1, WidgetType::shape, 130, 110, 90, 90), t});
-        c.h.s().templateInfo.width = 600;
-        c.h.s().templateInfo.height = 600;
-        c.h.s().templateInfo.imgLocalFile = path;
-        c.h.s().zoom = 1.37;
-        c.view.resize(900, 820);
+        showOnNoisePicture(c, dir, {61, 53}, 11);
         c.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&c.view));
         c.select(1);
@@ -379,19 +383,8 @@ private slots:
     // what a whole repaint draws there (Qt's scaled drawing depends on where its clip starts).
     void partsOfAScaledCardPictureMatchAWholeRepaint() {
         QTemporaryDir dir;
-        QImage pic(97, 89, QImage::Format_RGB32);
-        std::mt19937 noise(7);
-        for (int y = 0; y < pic.height(); ++y)
-            for (int x = 0; x < pic.width(); ++x)
-                pic.setPixel(x, y, qRgb(int(noise() % 256), int(noise() % 256), int(noise() % 256)));
-        const QString path = dir.filePath(QStringLiteral("card.png"));
-        QVERIFY(pic.save(path));
         Canvas c({element(1, WidgetType::shape, 100, 100, 100, 100)});
-        c.h.s().templateInfo.width = 600;
-        c.h.s().templateInfo.height = 600;
-        c.h.s().templateInfo.imgLocalFile = path;
-        c.h.s().zoom = 1.37;
-        c.view.resize(900, 820);
+        showOnNoisePicture(c, dir, {97, 89}, 7);
         c.view.update();
         const QImage whole = c.view.grab().toImage();
         for (const QRect& part : {QRect(163, 28, 648, 134), QRect(1, 1, 333, 211), QRect(417, 250, 229, 317),
@@ -399,6 +392,8 @@ private slots:
             QCOMPARE(c.view.grab(part).toImage(), whole.copy(part));
     }
 
+    // A new selection repaints the frames that went and came, not the card: what the view shows
+    // afterwards is what a full repaint draws.
     void selectionRepaintsOnlyTheFrames() {
         std::vector<Widgets> elements;
         for (int n = 0; n < 12; ++n) {
