@@ -5,7 +5,10 @@
 #include "common/utils/file_dialogs.h"
 #include "desktop_collage_rig.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
+#include "page/tool/collage/logic/collage_box_model.h"
+#include "page/tool/collage/view/collage_box.h"
 #include "page/tool/collage/view/collage_canvas.h"
+#include "page/tool/collage/view/collage_layout_widget.h"
 #include "page/tool/desktop_collage/desktop_collage_binding.h"
 #include "page/tool/desktop_collage/desktop_collage_crop_widget.h"
 #include "page/tool/desktop_collage/desktop_collage_page.h"
@@ -14,12 +17,16 @@
 #include "page/tool/tool_routes.h"
 #include "page_window.h"
 #include "res/screen_util.h"
+#include "res/theme_config.h"
 #include "test_kit.h"
 #include "widget/dialog/common/saver_progress_dialog.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace collagetest;
@@ -154,6 +161,53 @@ private slots:
         page->backButton()->click();
         QTRY_VERIFY(!logic);
         QVERIFY(!qobject_cast<DesktopCollagePage*>(router->currentPage()));
+        Get::removeAll();
+    }
+
+    // Through the route's window: a cell with a picture is selected and its picture panned by the
+    // mouse; the selection frame stays drawn around the cell in what the window shows.
+    void aPictureIsPannedInTheRoutesWindow() {
+        Get::removeAll();
+        QTemporaryDir dir;
+        testkit::PageWindow window(testkit::withHome(ToolPages::pages()), "/home");
+        Router* router = window.router();
+        router->setAnimationsEnabled(false);
+        QVERIFY(router->toNamed(ToolRoutes::desktopCollagePage.path));
+        auto* page = qobject_cast<DesktopCollagePage*>(router->currentPage());
+        QVERIFY(page);
+        DesktopCollageLogic* logic = page->collageLogic();
+        logic->cells.at(0).imageEntity = CollageImageEntity{
+            writeHalvesPicture(dir, QStringLiteral("p"), Qt::red, Qt::green, {400, 300}), 400, 300};
+        logic->update();
+        CollageCanvas* canvas = page->canvas();
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->settled() && logic->cells.at(0).key->state().imageOffset, 10000);
+        const double vs = *canvas->viewScale();
+        QRectF shown;
+        for (CollageBox* b : canvas->layoutWidget()->boxes())
+            if (b->id() == 0)
+                shown = QRectF(canvas->boxRect().topLeft() + b->rect().topLeft() / vs, b->rect().size() / vs);
+        const QPoint centre = shown.center().toPoint();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(logic->state().selectedId, std::optional<int>(0));
+        const QPointF before = *logic->cells.at(0).key->state().imageOffset;
+        QTest::mousePress(canvas, Qt::LeftButton, {}, centre);
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(canvas, centre + QPoint(3 * i, 0));
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, centre + QPoint(24, 0));
+        QTRY_VERIFY(*logic->cells.at(0).key->state().imageOffset != before);
+        QCoreApplication::processEvents();
+        const QImage onScreen =
+            QGuiApplication::primaryScreen()->grabWindow(window.window()->winId()).toImage();
+        const QPoint edge =
+            canvas->mapTo(window.window(), QPoint(int(shown.left()) + 1, int(shown.center().y())));
+        const QColor theme = ThemeConfig::primaryColor();
+        const QColor seen = onScreen.pixelColor(edge * onScreen.devicePixelRatio());
+        QVERIFY2(std::abs(seen.red() - theme.red()) <= 3 && std::abs(seen.green() - theme.green()) <= 3 &&
+                     std::abs(seen.blue() - theme.blue()) <= 3,
+                 qPrintable(seen.name()));
+        page->backButton()->click();
         Get::removeAll();
     }
 
