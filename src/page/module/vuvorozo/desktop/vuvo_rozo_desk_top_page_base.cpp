@@ -5,6 +5,7 @@
 #include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
 #include "page/module/vuvorozo/desktop/add_source_widgets.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
 #include "res/screen_util.h"
 #include "res/theme_config.h"
@@ -67,6 +68,9 @@ protected:
         p.drawPolyline(QPolygonF{c + QPointF(a / 2, -a), c + QPointF(-a / 2, 0), c + QPointF(a / 2, a)});
     }
 };
+
+// Font engines, glyphs and pictures stay cached for the process.
+bool g_menusWarm = false;
 
 QWidget* deskHintBox(const QString& text, QWidget* parent) {
     auto* box = new QLabel(text, parent);
@@ -253,6 +257,10 @@ void VuvoRozoDeskTopPageBase::build() {
         c->setObjectName(QStringLiteral("canvas"));
         return c;
     });
+    // The first click on an element shows its menu, whose small font, glyphs and icons nothing
+    // on screen has loaded yet: the first editor loads them right after its canvas is painted.
+    if (!g_menusWarm)
+        m_canvas->installEventFilter(this);
     m_canvas->setOnEmptyTap([self] {
         if (!self || !self->m_logic)
             return;
@@ -289,6 +297,25 @@ void VuvoRozoDeskTopPageBase::build() {
 
     m_drawerShown = m_logic->deskState().isShowLeftOrder.value();
     layoutCanvasArea();
+}
+
+bool VuvoRozoDeskTopPageBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_canvas && event->type() == QEvent::Paint) {
+        m_canvas->removeEventFilter(this);
+        QPointer<VuvoRozoDeskTopPageBase> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self || !self->m_logic || g_menusWarm)
+                    return;
+                g_menusWarm = true;
+                const DynamicBoxState& s = self->m_logic->dynamicBoxState();
+                warmEditMenus({&s.textEditMenu, &s.imageEditMenu, &s.videoEditMenu, &s.groupEditMenu},
+                              *self->m_logic);
+            },
+            Qt::QueuedConnection);
+    }
+    return Page::eventFilter(watched, event);
 }
 
 void VuvoRozoDeskTopPageBase::resizeEvent(QResizeEvent* e) {

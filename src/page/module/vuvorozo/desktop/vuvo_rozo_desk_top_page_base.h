@@ -61,6 +61,7 @@ protected:
     void bindLogic(VuvoRozoDesktopLogicMixin* logic);
 
     void build() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void onUpdated(const QStringList& ids) override;
     void resizeEvent(QResizeEvent* e) override;
 

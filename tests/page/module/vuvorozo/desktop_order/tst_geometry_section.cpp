@@ -219,6 +219,18 @@ private slots:
         QCOMPARE(ordertest::child<OrderCellButton>(again, "menu:lock")->text(), QString("锁定"));
     }
 
+    void menusPaintedOutOfSightLeaveNothingBehind() {
+        desktest::EditHarness h(desktest::spaceCard(
+            TemplateType::card,
+            desktest::cardWith({boxtest::element(1, WidgetType::image, 0, 0, 100, 100)})));
+        const int windows = int(QApplication::topLevelWidgets().size());
+        const std::vector<MenuEntity> none;
+        warmEditMenus({&h.s().textEditMenu, &none, nullptr, &h.s().imageEditMenu}, *h.logic);
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+        QCOMPARE(h.s().validSelectIndex(), -1);
+        QCOMPARE(h.takeSteps(), 0);
+    }
+
     void positionGridCentresHorizontally() {
         desktest::EditHarness h(desktest::spaceCard(
             TemplateType::card,

@@ -6,7 +6,9 @@
 #include "res/screen_util.h"
 
 #include <QGridLayout>
+#include <QImage>
 #include <QPointer>
+#include <memory>
 
 namespace {
 QGridLayout* orderGridLayout(QWidget* box, int columns) {
@@ -45,6 +47,25 @@ QWidget* editMenuWidget(const std::vector<MenuEntity>& menus, const Widgets* ele
         grid->addWidget(b, int(i) / kColumns, int(i) % kColumns);
     }
     return box;
+}
+
+void warmEditMenus(const std::vector<const std::vector<MenuEntity>*>& menus,
+                   VuvoRozoDesktopLogicMixin& logic) {
+    QImage scratch;
+    for (const std::vector<MenuEntity>* m : menus) {
+        if (!m || m->empty())
+            continue;
+        std::unique_ptr<QWidget> box(editMenuWidget(*m, nullptr, logic, nullptr));
+        box->adjustSize();
+        // at the screen's pixel ratio, as the window paints them
+        const qreal dpr = box->devicePixelRatioF();
+        const QSize px = (QSizeF(box->size()) * dpr).toSize();
+        if (scratch.size() != px) {
+            scratch = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            scratch.setDevicePixelRatio(dpr);
+        }
+        box->render(&scratch);
+    }
 }
 
 const std::vector<PositionEntry>& positionList() {

@@ -19,6 +19,11 @@ inline constexpr unsigned kUnlockTint = 0xDF0000;
 QWidget* editMenuWidget(const std::vector<MenuEntity>& menus, const Widgets* element,
                         VuvoRozoDesktopLogicMixin& logic, QWidget* parent);
 
+// Paints the menus once out of sight, so the first panel that shows one finds its font, glyphs
+// and icons ready.
+void warmEditMenus(const std::vector<const std::vector<MenuEntity>*>& menus,
+                   VuvoRozoDesktopLogicMixin& logic);
+
 struct PositionEntry {
     QString name;
     QString icon;
