@@ -18,6 +18,7 @@
 
 class CollageController;
 class CollagePictureLoader;
+struct CollagePictureState;
 class QPainter;
 class QVariantAnimation;
 
@@ -95,6 +96,7 @@ private:
     QRectF paintBounds() const;
     double radius() const;
     void drawFrame(QPainter& p, const QColor& themeColor) const;
+    void paintPicture(QPainter& p, double radius, const QRectF& place, const CollagePictureState& s) const;
     bool hasPicture() const;
 
     CollageBoxKey m_key;
@@ -119,4 +121,17 @@ private:
         int handles = 0;
     };
     mutable FrameSprite m_frameSprite;
+    // The whole picture as drawn at its shown size, in device pixels, kept while it moves: while it
+    // glides or follows the pointer only its place changes, and shifting this copy costs a fraction
+    // of scaling the decoded picture again on every frame.
+    struct PictureSprite {
+        QImage image;
+        QPoint at;      // device pixel of the image's top left
+        QPointF corner; // device position of the picture's top left when drawn
+        qint64 source = 0;
+        QSizeF size;
+        double angle = 0;
+        QTransform scale; // the device transform without its translation
+    };
+    mutable PictureSprite m_pictureSprite;
 };
