@@ -52,11 +52,10 @@ CollageBox::CollageBox(CollageBoxKey key, CollageController* controller, QObject
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(kAnimationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this] { Q_EMIT repaintNeeded(paintBounds()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { Q_EMIT cellRepaintNeeded(this); });
     // at rest the picture is drawn exactly: its moving copy is not kept
     connect(m_animation, &QVariantAnimation::finished, this, [this] { m_pictureSprite = {}; });
-    connect(m_loader, &CollagePictureLoader::loaded, this, [this] { Q_EMIT repaintNeeded(paintBounds()); });
+    connect(m_loader, &CollagePictureLoader::loaded, this, [this] { Q_EMIT cellRepaintNeeded(this); });
     if (m_key) {
         m_key->setMounted(true);
         connect(m_key.get(), &CollageBoxModel::changed, this, &CollageBox::onStateChanged);
@@ -139,7 +138,7 @@ void CollageBox::onStateChanged() {
             m_animation->start();
         requestPicture();
     }
-    Q_EMIT repaintNeeded(paintBounds());
+    Q_EMIT cellRepaintNeeded(this);
 }
 
 std::optional<QRectF> CollageBox::shownPlace() const {
@@ -200,6 +199,16 @@ void CollageBox::paint(QPainter& p, const CollageBoxArt& art) const {
     p.setBrush(Qt::NoBrush);
     p.drawPath(UiCustomDashedPainter::dashPath(outline, {3, 1}));
     p.restore();
+}
+
+QRect CollageBox::reach(const QTransform& device) const {
+    const QRectF on = device.mapRect(m_rect);
+    // Without rounded corners or an outline everything drawn is clipped by the cell's rectangle,
+    // which takes the device pixels whose centres it covers: a neighbour's edge pixels stay out.
+    if (radius() <= 0 && (m_args.selected || hasPicture()))
+        return QRect(QPoint(qRound(on.left()), qRound(on.top())),
+                     QPoint(qRound(on.right()) - 1, qRound(on.bottom()) - 1));
+    return on.toAlignedRect();
 }
 
 void CollageBox::paintPicture(QPainter& p, double radius, const QRectF& place,

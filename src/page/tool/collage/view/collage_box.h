@@ -68,6 +68,8 @@ public:
 
     // The cell with its picture and outline; decorations are the screen's alone.
     void paint(QPainter& p, const CollageBoxArt& art) const;
+    // The device pixels paint() may change, for a painter whose device transform is device.
+    QRect reach(const QTransform& device) const;
     // The selection frame and the handles, drawn above every cell.
     void paintFrame(QPainter& p, const QColor& themeColor) const;
 
@@ -89,6 +91,8 @@ public:
 Q_SIGNALS:
     // The template-space rectangle to draw again.
     void repaintNeeded(const QRectF& rect);
+    // What paint() draws changed, and nothing else: the pixels of reach() to draw again.
+    void cellRepaintNeeded(CollageBox* box);
 
 private:
     void onStateChanged();

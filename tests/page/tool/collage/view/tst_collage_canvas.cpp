@@ -441,6 +441,39 @@ private Q_SLOTS:
         atRest();
     }
 
+    // A pan repaints every pixel of its cell and what of its neighbours' it must: at a scale that
+    // puts the cells' shared edge mid-pixel, the window shows what a fresh paint shows.
+    void aPanRepaintsItsWholeCell() {
+        CanvasRig r({375, 375}); // cells 187.5 pixels wide
+        r.canvas->show();
+        const auto stripes = [&](const QString& name, QColor a, QColor b) {
+            QImage img(400, 300, QImage::Format_RGB32);
+            for (int x = 0; x < img.width(); ++x)
+                for (int y = 0; y < img.height(); ++y)
+                    img.setPixelColor(x, y, (x / 7) % 2 ? a : b);
+            const QString path = r.dir.filePath(name + QStringLiteral(".png"));
+            img.save(path);
+            return path;
+        };
+        r.give(0, stripes(QStringLiteral("s0"), Qt::red, Qt::white));
+        r.give(1, stripes(QStringLiteral("s1"), Qt::blue, Qt::black));
+        r.settle();
+        r.logic->didSelectedItemAtId(0);
+        QCoreApplication::processEvents();
+        // past the cell's left edge, then back as it glides to cover the cell again
+        r.mouse(QEvent::MouseButtonPress, {60, 60});
+        for (int i = 1; i <= 8; ++i) {
+            r.mouse(QEvent::MouseMove, QPointF(60 + 12 * i, 61), Qt::NoButton);
+            QCoreApplication::processEvents();
+        }
+        r.mouse(QEvent::MouseButtonRelease, {156, 61}, Qt::LeftButton, Qt::NoButton);
+        QTRY_VERIFY(!r.box(0)->animating());
+        QCoreApplication::processEvents();
+        const QImage shown =
+            QGuiApplication::primaryScreen()->grabWindow(r.canvas->winId()).toImage().copy(r.canvas->rect());
+        QCOMPARE(levelsApart(shown, r.canvas->grab().toImage()), 0);
+    }
+
     void theSavedPictureHasNoSelectionFrame() {
         CanvasRig r({600, 800});
         r.logic->state().templateEntity->scaleEntity = ScaleEntity{750, 1000, 72, 96, QStringLiteral("3:4")};
