@@ -216,10 +216,12 @@ void CollageBox::paintPicture(QPainter& p, double radius, const QRectF& place,
     const QImage& picture = m_loader->image();
     const QRectF target = place.translated(m_rect.topLeft());
     const QTransform device = p.deviceTransform();
-    // At rest the picture is drawn exactly as the saved collage draws it. While it moves at its
-    // shown size (a pan, the glide after it), the sprite is shifted by whole device pixels instead:
-    // the picture may sit up to half a device pixel from its exact place until it stops.
-    if (!animating() || device.type() > QTransform::TxScale || !m_to || place.size() != m_to->size()) {
+    // At rest the picture is drawn exactly as the saved collage draws it. While it only moves (a
+    // pan, the glide after it), the sprite is shifted by whole device pixels instead: the picture
+    // may sit up to half a device pixel from its exact place until it stops. A glide that changes
+    // its size is drawn exactly all the way, its last frame too.
+    const bool moving = animating() && m_from && m_to && m_from->size() == m_to->size();
+    if (!moving || device.type() > QTransform::TxScale) {
         CollageRenderer::paintPicture(p, m_rect, radius, place, s.angle, s.opacity, picture);
         return;
     }
