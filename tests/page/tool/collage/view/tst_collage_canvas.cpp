@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QtConcurrent>
 #include <cmath>
+#include <functional>
 
 using namespace collagetest;
 
@@ -370,9 +371,9 @@ private Q_SLOTS:
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
     }
 
-    // While a picture moves at its size, a copy made at that size is shifted by whole device
-    // pixels: it shows the picture, size and scale shown now, never an earlier one's; at rest the
-    // picture is drawn exactly again, so the window shows what a fresh paint and the saved picture show.
+    // While a picture only moves, a copy made at its size is shifted by whole device pixels: it
+    // shows the picture, size and scale shown now, never an earlier one's; at rest the picture is
+    // drawn exactly again, so the window shows what a fresh paint and the saved picture show.
     void aPannedPictureShowsWhatAFreshPaintShows() {
         CanvasRig r({375, 375}); // two template pixels per screen pixel: a pointer step moves it by halves
         r.canvas->show();
@@ -383,9 +384,11 @@ private Q_SLOTS:
         QColor left = Qt::red, right = Qt::green;
         // a step past the drag distance, then small ones; each time the halves' border is where
         // the view places the picture now
-        const auto pan = [&](QPointF from, int steps) {
+        const auto pan = [&](QPointF from, int steps, const std::function<void()>& midway = {}) {
             r.mouse(QEvent::MouseButtonPress, from);
             for (int i = 1; i <= steps; ++i) {
+                if (i == 2 && midway)
+                    midway();
                 r.mouse(QEvent::MouseMove, from + QPointF(12 + 3 * i, 1), Qt::NoButton);
                 QVERIFY(box->animating());
                 const QImage g = r.canvas->grab().toImage();
@@ -433,11 +436,8 @@ private Q_SLOTS:
         right = Qt::yellow;
         pan({60, 60}, 3);
 
-        // another scale: the window is larger
-        r.canvas->resize(500, 500);
-        r.settle();
-        box = r.box(0);
-        pan({80, 80}, 3);
+        // the window grows in the middle of a pan: the next step's copy is made at the new scale
+        pan({60, 60}, 3, [&] { r.canvas->resize(500, 500); });
         atRest();
     }
 
