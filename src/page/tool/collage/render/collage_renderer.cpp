@@ -15,17 +15,6 @@
 
 namespace {
 
-// Square corners clip by a rectangle: far cheaper than a path while a picture is dragged.
-void clipToCell(QPainter& p, const QRectF& cell, double radius) {
-    if (radius <= 0) {
-        p.setClipRect(cell, Qt::IntersectClip);
-        return;
-    }
-    QPainterPath clip;
-    clip.addRoundedRect(cell, radius, radius);
-    p.setClipPath(clip, Qt::IntersectClip);
-}
-
 bool isUrl(const QString& path) {
     return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
 }
@@ -120,15 +109,31 @@ void CollageRenderer::paintBackground(QPainter& p, const CollageTemplateEntity& 
         p.drawImage(box, picture);
 }
 
+// Square corners clip by a rectangle: far cheaper than a path while a picture is dragged.
+void CollageRenderer::clipToCell(QPainter& p, const QRectF& cell, double radius) {
+    if (radius <= 0) {
+        p.setClipRect(cell, Qt::IntersectClip);
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(cell, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+}
+
+void CollageRenderer::drawPlaced(QPainter& p, const QRectF& target, double angle, const QImage& picture) {
+    const QTransform before = p.worldTransform();
+    p.translate(target.center());
+    p.rotate(angle * 180.0 / std::numbers::pi);
+    p.drawImage(QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()), picture);
+    p.setWorldTransform(before);
+}
+
 void CollageRenderer::paintPicture(QPainter& p, const QRectF& cell, double radius, const QRectF& place,
                                    double angle, double opacity, const QImage& picture) {
     p.save();
     clipToCell(p, cell, radius);
-    const QRectF target = place.translated(cell.topLeft());
     p.setOpacity(p.opacity() * opacity);
-    p.translate(target.center());
-    p.rotate(angle * 180.0 / std::numbers::pi);
-    p.drawImage(QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()), picture);
+    drawPlaced(p, place.translated(cell.topLeft()), angle, picture);
     p.restore();
 }
 

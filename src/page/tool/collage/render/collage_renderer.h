@@ -58,6 +58,10 @@ public:
     // to the cell's rounded corners.
     static void paintPicture(QPainter& p, const QRectF& cell, double radius, const QRectF& place,
                              double angle, double opacity, const QImage& picture);
+    // The two halves of paintPicture: the cell's clip, and the picture over target (in the cell's
+    // coordinates' parent, unclipped) turned by angle radians about its centre.
+    static void clipToCell(QPainter& p, const QRectF& cell, double radius);
+    static void drawPlaced(QPainter& p, const QRectF& target, double angle, const QImage& picture);
     // The empty cell's faint fill and its add icon (tinted unless active).
     static void paintEmptyCell(QPainter& p, const QRectF& cell, double radius, const QImage& icon,
                                double iconSide);

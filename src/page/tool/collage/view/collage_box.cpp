@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -19,6 +20,26 @@ QRectF lerpCollageRect(const QRectF& a, const QRectF& b, double t) {
     return QRectF(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()),
                   mix(a.height(), b.height()));
 }
+
+// The painter's units set to whole device pixels (what it adds below its world transform, the
+// pixel ratio, undone); the clip stays where it was set.
+void toDevicePixels(QPainter& p) {
+    const QTransform below = p.worldTransform().inverted() * p.deviceTransform();
+    p.setWorldTransform(below.inverted());
+}
+
+// Part from of image, copied with its top left at device pixel at, in pieces of at most 64 rows:
+// Qt splits the blend of a taller piece over its global pool and waits for the parts, which costs
+// a drag step more than the blend itself.
+void copyInBands(QPainter& p, QPoint at, const QImage& image, const QRect& from) {
+    for (int y = from.top(); y <= from.bottom(); y += 64) {
+        const QRect piece(from.left(), y, from.width(), std::min(64, from.bottom() + 1 - y));
+        p.drawImage(at + piece.topLeft() - from.topLeft(), image, piece);
+    }
+}
+
+// Larger sprites are not worth their memory: such a picture is drawn from its decode every time.
+constexpr qint64 kMaxSpritePixels = 2048 * 2048;
 
 } // namespace
 
@@ -31,9 +52,10 @@ CollageBox::CollageBox(CollageBoxKey key, CollageController* controller, QObject
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(kAnimationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this] { Q_EMIT repaintNeeded(paintBounds()); });
-    connect(m_loader, &CollagePictureLoader::loaded, this, [this] { Q_EMIT repaintNeeded(paintBounds()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { Q_EMIT cellRepaintNeeded(this); });
+    // at rest the picture is drawn exactly: its moving copy is not kept
+    connect(m_animation, &QVariantAnimation::finished, this, [this] { m_pictureSprite = {}; });
+    connect(m_loader, &CollagePictureLoader::loaded, this, [this] { Q_EMIT cellRepaintNeeded(this); });
     if (m_key) {
         m_key->setMounted(true);
         connect(m_key.get(), &CollageBoxModel::changed, this, &CollageBox::onStateChanged);
@@ -116,7 +138,7 @@ void CollageBox::onStateChanged() {
             m_animation->start();
         requestPicture();
     }
-    Q_EMIT repaintNeeded(paintBounds());
+    Q_EMIT cellRepaintNeeded(this);
 }
 
 std::optional<QRectF> CollageBox::shownPlace() const {
@@ -159,7 +181,7 @@ void CollageBox::paint(QPainter& p, const CollageBoxArt& art) const {
         if (m_loader->image().isNull())
             CollageRenderer::paintLoading(p, m_rect, r, art.loadingMark);
         else
-            CollageRenderer::paintPicture(p, m_rect, r, *place, s.angle, s.opacity, m_loader->image());
+            paintPicture(p, r, *place, s);
     }
     // the dashed outline of an empty cell that is not selected
     if (m_args.selected || hasPicture())
@@ -176,6 +198,77 @@ void CollageBox::paint(QPainter& p, const CollageBoxArt& art) const {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(UiCustomDashedPainter::dashPath(outline, {3, 1}));
+    p.restore();
+}
+
+QRect CollageBox::reach(const QTransform& device) const {
+    const QRectF on = device.mapRect(m_rect);
+    // Without rounded corners or an outline everything drawn is clipped by the cell's rectangle,
+    // which takes the device pixels whose centres it covers: a neighbour's edge pixels stay out.
+    if (radius() <= 0 && (m_args.selected || hasPicture()))
+        return QRect(QPoint(qRound(on.left()), qRound(on.top())),
+                     QPoint(qRound(on.right()) - 1, qRound(on.bottom()) - 1));
+    return on.toAlignedRect();
+}
+
+void CollageBox::paintPicture(QPainter& p, double radius, const QRectF& place,
+                              const CollagePictureState& s) const {
+    const QImage& picture = m_loader->image();
+    const QRectF target = place.translated(m_rect.topLeft());
+    const QTransform device = p.deviceTransform();
+    // At rest the picture is drawn exactly as the saved collage draws it. While it only moves (a
+    // pan, the glide after it), the sprite is shifted by whole device pixels instead: the picture
+    // may sit up to half a device pixel from its exact place until it stops. A glide that changes
+    // its size is drawn exactly all the way, its last frame too.
+    const bool moving = animating() && m_from && m_to && m_from->size() == m_to->size();
+    if (!moving || device.type() > QTransform::TxScale) {
+        CollageRenderer::paintPicture(p, m_rect, radius, place, s.angle, s.opacity, picture);
+        return;
+    }
+    PictureSprite& sprite = m_pictureSprite;
+    const QTransform scale(device.m11(), 0, 0, device.m22(), 0, 0);
+    if (sprite.image.isNull() || sprite.source != picture.cacheKey() || sprite.size != place.size() ||
+        sprite.angle != s.angle || sprite.scale != scale) {
+        sprite = {};
+        QTransform placed;
+        placed.translate(target.center().x(), target.center().y());
+        placed.rotate(s.angle * 180.0 / std::numbers::pi);
+        const QRectF on =
+            (placed * device)
+                .mapRect(QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()));
+        const QPoint at(int(std::floor(on.left())), int(std::floor(on.top())));
+        const QSize size(int(std::ceil(on.right())) - at.x(), int(std::ceil(on.bottom())) - at.y());
+        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxSpritePixels) {
+            CollageRenderer::paintPicture(p, m_rect, radius, place, s.angle, s.opacity, picture);
+            return;
+        }
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter f(&image);
+        f.setRenderHints(p.renderHints());
+        f.setTransform(device * QTransform::fromTranslate(-at.x(), -at.y()));
+        CollageRenderer::drawPlaced(f, target, s.angle, picture);
+        f.end();
+        sprite.image = std::move(image);
+        sprite.at = at;
+        sprite.corner = device.map(target.topLeft());
+        sprite.source = picture.cacheKey();
+        sprite.size = place.size();
+        sprite.angle = s.angle;
+        sprite.scale = scale;
+    }
+    const QPointF shift = device.map(target.topLeft()) - sprite.corner;
+    const QPoint at = sprite.at + QPoint(qRound(shift.x()), qRound(shift.y()));
+    // only the part within the cell: a zoomed picture reaches far past it
+    const QRect from =
+        device.mapRect(m_rect).toAlignedRect().translated(-at).intersected(sprite.image.rect());
+    if (from.isEmpty())
+        return;
+    p.save();
+    CollageRenderer::clipToCell(p, m_rect, radius);
+    p.setOpacity(p.opacity() * s.opacity);
+    toDevicePixels(p);
+    copyInBands(p, at + from.topLeft(), sprite.image, from);
     p.restore();
 }
 
@@ -219,17 +312,8 @@ void CollageBox::paintFrame(QPainter& p, const QColor& themeColor) const {
     const int depth = int(std::ceil(std::max(r, kFrameWidth * m_args.viewScale) * scale)) + 2;
     const int w = s.image.width(), h = s.image.height();
     p.save();
-    // What the painter adds below its world transform (the pixel ratio), undone: whole device pixels.
-    const QTransform below = p.worldTransform().inverted() * p.deviceTransform();
-    p.setWorldTransform(below.inverted());
-    // In pieces of at most 64 rows: Qt splits the blend of a taller piece over its global pool and
-    // waits for the parts, which costs a drag step more than the blend itself.
-    const auto copy = [&](const QRect& from) {
-        for (int y = from.top(); y <= from.bottom(); y += 64) {
-            const QRect piece(from.left(), y, from.width(), std::min(64, from.bottom() + 1 - y));
-            p.drawImage(s.at + piece.topLeft(), s.image, piece);
-        }
-    };
+    toDevicePixels(p);
+    const auto copy = [&](const QRect& from) { copyInBands(p, s.at + from.topLeft(), s.image, from); };
     if (2 * depth >= w || 2 * depth >= h) {
         copy(s.image.rect());
     } else {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 #include <functional>
@@ -18,6 +19,7 @@
 
 class CollageController;
 class CollagePictureLoader;
+struct CollagePictureState;
 class QPainter;
 class QVariantAnimation;
 
@@ -67,6 +69,8 @@ public:
 
     // The cell with its picture and outline; decorations are the screen's alone.
     void paint(QPainter& p, const CollageBoxArt& art) const;
+    // The device pixels paint() may change, for a painter whose device transform is device.
+    QRect reach(const QTransform& device) const;
     // The selection frame and the handles, drawn above every cell.
     void paintFrame(QPainter& p, const QColor& themeColor) const;
 
@@ -88,6 +92,8 @@ public:
 Q_SIGNALS:
     // The template-space rectangle to draw again.
     void repaintNeeded(const QRectF& rect);
+    // What paint() draws changed, and nothing else: the pixels of reach() to draw again.
+    void cellRepaintNeeded(CollageBox* box);
 
 private:
     void onStateChanged();
@@ -95,6 +101,7 @@ private:
     QRectF paintBounds() const;
     double radius() const;
     void drawFrame(QPainter& p, const QColor& themeColor) const;
+    void paintPicture(QPainter& p, double radius, const QRectF& place, const CollagePictureState& s) const;
     bool hasPicture() const;
 
     CollageBoxKey m_key;
@@ -119,4 +126,17 @@ private:
         int handles = 0;
     };
     mutable FrameSprite m_frameSprite;
+    // The whole picture as drawn at its shown size, in device pixels, kept while it moves: while it
+    // glides or follows the pointer only its place changes, and shifting this copy costs a fraction
+    // of scaling the decoded picture again on every frame.
+    struct PictureSprite {
+        QImage image;
+        QPoint at;      // device pixel of the image's top left
+        QPointF corner; // device position of the picture's top left when drawn
+        qint64 source = 0;
+        QSizeF size;
+        double angle = 0;
+        QTransform scale; // the device transform without its translation
+    };
+    mutable PictureSprite m_pictureSprite;
 };

@@ -56,6 +56,7 @@ CollageCanvas::CollageCanvas(QColor fallback, QWidget* parent)
     m_pinchEnd->setInterval(kPinchEndMs);
     connect(m_pinchEnd, &QTimer::timeout, this, &CollageCanvas::endPinch);
     connect(m_layout, &CollageLayoutWidget::repaintNeeded, this, &CollageCanvas::onBoxRepaint);
+    connect(m_layout, &CollageLayoutWidget::cellRepaintNeeded, this, &CollageCanvas::onCellRepaint);
     connect(m_background, &CollagePictureLoader::loaded, this, qOverload<>(&QWidget::update));
     connect(&ScreenUtil::instance(), &ScreenUtil::metricsChanged, this, [this] {
         m_art.reset();
@@ -158,6 +159,8 @@ void CollageCanvas::paintEvent(QPaintEvent* e) {
     const QRectF box(QPointF(0, 0), ts);
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // every device pixel the widget's dirty rectangle touches
+    const QRect dirtyPixels = p.deviceTransform().mapRect(QRectF(e->rect())).toAlignedRect();
     p.translate(m_box.topLeft());
     p.scale(1 / vs, 1 / vs);
     const QRectF dirty =
@@ -174,7 +177,7 @@ void CollageCanvas::paintEvent(QPaintEvent* e) {
             ? m_background->image()
             : QImage();
     CollageRenderer::paintBackground(p, doc ? *doc : kNoDocument, box, m_fallback, background);
-    m_layout->paint(p, art(), ThemeConfig::primaryColor());
+    m_layout->paint(p, art(), ThemeConfig::primaryColor(), dirtyPixels);
 }
 
 void CollageCanvas::onBoxRepaint(const QRectF& rect) {
@@ -183,6 +186,20 @@ void CollageCanvas::onBoxRepaint(const QRectF& rect) {
     const double vs = *m_viewScale;
     const QRectF shown(m_box.topLeft() + rect.topLeft() / vs, rect.size() / vs);
     update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void CollageCanvas::onCellRepaint(CollageBox* box) {
+    if (m_layingOut || !m_viewScale)
+        return;
+    // Only the cell's own pixels: a picture panned in a cell that touches its neighbours repaints
+    // none of theirs.
+    const double dpr = devicePixelRatioF();
+    const double k = dpr / *m_viewScale;
+    const QRect pixels = box->reach(QTransform(k, 0, 0, k, m_box.left() * dpr, m_box.top() * dpr));
+    if (dpr == 1)
+        update(pixels);
+    else
+        update(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr).toAlignedRect());
 }
 
 QPointF CollageCanvas::toTemplate(const QPointF& widgetPoint) const {

@@ -73,6 +73,7 @@ private:
     QPointF toTemplate(const QPointF& widgetPoint) const;
     void layOutNow();
     void onBoxRepaint(const QRectF& templateRect);
+    void onCellRepaint(CollageBox* box);
     void setHover(CollageBox* box);
     void updateCursor(const QPointF& templatePoint);
     void endPinch();

@@ -29,6 +29,7 @@ void CollageFlexWidget::layOut(const std::vector<CollageSlots::Cell>& placed, co
         } else {
             box = std::make_unique<CollageBox>(cell->key, m_controller.data());
             connect(box.get(), &CollageBox::repaintNeeded, this, &CollageFlexWidget::repaintNeeded);
+            connect(box.get(), &CollageBox::cellRepaintNeeded, this, &CollageFlexWidget::cellRepaintNeeded);
         }
         CollageBox::Args a;
         a.cell = *cell;

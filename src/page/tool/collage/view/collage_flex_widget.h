@@ -33,6 +33,7 @@ public:
 
 Q_SIGNALS:
     void repaintNeeded(const QRectF& rect);
+    void cellRepaintNeeded(CollageBox* box);
 
 private:
     void didSelectedItem(int id);

@@ -33,6 +33,8 @@ void CollageLayoutWidget::layOut(const QRectF& rect, double pixelRatio) {
         } else {
             flex = std::make_unique<CollageFlexWidget>(m_controller.data());
             connect(flex.get(), &CollageFlexWidget::repaintNeeded, this, &CollageLayoutWidget::repaintNeeded);
+            connect(flex.get(), &CollageFlexWidget::cellRepaintNeeded, this,
+                    &CollageLayoutWidget::cellRepaintNeeded);
         }
         CollageFlexWidget::Args a;
         if (const CollageFlexEntity* group = c.findFlexEntityAtId(g.id))
@@ -77,12 +79,12 @@ CollageBox* CollageLayoutWidget::selectedBox() const {
     return nullptr;
 }
 
-void CollageLayoutWidget::paint(QPainter& p, const CollageBoxArt& art, const QColor& themeColor) const {
-    const QRectF dirty = p.clipBoundingRect();
-    const bool clipped = p.hasClipping() && !dirty.isEmpty();
+void CollageLayoutWidget::paint(QPainter& p, const CollageBoxArt& art, const QColor& themeColor,
+                                const QRect& dirty) const {
+    const QTransform device = p.deviceTransform();
     const std::vector<CollageBox*> all = boxes();
     for (CollageBox* box : all)
-        if (!clipped || dirty.intersects(box->rect()))
+        if (box->reach(device).intersects(dirty))
             box->paint(p, art);
     // the frame and handles lie above the neighbours they overhang
     for (CollageBox* box : all)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,10 +39,12 @@ public:
     std::vector<CollageBox*> boxes() const;
     CollageBox* boxAt(const QPointF& point) const;
     CollageBox* selectedBox() const;
-    void paint(QPainter& p, const CollageBoxArt& art, const QColor& themeColor) const;
+    // dirty: the device pixels to draw again; the cells that reach none of them are skipped.
+    void paint(QPainter& p, const CollageBoxArt& art, const QColor& themeColor, const QRect& dirty) const;
 
 Q_SIGNALS:
     void repaintNeeded(const QRectF& rect);
+    void cellRepaintNeeded(CollageBox* box);
 
 private:
     QPointer<CollageController> m_controller;

@@ -16,10 +16,12 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtConcurrent>
 #include <cmath>
+#include <functional>
 
 using namespace collagetest;
 
@@ -96,6 +98,19 @@ bool nearColor(QColor a, QColor b, int tolerance = 3) {
 
 QString named(QColor c) {
     return c.name();
+}
+
+// The largest difference of any channel between two images of one size.
+int levelsApart(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb u = x.pixel(col, row), v = y.pixel(col, row);
+            worst = std::max({worst, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                              std::abs(qBlue(u) - qBlue(v))});
+        }
+    return worst;
 }
 
 // A small JPEG whose frame header claims 20000 x 15000 pixels: a reader that honours the size
@@ -354,6 +369,109 @@ private Q_SLOTS:
                                   std::abs(a.blue() - b.blue())});
             }
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    }
+
+    // While a picture only moves, a copy made at its size is shifted by whole device pixels: it
+    // shows the picture, size and scale shown now, never an earlier one's; at rest the picture is
+    // drawn exactly again, so the window shows what a fresh paint and the saved picture show.
+    void aPannedPictureShowsWhatAFreshPaintShows() {
+        CanvasRig r({375, 375}); // two template pixels per screen pixel: a pointer step moves it by halves
+        r.canvas->show();
+        r.give(0, r.picture(QStringLiteral("a"), Qt::red, Qt::green));
+        r.settle();
+        r.logic->didSelectedItemAtId(0);
+        CollageBox* box = r.box(0);
+        QColor left = Qt::red, right = Qt::green;
+        // a step past the drag distance, then small ones; each time the halves' border is where
+        // the view places the picture now
+        const auto pan = [&](QPointF from, int steps, const std::function<void()>& midway = {}) {
+            r.mouse(QEvent::MouseButtonPress, from);
+            for (int i = 1; i <= steps; ++i) {
+                if (i == 2 && midway)
+                    midway();
+                r.mouse(QEvent::MouseMove, from + QPointF(12 + 3 * i, 1), Qt::NoButton);
+                QVERIFY(box->animating());
+                const QImage g = r.canvas->grab().toImage();
+                const double vs = *r.canvas->viewScale();
+                const QPointF border = r.canvas->boxRect().topLeft() +
+                                       (box->rect().topLeft() + box->shownPlace()->center()) / vs;
+                const int y = int(r.canvas->boxRect().top() + box->rect().center().y() / vs);
+                const QColor l = g.pixelColor(int(border.x()) - 3, y),
+                             rt = g.pixelColor(int(border.x()) + 3, y);
+                QVERIFY2(nearColor(l, left, 8) && nearColor(rt, right, 8), qPrintable(named(l) + named(rt)));
+                QCoreApplication::processEvents();
+            }
+            r.mouse(QEvent::MouseButtonRelease, from + QPointF(12 + 3 * steps, 1), Qt::LeftButton,
+                    Qt::NoButton);
+            QTRY_VERIFY(!box->animating());
+            QCoreApplication::processEvents();
+        };
+        // the window against a fresh paint, and the cell inside its frame against the saved picture
+        const auto atRest = [&] {
+            const QImage shown = QGuiApplication::primaryScreen()
+                                     ->grabWindow(r.canvas->winId())
+                                     .toImage()
+                                     .copy(r.canvas->rect());
+            const QImage fresh = r.canvas->grab().toImage();
+            QCOMPARE(levelsApart(shown, fresh), 0);
+            const double vs = *r.canvas->viewScale();
+            const QRect inside =
+                QRectF(r.canvas->boxRect().topLeft() + box->rect().topLeft() / vs, box->rect().size() / vs)
+                    .toRect()
+                    .adjusted(8, 8, -8, -8);
+            QVERIFY(levelsApart(fresh.copy(inside), r.canvas->renderImage(1 / vs).copy(inside)) <= 2);
+        };
+        pan({60, 60}, 4);
+        atRest();
+
+        // the cells narrower: the copy is made again at the picture's new size
+        r.logic->onLayoutValueChanged(40, 0, 0);
+        r.settle();
+        pan({60, 60}, 3);
+
+        // another picture
+        r.give(0, r.picture(QStringLiteral("b"), Qt::blue, Qt::yellow));
+        r.settle();
+        left = Qt::blue;
+        right = Qt::yellow;
+        pan({60, 60}, 3);
+
+        // the window grows in the middle of a pan: the next step's copy is made at the new scale
+        pan({60, 60}, 3, [&] { r.canvas->resize(500, 500); });
+        atRest();
+    }
+
+    // A pan repaints every pixel of its cell and what of its neighbours' it must: at a scale that
+    // puts the cells' shared edge mid-pixel, the window shows what a fresh paint shows.
+    void aPanRepaintsItsWholeCell() {
+        CanvasRig r({375, 375}); // cells 187.5 pixels wide
+        r.canvas->show();
+        const auto stripes = [&](const QString& name, QColor a, QColor b) {
+            QImage img(400, 300, QImage::Format_RGB32);
+            for (int x = 0; x < img.width(); ++x)
+                for (int y = 0; y < img.height(); ++y)
+                    img.setPixelColor(x, y, (x / 7) % 2 ? a : b);
+            const QString path = r.dir.filePath(name + QStringLiteral(".png"));
+            img.save(path);
+            return path;
+        };
+        r.give(0, stripes(QStringLiteral("s0"), Qt::red, Qt::white));
+        r.give(1, stripes(QStringLiteral("s1"), Qt::blue, Qt::black));
+        r.settle();
+        r.logic->didSelectedItemAtId(0);
+        QCoreApplication::processEvents();
+        // past the cell's left edge, then back as it glides to cover the cell again
+        r.mouse(QEvent::MouseButtonPress, {60, 60});
+        for (int i = 1; i <= 8; ++i) {
+            r.mouse(QEvent::MouseMove, QPointF(60 + 12 * i, 61), Qt::NoButton);
+            QCoreApplication::processEvents();
+        }
+        r.mouse(QEvent::MouseButtonRelease, {156, 61}, Qt::LeftButton, Qt::NoButton);
+        QTRY_VERIFY(!r.box(0)->animating());
+        QCoreApplication::processEvents();
+        const QImage shown =
+            QGuiApplication::primaryScreen()->grabWindow(r.canvas->winId()).toImage().copy(r.canvas->rect());
+        QCOMPARE(levelsApart(shown, r.canvas->grab().toImage()), 0);
     }
 
     void theSavedPictureHasNoSelectionFrame() {
