@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <optional>
 
 namespace {
 constexpr const char* kCheck = "assets/images/svg/home/desktop/icon_check.svg";
@@ -118,15 +119,19 @@ struct OverlayFonts {
     QFont text;
 };
 const OverlayFonts& overlayFonts(const QFont& base, bool phone) {
+    // compared as fonts (the cards share one font's data, so mostly by one pointer): the font's key
+    // as text cost more than the rest of a card's picture request
     struct Entry {
-        QString key;
+        std::optional<QFont> base;
+        double scale = 0;
         OverlayFonts fonts;
     };
     static Entry desktop, handheld;
     Entry& e = phone ? handheld : desktop;
-    const QString key = base.key() + QLatin1Char('|') + QString::number(sp(1), 'g', 12);
-    if (e.key != key) {
-        e.key = key;
+    const double scale = sp(1);
+    if (!e.base || e.scale != scale || *e.base != base) {
+        e.base = base;
+        e.scale = scale;
         e.fonts =
             phone ? OverlayFonts{UiTextStyles::textWhite12Style().copyWith(std::nullopt, sp(10)).toFont(base),
                                  UiTextStyles::textWhite12Style().toFont(base)}
