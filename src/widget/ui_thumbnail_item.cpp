@@ -286,7 +286,8 @@ void UiThumbnailItem::request() {
         update();
         return;
     }
-    if (const ThumbCut* hit = pictureCache().object(cacheKey())) {
+    const QString key = cacheKey();
+    if (const ThumbCut* hit = pictureCache().object(key)) {
         adopt(hit->plain, hit->composed, hit->overlay);
         return;
     }
@@ -296,7 +297,6 @@ void UiThumbnailItem::request() {
     const int job = ++m_job;
     m_wanted->store(job);
     const Frame frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()};
-    const QString key = cacheKey();
     QString overlay = overlayKey();
     OverlayDraw draw = overlay.isEmpty() ? OverlayDraw() : overlayDraw();
     if (!draw)
