@@ -137,8 +137,12 @@ void UiLazyItemsView::setItems(int count, Factory item, Factory separator, bool 
 }
 
 void UiLazyItemsView::setOnItemClick(std::function<void(int)> onClick, bool handCursor) {
+    const bool handBefore = m_onClick && m_hand;
     m_onClick = std::move(onClick);
     m_hand = handCursor;
+    // every page of a list sets its tap again: the live items have the hand already
+    if (handBefore && m_onClick && m_hand)
+        return;
     for (QWidget* w : std::as_const(m_items))
         w->setCursor(m_onClick && m_hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
