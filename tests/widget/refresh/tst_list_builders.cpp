@@ -452,6 +452,11 @@ private Q_SLOTS:
             QCOMPARE(item->cursor().shape(), clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
             QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(5, 5));
             QCOMPARE(tapped, clickable ? 3 : -1);
+            // a page appended sets the tap again; a list that drops its tap drops the hand
+            view->setOnItemClick([&](int i) { tapped = -i; }, true);
+            QCOMPARE(item->cursor().shape(), Qt::PointingHandCursor);
+            view->setOnItemClick({}, true);
+            QCOMPARE(item->cursor().shape(), Qt::ArrowCursor);
         }
     }
 };
