@@ -38,6 +38,25 @@ void copyInBands(QPainter& p, QPoint at, const QImage& image, const QRect& from)
     }
 }
 
+// The device pixels on touches, widened by margin on every side.
+QRect devicePixelsOf(const QRectF& on, int margin) {
+    return QRect(QPoint(int(std::floor(on.left())) - margin, int(std::floor(on.top())) - margin),
+                 QPoint(int(std::ceil(on.right())) + margin - 1, int(std::ceil(on.bottom())) + margin - 1));
+}
+
+// An image of those device pixels, transparent, with draw's painting through device on it: each
+// pixel gets what a direct paint would give it.
+QImage drawnOnPixels(const QRect& pixels, const QTransform& device, QPainter::RenderHints hints,
+                     const std::function<void(QPainter&)>& draw) {
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter f(&image);
+    f.setRenderHints(hints);
+    f.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+    draw(f);
+    return image;
+}
+
 // Larger sprites are not worth their memory: such a picture is drawn from its decode every time.
 constexpr qint64 kMaxSpritePixels = 2048 * 2048;
 
@@ -236,21 +255,15 @@ void CollageBox::paintPicture(QPainter& p, double radius, const QRectF& place,
         const QRectF on =
             (placed * device)
                 .mapRect(QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()));
-        const QPoint at(int(std::floor(on.left())), int(std::floor(on.top())));
-        const QSize size(int(std::ceil(on.right())) - at.x(), int(std::ceil(on.bottom())) - at.y());
-        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxSpritePixels) {
+        const QRect pixels = devicePixelsOf(on, 0);
+        if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMaxSpritePixels) {
             CollageRenderer::paintPicture(p, m_rect, radius, place, s.angle, s.opacity, picture);
             return;
         }
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter f(&image);
-        f.setRenderHints(p.renderHints());
-        f.setTransform(device * QTransform::fromTranslate(-at.x(), -at.y()));
-        CollageRenderer::drawPlaced(f, target, s.angle, picture);
-        f.end();
-        sprite.image = std::move(image);
-        sprite.at = at;
+        sprite.image = drawnOnPixels(pixels, device, p.renderHints(), [&](QPainter& f) {
+            CollageRenderer::drawPlaced(f, target, s.angle, picture);
+        });
+        sprite.at = pixels.topLeft();
         sprite.corner = device.map(target.topLeft());
         sprite.source = picture.cacheKey();
         sprite.size = place.size();
@@ -289,16 +302,9 @@ void CollageBox::paintFrame(QPainter& p, const QColor& themeColor) const {
     if (s.image.isNull() || s.device != device || s.rect != m_rect || s.color != themeColor.rgba() ||
         s.radius != r || s.viewScale != m_args.viewScale || s.handles != handles) {
         // Drawn at the very device pixels a direct fill would cover, with the same offset within them.
-        const QRectF on = device.mapRect(m_rect);
-        s.at = QPoint(int(std::floor(on.left())) - 1, int(std::floor(on.top())) - 1);
-        const QSize size(int(std::ceil(on.right())) - s.at.x() + 1,
-                         int(std::ceil(on.bottom())) - s.at.y() + 1);
-        s.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        s.image.fill(Qt::transparent);
-        QPainter f(&s.image);
-        f.setTransform(device * QTransform::fromTranslate(-s.at.x(), -s.at.y()));
-        drawFrame(f, themeColor);
-        f.end();
+        const QRect pixels = devicePixelsOf(device.mapRect(m_rect), 1);
+        s.at = pixels.topLeft();
+        s.image = drawnOnPixels(pixels, device, {}, [&](QPainter& f) { drawFrame(f, themeColor); });
         s.device = device;
         s.rect = m_rect;
         s.color = themeColor.rgba();

@@ -196,10 +196,7 @@ void CollageCanvas::onCellRepaint(CollageBox* box) {
     const double dpr = devicePixelRatioF();
     const double k = dpr / *m_viewScale;
     const QRect pixels = box->reach(QTransform(k, 0, 0, k, m_box.left() * dpr, m_box.top() * dpr));
-    if (dpr == 1)
-        update(pixels);
-    else
-        update(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr).toAlignedRect());
+    update(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr).toAlignedRect());
 }
 
 QPointF CollageCanvas::toTemplate(const QPointF& widgetPoint) const {
