@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace RenderPaint {
 
@@ -185,6 +190,101 @@ double deviceScale(const QPainter& p) {
     const QTransform t = p.deviceTransform();
     const double det = std::abs(t.m11() * t.m22() - t.m12() * t.m21());
     return det > 0 ? std::sqrt(det) : 1.0;
+}
+
+namespace {
+// c * a / 255 of one channel, rounded as Qt's byte multiply rounds.
+inline uint mulChannel(uint c, uint a) {
+    const uint t = c * a;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+inline QRgb mulPixel(QRgb x, uint a) {
+    return (mulChannel(x >> 24, a) << 24) | (mulChannel((x >> 16) & 0xff, a) << 16) |
+           (mulChannel((x >> 8) & 0xff, a) << 8) | mulChannel(x & 0xff, a);
+}
+
+#ifdef __SSE2__
+// Eight 16-bit channels times eight 16-bit factors, each / 255 as mulChannel rounds.
+inline __m128i mulChannels(__m128i c, __m128i a) {
+    __m128i t = _mm_mullo_epi16(c, a);
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(t, 8);
+}
+
+// Four coverages, each spread over the four channels of its pixel: the low two pixels and the
+// high two as 16-bit lanes.
+inline void spreadCoverage(const uchar* coverage, __m128i& low, __m128i& high) {
+    int four;
+    std::memcpy(&four, coverage, 4);
+    __m128i a = _mm_cvtsi32_si128(four);
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);
+    const __m128i zero = _mm_setzero_si128();
+    low = _mm_unpacklo_epi8(a, zero);
+    high = _mm_unpackhi_epi8(a, zero);
+}
+#endif
+} // namespace
+
+void coverageOver(uchar* dst, const uchar* src, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    auto half8 = [&](__m128i s, __m128i d) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, s)), half);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(s, t);
+    };
+    for (; x + 16 <= n; x += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i lo = half8(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half8(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint a = src[x];
+        const uint t = dst[x] * (255 - a) + 128;
+        dst[x] = uchar(a + ((t + (t >> 8)) >> 8));
+    }
+}
+
+void multiplyByCoverage(QRgb* pixels, const uchar* coverage, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        __m128i aLow, aHigh;
+        spreadCoverage(coverage + x, aLow, aHigh);
+        auto* at = reinterpret_cast<__m128i*>(pixels + x);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i lo = mulChannels(_mm_unpacklo_epi8(p, zero), aLow);
+        const __m128i hi = mulChannels(_mm_unpackhi_epi8(p, zero), aHigh);
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x)
+        pixels[x] = mulPixel(pixels[x], coverage[x]);
+}
+
+void colourByCoverage(QRgb* out, const uchar* coverage, QRgb colour, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+    for (; x + 4 <= n; x += 4) {
+        __m128i aLow, aHigh;
+        spreadCoverage(coverage + x, aLow, aHigh);
+        const __m128i lo = mulChannels(c, aLow);
+        const __m128i hi = mulChannels(c, aHigh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x)
+        out[x] = mulPixel(colour, coverage[x]);
 }
 
 void gaussianBlur(QImage& image, double sigmaX, double sigmaY, BlurEdge edge) {

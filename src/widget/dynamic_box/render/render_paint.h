@@ -37,6 +37,14 @@ enum class BlurEdge { Clamp, Decal };
 // Alpha8 image, in place. Sigmas in pixels; Clamp repeats the border pixels, Decal fades them.
 void gaussianBlur(QImage& image, double sigmaX, double sigmaY, BlurEdge edge);
 
+// Coverage kernels of the text painter, over n pixels of a row, rounded as Qt's composition rounds.
+// dst = src + dst * (255 - src) / 255: one coverage laid over another.
+void coverageOver(uchar* dst, const uchar* src, int n);
+// Each premultiplied pixel times its coverage / 255.
+void multiplyByCoverage(QRgb* pixels, const uchar* coverage, int n);
+// The premultiplied colour times each coverage / 255.
+void colourByCoverage(QRgb* out, const uchar* coverage, QRgb colour, int n);
+
 // An offscreen image of `local` (painter units) at `scale` device pixels per unit, with a painter
 // set up in those units. draw() puts it back through the caller's painter transform.
 struct Offscreen {

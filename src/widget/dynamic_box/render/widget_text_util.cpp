@@ -562,15 +562,9 @@ private:
     // Coverage c laid over the mask at (x, y) as a painter lays alpha over alpha.
     void over(const QImage& c, const QPoint& at) {
         const QRect r = QRect(at, c.size()) & m_mask.rect();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const uchar* src = c.constScanLine(y - at.y()) + (r.left() - at.x());
-            uchar* dst = m_mask.scanLine(y) + r.left();
-            for (int x = 0; x < r.width(); ++x) {
-                const uint a = src[x];
-                const uint t = dst[x] * (255 - a) + 128;
-                dst[x] = uchar(a + ((t + (t >> 8)) >> 8));
-            }
-        }
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            RenderPaint::coverageOver(m_mask.scanLine(y) + r.left(),
+                                      c.constScanLine(y - at.y()) + (r.left() - at.x()), r.width());
     }
 
     // brush, in painter units mapped by toLayer, laid through mask: a layer of the mask's size.
@@ -589,13 +583,10 @@ private:
         for (int y = 0; y < layer.height(); ++y) {
             const uchar* m = mask.constScanLine(y);
             auto* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
-            const int w = layer.width();
             if (solid)
-                for (int x = 0; x < w; ++x)
-                    out[x] = byteMul(colour, m[x]);
+                RenderPaint::colourByCoverage(out, m, colour, layer.width());
             else
-                for (int x = 0; x < w; ++x)
-                    out[x] = byteMul(out[x], m[x]);
+                RenderPaint::multiplyByCoverage(out, m, layer.width());
         }
         return layer;
     }
@@ -611,17 +602,6 @@ private:
             target.drawImage(where, layer);
         }
         target.restore();
-    }
-
-    // x times a / 255 in each byte, rounded as Qt's composition rounds.
-    static QRgb byteMul(QRgb x, uint a) {
-        quint32 t = (x & 0xff00ff) * a;
-        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-        t &= 0xff00ff;
-        x = ((x >> 8) & 0xff00ff) * a;
-        x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-        x &= 0xff00ff00;
-        return x | t;
     }
 
     QImage m_mask;

@@ -54,6 +54,46 @@ int inkIn(const QImage& img, const QRect& r) {
 class TstTextRender : public QObject {
     Q_OBJECT
 private slots:
+    // The kernels' wide path (whole runs of pixels) gives what their one-pixel path gives, for
+    // every pair of values and in every lane, with a run that starts unaligned and ends in a tail.
+    void coverageKernelsAgreeOnEveryLane() {
+        constexpr int n = 256 * 256;
+        std::vector<uchar> coverage(n), under(n);
+        std::vector<QRgb> pixels(n);
+        for (int i = 0; i < n; ++i) {
+            coverage[size_t(i)] = uchar(i >> 8);
+            under[size_t(i)] = uchar(i);
+            pixels[size_t(i)] = qRgba(i & 255, (i * 7 + 85) & 255, (i * 13 + 170) & 255, (i * 3) & 255);
+        }
+        for (const int from : {0, 3}) {
+            const int count = n - from - 5;
+            std::vector<uchar> wide = under;
+            RenderPaint::coverageOver(wide.data() + from, coverage.data() + from, count);
+            std::vector<QRgb> wideMul = pixels;
+            RenderPaint::multiplyByCoverage(wideMul.data() + from, coverage.data() + from, count);
+            std::vector<QRgb> wideColour(n);
+            const QRgb colour = qPremultiply(qRgba(200, 100, 50, 180));
+            RenderPaint::colourByCoverage(wideColour.data() + from, coverage.data() + from, colour, count);
+            for (int i = from; i < from + count; ++i) {
+                const size_t k = size_t(i);
+                uchar one = under[k];
+                RenderPaint::coverageOver(&one, &coverage[k], 1);
+                QCOMPARE(int(wide[k]), int(one));
+                QRgb px = pixels[k];
+                RenderPaint::multiplyByCoverage(&px, &coverage[k], 1);
+                QCOMPARE(wideMul[k], px);
+                RenderPaint::colourByCoverage(&px, &coverage[k], colour, 1);
+                QCOMPARE(wideColour[k], px);
+            }
+        }
+        // Over is alpha over alpha: full coverage stays full, none leaves what was there.
+        uchar d[2] = {0, 77};
+        const uchar s[2] = {255, 0};
+        RenderPaint::coverageOver(d, s, 2);
+        QCOMPARE(int(d[0]), 255);
+        QCOMPARE(int(d[1]), 77);
+    }
+
     void fixtureMatchesReference() {
         checkReference(renderCard(loadCard("text_horizontal.json"), RenderContext{.scale = 2}),
                        "text_horizontal.png");
