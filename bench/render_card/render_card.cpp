@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render_card <document.json> <out.png> [--scale S] [--fonts DIR]\n");
         return 2;
     }
+    // fontconfig reads every installed font the first time any font is asked for. Done here while
+    // the document is read, not by the first text with every layer worker waiting on it.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QFile in(positional[0]);
     if (!in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(positional[0]));
