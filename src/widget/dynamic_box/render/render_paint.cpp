@@ -101,16 +101,59 @@ void boxColumns(const uchar* src, uchar* dst, int rows, qsizetype bytes, qsizety
                 sum[size_t(x)] += p[x];
     for (int y = 0; y < rows; ++y) {
         uchar* out = dst + y * bpl;
-        for (qsizetype x = 0; x < bytes; ++x)
-            out[x] = uchar((quint64(sum[size_t(x)]) * inv + (1u << 23)) >> 24);
         const uchar* add = row(y + r + 1);
         const uchar* sub = row(y - r);
-        if (add)
-            for (qsizetype x = 0; x < bytes; ++x)
-                sum[size_t(x)] += add[x];
-        if (sub)
-            for (qsizetype x = 0; x < bytes; ++x)
-                sum[size_t(x)] -= sub[x];
+        quint32* s = sum.data();
+        qsizetype x = 0;
+#ifdef __SSE2__
+        // Sixteen columns at a time: the same sums, and the same products in 64 bits.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_set1_epi32(int(inv));
+        const __m128i half = _mm_set1_epi64x(1 << 23);
+        auto scaled = [&](__m128i v) {
+            const __m128i even = _mm_srli_epi64(_mm_add_epi64(_mm_mul_epu32(v, factor), half), 24);
+            const __m128i odd =
+                _mm_srli_epi64(_mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(v, 32), factor), half), 24);
+            return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+        };
+        // The sixteen bytes at p as four vectors of four 32-bit values.
+        auto widen = [&](const uchar* p, __m128i(&w)[4]) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+            w[0] = _mm_unpacklo_epi16(lo, zero);
+            w[1] = _mm_unpackhi_epi16(lo, zero);
+            w[2] = _mm_unpacklo_epi16(hi, zero);
+            w[3] = _mm_unpackhi_epi16(hi, zero);
+        };
+        for (; x + 16 <= bytes; x += 16) {
+            __m128i v[4];
+            for (int k = 0; k < 4; ++k)
+                v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + 4 * k));
+            const __m128i lo = _mm_packs_epi32(scaled(v[0]), scaled(v[1]));
+            const __m128i hi = _mm_packs_epi32(scaled(v[2]), scaled(v[3]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+            __m128i w[4];
+            if (add) {
+                widen(add + x, w);
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm_add_epi32(v[k], w[k]);
+            }
+            if (sub) {
+                widen(sub + x, w);
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm_sub_epi32(v[k], w[k]);
+            }
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(s + x + 4 * k), v[k]);
+        }
+#endif
+        for (; x < bytes; ++x) {
+            out[x] = uchar((quint64(s[x]) * inv + (1u << 23)) >> 24);
+            if (add)
+                s[x] += add[x];
+            if (sub)
+                s[x] -= sub[x];
+        }
     }
 }
 

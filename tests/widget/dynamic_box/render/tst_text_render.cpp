@@ -3,6 +3,8 @@
 #include "widget/dynamic_box/render/render_paint.h"
 #include "widget/dynamic_box/render/widget_text_util.h"
 
+#include <cstring>
+
 using namespace rendertest;
 
 namespace {
@@ -92,6 +94,42 @@ private slots:
         RenderPaint::coverageOver(d, s, 2);
         QCOMPARE(int(d[0]), 255);
         QCOMPARE(int(d[1]), 77);
+    }
+
+    // The blur down the columns (run sixteen bytes at a time) gives what the blur along the rows
+    // gives the same image turned on its side, for both formats, both edges and widths that
+    // leave a tail.
+    void blurDownColumnsMatchesBlurAlongRows() {
+        const auto transposed = [](const QImage& in) {
+            QImage out(in.height(), in.width(), in.format());
+            const int bytes = in.depth() / 8;
+            for (int y = 0; y < in.height(); ++y)
+                for (int x = 0; x < in.width(); ++x)
+                    std::memcpy(out.scanLine(x) + y * bytes, in.constScanLine(y) + x * bytes, size_t(bytes));
+            return out;
+        };
+        quint32 seed = 7;
+        for (const QImage::Format format : {QImage::Format_Alpha8, QImage::Format_ARGB32_Premultiplied})
+            for (const QSize size : {QSize(37, 23), QSize(61, 40), QSize(5, 3)})
+                for (const double sigma : {0.7, 2.3, 6.0})
+                    for (const auto edge : {RenderPaint::BlurEdge::Clamp, RenderPaint::BlurEdge::Decal}) {
+                        QImage image(size, format);
+                        for (int y = 0; y < image.height(); ++y) {
+                            uchar* line = image.scanLine(y);
+                            for (int x = 0; x < image.width() * image.depth() / 8; ++x) {
+                                seed = seed * 1664525u + 1013904223u;
+                                line[x] = uchar(seed >> 24);
+                            }
+                        }
+                        QImage down = image;
+                        RenderPaint::gaussianBlur(down, 0, sigma, edge);
+                        QImage along = transposed(image);
+                        RenderPaint::gaussianBlur(along, sigma, 0, edge);
+                        QVERIFY2(down == transposed(along), qPrintable(QStringLiteral("%1 x %2, sigma %3")
+                                                                           .arg(size.width())
+                                                                           .arg(size.height())
+                                                                           .arg(sigma)));
+                    }
     }
 
     void fixtureMatchesReference() {
