@@ -1,4 +1,5 @@
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
+#include "widget/dynamic_box/render/render_paint.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -221,6 +222,7 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
         m.setBrush(Qt::white);
         m.drawRect(track);
         m.end();
+        m_pill.convertTo(QImage::Format_Alpha8);
         m_pillTrack = track;
         m_pillDpr = dpr;
         if (m_type == TrackType::alpha) {
@@ -246,11 +248,10 @@ void ColorPickerSlider::paintTrack(QPainter& p, const QRectF& track) {
     }
     for (int y = 1; y < m_shaded.height(); ++y)
         std::memcpy(m_shaded.scanLine(y), m_shaded.constScanLine(0), std::size_t(m_shaded.bytesPerLine()));
-    {
-        QPainter r(&m_shaded);
-        r.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        r.drawImage(0, 0, m_pill);
-    }
+    // Cut to the pill as DestinationIn with it would, without a painter for each paint.
+    for (int y = 0; y < m_shaded.height(); ++y)
+        RenderPaint::multiplyByCoverage(reinterpret_cast<QRgb*>(m_shaded.scanLine(y)),
+                                        m_pill.constScanLine(y), m_shaded.width());
     m_shaded.setDevicePixelRatio(dpr);
     p.drawImage(QPointF(dev.topLeft()) / dpr, m_shaded);
 }

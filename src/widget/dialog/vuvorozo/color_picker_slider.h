@@ -95,7 +95,7 @@ private:
     // The coverage of the thumb's coloured disc, and the disc in the colour last painted.
     PixelSnappedSprite m_thumbDisc;
     QImage m_thumbColored;
-    // The pill's coverage over the track's device pixels, drawn once for the track.
+    // The pill's coverage (Alpha8) over the track's device pixels, drawn once for the track.
     QImage m_pill;
     QRectF m_pillTrack;
     double m_pillDpr = 0;
