@@ -330,6 +330,74 @@ void colourByCoverage(QRgb* out, const uchar* coverage, QRgb colour, int n) {
         out[x] = mulPixel(colour, coverage[x]);
 }
 
+namespace {
+// s over d for premultiplied pixels: s + d * (255 - alpha of s) / 255, as Qt's blend rounds.
+inline QRgb over(QRgb s, QRgb d) {
+    return s + mulPixel(d, 255 - qAlpha(s));
+}
+
+inline bool noCoverage(const uchar* four) {
+    quint32 v;
+    std::memcpy(&v, four, 4);
+    return v == 0;
+}
+
+#ifdef __SSE2__
+// Two pixels' 16-bit channels laid over two more: each alpha spread over its pixel's channels.
+inline __m128i overChannels(__m128i s, __m128i d) {
+    __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(s, mulChannels(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+}
+#endif
+} // namespace
+
+void colourThroughCoverageOver(QRgb* dst, const uchar* coverage, QRgb colour, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    for (; x + 4 <= n; x += 4) {
+        if (noCoverage(coverage + x))
+            continue; // most of a text's box: what is there stays
+        __m128i aLow, aHigh;
+        spreadCoverage(coverage + x, aLow, aHigh);
+        auto* at = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i lo = overChannels(mulChannels(c, aLow), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = overChannels(mulChannels(c, aHigh), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x)
+        if (coverage[x])
+            dst[x] = over(mulPixel(colour, coverage[x]), dst[x]);
+}
+
+void pixelsThroughCoverageOver(QRgb* dst, const QRgb* src, const uchar* coverage, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        if (noCoverage(coverage + x))
+            continue;
+        __m128i aLow, aHigh;
+        spreadCoverage(coverage + x, aLow, aHigh);
+        auto* at = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i lo =
+            overChannels(mulChannels(_mm_unpacklo_epi8(p, zero), aLow), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi =
+            overChannels(mulChannels(_mm_unpackhi_epi8(p, zero), aHigh), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x)
+        if (coverage[x])
+            dst[x] = over(mulPixel(src[x], coverage[x]), dst[x]);
+}
+
 void gaussianBlur(QImage& image, double sigmaX, double sigmaY, BlurEdge edge) {
     if (image.isNull())
         return;

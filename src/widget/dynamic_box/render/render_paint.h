@@ -44,6 +44,10 @@ void coverageOver(uchar* dst, const uchar* src, int n);
 void multiplyByCoverage(QRgb* pixels, const uchar* coverage, int n);
 // The premultiplied colour times each coverage / 255.
 void colourByCoverage(QRgb* out, const uchar* coverage, QRgb colour, int n);
+// The colour (or the premultiplied pixels of src) times each coverage / 255, laid over dst as a
+// painter lays a premultiplied image over one (source over).
+void colourThroughCoverageOver(QRgb* dst, const uchar* coverage, QRgb colour, int n);
+void pixelsThroughCoverageOver(QRgb* dst, const QRgb* src, const uchar* coverage, int n);
 
 // An offscreen image of `local` (painter units) at `scale` device pixels per unit, with a painter
 // set up in those units. draw() puts it back through the caller's painter transform.

@@ -517,7 +517,8 @@ public:
 
     // brush (painter units) through the coverage.
     void paint(QPainter& target, const QBrush& brush) const {
-        draw(target, through(m_mask, brush, m_toMask), QRectF(m_topLeft, QSizeF(m_mask.size())));
+        if (!blendOnto(target, m_mask, brush, m_toMask, m_topLeft))
+            draw(target, through(m_mask, brush, m_toMask), QRectF(m_topLeft, QSizeF(m_mask.size())));
     }
 
     // The coverage blurred by sigma and moved by offset (both in painter units), in colour.
@@ -553,8 +554,9 @@ public:
         }
         // The offset turns and scales with the element; a blurred shadow lands on whole pixels.
         const QPointF d = m_device.map(offset) - m_device.map(QPointF(0, 0));
-        const QPointF at =
-            QPointF(m_topLeft - QPoint(pad * k, pad * k) + QPoint(qRound(d.x()), qRound(d.y())));
+        const QPoint at = m_topLeft - QPoint(pad * k, pad * k) + QPoint(qRound(d.x()), qRound(d.y()));
+        if (k == 1 && blendOnto(target, blurred, colour, QTransform(), at))
+            return;
         draw(target, through(blurred, colour, QTransform()), QRectF(at, QSizeF(blurred.size()) * k));
     }
 
@@ -567,17 +569,22 @@ private:
                                       c.constScanLine(y - at.y()) + (r.left() - at.x()), r.width());
     }
 
+    // A layer of the mask's size filled with brush (painter units mapped by toLayer).
+    static QImage brushLayer(const QImage& mask, const QBrush& brush, const QTransform& toLayer) {
+        QImage layer = scratch(Scratch::layer, mask.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(0);
+        QPainter lp(&layer);
+        lp.setCompositionMode(QPainter::CompositionMode_Source);
+        lp.setTransform(toLayer);
+        lp.fillRect(toLayer.inverted().mapRect(QRectF(layer.rect())), brush);
+        return layer;
+    }
+
     // brush, in painter units mapped by toLayer, laid through mask: a layer of the mask's size.
     static QImage through(const QImage& mask, const QBrush& brush, const QTransform& toLayer) {
-        QImage layer = scratch(Scratch::layer, mask.size(), QImage::Format_ARGB32_Premultiplied);
         const bool solid = brush.style() == Qt::SolidPattern;
-        if (!solid) {
-            layer.fill(0);
-            QPainter lp(&layer);
-            lp.setCompositionMode(QPainter::CompositionMode_Source);
-            lp.setTransform(toLayer);
-            lp.fillRect(toLayer.inverted().mapRect(QRectF(layer.rect())), brush);
-        }
+        QImage layer = solid ? scratch(Scratch::layer, mask.size(), QImage::Format_ARGB32_Premultiplied)
+                             : brushLayer(mask, brush, toLayer);
         // What DestinationIn with the mask makes, in one pass over the layer.
         const QRgb colour = qPremultiply(brush.color().rgba());
         for (int y = 0; y < layer.height(); ++y) {
@@ -589,6 +596,39 @@ private:
                 RenderPaint::multiplyByCoverage(out, m, layer.width());
         }
         return layer;
+    }
+
+    // What draw() of through()'s layer at device pixel `at` makes, blended straight into the
+    // target's pixels: only where that draw is a plain source-over at whole pixels onto a
+    // premultiplied image, else false and nothing is drawn.
+    static bool blendOnto(QPainter& target, const QImage& mask, const QBrush& brush,
+                          const QTransform& toLayer, const QPoint& at) {
+        QPaintDevice* device = target.device();
+        if (!device || device->devType() != QInternal::Image || target.hasClipping() ||
+            target.opacity() != 1.0 || target.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
+            return false;
+        const QRect r = QRect(at, mask.size()) & image->rect();
+        if (r.isEmpty())
+            return true;
+        const bool solid = brush.style() == Qt::SolidPattern;
+        const QImage fill = solid ? QImage() : brushLayer(mask, brush, toLayer);
+        const QRgb colour = qPremultiply(brush.color().rgba());
+        uchar* bits = image->bits();
+        const qsizetype bpl = image->bytesPerLine();
+        const int dx = r.left() - at.x();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(bits + y * bpl) + r.left();
+            const uchar* m = mask.constScanLine(y - at.y()) + dx;
+            if (solid)
+                RenderPaint::colourThroughCoverageOver(out, m, colour, r.width());
+            else
+                RenderPaint::pixelsThroughCoverageOver(
+                    out, reinterpret_cast<const QRgb*>(fill.constScanLine(y - at.y())) + dx, m, r.width());
+        }
+        return true;
     }
 
     // A layer over device pixels `where`, smoothly scaled when it is smaller.

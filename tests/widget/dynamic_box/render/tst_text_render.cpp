@@ -96,6 +96,51 @@ private slots:
         QCOMPARE(int(d[1]), 77);
     }
 
+    // Colour or pixels laid through a coverage straight over an image give what laying the
+    // coloured layer over it with a painter gives, pixel for pixel.
+    void throughCoverageOverIsAPaintersSourceOver() {
+        constexpr int w = 67, h = 9;
+        quint32 seed = 11;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 24;
+        };
+        QImage under(w, h, QImage::Format_ARGB32_Premultiplied), pixels(w, h, under.format());
+        QImage coverage(w, h, QImage::Format_Alpha8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                under.setPixel(x, y, qPremultiply(qRgba(next(), next(), next(), next())));
+                pixels.setPixel(x, y, qPremultiply(qRgba(next(), next(), next(), next())));
+                // whole runs without coverage, full coverage and everything between
+                const uint c = next();
+                coverage.scanLine(y)[x] = uchar(x / 8 % 3 == 0 ? 0 : x / 8 % 3 == 1 ? 255 : c);
+            }
+        for (const bool colour : {true, false}) {
+            const QRgb c = qPremultiply(qRgba(30, 200, 120, 170));
+            QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+            QImage blended = under;
+            for (int y = 0; y < h; ++y) {
+                auto* l = reinterpret_cast<QRgb*>(layer.scanLine(y));
+                auto* b = reinterpret_cast<QRgb*>(blended.scanLine(y));
+                const uchar* m = coverage.constScanLine(y);
+                if (colour) {
+                    RenderPaint::colourByCoverage(l, m, c, w);
+                    RenderPaint::colourThroughCoverageOver(b, m, c, w);
+                } else {
+                    std::memcpy(l, pixels.constScanLine(y), size_t(w) * 4);
+                    RenderPaint::multiplyByCoverage(l, m, w);
+                    RenderPaint::pixelsThroughCoverageOver(
+                        b, reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), m, w);
+                }
+            }
+            QImage painted = under;
+            QPainter p(&painted);
+            p.drawImage(0, 0, layer);
+            p.end();
+            QCOMPARE(blended, painted);
+        }
+    }
+
     // The blur down the columns (run sixteen bytes at a time) gives what the blur along the rows
     // gives the same image turned on its side, for both formats, both edges and widths that
     // leave a tail.
