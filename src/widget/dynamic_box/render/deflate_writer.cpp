@@ -18,17 +18,18 @@ constexpr int32_t kWindow = 32768;
 constexpr int kHashBits = 15;
 constexpr size_t kBlockSymbols = size_t(1) << 16;
 constexpr size_t kStoredMax = 65535;
-constexpr int kSkipShift = 5;
 
 constexpr uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint16_t kDistBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr uint8_t kCodeLenOrder[kCodeLenSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr uint8_t kCodeLenOrder[kCodeLenSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 struct Tables {
     uint8_t lenCode[kMaxMatch + 1] = {};
@@ -47,7 +48,9 @@ struct Tables {
 };
 const Tables kTables;
 
-inline uint32_t distCodeOf(uint32_t d) { return kTables.distCode[d < 256 ? d : 256 + (d >> 7)]; }
+inline uint32_t distCodeOf(uint32_t d) {
+    return kTables.distCode[d < 256 ? d : 256 + (d >> 7)];
+}
 
 inline uint32_t load32(const uint8_t* p) {
     uint32_t v;
@@ -80,9 +83,9 @@ struct BitWriter {
             for (int i = 0; i < 8; ++i)
                 out[i] = uint8_t(buf >> (8 * i));
         }
-        const unsigned bytes = count >> 3;
-        out += bytes;
-        buf = bytes ? buf >> (8 * bytes) : buf;
+        // count stays below 64, so the shift is below 64 too
+        out += count >> 3;
+        buf >>= count & ~7u;
         count &= 7;
     }
     void alignToByte() {
@@ -177,10 +180,15 @@ void buildCodes(const uint8_t* lens, int n, uint16_t* codes) {
     }
 }
 
+// A run of literals (taken from the input) followed by a match.
+struct Sequence {
+    uint32_t literals;
+    uint16_t length;
+    uint16_t distance; // less one
+};
 
-// Symbols of one block: a literal is its byte, a match (distance << 16) | length.
 struct Block {
-    std::vector<uint32_t> tokens = std::vector<uint32_t>(kBlockSymbols);
+    std::vector<Sequence> sequences = std::vector<Sequence>(kBlockSymbols);
     size_t count = 0;
     uint32_t litFreq[kLitLenSymbols] = {};
     uint32_t distFreq[kDistSymbols] = {};
@@ -243,7 +251,7 @@ void writeBlock(BitWriter& bw, Block& block, const uint8_t* data, size_t size, b
     uint8_t rleExtra[kLitLenSymbols + kDistSymbols];
     int rleCount = 0;
     uint32_t clFreq[kCodeLenSymbols] = {};
-    const auto emit = [&](int sym, int extra) {
+    const auto addCode = [&](int sym, int extra) {
         rle[rleCount] = uint8_t(sym);
         rleExtra[rleCount++] = uint8_t(extra);
         ++clFreq[sym];
@@ -258,24 +266,24 @@ void writeBlock(BitWriter& bw, Block& block, const uint8_t* data, size_t size, b
         if (l == 0) {
             while (run >= 11) {
                 const int k = std::min(run, 138);
-                emit(18, k - 11);
+                addCode(18, k - 11);
                 run -= k;
             }
             if (run >= 3) {
-                emit(17, run - 3);
+                addCode(17, run - 3);
                 run = 0;
             }
         } else {
-            emit(l, 0);
+            addCode(l, 0);
             --run;
             while (run >= 3) {
                 const int k = std::min(run, 6);
-                emit(16, k - 3);
+                addCode(16, k - 3);
                 run -= k;
             }
         }
         for (; run > 0; --run)
-            emit(l, 0);
+            addCode(l, 0);
     }
     keepTwoCodes(clFreq, kCodeLenSymbols);
     uint8_t clLens[kCodeLenSymbols];
@@ -335,20 +343,30 @@ void writeBlock(BitWriter& bw, Block& block, const uint8_t* data, size_t size, b
     }
     // A local copy stays in registers; the output bytes could otherwise alias it.
     BitWriter w = bw;
-    const uint32_t* const tokens = block.tokens.data();
-    for (size_t i = 0; i < block.count; ++i) {
-        const uint32_t t = tokens[i];
-        if (t < 256) {
-            w.put(litCodes[t], litLens[t]);
-        } else {
-            const uint32_t len = t & 0xffff;
-            const uint32_t dist = (t >> 16) - 1;
-            const uint32_t dc = distCodeOf(dist);
-            w.put(lenBits[len], lenCount[len]);
-            w.put(distCodes[dc] | (dist - (kDistBase[dc] - 1u)) << distLens[dc], distLens[dc] + kDistExtra[dc]);
+    const auto putLiterals = [&](const uint8_t* q, const uint8_t* end) {
+        // Three codes of up to 15 bits fit between flushes.
+        for (; end - q >= 3; q += 3) {
+            w.put(litCodes[q[0]], litLens[q[0]]);
+            w.put(litCodes[q[1]], litLens[q[1]]);
+            w.put(litCodes[q[2]], litLens[q[2]]);
+            w.flush();
         }
+        for (; q < end; ++q)
+            w.put(litCodes[*q], litLens[*q]);
+        w.flush();
+    };
+    const uint8_t* q = data;
+    for (size_t i = 0; i < block.count; ++i) {
+        const Sequence sq = block.sequences[i];
+        putLiterals(q, q + sq.literals);
+        q += sq.literals + sq.length;
+        const uint32_t dist = sq.distance;
+        const uint32_t dc = distCodeOf(dist);
+        w.put(lenBits[sq.length], lenCount[sq.length]);
+        w.put(distCodes[dc] | (dist - (kDistBase[dc] - 1u)) << distLens[dc], distLens[dc] + kDistExtra[dc]);
         w.flush();
     }
+    putLiterals(q, data + size);
     bw = w;
     bw.put(litCodes[256], litLens[256]);
     bw.flush();
@@ -374,7 +392,9 @@ inline size_t matchLength(const uint8_t* a, const uint8_t* b, size_t from, size_
 
 } // namespace
 
-size_t DeflateWriter::bound(size_t size) { return size + size / 2048 + 64; }
+size_t DeflateWriter::bound(size_t size) {
+    return size + size / 2048 + 64;
+}
 
 size_t DeflateWriter::compress(const uint8_t* in, size_t size, uint8_t* out, bool last) {
     BitWriter bw{out};
@@ -390,58 +410,47 @@ size_t DeflateWriter::compress(const uint8_t* in, size_t size, uint8_t* out, boo
         table.assign(size_t(1) << kHashBits, -kWindow - 1);
         block.clear();
         int32_t* const head = table.data();
-        uint32_t* const tokens = block.tokens.data();
+        Sequence* const sequences = block.sequences.data();
         uint32_t* const litFreq = block.litFreq;
         uint32_t* const distFreq = block.distFreq;
         size_t count = 0;
+        size_t symbols = 0;
         size_t p = 0;
         size_t blockStart = 0;
-        const auto literal = [&](uint8_t b) {
-            tokens[count++] = b;
-            ++litFreq[b];
-        };
-        // Room for one more step of literals.
-        const auto startBlockIfFull = [&] {
-            if (count + kMaxMatch < kBlockSymbols)
-                return;
-            block.count = count;
-            writeBlock(bw, block, in + blockStart, p - blockStart, false);
-            blockStart = p;
-            block.clear();
-            count = 0;
-        };
-        // Bytes since the last match: in data that does not repeat, the search steps over more and
-        // more of them (each still goes out as a literal).
-        uint32_t misses = 0;
+        size_t literalStart = 0;
         while (p + kMinMatch <= size) {
-            startBlockIfFull();
             const uint32_t cur = load32(in + p);
             const uint32_t h = (cur * 0x9E3779B1u) >> (32 - kHashBits);
             const int32_t cand = head[h];
             head[h] = int32_t(p);
             const uint32_t dist = uint32_t(int32_t(p) - cand);
-            if (dist <= uint32_t(kWindow) && load32(in + cand) == cur) {
-                const size_t len =
-                    matchLength(in + p, in + cand, kMinMatch, std::min<size_t>(kMaxMatch, size - p));
-                tokens[count++] = (dist << 16) | uint32_t(len);
-                ++litFreq[257 + kTables.lenCode[len]];
-                ++distFreq[distCodeOf(dist - 1)];
-                p += len;
-                misses = 0;
-            } else {
-                const size_t step = std::min<size_t>(1 + (misses++ >> kSkipShift), size - kMinMatch + 1 - p);
-                for (size_t i = 0; i < step; ++i)
-                    literal(in[p + i]);
-                p += step;
+            if (dist > uint32_t(kWindow) || load32(in + cand) != cur) {
+                ++p;
+                continue;
+            }
+            const size_t len =
+                matchLength(in + p, in + cand, kMinMatch, std::min<size_t>(kMaxMatch, size - p));
+            for (size_t i = literalStart; i < p; ++i)
+                ++litFreq[in[i]];
+            sequences[count++] = {uint32_t(p - literalStart), uint16_t(len), uint16_t(dist - 1)};
+            ++litFreq[257 + kTables.lenCode[len]];
+            ++distFreq[distCodeOf(dist - 1)];
+            symbols += p - literalStart + 1;
+            p += len;
+            literalStart = p;
+            if (symbols >= kBlockSymbols) {
+                block.count = count;
+                writeBlock(bw, block, in + blockStart, p - blockStart, false);
+                blockStart = p;
+                block.clear();
+                count = 0;
+                symbols = 0;
             }
         }
-        while (p < size) {
-            startBlockIfFull();
-            literal(in[p]);
-            ++p;
-        }
+        for (size_t i = literalStart; i < size; ++i)
+            ++litFreq[in[i]];
         block.count = count;
-        writeBlock(bw, block, in + blockStart, p - blockStart, last);
+        writeBlock(bw, block, in + blockStart, size - blockStart, last);
     }
     if (!last) {
         bw.put(0, 3);

@@ -1,5 +1,6 @@
 #include "widget/dynamic_box/render/png_encoder.h"
 #include "common/base/work_pools.h"
+#include "widget/dynamic_box/render/deflate_writer.h"
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -35,58 +36,80 @@ struct Strip {
     qint64 rawLength = 0;
 };
 
-// Straight RGBA of one row; `Up` filter against the previous row.
-void rgbaRow(const QImage& image, int y, uchar* out) {
-    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+// Straight RGBA bytes of a premultiplied pixel, as a little-endian word.
+inline quint32 straightRgba(QRgb premultiplied) {
+    const QRgb p = qUnpremultiply(premultiplied);
+    return qToLittleEndian((p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16));
+}
+
+// Bytewise a - b of four bytes at once.
+inline quint32 subBytes(quint32 a, quint32 b) {
+    return ((a | 0x80808080u) - (b & 0x7f7f7f7fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
+// The strip's rows as PNG filters them: a filter byte (`Up`, none on the first row), then each
+// byte less the one above it. Straight alpha.
+void filterRows(const QImage& image, const Strip& s, uchar* raw) {
     // QImage::width() is a call the loop would make for every pixel
     const int w = image.width();
-    for (int x = 0; x < w; ++x) {
-        const QRgb p = qUnpremultiply(in[x]);
-        out[4 * x] = uchar(qRed(p));
-        out[4 * x + 1] = uchar(qGreen(p));
-        out[4 * x + 2] = uchar(qBlue(p));
-        out[4 * x + 3] = uchar(qAlpha(p));
+    thread_local std::vector<quint32> above, row;
+    above.assign(size_t(w), 0);
+    row.resize(size_t(w));
+    if (s.firstRow > 0) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(s.firstRow - 1));
+        for (int x = 0; x < w; ++x)
+            above[size_t(x)] = straightRgba(in[x]);
+    }
+    for (int r = 0; r < s.rows; ++r) {
+        const int y = s.firstRow + r;
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        *raw++ = y > 0 ? 2 : 0;
+        quint32* const cur = row.data();
+        const quint32* const prev = above.data();
+        for (int x = 0; x < w; ++x) {
+            const quint32 v = straightRgba(in[x]);
+            cur[x] = v;
+            const quint32 d = subBytes(v, prev[x]);
+            std::memcpy(raw + 4 * x, &d, 4);
+        }
+        raw += 4 * size_t(w);
+        std::swap(above, row);
     }
 }
 
 void encodeStrip(const QImage& image, Strip& s, int level) {
-    const int w = image.width();
-    const qsizetype rowBytes = qsizetype(w) * 4;
-    const size_t n = size_t(rowBytes);
-    std::vector<uchar> prev(n, 0), cur(n), raw(n + 1);
-    if (s.firstRow > 0)
-        rgbaRow(image, s.firstRow - 1, prev.data());
-    z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    const size_t rawLength = (size_t(image.width()) * 4 + 1) * size_t(s.rows);
+    thread_local std::vector<uchar> raw;
+    raw.resize(rawLength);
+    filterRows(image, s, raw.data());
+    s.adler = adler32(adler32(0, nullptr, 0), raw.data(), uInt(rawLength));
+    s.rawLength = qint64(rawLength);
+
     // Deflated straight into the chunk (length, type, data, CRC); its bytes are not cleared first,
     // so only the pages the data reaches are ever touched.
-    const uLong bound = deflateBound(&z, uLong((rowBytes + 1) * s.rows)) + 64;
     QByteArray& out = s.chunk;
-    out.resize(qsizetype(8 + bound + 4));
+    size_t length = 0;
+    if (level == 1) {
+        // Our own deflate: several times zlib's fastest level at a few per cent more bytes.
+        out.resize(qsizetype(8 + DeflateWriter::bound(rawLength) + 4));
+        length =
+            DeflateWriter::compress(raw.data(), rawLength, reinterpret_cast<uchar*>(out.data()) + 8, s.last);
+    } else {
+        z_stream z{};
+        deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        const uLong bound = deflateBound(&z, uLong(rawLength)) + 64;
+        out.resize(qsizetype(8 + bound + 4));
+        z.next_in = raw.data();
+        z.avail_in = uInt(rawLength);
+        z.next_out = reinterpret_cast<uchar*>(out.data()) + 8;
+        z.avail_out = uInt(bound);
+        deflate(&z, s.last ? Z_FINISH : Z_SYNC_FLUSH);
+        length = size_t(bound - z.avail_out);
+        deflateEnd(&z);
+    }
     auto* base = reinterpret_cast<uchar*>(out.data());
     std::memcpy(base + 4, "IDAT", 4);
-    z.next_out = base + 8;
-    z.avail_out = uInt(bound);
-    uLong adler = adler32(0, nullptr, 0);
-    for (int r = 0; r < s.rows; ++r) {
-        const int y = s.firstRow + r;
-        rgbaRow(image, y, cur.data());
-        const bool up = y > 0;
-        raw[0] = up ? 2 : 0;
-        for (qsizetype i = 0; i < rowBytes; ++i)
-            raw[size_t(i) + 1] = up ? uchar(cur[size_t(i)] - prev[size_t(i)]) : cur[size_t(i)];
-        adler = adler32(adler, raw.data(), uInt(raw.size()));
-        z.next_in = raw.data();
-        z.avail_in = uInt(raw.size());
-        const bool end = r == s.rows - 1;
-        deflate(&z, end ? (s.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
-        std::swap(prev, cur);
-    }
-    const quint32 length = quint32(bound - z.avail_out);
-    deflateEnd(&z);
-    s.adler = adler;
-    s.rawLength = qint64(rowBytes + 1) * s.rows;
-    qToBigEndian(length, base);
+    qToBigEndian(quint32(length), base);
     qToBigEndian(quint32(crc32(0, base + 4, uInt(length + 4))), base + 8 + length);
     out.truncate(qsizetype(8 + length + 4));
 }
