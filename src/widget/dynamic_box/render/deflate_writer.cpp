@@ -390,6 +390,23 @@ inline size_t matchLength(const uint8_t* a, const uint8_t* b, size_t from, size_
     return len;
 }
 
+// The next position from p on whose first bytes were last seen within the window (its distance in
+// dist), or end. A loop of its own keeps p in a register.
+inline size_t nextMatch(const uint8_t* in, size_t p, size_t end, int32_t* head, uint32_t& dist) {
+    for (; p < end; ++p) {
+        const uint32_t cur = load32(in + p);
+        const uint32_t h = (cur * 0x9E3779B1u) >> (32 - kHashBits);
+        const int32_t cand = head[h];
+        head[h] = int32_t(p);
+        const uint32_t d = uint32_t(int32_t(p) - cand);
+        if (d <= uint32_t(kWindow) && load32(in + cand) == cur) {
+            dist = d;
+            return p;
+        }
+    }
+    return end;
+}
+
 } // namespace
 
 size_t DeflateWriter::bound(size_t size) {
@@ -418,18 +435,14 @@ size_t DeflateWriter::compress(const uint8_t* in, size_t size, uint8_t* out, boo
         size_t p = 0;
         size_t blockStart = 0;
         size_t literalStart = 0;
-        while (p + kMinMatch <= size) {
-            const uint32_t cur = load32(in + p);
-            const uint32_t h = (cur * 0x9E3779B1u) >> (32 - kHashBits);
-            const int32_t cand = head[h];
-            head[h] = int32_t(p);
-            const uint32_t dist = uint32_t(int32_t(p) - cand);
-            if (dist > uint32_t(kWindow) || load32(in + cand) != cur) {
-                ++p;
-                continue;
-            }
+        const size_t searchEnd = size >= size_t(kMinMatch) ? size - kMinMatch + 1 : 0;
+        while (true) {
+            uint32_t dist = 0;
+            p = nextMatch(in, p, searchEnd, head, dist);
+            if (p == searchEnd)
+                break;
             const size_t len =
-                matchLength(in + p, in + cand, kMinMatch, std::min<size_t>(kMaxMatch, size - p));
+                matchLength(in + p, in + p - dist, kMinMatch, std::min<size_t>(kMaxMatch, size - p));
             for (size_t i = literalStart; i < p; ++i)
                 ++litFreq[in[i]];
             sequences[count++] = {uint32_t(p - literalStart), uint16_t(len), uint16_t(dist - 1)};
