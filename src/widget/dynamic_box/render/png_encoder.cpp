@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -36,9 +37,10 @@ struct Strip {
     qint64 rawLength = 0;
 };
 
-// Straight RGBA bytes of a premultiplied pixel, as a little-endian word.
-inline quint32 straightRgba(QRgb premultiplied) {
-    const QRgb p = qUnpremultiply(premultiplied);
+// Straight RGBA bytes of a premultiplied pixel, as a little-endian word; for an opaque image
+// (Bytes 3) the pixel is already straight and its fourth byte is written over.
+template <int Bytes> inline quint32 pixelBytes(QRgb premultiplied) {
+    const QRgb p = Bytes == 4 ? qUnpremultiply(premultiplied) : premultiplied;
     return qToLittleEndian((p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16));
 }
 
@@ -48,8 +50,8 @@ inline quint32 subBytes(quint32 a, quint32 b) {
 }
 
 // The strip's rows as PNG filters them: a filter byte (`Up`, none on the first row), then each
-// byte less the one above it. Straight alpha.
-void filterRows(const QImage& image, const Strip& s, uchar* raw) {
+// byte less the one above it. Straight alpha. Writes one byte past the rows.
+template <int Bytes> void filterRows(const QImage& image, const Strip& s, uchar* raw) {
     // QImage::width() is a call the loop would make for every pixel
     const int w = image.width();
     thread_local std::vector<quint32> above, row;
@@ -58,7 +60,7 @@ void filterRows(const QImage& image, const Strip& s, uchar* raw) {
     if (s.firstRow > 0) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(s.firstRow - 1));
         for (int x = 0; x < w; ++x)
-            above[size_t(x)] = straightRgba(in[x]);
+            above[size_t(x)] = pixelBytes<Bytes>(in[x]);
     }
     for (int r = 0; r < s.rows; ++r) {
         const int y = s.firstRow + r;
@@ -67,21 +69,38 @@ void filterRows(const QImage& image, const Strip& s, uchar* raw) {
         quint32* const cur = row.data();
         const quint32* const prev = above.data();
         for (int x = 0; x < w; ++x) {
-            const quint32 v = straightRgba(in[x]);
+            const quint32 v = pixelBytes<Bytes>(in[x]);
             cur[x] = v;
             const quint32 d = subBytes(v, prev[x]);
-            std::memcpy(raw + 4 * x, &d, 4);
+            std::memcpy(raw + Bytes * x, &d, 4);
         }
-        raw += 4 * size_t(w);
+        raw += Bytes * size_t(w);
         std::swap(above, row);
     }
 }
 
-void encodeStrip(const QImage& image, Strip& s, int level) {
-    const size_t rawLength = (size_t(image.width()) * 4 + 1) * size_t(s.rows);
+// Whether every pixel of the rows is opaque.
+bool opaqueRows(const QImage& image, int firstRow, int rows) {
+    const int w = image.width();
+    for (int y = firstRow; y < firstRow + rows; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xffffffffu;
+        for (int x = 0; x < w; ++x)
+            all &= in[x];
+        if (qAlpha(all) != 255)
+            return false;
+    }
+    return true;
+}
+
+void encodeStrip(const QImage& image, Strip& s, int level, bool opaque) {
+    const size_t rawLength = (size_t(image.width()) * (opaque ? 3 : 4) + 1) * size_t(s.rows);
     thread_local std::vector<uchar> raw;
-    raw.resize(rawLength);
-    filterRows(image, s, raw.data());
+    raw.resize(rawLength + 4);
+    if (opaque)
+        filterRows<3>(image, s, raw.data());
+    else
+        filterRows<4>(image, s, raw.data());
     s.adler = adler32(adler32(0, nullptr, 0), raw.data(), uInt(rawLength));
     s.rawLength = qint64(rawLength);
 
@@ -130,7 +149,16 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
         strips.push_back(s);
     }
     strips.back().last = true;
-    QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) { encodeStrip(image, s, level); });
+    // An opaque image goes out as RGB: a quarter fewer bytes to filter and deflate for the price of
+    // one read of the pixels.
+    std::atomic<bool> translucent = false;
+    QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](const Strip& s) {
+        if (!translucent.load(std::memory_order_relaxed) && !opaqueRows(image, s.firstRow, s.rows))
+            translucent.store(true, std::memory_order_relaxed);
+    });
+    const bool opaque = !translucent.load();
+    QtConcurrent::blockingMap(WorkPools::cpu(), strips,
+                              [&](Strip& s) { encodeStrip(image, s, level, opaque); });
 
     std::vector<QByteArray> parts;
     parts.reserve(strips.size() + 2);
@@ -138,7 +166,7 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
     QByteArray ihdr;
     putU32(ihdr, quint32(image.width()));
     putU32(ihdr, quint32(h));
-    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    ihdr.append(char(8)).append(char(opaque ? 2 : 6)).append(char(0)).append(char(0)).append(char(0));
     putChunk(head, "IHDR", ihdr);
     putChunk(head, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
     parts.push_back(std::move(head));

@@ -162,7 +162,10 @@ private slots:
         }
         const QImage pm = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage back;
-        QVERIFY(back.loadFromData(PngEncoder::encode(pm, 1), "PNG"));
+        const QByteArray png = PngEncoder::encode(pm, 1);
+        // Opaque images go out as RGB, others as RGBA.
+        QCOMPARE(int(png.at(25)), opaque ? 2 : 6);
+        QVERIFY(back.loadFromData(png, "PNG"));
         QCOMPARE(back.size(), size);
         QCOMPARE(back.convertToFormat(QImage::Format_ARGB32_Premultiplied), pm);
     }
