@@ -49,9 +49,19 @@ inline quint32 subBytes(quint32 a, quint32 b) {
     return ((a | 0x80808080u) - (b & 0x7f7f7f7fu)) ^ ((a ^ ~b) & 0x80808080u);
 }
 
+// Whether every pixel of the row is opaque.
+bool opaqueRow(const QRgb* in, int w) {
+    QRgb all = 0xffffffffu;
+    for (int x = 0; x < w; ++x)
+        all &= in[x];
+    return qAlpha(all) == 255;
+}
+
 // The strip's rows as PNG filters them: a filter byte (`Up`, none on the first row), then each
-// byte less the one above it. Straight alpha. Writes one byte past the rows.
-template <int Bytes> void filterRows(const QImage& image, const Strip& s, uchar* raw) {
+// byte less the one above it. Straight alpha. Writes one byte past the rows. As RGB (Bytes 3) it
+// gives up at a row that is not opaque, or once `stop` is set.
+template <int Bytes>
+bool filterRows(const QImage& image, const Strip& s, uchar* raw, const std::atomic<bool>& stop) {
     // QImage::width() is a call the loop would make for every pixel
     const int w = image.width();
     thread_local std::vector<quint32> above, row;
@@ -65,6 +75,8 @@ template <int Bytes> void filterRows(const QImage& image, const Strip& s, uchar*
     for (int r = 0; r < s.rows; ++r) {
         const int y = s.firstRow + r;
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (Bytes == 3 && (stop.load(std::memory_order_relaxed) || !opaqueRow(in, w)))
+            return false;
         *raw++ = y > 0 ? 2 : 0;
         quint32* const cur = row.data();
         const quint32* const prev = above.data();
@@ -77,30 +89,16 @@ template <int Bytes> void filterRows(const QImage& image, const Strip& s, uchar*
         raw += Bytes * size_t(w);
         std::swap(above, row);
     }
-}
-
-// Whether every pixel of the rows is opaque.
-bool opaqueRows(const QImage& image, int firstRow, int rows) {
-    const int w = image.width();
-    for (int y = firstRow; y < firstRow + rows; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRgb all = 0xffffffffu;
-        for (int x = 0; x < w; ++x)
-            all &= in[x];
-        if (qAlpha(all) != 255)
-            return false;
-    }
     return true;
 }
 
-void encodeStrip(const QImage& image, Strip& s, int level, bool opaque) {
+// False when written as RGB and a pixel is not opaque (or `stop` was set).
+bool encodeStrip(const QImage& image, Strip& s, int level, bool opaque, const std::atomic<bool>& stop) {
     const size_t rawLength = (size_t(image.width()) * (opaque ? 3 : 4) + 1) * size_t(s.rows);
     thread_local std::vector<uchar> raw;
     raw.resize(rawLength + 4);
-    if (opaque)
-        filterRows<3>(image, s, raw.data());
-    else
-        filterRows<4>(image, s, raw.data());
+    if (opaque ? !filterRows<3>(image, s, raw.data(), stop) : !filterRows<4>(image, s, raw.data(), stop))
+        return false;
     s.adler = adler32(adler32(0, nullptr, 0), raw.data(), uInt(rawLength));
     s.rawLength = qint64(rawLength);
 
@@ -131,6 +129,7 @@ void encodeStrip(const QImage& image, Strip& s, int level, bool opaque) {
     qToBigEndian(quint32(length), base);
     qToBigEndian(quint32(crc32(0, base + 4, uInt(length + 4))), base + 8 + length);
     out.truncate(qsizetype(8 + length + 4));
+    return true;
 }
 
 // The file in pieces: signature and header, one chunk per strip, the stream's end.
@@ -149,16 +148,24 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
         strips.push_back(s);
     }
     strips.back().last = true;
-    // An opaque image goes out as RGB: a quarter fewer bytes to filter and deflate for the price of
-    // one read of the pixels.
+    // An opaque image (most cards have a background) goes out as RGB, a quarter fewer bytes to
+    // filter and deflate. The strips try RGB first, each checking its rows as it goes; a pixel that
+    // is not opaque stops them all and they are written again as RGBA. A clear corner skips the try.
+    const QRgb* const top = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+    const QRgb* const bottom = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1));
+    bool opaque = qAlpha(top[0]) == 255 && qAlpha(bottom[image.width() - 1]) == 255;
     std::atomic<bool> translucent = false;
-    QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](const Strip& s) {
-        if (!translucent.load(std::memory_order_relaxed) && !opaqueRows(image, s.firstRow, s.rows))
-            translucent.store(true, std::memory_order_relaxed);
-    });
-    const bool opaque = !translucent.load();
-    QtConcurrent::blockingMap(WorkPools::cpu(), strips,
-                              [&](Strip& s) { encodeStrip(image, s, level, opaque); });
+    if (opaque) {
+        QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) {
+            if (!encodeStrip(image, s, level, true, translucent))
+                translucent.store(true, std::memory_order_relaxed);
+        });
+        opaque = !translucent.load();
+    }
+    if (!opaque) {
+        QtConcurrent::blockingMap(WorkPools::cpu(), strips,
+                                  [&](Strip& s) { encodeStrip(image, s, level, false, translucent); });
+    }
 
     std::vector<QByteArray> parts;
     parts.reserve(strips.size() + 2);

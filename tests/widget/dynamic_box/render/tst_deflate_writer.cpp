@@ -141,13 +141,17 @@ private slots:
     void pngPixels_data() {
         QTest::addColumn<bool>("opaque");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("opaque") << true << QSize(333, 97);
-        QTest::newRow("translucent") << false << QSize(333, 97);
-        QTest::newRow("many strips") << false << QSize(1500, 700);
+        // A half-transparent pixel in an otherwise opaque image (none when outside).
+        QTest::addColumn<QPoint>("hole");
+        QTest::newRow("opaque") << true << QSize(333, 97) << QPoint(-1, -1);
+        QTest::newRow("translucent") << false << QSize(333, 97) << QPoint(-1, -1);
+        QTest::newRow("many strips") << false << QSize(1500, 700) << QPoint(-1, -1);
+        QTest::newRow("opaque but one pixel late") << true << QSize(1500, 700) << QPoint(700, 650);
     }
     void pngPixels() {
         QFETCH(bool, opaque);
         QFETCH(QSize, size);
+        QFETCH(QPoint, hole);
         QImage img(size, QImage::Format_ARGB32);
         QRandomGenerator gen(3);
         for (int y = 0; y < size.height(); ++y) {
@@ -160,11 +164,14 @@ private slots:
                                    : qRgba(x / 100 * 20, 120, y / 50 * 10, a));
             }
         }
+        if (img.rect().contains(hole))
+            img.setPixel(hole, qRgba(200, 100, 50, 128));
+        const bool rgb = opaque && !img.rect().contains(hole);
         const QImage pm = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage back;
         const QByteArray png = PngEncoder::encode(pm, 1);
         // Opaque images go out as RGB, others as RGBA.
-        QCOMPARE(int(png.at(25)), opaque ? 2 : 6);
+        QCOMPARE(int(png.at(25)), rgb ? 2 : 6);
         QVERIFY(back.loadFromData(png, "PNG"));
         QCOMPARE(back.size(), size);
         QCOMPARE(back.convertToFormat(QImage::Format_ARGB32_Premultiplied), pm);
