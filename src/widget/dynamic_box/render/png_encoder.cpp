@@ -107,7 +107,7 @@ bool encodeStrip(const QImage& image, Strip& s, int level, bool opaque, const st
     QByteArray& out = s.chunk;
     size_t length = 0;
     if (level == 1) {
-        // Our own deflate: several times zlib's fastest level at a few per cent more bytes.
+        // Our own deflate: about three times zlib's fastest level at a few per cent more bytes.
         out.resize(qsizetype(8 + DeflateWriter::bound(rawLength) + 4));
         length =
             DeflateWriter::compress(raw.data(), rawLength, reinterpret_cast<uchar*>(out.data()) + 8, s.last);
