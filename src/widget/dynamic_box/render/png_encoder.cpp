@@ -1,5 +1,6 @@
 #include "widget/dynamic_box/render/png_encoder.h"
 #include "common/base/work_pools.h"
+#include "widget/dynamic_box/render/deflate_writer.h"
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -8,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -35,60 +37,99 @@ struct Strip {
     qint64 rawLength = 0;
 };
 
-// Straight RGBA of one row; `Up` filter against the previous row.
-void rgbaRow(const QImage& image, int y, uchar* out) {
-    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    // QImage::width() is a call the loop would make for every pixel
-    const int w = image.width();
-    for (int x = 0; x < w; ++x) {
-        const QRgb p = qUnpremultiply(in[x]);
-        out[4 * x] = uchar(qRed(p));
-        out[4 * x + 1] = uchar(qGreen(p));
-        out[4 * x + 2] = uchar(qBlue(p));
-        out[4 * x + 3] = uchar(qAlpha(p));
-    }
+// Straight RGBA bytes of a premultiplied pixel, as a little-endian word; for an opaque image
+// (Bytes 3) the pixel is already straight and its fourth byte is written over.
+template <int Bytes> inline quint32 pixelBytes(QRgb premultiplied) {
+    const QRgb p = Bytes == 4 ? qUnpremultiply(premultiplied) : premultiplied;
+    return qToLittleEndian((p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16));
 }
 
-void encodeStrip(const QImage& image, Strip& s, int level) {
+// Bytewise a - b of four bytes at once.
+inline quint32 subBytes(quint32 a, quint32 b) {
+    return ((a | 0x80808080u) - (b & 0x7f7f7f7fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
+// Whether every pixel of the row is opaque.
+bool opaqueRow(const QRgb* in, int w) {
+    QRgb all = 0xffffffffu;
+    for (int x = 0; x < w; ++x)
+        all &= in[x];
+    return qAlpha(all) == 255;
+}
+
+// The strip's rows as PNG filters them: a filter byte (`Up`, none on the first row), then each
+// byte less the one above it. Straight alpha. Writes one byte past the rows. As RGB (Bytes 3) it
+// gives up at a row that is not opaque, or once `stop` is set.
+template <int Bytes>
+bool filterRows(const QImage& image, const Strip& s, uchar* raw, const std::atomic<bool>& stop) {
+    // QImage::width() is a call the loop would make for every pixel
     const int w = image.width();
-    const qsizetype rowBytes = qsizetype(w) * 4;
-    const size_t n = size_t(rowBytes);
-    std::vector<uchar> prev(n, 0), cur(n), raw(n + 1);
-    if (s.firstRow > 0)
-        rgbaRow(image, s.firstRow - 1, prev.data());
-    z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    // Deflated straight into the chunk (length, type, data, CRC); its bytes are not cleared first,
-    // so only the pages the data reaches are ever touched.
-    const uLong bound = deflateBound(&z, uLong((rowBytes + 1) * s.rows)) + 64;
-    QByteArray& out = s.chunk;
-    out.resize(qsizetype(8 + bound + 4));
-    auto* base = reinterpret_cast<uchar*>(out.data());
-    std::memcpy(base + 4, "IDAT", 4);
-    z.next_out = base + 8;
-    z.avail_out = uInt(bound);
-    uLong adler = adler32(0, nullptr, 0);
+    thread_local std::vector<quint32> above, row;
+    above.assign(size_t(w), 0);
+    row.resize(size_t(w));
+    if (s.firstRow > 0) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(s.firstRow - 1));
+        for (int x = 0; x < w; ++x)
+            above[size_t(x)] = pixelBytes<Bytes>(in[x]);
+    }
     for (int r = 0; r < s.rows; ++r) {
         const int y = s.firstRow + r;
-        rgbaRow(image, y, cur.data());
-        const bool up = y > 0;
-        raw[0] = up ? 2 : 0;
-        for (qsizetype i = 0; i < rowBytes; ++i)
-            raw[size_t(i) + 1] = up ? uchar(cur[size_t(i)] - prev[size_t(i)]) : cur[size_t(i)];
-        adler = adler32(adler, raw.data(), uInt(raw.size()));
-        z.next_in = raw.data();
-        z.avail_in = uInt(raw.size());
-        const bool end = r == s.rows - 1;
-        deflate(&z, end ? (s.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
-        std::swap(prev, cur);
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (Bytes == 3 && (stop.load(std::memory_order_relaxed) || !opaqueRow(in, w)))
+            return false;
+        *raw++ = y > 0 ? 2 : 0;
+        quint32* const cur = row.data();
+        const quint32* const prev = above.data();
+        for (int x = 0; x < w; ++x) {
+            const quint32 v = pixelBytes<Bytes>(in[x]);
+            cur[x] = v;
+            const quint32 d = subBytes(v, prev[x]);
+            std::memcpy(raw + Bytes * x, &d, 4);
+        }
+        raw += Bytes * size_t(w);
+        std::swap(above, row);
     }
-    const quint32 length = quint32(bound - z.avail_out);
-    deflateEnd(&z);
-    s.adler = adler;
-    s.rawLength = qint64(rowBytes + 1) * s.rows;
-    qToBigEndian(length, base);
+    return true;
+}
+
+// False when written as RGB and a pixel is not opaque (or `stop` was set).
+bool encodeStrip(const QImage& image, Strip& s, int level, bool opaque, const std::atomic<bool>& stop) {
+    const size_t rawLength = (size_t(image.width()) * (opaque ? 3 : 4) + 1) * size_t(s.rows);
+    thread_local std::vector<uchar> raw;
+    raw.resize(rawLength + 4);
+    if (opaque ? !filterRows<3>(image, s, raw.data(), stop) : !filterRows<4>(image, s, raw.data(), stop))
+        return false;
+    s.adler = adler32(adler32(0, nullptr, 0), raw.data(), uInt(rawLength));
+    s.rawLength = qint64(rawLength);
+
+    // Deflated straight into the chunk (length, type, data, CRC); its bytes are not cleared first,
+    // so only the pages the data reaches are ever touched.
+    QByteArray& out = s.chunk;
+    size_t length = 0;
+    if (level == 1) {
+        // Our own deflate: about three times zlib's fastest level at a few per cent more bytes.
+        out.resize(qsizetype(8 + DeflateWriter::bound(rawLength) + 4));
+        length =
+            DeflateWriter::compress(raw.data(), rawLength, reinterpret_cast<uchar*>(out.data()) + 8, s.last);
+    } else {
+        z_stream z{};
+        deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        const uLong bound = deflateBound(&z, uLong(rawLength)) + 64;
+        out.resize(qsizetype(8 + bound + 4));
+        z.next_in = raw.data();
+        z.avail_in = uInt(rawLength);
+        z.next_out = reinterpret_cast<uchar*>(out.data()) + 8;
+        z.avail_out = uInt(bound);
+        deflate(&z, s.last ? Z_FINISH : Z_SYNC_FLUSH);
+        length = size_t(bound - z.avail_out);
+        deflateEnd(&z);
+    }
+    auto* base = reinterpret_cast<uchar*>(out.data());
+    std::memcpy(base + 4, "IDAT", 4);
+    qToBigEndian(quint32(length), base);
     qToBigEndian(quint32(crc32(0, base + 4, uInt(length + 4))), base + 8 + length);
     out.truncate(qsizetype(8 + length + 4));
+    return true;
 }
 
 // The file in pieces: signature and header, one chunk per strip, the stream's end.
@@ -107,7 +148,24 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
         strips.push_back(s);
     }
     strips.back().last = true;
-    QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) { encodeStrip(image, s, level); });
+    // An opaque image (most cards have a background) goes out as RGB, a quarter fewer bytes to
+    // filter and deflate. The strips try RGB first, each checking its rows as it goes; a pixel that
+    // is not opaque stops them all and they are written again as RGBA. A clear corner skips the try.
+    const QRgb* const top = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+    const QRgb* const bottom = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1));
+    bool opaque = qAlpha(top[0]) == 255 && qAlpha(bottom[image.width() - 1]) == 255;
+    std::atomic<bool> translucent = false;
+    if (opaque) {
+        QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) {
+            if (!encodeStrip(image, s, level, true, translucent))
+                translucent.store(true, std::memory_order_relaxed);
+        });
+        opaque = !translucent.load();
+    }
+    if (!opaque) {
+        QtConcurrent::blockingMap(WorkPools::cpu(), strips,
+                                  [&](Strip& s) { encodeStrip(image, s, level, false, translucent); });
+    }
 
     std::vector<QByteArray> parts;
     parts.reserve(strips.size() + 2);
@@ -115,7 +173,7 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
     QByteArray ihdr;
     putU32(ihdr, quint32(image.width()));
     putU32(ihdr, quint32(h));
-    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    ihdr.append(char(8)).append(char(opaque ? 2 : 6)).append(char(0)).append(char(0)).append(char(0));
     putChunk(head, "IHDR", ihdr);
     putChunk(head, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
     parts.push_back(std::move(head));

@@ -8,7 +8,8 @@
 
 class PngEncoder {
 public:
-    // level: zlib compression level 0 to 9 (1 is fast and still small for flat artwork).
+    // level: compression level 0 to 9. 1, the fast one for exports, is our own deflate (a few per
+    // cent larger than zlib's level 1 at about three times its speed); the others are zlib's.
     static QByteArray encode(const QImage& image, int level = 1);
     // Writes atomically (a temporary file renamed into place).
     static bool write(const QImage& image, const QString& path, int level = 1);
