@@ -356,10 +356,18 @@ void colourThroughCoverageOver(QRgb* dst, const uchar* coverage, QRgb colour, in
     int x = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    const __m128i solid = _mm_set1_epi32(int(colour));
+    const __m128i c = _mm_unpacklo_epi8(solid, zero);
+    const bool opaque = qAlpha(colour) == 255;
     for (; x + 4 <= n; x += 4) {
-        if (noCoverage(coverage + x))
+        quint32 four;
+        std::memcpy(&four, coverage + x, 4);
+        if (four == 0)
             continue; // most of a text's box: what is there stays
+        if (four == 0xffffffffu && opaque) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), solid); // inside the glyphs
+            continue;
+        }
         __m128i aLow, aHigh;
         spreadCoverage(coverage + x, aLow, aHigh);
         auto* at = reinterpret_cast<__m128i*>(dst + x);

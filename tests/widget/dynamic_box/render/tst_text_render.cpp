@@ -115,30 +115,30 @@ private slots:
                 const uint c = next();
                 coverage.scanLine(y)[x] = uchar(x / 8 % 3 == 0 ? 0 : x / 8 % 3 == 1 ? 255 : c);
             }
-        for (const bool colour : {true, false}) {
-            const QRgb c = qPremultiply(qRgba(30, 200, 120, 170));
-            QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
-            QImage blended = under;
-            for (int y = 0; y < h; ++y) {
-                auto* l = reinterpret_cast<QRgb*>(layer.scanLine(y));
-                auto* b = reinterpret_cast<QRgb*>(blended.scanLine(y));
-                const uchar* m = coverage.constScanLine(y);
-                if (colour) {
-                    RenderPaint::colourByCoverage(l, m, c, w);
-                    RenderPaint::colourThroughCoverageOver(b, m, c, w);
-                } else {
-                    std::memcpy(l, pixels.constScanLine(y), size_t(w) * 4);
-                    RenderPaint::multiplyByCoverage(l, m, w);
-                    RenderPaint::pixelsThroughCoverageOver(
-                        b, reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), m, w);
+        for (const QRgb c : {qPremultiply(qRgba(30, 200, 120, 170)), qRgb(30, 200, 120), 0u})
+            for (const bool colour : {true, false}) {
+                QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+                QImage blended = under;
+                for (int y = 0; y < h; ++y) {
+                    auto* l = reinterpret_cast<QRgb*>(layer.scanLine(y));
+                    auto* b = reinterpret_cast<QRgb*>(blended.scanLine(y));
+                    const uchar* m = coverage.constScanLine(y);
+                    if (colour) {
+                        RenderPaint::colourByCoverage(l, m, c, w);
+                        RenderPaint::colourThroughCoverageOver(b, m, c, w);
+                    } else {
+                        std::memcpy(l, pixels.constScanLine(y), size_t(w) * 4);
+                        RenderPaint::multiplyByCoverage(l, m, w);
+                        RenderPaint::pixelsThroughCoverageOver(
+                            b, reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), m, w);
+                    }
                 }
+                QImage painted = under;
+                QPainter p(&painted);
+                p.drawImage(0, 0, layer);
+                p.end();
+                QCOMPARE(blended, painted);
             }
-            QImage painted = under;
-            QPainter p(&painted);
-            p.drawImage(0, 0, layer);
-            p.end();
-            QCOMPARE(blended, painted);
-        }
     }
 
     // The blur down the columns (run sixteen bytes at a time) gives what the blur along the rows
