@@ -2,7 +2,12 @@
 #include "common/base/work_pools.h"
 #include "widget/dynamic_box/render/deflate_writer.h"
 
+#include <QFuture>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
@@ -11,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,8 +139,85 @@ bool encodeStrip(const QImage& image, Strip& s, int level, bool opaque, const st
     return true;
 }
 
-// The file in pieces: signature and header, one chunk per strip, the stream's end.
-std::vector<QByteArray> encodeParts(const QImage& source, int level) {
+// The signature, the header and the zlib stream's header.
+QByteArray fileHead(const QImage& image, bool opaque) {
+    QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    putU32(ihdr, quint32(image.width()));
+    putU32(ihdr, quint32(image.height()));
+    ihdr.append(char(8)).append(char(opaque ? 2 : 6)).append(char(0)).append(char(0)).append(char(0));
+    putChunk(head, "IHDR", ihdr);
+    putChunk(head, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
+    return head;
+}
+
+// The stream's checksum and the file's end.
+QByteArray fileTail(const std::vector<Strip>& strips) {
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Strip& s : strips)
+        adler = adler32_combine(adler, s.adler, z_off_t(s.rawLength));
+    QByteArray tail;
+    QByteArray sum;
+    putU32(sum, quint32(adler));
+    putChunk(tail, "IDAT", sum);
+    putChunk(tail, "IEND", {});
+    return tail;
+}
+
+using Put = std::function<bool(const QByteArray&)>;
+
+// Encodes the strips on the pool and hands the file's pieces to put() in order on this thread,
+// each strip's chunk as soon as it and every strip before it are done, so the writing overlaps
+// the encoding. False when an RGB try meets a pixel that is not opaque (the pieces put so far are
+// then void), or when put() fails (`failed` is set).
+bool encodePass(const QImage& image, std::vector<Strip>& strips, int level, bool opaque, const Put& put,
+                bool& failed) {
+    std::atomic<bool> translucent = false;
+    const auto encode = [&](Strip& s) {
+        if (!encodeStrip(image, s, level, opaque, translucent))
+            translucent.store(true, std::memory_order_relaxed);
+    };
+    QThreadPool* pool = WorkPools::cpu();
+    if (pool->contains(QThread::currentThread())) {
+        // A job of the pool itself: waiting here for the pool's strips could wait forever.
+        QtConcurrent::blockingMap(pool, strips, encode);
+        if (translucent.load())
+            return false;
+        failed = !put(fileHead(image, opaque));
+        for (Strip& s : strips)
+            failed = failed || !put(std::exchange(s.chunk, {}));
+        return true;
+    }
+    QMutex mutex;
+    QWaitCondition ready;
+    std::vector<char> done(strips.size(), 0);
+    const auto encodeAndTell = [&](Strip& s) {
+        encode(s);
+        QMutexLocker lock(&mutex);
+        done[size_t(&s - strips.data())] = 1;
+        ready.wakeAll();
+    };
+    QFuture<void> running = QtConcurrent::map(pool, strips, encodeAndTell);
+    failed = !put(fileHead(image, opaque));
+    for (size_t i = 0; i < strips.size() && !failed; ++i) {
+        {
+            QMutexLocker lock(&mutex);
+            while (!done[i] && !translucent.load())
+                ready.wait(&mutex);
+        }
+        if (translucent.load())
+            break;
+        failed = !put(std::exchange(strips[i].chunk, {}));
+    }
+    if (failed || translucent.load())
+        translucent.store(true); // the strips still to come give up at once
+    running.waitForFinished();
+    return failed || !translucent.load();
+}
+
+// The whole file through put(); restart() empties what put() received, for when an RGB try has
+// to be written again as RGBA.
+bool encodeTo(const QImage& source, int level, const Put& put, const std::function<bool()>& restart) {
     const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
                              ? source
                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -153,42 +237,14 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
     // is not opaque stops them all and they are written again as RGBA. A clear corner skips the try.
     const QRgb* const top = reinterpret_cast<const QRgb*>(image.constScanLine(0));
     const QRgb* const bottom = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1));
-    bool opaque = qAlpha(top[0]) == 255 && qAlpha(bottom[image.width() - 1]) == 255;
-    std::atomic<bool> translucent = false;
-    if (opaque) {
-        QtConcurrent::blockingMap(WorkPools::cpu(), strips, [&](Strip& s) {
-            if (!encodeStrip(image, s, level, true, translucent))
-                translucent.store(true, std::memory_order_relaxed);
-        });
-        opaque = !translucent.load();
-    }
-    if (!opaque) {
-        QtConcurrent::blockingMap(WorkPools::cpu(), strips,
-                                  [&](Strip& s) { encodeStrip(image, s, level, false, translucent); });
-    }
-
-    std::vector<QByteArray> parts;
-    parts.reserve(strips.size() + 2);
-    QByteArray head("\x89PNG\r\n\x1a\n", 8);
-    QByteArray ihdr;
-    putU32(ihdr, quint32(image.width()));
-    putU32(ihdr, quint32(h));
-    ihdr.append(char(8)).append(char(opaque ? 2 : 6)).append(char(0)).append(char(0)).append(char(0));
-    putChunk(head, "IHDR", ihdr);
-    putChunk(head, "IDAT", QByteArray("\x78\x01", 2)); // zlib header: deflate, 32K window
-    parts.push_back(std::move(head));
-    uLong adler = adler32(0, nullptr, 0);
-    for (Strip& s : strips) {
-        adler = adler32_combine(adler, s.adler, z_off_t(s.rawLength));
-        parts.push_back(std::move(s.chunk));
-    }
-    QByteArray tail;
-    QByteArray sum;
-    putU32(sum, quint32(adler));
-    putChunk(tail, "IDAT", sum);
-    putChunk(tail, "IEND", {});
-    parts.push_back(std::move(tail));
-    return parts;
+    const bool tryRgb = qAlpha(top[0]) == 255 && qAlpha(bottom[image.width() - 1]) == 255;
+    bool failed = false;
+    const bool rgb = tryRgb && encodePass(image, strips, level, true, put, failed);
+    if (failed)
+        return false;
+    if (!rgb && ((tryRgb && !restart()) || !encodePass(image, strips, level, false, put, failed) || failed))
+        return false;
+    return put(fileTail(strips));
 }
 
 } // namespace
@@ -196,26 +252,25 @@ std::vector<QByteArray> encodeParts(const QImage& source, int level) {
 QByteArray PngEncoder::encode(const QImage& image, int level) {
     if (image.isNull())
         return {};
-    const std::vector<QByteArray> parts = encodeParts(image, level);
-    qsizetype size = 0;
-    for (const QByteArray& part : parts)
-        size += part.size();
     QByteArray out;
-    out.reserve(size);
-    for (const QByteArray& part : parts)
+    const auto put = [&out](const QByteArray& part) {
         out += part;
-    return out;
+        return true;
+    };
+    const auto restart = [&out] {
+        out.clear();
+        return true;
+    };
+    return encodeTo(image, level, put, restart) ? out : QByteArray();
 }
 
 bool PngEncoder::write(const QImage& image, const QString& path, int level) {
     if (image.isNull())
         return false;
-    const std::vector<QByteArray> parts = encodeParts(image, level);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    for (const QByteArray& part : parts)
-        if (f.write(part) != part.size())
-            return false;
-    return f.commit();
+    const auto put = [&f](const QByteArray& part) { return f.write(part) == part.size(); };
+    const auto restart = [&f] { return f.seek(0) && f.resize(0); };
+    return encodeTo(image, level, put, restart) && f.commit();
 }

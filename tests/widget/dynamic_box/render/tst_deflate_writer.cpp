@@ -3,7 +3,9 @@
 #include "widget/dynamic_box/render/deflate_writer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <zlib.h>
 
@@ -175,6 +177,19 @@ private slots:
         QVERIFY(back.loadFromData(png, "PNG"));
         QCOMPARE(back.size(), size);
         QCOMPARE(back.convertToFormat(QImage::Format_ARGB32_Premultiplied), pm);
+        // The file, written strip by strip as they are done (and started again when the RGB try
+        // fails late), holds the same bytes; a file already there is replaced whole.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.png"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(png.size() + 4096, 'x'));
+        }
+        QVERIFY(PngEncoder::write(pm, path, 1));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), png);
     }
 };
 MIVORA_TEST(TstDeflateWriter)
