@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -30,6 +31,16 @@ template <class Marked> QByteArray marksOf(qsizetype count, Marked marked) {
     for (qsizetype i = 0; i < count; ++i)
         marks += marked(i) ? '1' : '0';
     return marks;
+}
+
+// The box is white where w stands: w fills itself white, so the repaints a palette drag makes in
+// it on every move stop at w instead of also repainting the box behind it.
+void paintsOwnWhite(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
 }
 
 constexpr int kColorGridColumns = 8;
@@ -491,6 +502,7 @@ void ColorSelectDesktopDialog::buildPaletteBlock(QVBoxLayout* col) {
         return new ColorPaletteBlock(m_hsv, m_hsv.alpha, showOpacity, metrics, std::move(hooks), p);
     });
     m_block->setOpacityShown(showOpacity);
+    paintsOwnWhite(m_block);
     col->addWidget(m_block);
 }
 
@@ -503,6 +515,7 @@ void ColorSelectDesktopDialog::buildHexField(QVBoxLayout* col) {
         connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { editHex(t); });
         return f;
     });
+    paintsOwnWhite(m_hex);
     m_hex->setFixedSize(contentWidth, Wi(30));
     col->addWidget(m_hex);
 }
