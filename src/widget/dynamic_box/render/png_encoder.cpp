@@ -252,16 +252,27 @@ bool encodeTo(const QImage& source, int level, const Put& put, const std::functi
 QByteArray PngEncoder::encode(const QImage& image, int level) {
     if (image.isNull())
         return {};
+    // The pieces kept as they come and joined once at the end: growing one array piece by piece
+    // would copy the megabytes already in it again at each growth.
+    std::vector<QByteArray> parts;
+    const auto put = [&parts](const QByteArray& part) {
+        parts.push_back(part);
+        return true;
+    };
+    const auto restart = [&parts] {
+        parts.clear();
+        return true;
+    };
+    if (!encodeTo(image, level, put, restart))
+        return {};
+    qsizetype size = 0;
+    for (const QByteArray& part : parts)
+        size += part.size();
     QByteArray out;
-    const auto put = [&out](const QByteArray& part) {
+    out.reserve(size);
+    for (const QByteArray& part : parts)
         out += part;
-        return true;
-    };
-    const auto restart = [&out] {
-        out.clear();
-        return true;
-    };
-    return encodeTo(image, level, put, restart) ? out : QByteArray();
+    return out;
 }
 
 bool PngEncoder::write(const QImage& image, const QString& path, int level) {
