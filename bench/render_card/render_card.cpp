@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -32,21 +34,20 @@ int main(int argc, char** argv) {
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
     QStringList positional;
     double scale = 1;
     int level = 1;
     QString fontDir;
     bool timing = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--scale") && i + 1 < args.size())
-            scale = args[++i].toDouble();
-        else if (a == QLatin1String("--fonts") && i + 1 < args.size())
-            fontDir = args[++i];
-        else if (a == QLatin1String("--level") && i + 1 < args.size())
-            level = args[++i].toInt();
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const bool valued = i + 1 < argc;
+        if (a == QLatin1String("--scale") && valued)
+            scale = QString::fromLocal8Bit(argv[++i]).toDouble();
+        else if (a == QLatin1String("--fonts") && valued)
+            fontDir = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--level") && valued)
+            level = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--timing"))
             timing = true;
         else
@@ -56,17 +57,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render_card <document.json> <out.png> [--scale S] [--fonts DIR]\n");
         return 2;
     }
+    // The document is read while Qt starts: neither needs the other.
+    bool readable = false;
+    std::optional<decltype(CardDocumentReader::read(QByteArray()))> doc;
+    std::thread reader([&] {
+        QFile in(positional[0]);
+        readable = in.open(QIODevice::ReadOnly);
+        if (readable)
+            doc = CardDocumentReader::read(in.readAll());
+    });
+    QGuiApplication app(argc, argv);
     // fontconfig reads every installed font the first time any font is asked for. Done here while
     // the document is read, not by the first text with every layer worker waiting on it.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
-    QFile in(positional[0]);
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(positional[0]));
-        return 1;
-    }
-    const auto doc = CardDocumentReader::read(in.readAll());
-    if (!doc.ok()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(doc.message), qPrintable(doc.detail));
+    reader.join();
+    if (!readable || !doc->ok()) {
+        if (!readable)
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(positional[0]));
+        else
+            std::fprintf(stderr, "%s: %s\n", qPrintable(doc->message), qPrintable(doc->detail));
+        QThreadPool::globalInstance()->waitForDone(); // the font database goes with the application
         return 1;
     }
     const QString outPath = QFileInfo(positional[1]).absoluteFilePath();
@@ -86,11 +96,12 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    const QImage image = CardRenderer::render(*doc.value, ctx);
+    const QImage image = CardRenderer::render(*doc->value, ctx);
     const qint64 drawn = timer.nsecsElapsed();
     timer.restart();
     if (!PngEncoder::write(image, outPath, level)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(outPath));
+        QThreadPool::globalInstance()->waitForDone();
         return 1;
     }
     const qint64 encoded = timer.nsecsElapsed();
