@@ -173,31 +173,22 @@ using Put = std::function<bool(const QByteArray&)>;
 bool encodePass(const QImage& image, std::vector<Strip>& strips, int level, bool opaque, const Put& put,
                 bool& failed) {
     std::atomic<bool> translucent = false;
-    const auto encode = [&](Strip& s) {
-        if (!encodeStrip(image, s, level, opaque, translucent))
-            translucent.store(true, std::memory_order_relaxed);
-    };
-    QThreadPool* pool = WorkPools::cpu();
-    if (pool->contains(QThread::currentThread())) {
-        // A job of the pool itself: waiting here for the pool's strips could wait forever.
-        QtConcurrent::blockingMap(pool, strips, encode);
-        if (translucent.load())
-            return false;
-        failed = !put(fileHead(image, opaque));
-        for (Strip& s : strips)
-            failed = failed || !put(std::exchange(s.chunk, {}));
-        return true;
-    }
     QMutex mutex;
     QWaitCondition ready;
     std::vector<char> done(strips.size(), 0);
     const auto encodeAndTell = [&](Strip& s) {
-        encode(s);
+        if (!encodeStrip(image, s, level, opaque, translucent))
+            translucent.store(true, std::memory_order_relaxed);
         QMutexLocker lock(&mutex);
         done[size_t(&s - strips.data())] = 1;
         ready.wakeAll();
     };
-    QFuture<void> running = QtConcurrent::map(pool, strips, encodeAndTell);
+    QThreadPool* pool = WorkPools::cpu();
+    QFuture<void> running;
+    if (pool->contains(QThread::currentThread()))
+        QtConcurrent::blockingMap(pool, strips, encodeAndTell); // a job of the pool could wait forever
+    else
+        running = QtConcurrent::map(pool, strips, encodeAndTell);
     failed = !put(fileHead(image, opaque));
     for (size_t i = 0; i < strips.size() && !failed; ++i) {
         {
@@ -211,7 +202,8 @@ bool encodePass(const QImage& image, std::vector<Strip>& strips, int level, bool
     }
     if (failed || translucent.load())
         translucent.store(true); // the strips still to come give up at once
-    running.waitForFinished();
+    if (running.isValid())
+        running.waitForFinished();
     return failed || !translucent.load();
 }
 

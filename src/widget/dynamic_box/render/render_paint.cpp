@@ -336,10 +336,11 @@ inline QRgb over(QRgb s, QRgb d) {
     return s + mulPixel(d, 255 - qAlpha(s));
 }
 
-inline bool noCoverage(const uchar* four) {
+// Four coverages as one word: 0 when none covers, all ones when all cover fully.
+inline quint32 fourCoverages(const uchar* coverage) {
     quint32 v;
-    std::memcpy(&v, four, 4);
-    return v == 0;
+    std::memcpy(&v, coverage, 4);
+    return v;
 }
 
 #ifdef __SSE2__
@@ -360,8 +361,7 @@ void colourThroughCoverageOver(QRgb* dst, const uchar* coverage, QRgb colour, in
     const __m128i c = _mm_unpacklo_epi8(solid, zero);
     const bool opaque = qAlpha(colour) == 255;
     for (; x + 4 <= n; x += 4) {
-        quint32 four;
-        std::memcpy(&four, coverage + x, 4);
+        const quint32 four = fourCoverages(coverage + x);
         if (four == 0)
             continue; // most of a text's box: what is there stays
         if (four == 0xffffffffu && opaque) {
@@ -387,7 +387,7 @@ void pixelsThroughCoverageOver(QRgb* dst, const QRgb* src, const uchar* coverage
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     for (; x + 4 <= n; x += 4) {
-        if (noCoverage(coverage + x))
+        if (fourCoverages(coverage + x) == 0)
             continue;
         __m128i aLow, aHigh;
         spreadCoverage(coverage + x, aLow, aHigh);

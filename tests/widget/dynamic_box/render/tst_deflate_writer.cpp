@@ -1,3 +1,4 @@
+#include "common/base/work_pools.h"
 #include "render_test_util.h"
 #include "test_kit.h"
 #include "widget/dynamic_box/render/deflate_writer.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <zlib.h>
 
@@ -190,6 +192,9 @@ private slots:
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), png);
+        // Encoded from a job of the pool that encodes the strips: the same bytes, no wait forever.
+        const auto fromPool = [pm] { return PngEncoder::encode(pm, 1); };
+        QCOMPARE(QtConcurrent::run(WorkPools::cpu(), fromPool).result(), png);
     }
 };
 MIVORA_TEST(TstDeflateWriter)
