@@ -16,6 +16,8 @@ constexpr int kMinMatch = 4;
 constexpr int kMaxMatch = 258;
 constexpr int32_t kWindow = 32768;
 constexpr int kHashBits = 15;
+constexpr int kSkipShift = 6;
+constexpr uint32_t kSkipMax = 31;
 constexpr size_t kBlockSymbols = size_t(1) << 16;
 constexpr size_t kStoredMax = 65535;
 
@@ -391,9 +393,12 @@ inline size_t matchLength(const uint8_t* a, const uint8_t* b, size_t from, size_
 }
 
 // The next position from p on whose first bytes were last seen within the window (its distance in
-// dist), or end. A loop of its own keeps p in a register.
+// dist), or end. A loop of its own keeps p in a register. A long stretch without a match (a
+// photograph's grain) is searched at growing steps: it goes out as literals all the same, and every
+// position looked at costs a probe of the table. The step stops growing at kSkipMax, so what follows
+// such a stretch is not stepped over.
 inline size_t nextMatch(const uint8_t* in, size_t p, size_t end, int32_t* head, uint32_t& dist) {
-    for (; p < end; ++p) {
+    for (uint32_t misses = 0; p < end; p += 1 + std::min(misses++ >> kSkipShift, kSkipMax)) {
         const uint32_t cur = load32(in + p);
         const uint32_t h = (cur * 0x9E3779B1u) >> (32 - kHashBits);
         const int32_t cand = head[h];

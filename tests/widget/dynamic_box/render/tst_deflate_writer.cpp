@@ -119,6 +119,9 @@ private slots:
         QTest::newRow("repeat past the window") << repeatAt(32769) << QList<int>{} << 0;
         // Stored, at little more than the data's own size.
         QTest::newRow("random") << randomBytes(200000, 1) << QList<int>{} << 200000 + 64;
+        // Met after a long stretch without matches, which the search crosses at growing steps.
+        const QByteArray grain = randomBytes(60000, 3);
+        QTest::newRow("repeat after random") << grain + grain.right(20000) << QList<int>{} << 60000 + 3000;
         QTest::newRow("random, pieces") << randomBytes(150000, 2) << QList<int>{0, 5, 70000} << 0;
         QTest::newRow("filtered image rows") << rows << QList<int>{} << int(rows.size() / 4);
         QTest::newRow("filtered image rows, strips")
