@@ -1,5 +1,7 @@
 #include "common/utils/json_util.h"
 
+#include <cstring>
+
 #include <iterator>
 #include <string>
 #include <utility>
@@ -65,8 +67,19 @@ public:
         auto& map = object.get_ref<Json::object_t&>();
         map.reserve(f.values.size());
         // A repeated key keeps its first place and takes the last value, as the library's does.
-        for (std::size_t i = 0; i < f.values.size(); ++i)
-            map[f.keys[i]] = std::move(f.values[i]);
+        // The keys before are compared by length first: the library's lookup compares each whole.
+        for (std::size_t i = 0; i < f.values.size(); ++i) {
+            std::string& k = f.keys[i];
+            auto* at = map.data();
+            auto* const end = at + map.size();
+            while (at != end &&
+                   (at->first.size() != k.size() || std::memcmp(at->first.data(), k.data(), k.size()) != 0))
+                ++at;
+            if (at != end)
+                at->second = std::move(f.values[i]);
+            else
+                map.emplace_back(std::move(k), std::move(f.values[i]));
+        }
         f.keys.clear();
         f.values.clear();
         return put(std::move(object));
@@ -177,10 +190,25 @@ std::optional<bool> toBool(const Json& j) {
 }
 
 const Json* find(const Json& j, const char* key) {
+    std::size_t cursor = 0;
+    return find(j, key, cursor);
+}
+
+const Json* find(const Json& j, const char* key, std::size_t& cursor) {
     if (!j.is_object())
         return nullptr;
-    auto it = j.find(key);
-    return it == j.end() ? nullptr : &*it;
+    // The library's own find measures the key and compares it whole against every member.
+    const Json::object_t& members = j.get_ref<const Json::object_t&>();
+    const std::size_t count = members.size();
+    const std::size_t length = std::strlen(key);
+    for (std::size_t n = 0, i = cursor < count ? cursor : 0; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
+        const auto& member = members.data()[i];
+        if (member.first.size() == length && std::memcmp(member.first.data(), key, length) == 0) {
+            cursor = i + 1;
+            return &member.second;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace json

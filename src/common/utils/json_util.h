@@ -74,6 +74,9 @@ std::optional<bool> toBool(const Json& j);
 
 // Value of key in an object, or nullptr when j is no object or lacks the key.
 const Json* find(const Json& j, const char* key);
+// find, looking first at the member after the one found last (cursor, updated): a record's
+// fields are asked for in the order its writer put them, so each is found at the first look.
+const Json* find(const Json& j, const char* key, std::size_t& cursor);
 
 // --- enum support -----------------------------------------------------------------------------
 // Declare an enum's names once; it then travels in JSON by name:
@@ -162,7 +165,7 @@ public:
     template <class T> void required(const char* key, T& field) {
         if (!m_ok && strict())
             return;
-        const Json* v = find(m_src, key);
+        const Json* v = find(m_src, key, m_cursor);
         if (!v || v->is_null()) {
             fail(QLatin1String(key) + QStringLiteral(": required"));
             return;
@@ -269,7 +272,7 @@ private:
     template <class F> void read(const char* key, F& field) {
         if (!m_ok && strict())
             return;
-        const Json* v = find(m_src, key);
+        const Json* v = find(m_src, key, m_cursor);
         if (!v || v->is_null())
             return;
         QString err;
@@ -284,6 +287,7 @@ private:
 
     const Json& m_src;
     Strictness m_mode;
+    std::size_t m_cursor = 0;
     bool m_ok = true;
     QString m_error;
 };

@@ -65,6 +65,28 @@ private slots:
         QCOMPARE(*r.kind, Kind::song);
         QCOMPARE(r.ids->size(), std::size_t(2));
     }
+    // Fields are looked up from where the last one was found: any order of the document's keys,
+    // keys it lacks and keys the record does not know read as the record's own order does.
+    void readsFieldsInAnyKeyOrder_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("reversed") << QByteArray(R"({"ids":[4],"kind":"song","width":2.5,"name":"n","id":7})");
+        QTest::newRow("shuffled, unknown keys")
+            << QByteArray(R"({"x":0,"name":"n","ids":[4],"y":1,"id":7,"kind":"song","width":2.5})");
+        QTest::newRow("in order") << QByteArray(R"({"id":7,"name":"n","width":2.5,"kind":"song","ids":[4]})");
+    }
+    void readsFieldsInAnyKeyOrder() {
+        QFETCH(QByteArray, input);
+        const Rec r = Rec::fromJson(*json::parse(input).value);
+        QCOMPARE(r.id, std::optional<qint64>(7));
+        QCOMPARE(r.name, std::optional<QString>("n"));
+        QCOMPARE(r.width, std::optional<double>(2.5));
+        QCOMPARE(r.kind, std::optional<Kind>(Kind::song));
+        QCOMPARE(r.ids, std::optional<std::vector<qint64>>(std::vector<qint64>{4}));
+        const Rec sparse = Rec::fromJson(*json::parse(QByteArray(R"({"kind":"card","id":1})")).value);
+        QCOMPARE(sparse.id, std::optional<qint64>(1));
+        QVERIFY(!sparse.name && !sparse.width && !sparse.ids);
+        QCOMPARE(sparse.kind, std::optional<Kind>(Kind::card));
+    }
     void strictReadFailsOnWrongTypeOrUnknownName() {
         QString err;
         QVERIFY(!json::readRecordStrict<Rec>(*json::parse(QByteArray(R"({"name":3})")).value, &err));
@@ -132,6 +154,7 @@ private slots:
         QTest::newRow("nested") << QByteArray(
             R"({"b":1,"a":{"z":[1,2.0,-3,18446744073709551615,{"k":null}],"y":{}},"c":[],"d":"\u4e2d\n"})");
         QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":{"x":1},"a":{"n":[2]},"b":3})");
+        QTest::newRow("keys of one length") << QByteArray(R"({"ab":1,"ba":2,"ab":3,"":4,"":5,"a":6})");
         QTest::newRow("many members") << [] {
             QByteArray b = "{";
             for (int i = 0; i < 300; ++i)
