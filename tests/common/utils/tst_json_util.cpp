@@ -1,6 +1,9 @@
 #include "common/utils/json_util.h"
 #include "test_kit.h"
 
+#include <QRandomGenerator>
+#include <functional>
+
 namespace {
 enum class Kind { card, song };
 struct Rec {
@@ -170,6 +173,71 @@ private slots:
         QTest::newRow("trailing") << QByteArray(R"({"a":1} x)");
         QTest::newRow("bad literal") << QByteArray(R"({"a":tru})");
         QTest::newRow("bad utf-8") << QByteArray("{\"a\":\"\xff\"}");
+        // Numbers at the edges of their kinds, and what is no number.
+        const char* numbers[] = {"0",
+                                 "-0",
+                                 "1e5",
+                                 "1E+2",
+                                 "-1.5e-3",
+                                 "0.1",
+                                 "2.0",
+                                 "9223372036854775807",
+                                 "-9223372036854775808",
+                                 "-9223372036854775809",
+                                 "18446744073709551616",
+                                 "123456789012345678901234567890",
+                                 "1e308",
+                                 "1e400",
+                                 "-1e400",
+                                 "1e-400",
+                                 "4.9e-324",
+                                 "01",
+                                 "1.",
+                                 ".5",
+                                 "+1",
+                                 "1e",
+                                 "-",
+                                 "1.e3",
+                                 "-01",
+                                 "00"};
+        for (const char* n : numbers)
+            QTest::newRow(qPrintable(QStringLiteral("number %1").arg(QLatin1String(n))))
+                << QByteArray("[") + n + QByteArray("]");
+        // Escapes, surrogates, UTF-8 sequences at their edges, control bytes.
+        const QByteArray strings[] = {
+            "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"",
+            "\"\\u00e9\\u4E2D\\u0000\"",
+            "\"\\ud83d\\ude00\"",
+            "\"\\ud83d\"",
+            "\"\\ude00\"",
+            "\"\\ud83d\\u0041\"",
+            "\"\\u12g4\"",
+            "\"\\x\"",
+            "\"\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\"",
+            "\"\xc0\x80\"",
+            "\"\xc1\xbf\"",
+            "\"\xe0\x9f\xbf\"",
+            "\"\xed\xa0\x80\"",
+            "\"\xf0\x8f\xbf\xbf\"",
+            "\"\xf4\x90\x80\x80\"",
+            "\"\xf5\x80\x80\x80\"",
+            "\"\xe4\xb8\"",
+            "\"a\x01\"",
+            "\"a\x7f\"",
+            "\"open"};
+        int k = 0;
+        for (const QByteArray& text : strings)
+            QTest::newRow(qPrintable(QStringLiteral("string %1").arg(k++)))
+                << QByteArray("{\"s\":") + text + "}";
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{\"a\":1}");
+        QTest::newRow("space around") << QByteArray(" \t\r\n{ \"a\" : [ 1 , true , null , false ] } \n");
+        QTest::newRow("literal cut") << QByteArray("[tr");
+        QTest::newRow("missing comma") << QByteArray(R"([{"a":1}{"b":2}])");
+        QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})");
+        QTest::newRow("key not a string") << QByteArray(R"({a:1})");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("only space") << QByteArray("  ");
+        QTest::newRow("two values") << QByteArray("1 2");
     }
     void parseBuildsWhatTheLibraryBuilds() {
         QFETCH(QByteArray, input);
@@ -189,6 +257,78 @@ private slots:
             // Each number keeps its kind: 2.0 stays a real, the largest unsigned stays unsigned.
             QCOMPARE(QByteArray::fromStdString(got.value->dump()),
                      QByteArray::fromStdString(expected->dump()));
+        }
+    }
+
+    // Generated documents, about a third of them with a byte changed, read as the library reads
+    // them: the same values and number kinds, or the same error.
+    void parseAgreesWithTheLibraryOnGeneratedInput() {
+        QRandomGenerator rng(20261217);
+        const char* atoms[] = {"0",
+                               "-0",
+                               "12",
+                               "-7",
+                               "3.25",
+                               "1e3",
+                               "-2E-2",
+                               "18446744073709551615",
+                               "18446744073709551616",
+                               "-9223372036854775809",
+                               "true",
+                               "false",
+                               "null",
+                               "\"\"",
+                               "\"a\\\"b\"",
+                               "\"\\u00e9\\ud83d\\ude00\"",
+                               "\"\xe4\xb8\xad\"",
+                               "\"\\n\\t\\/\""};
+        const char* keys[] = {"a", "b", "id", "\\u0061", "\xe4\xb8\xad", "", "k\\\\"};
+        const char* spaces[] = {"", " ", "\n", "\t ", "\r\n"};
+        std::function<QByteArray(int)> value = [&](int depth) -> QByteArray {
+            const auto space = [&] { return QByteArray(spaces[rng.bounded(5)]); };
+            const int pick = int(rng.bounded(depth > 3 ? 1 : 3));
+            if (pick == 0)
+                return atoms[rng.bounded(int(std::size(atoms)))];
+            const int n = int(rng.bounded(4));
+            QByteArray b(pick == 1 ? "[" : "{");
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    b += ",";
+                b += space();
+                if (pick == 2)
+                    b += QByteArray("\"") + keys[rng.bounded(int(std::size(keys)))] + "\"" + space() + ":";
+                b += space() + value(depth + 1) + space();
+            }
+            return b + (pick == 1 ? "]" : "}");
+        };
+        const char inserted[] = "{}[],:\"\\e.-0";
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray input = value(0);
+            if (rng.bounded(3) == 0 && !input.isEmpty()) {
+                const int at = int(rng.bounded(int(input.size())));
+                switch (rng.bounded(3)) {
+                case 0:
+                    input[at] = char(rng.bounded(256));
+                    break;
+                case 1:
+                    input.remove(at, 1);
+                    break;
+                default:
+                    input.insert(at, inserted[rng.bounded(int(std::size(inserted)) - 1)]);
+                }
+            }
+            std::optional<Json> expected;
+            QString expectedError;
+            try {
+                expected = Json::parse(input.constBegin(), input.constEnd());
+            } catch (const std::exception& e) {
+                expectedError = QString::fromUtf8(e.what());
+            }
+            const json::ParseResult got = json::parse(input);
+            QVERIFY2(got.error == expectedError, input.constData());
+            QVERIFY2(got.ok() == expected.has_value(), input.constData());
+            if (expected)
+                QVERIFY2(got.value->dump() == expected->dump(), input.constData());
         }
     }
 
