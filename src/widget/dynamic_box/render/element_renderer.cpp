@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -38,7 +40,8 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 class KeyWriter {
 public:
     // withoutBox also leaves out the box's size and angle.
-    explicit KeyWriter(QByteArray& out, bool withoutBox = false)
+    // Written to a std::string: QByteArray's append goes through its general insert each time.
+    explicit KeyWriter(std::string& out, bool withoutBox = false)
         : m_out(out)
         , m_withoutBox(withoutBox) {}
     template <class T> void operator()(const char* name, const T& v) {
@@ -69,7 +72,7 @@ public:
 
     template <class T> void put(const T& v) {
         if constexpr (std::is_same_v<T, bool>) {
-            m_out.append(char(v));
+            m_out.push_back(char(v));
         } else if constexpr (std::is_arithmetic_v<T>) {
             m_out.append(reinterpret_cast<const char*>(&v), sizeof v);
         } else if constexpr (std::is_enum_v<T>) {
@@ -78,9 +81,9 @@ public:
         } else if constexpr (std::is_same_v<T, QString>) {
             const qint32 n = qint32(v.size());
             m_out.append(reinterpret_cast<const char*>(&n), sizeof n);
-            m_out.append(reinterpret_cast<const char*>(v.constData()), n * 2);
+            m_out.append(reinterpret_cast<const char*>(v.constData()), std::size_t(n) * 2);
         } else if constexpr (IsOptional<T>::value) {
-            m_out.append(char(v.has_value()));
+            m_out.push_back(char(v.has_value()));
             if (v)
                 put(*v);
         } else if constexpr (json::IsVector<T>::value) {
@@ -99,49 +102,65 @@ public:
     void textLayoutOnly() { m_textLayout = true; }
 
 private:
-    QByteArray& m_out;
+    std::string& m_out;
     bool m_withoutBox;
     bool m_textLayout = false;
     int m_depth = 0;
     bool m_inImage = false;
 };
 
+// v to its first digits: a scale that differs only by rounding noise finds the same layer.
+// std::to_chars: QByteArray::number takes a slow exact path for a precision.
+void appendRounded(std::string& key, double v, int digits = 12) {
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr;
+    key.append(text, std::size_t(end - text));
+    key += ',';
+}
+
 // What decides an element's pixels apart from where it stands.
 QByteArray layerKey(const Widgets& e, const QTransform& m, const RenderContext& ctx,
                     const ElementPaintOptions& o) {
-    QByteArray key;
+    std::string key;
     key.reserve(1024);
     KeyWriter writer(key);
     writer.put(e);
     key += char(e.isVisible);
     auto frac = [](double v) { return int(std::lround((v - std::floor(v)) * 64)) % 64; };
-    key += QByteArray::number(m.m11(), 'g', 12) + ',' + QByteArray::number(m.m12(), 'g', 12) + ',' +
-           QByteArray::number(m.m21(), 'g', 12) + ',' + QByteArray::number(m.m22(), 'g', 12) + ',' +
-           QByteArray::number(frac(m.dx())) + ',' + QByteArray::number(frac(m.dy()));
-    key += '|' + QByteArray::number(o.zoom) + (o.hideImage ? "I" : "") + (o.hideVideo ? "V" : "") +
-           (o.liveVideo ? "L" : "") + '|' + QByteArray::number(ctx.fallbackColor.rgba());
+    for (const double v : {m.m11(), m.m12(), m.m21(), m.m22()})
+        appendRounded(key, v);
+    const auto put = [&key](qint64 v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(frac(m.dx()));
+    put(frac(m.dy()));
+    appendRounded(key, o.zoom, 6);
+    key += char(o.hideImage) + 2 * char(o.hideVideo) + 4 * char(o.liveVideo);
+    put(ctx.fallbackColor.rgba());
     if (e.textWidget) {
         const TextWidget& t = *e.textWidget;
-        key += '|' + ctx.resolveFamily(t.fontFamily.value_or(QString())).toUtf8();
-        key += '|' + QByteArray::number(t.fontShaderImage.cacheKey()) + '|' +
-               QByteArray::number(t.strokeShader.cacheKey());
+        const QByteArray family = ctx.resolveFamily(t.fontFamily.value_or(QString())).toUtf8();
+        put(family.size());
+        key.append(family.constData(), std::size_t(family.size()));
+        put(t.fontShaderImage.cacheKey());
+        put(t.strokeShader.cacheKey());
     }
     if (e.videoWidget && ctx.videos) {
-        key += '|' + QByteArray::number(ctx.videos->cover(e.id).cacheKey());
+        put(ctx.videos->cover(e.id).cacheKey());
         if (o.liveVideo) {
-            key += '|' + QByteArray::number(ctx.videos->liveFrame(e.id).cacheKey());
-            if (auto c = ctx.videos->pendingCropTopLeft(e.id))
-                key += '|' + QByteArray::number(c->x()) + ',' + QByteArray::number(c->y());
+            put(ctx.videos->liveFrame(e.id).cacheKey());
+            if (auto c = ctx.videos->pendingCropTopLeft(e.id)) {
+                appendRounded(key, c->x(), 6);
+                appendRounded(key, c->y(), 6);
+            }
         }
     }
-    return key;
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 // What a text's layout is made from: its record but for what only its paint reads (colours,
 // opacities, gradients), its box, the zoom (shadows widen its bounds) and the family it uses.
 QByteArray textLayoutKey(const Widgets& e, const RenderContext& ctx, const ElementPaintOptions& o) {
     const TextWidget& t = *e.textWidget;
-    QByteArray key;
+    std::string key;
     key.reserve(512);
     KeyWriter writer(key);
     writer.textLayoutOnly();
@@ -151,7 +170,7 @@ QByteArray textLayoutKey(const Widgets& e, const RenderContext& ctx, const Eleme
     writer.put(box.height());
     writer.put(o.zoom);
     writer.put(ctx.resolveFamily(t.fontFamily.value_or(QString())));
-    return key;
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 // A text's bounds in its box, mirrored as it is drawn.
@@ -305,11 +324,11 @@ qint64 RenderLayerCache::bytes() const {
 }
 
 QByteArray ElementRenderer::contentKey(const Widgets& e) {
-    QByteArray key;
+    std::string key;
     key.reserve(512);
     KeyWriter writer(key, true);
     writer.put(e);
-    return key;
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 QSizeF ElementRenderer::boxSize(const Widgets& e) {

@@ -83,11 +83,19 @@ private slots:
         const QImage again = withCwd([&] { return CardRenderer::render(doc, ctx); });
         QCOMPARE(again, first);
         QCOMPARE(ctx.layers->count(), cached);
+        // A scale off by rounding noise finds the same layer; another scale draws anew.
+        const Widgets& picture = *doc.widgets[0];
+        withCwd([&] {
+            return ElementRenderer::layer(picture, QTransform::fromScale(2 + 1e-13, 2 - 1e-13), ctx).image;
+        });
+        QCOMPARE(ctx.layers->count(), cached);
+        withCwd([&] { return ElementRenderer::layer(picture, QTransform::fromScale(2.5, 2.5), ctx).image; });
+        QCOMPARE(ctx.layers->count(), cached + 1);
 
         doc.widgets[0].edit().x += 7.5;
         doc.widgets[0].edit().y -= 3;
         const QImage moved = withCwd([&] { return CardRenderer::render(doc, ctx); });
-        QCOMPARE(ctx.layers->count(), cached);
+        QCOMPARE(ctx.layers->count(), cached + 1);
         RenderContext fresh;
         fresh.scale = 2;
         QCOMPARE(moved, withCwd([&] { return CardRenderer::render(doc, fresh); }));
@@ -95,7 +103,7 @@ private slots:
         // A changed look is drawn anew.
         doc.widgets.back().edit().textWidget->fontColor = QStringLiteral("#00ff00");
         withCwd([&] { return CardRenderer::render(doc, ctx); });
-        QCOMPARE(ctx.layers->count(), cached + 1);
+        QCOMPARE(ctx.layers->count(), cached + 2);
 
         // Colours one after another on the selected text (a palette drag) add two layers beside
         // its first look, however many colours pass: the first step's, laid out, and the latest,
