@@ -46,6 +46,14 @@ struct Outer {
     }
     Json toJson() const { return json::writeRecord(*this); }
 };
+// What the library's own parser makes of input: the document, or its error text.
+std::pair<std::optional<Json>, QString> libraryParse(const QByteArray& input) {
+    try {
+        return {Json::parse(input.constBegin(), input.constEnd()), QString()};
+    } catch (const std::exception& e) {
+        return {std::nullopt, QString::fromUtf8(e.what())};
+    }
+}
 } // namespace
 
 template <> struct json::EnumNames<Kind> { static constexpr std::array names{"card", "song"}; };
@@ -241,13 +249,7 @@ private slots:
     }
     void parseBuildsWhatTheLibraryBuilds() {
         QFETCH(QByteArray, input);
-        std::optional<Json> expected;
-        QString expectedError;
-        try {
-            expected = Json::parse(input.constBegin(), input.constEnd());
-        } catch (const std::exception& e) {
-            expectedError = QString::fromUtf8(e.what());
-        }
+        const auto [expected, expectedError] = libraryParse(input);
         const json::ParseResult got = json::parse(input);
         QCOMPARE(got.error, expectedError);
         QCOMPARE(got.ok(), expected.has_value());
@@ -317,13 +319,7 @@ private slots:
                     input.insert(at, inserted[rng.bounded(int(std::size(inserted)) - 1)]);
                 }
             }
-            std::optional<Json> expected;
-            QString expectedError;
-            try {
-                expected = Json::parse(input.constBegin(), input.constEnd());
-            } catch (const std::exception& e) {
-                expectedError = QString::fromUtf8(e.what());
-            }
+            const auto [expected, expectedError] = libraryParse(input);
             const json::ParseResult got = json::parse(input);
             QVERIFY2(got.error == expectedError, input.constData());
             QVERIFY2(got.ok() == expected.has_value(), input.constData());
