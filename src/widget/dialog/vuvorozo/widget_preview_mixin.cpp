@@ -165,17 +165,26 @@ WidgetPreviewMixin::Plan WidgetPreviewMixin::plan(Widgets element) {
 QImage WidgetPreviewMixin::render(const Plan& plan, const RenderContext& ctx, double scale) {
     const QSize px(std::max(1, int(std::ceil(plan.size.width() * scale))),
                    std::max(1, int(std::ceil(plan.size.height() * scale))));
-    QImage out(px, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    if (plan.empty)
-        return out;
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.scale(scale, scale);
     // the renderers' own layer (cached by content when ctx has a layer cache), composed with the
     // element's opacity and an image's picture opacity
-    ElementRenderer::paint(p, plan.element, ctx);
+    const ElementLayer l =
+        plan.empty ? ElementLayer{}
+                   : ElementRenderer::layer(plan.element, QTransform::fromScale(scale, scale), ctx);
+    if (!l.image.isNull() && l.opacity >= 1 && l.image.format() == QImage::Format_ARGB32_Premultiplied) {
+        // An opaque-composed layer over a clear picture is the layer's own pixels: the cached
+        // layer itself when it is the preview's size, else the preview's part of it (clear where
+        // the layer does not reach). No painter to start for each row of a rebuilt list.
+        if (l.topLeft.isNull() && l.image.size() == px)
+            return l.image;
+        return l.image.copy(QRect(-l.topLeft, px));
+    }
+    QImage out(px, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (l.image.isNull() || l.opacity <= 0)
+        return out;
+    QPainter p(&out);
+    p.setOpacity(l.opacity);
+    p.drawImage(l.topLeft, l.image);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "widget/dynamic_box/render/element_renderer.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -179,6 +180,61 @@ private Q_SLOTS:
             // blue at alpha 128 atop opaque white
             QVERIFY2(qAbs(bottom.red() - 128) < 12 && bottom.blue() > 240,
                      qPrintable(bottom.name(QColor::HexArgb)));
+        }
+    }
+
+    // A preview is the element's layer composed over a clear picture, whether it is handed out
+    // as the layer itself, a part of it, or painted.
+    void drawsWhatThePainterWould_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("plain text") << "plain" << 1.0 << 1.0;
+        QTest::newRow("plain text, a list row's scale") << "plain" << 1.0 << 0.25;
+        QTest::newRow("a shadow past the box") << "shadow" << 1.0 << 1.0;
+        QTest::newRow("a stroke past the box, scaled") << "stroke" << 1.0 << 0.5;
+        QTest::newRow("a picture with its border") << "image" << 1.0 << 1.0;
+        QTest::newRow("text at half opacity") << "plain" << 0.5 << 1.0;
+        QTest::newRow("a shadow at half opacity") << "shadow" << 0.5 << 0.5;
+    }
+    void drawsWhatThePainterWould() {
+        QFETCH(QString, kind);
+        QFETCH(double, opacity);
+        QFETCH(double, scale);
+        QTemporaryDir dir;
+        Widgets e = previewTextElement();
+        if (kind == "shadow")
+            e.textWidget->fontShadow = std::vector<FontShadow>{{"#000000", 0.8, 9, 9, 6}};
+        if (kind == "stroke") {
+            e.textWidget->fontStrokeColor = QStringLiteral("#ff0000");
+            e.textWidget->fontStrokeWidth = 12;
+        }
+        if (kind == "image") {
+            QImage pic(20, 20, QImage::Format_ARGB32);
+            pic.fill(QColor(255, 0, 0));
+            e = boxtest::element(1, WidgetType::image, 5, 5, 40, 40);
+            e.imageWidget->imgLocalFile = previewPng(dir, "red.png", pic);
+            e.imageWidget->width = 40;
+            e.imageWidget->height = 40;
+            e.imageWidget->borderWidth = 4;
+            e.imageWidget->borderColor = QStringLiteral("#0000ff");
+        }
+        e.opacity = opacity;
+        const WidgetPreviewMixin::Plan plan = WidgetPreviewMixin::plan(e);
+        for (const bool cached : {false, true}) {
+            RenderContext ctx;
+            if (cached)
+                ctx.layers = std::make_shared<RenderLayerCache>();
+            const QImage img = WidgetPreviewMixin::render(plan, ctx, scale);
+            QImage painted(img.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            {
+                QPainter p(&painted);
+                p.scale(scale, scale);
+                ElementRenderer::paint(p, plan.element, ctx);
+            }
+            QCOMPARE(img.format(), QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(img, painted);
         }
     }
 
