@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -562,7 +563,8 @@ public:
                 [shared = m_shared, &requests, &ctx, n, lane = ahead && w < kLanes] {
                     if (lane)
                         shared->layOutAhead(requests, ctx);
-                    for (int i = shared->next++; i < n; i = shared->next++) {
+                    for (int i = shared->claim(requests, ctx, n); i >= 0;
+                         i = shared->claim(requests, ctx, n)) {
                         const LayerRequest& r = requests[std::size_t(i)];
                         ElementLayer made =
                             shared->texts.empty()
@@ -611,6 +613,44 @@ private:
                 ready.wakeAll();
             }
         }
+        // The next layer for a worker to draw: one put aside for its picture once the picture is
+        // made, else the next in order, else (nothing else left) one still waiting for its picture;
+        // -1 when every layer is taken. A layer whose picture another worker is decoding is put
+        // aside rather than waited for, so a card of many copies of one picture keeps every worker
+        // drawing while one decodes.
+        int claim(const std::vector<LayerRequest>& requests, const RenderContext& ctx, int n) {
+            const auto waitsForPicture = [&](int i) {
+                const QString path = pictureOf(*requests[std::size_t(i)].element);
+                return !path.isEmpty() && ctx.images && ctx.images->beingMade(path);
+            };
+            QMutexLocker lock(&mutex);
+            for (auto it = aside.begin(); it != aside.end(); ++it)
+                if (!waitsForPicture(*it)) {
+                    const int i = *it;
+                    aside.erase(it);
+                    return i;
+                }
+            lock.unlock();
+            for (int i = next++; i < n; i = next++) {
+                if (!waitsForPicture(i))
+                    return i;
+                lock.relock();
+                aside.insert(i);
+                lock.unlock();
+            }
+            lock.relock();
+            if (aside.empty())
+                return -1;
+            const int i = *aside.begin();
+            aside.erase(aside.begin());
+            return i;
+        }
+        static QString pictureOf(const Widgets& e) {
+            if (e.type != WidgetType::image || !e.imageWidget || !e.imageWidget->imgLocalFile)
+                return {};
+            return *e.imageWidget->imgLocalFile;
+        }
+
         // Request i's layout: laid out here when no lane has taken it yet, else once the lane is done.
         std::optional<WidgetTextUtil::Prepared> layoutOf(int i, const LayerRequest& r,
                                                          const RenderContext& ctx) {
@@ -627,6 +667,7 @@ private:
         QWaitCondition ready;
         std::vector<std::optional<ElementLayer>> done;
         std::atomic<int> next{0};
+        std::set<int> aside;    // layers put aside while their picture is made (under mutex)
         std::vector<int> texts; // laid out ahead; empty when every worker lays out its own
         std::atomic<std::size_t> nextText{0};
         std::vector<std::optional<WidgetTextUtil::Prepared>> layouts;

@@ -40,6 +40,11 @@ struct RenderImageCache::Making {
     bool inFrame = false; // the making thread is one of WorkPools::frame()'s
 };
 
+bool RenderImageCache::beingMade(const QString& key) const {
+    QReadLocker lock(&m_lock);
+    return m_making.contains(key);
+}
+
 QImage RenderImageCache::findOrMake(const QString& key, const std::function<QImage()>& make) {
     const QImage hit = find(key);
     if (!hit.isNull())

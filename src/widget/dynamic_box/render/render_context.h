@@ -43,6 +43,8 @@ public:
     // The image under key, made by make() when there is none: once however many threads ask at
     // the same time (the others wait for it). A null image is not kept.
     QImage findOrMake(const QString& key, const std::function<QImage()>& make);
+    // Whether a thread is making the image under key now (findOrMake would wait for it).
+    bool beingMade(const QString& key) const;
 
 private:
     struct Making;

@@ -68,6 +68,51 @@ private slots:
         QCOMPARE(CardRenderer::render(doc, ctx), serialRender(doc, ctx));
     }
 
+    // Many layers share a few pictures, one of them missing: workers that meet a picture another
+    // is decoding draw other layers meanwhile, and every layer still lands in its place.
+    void sharedPicturesMatchSerial() {
+        QTemporaryDir dir;
+        QStringList pictures;
+        for (int k = 0; k < 3; ++k) {
+            // noise, so the decode takes long enough for others to meet it
+            QImage img(700, 500, QImage::Format_RGB32);
+            quint32 seed = 7 + k;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    img.setPixel(x, y, 0xff000000u | (seed >> 8));
+                }
+            pictures << dir.filePath(QStringLiteral("p%1.png").arg(k));
+            QVERIFY(img.save(pictures.back()));
+        }
+        pictures << dir.filePath(QStringLiteral("missing.png"));
+        CardTemplateEntity doc;
+        doc.width = 400;
+        doc.height = 400;
+        doc.backgroundColor = QStringLiteral("#ffffff");
+        for (int i = 0; i < 48; ++i) {
+            Widgets e(200 + i, i % 3 == 2 ? WidgetType::text : WidgetType::image);
+            e.x = (i % 8) * 50;
+            e.y = (i / 8) * 60;
+            e.width = 60;
+            e.height = 50;
+            if (e.type == WidgetType::image) {
+                ImageWidget img;
+                img.width = 60;
+                img.height = 50;
+                img.imgLocalFile = pictures[i % pictures.size()];
+                e.imageWidget = img;
+            } else {
+                e.textWidget = TextWidget(QStringLiteral("图%1").arg(i), TextAxis::horizontal, 14);
+                e.textWidget->fontColor = QStringLiteral("#ff3366");
+            }
+            doc.widgets.push_back(e);
+        }
+        const QImage serial = serialRender(doc, RenderContext{});
+        for (int round = 0; round < 3; ++round)
+            QCOMPARE(CardRenderer::render(doc, RenderContext{}), serial);
+    }
+
     // A second draw takes every element from the cache; a moved element is only placed again,
     // and the result equals a fresh render.
     void layerCache() {
