@@ -134,6 +134,33 @@ private slots:
         QTRY_VERIFY(!second);
     }
 
+    // An edit of the selected element (its undo step taken, as at the end of a slider drag)
+    // shows in its row's preview without a change of selection; the other rows keep theirs.
+    void theSelectedElementsPreviewFollowsItsEdits() {
+        boxtest::Harness h(layerCard());
+        h.tap(2); // C, row 1
+        h.takeSteps();
+        LayerListWidget list(*h.logic);
+        const auto previewOf = [&list](int row) {
+            return list.findChild<QWidget*>(QStringLiteral("layerRow%1").arg(row))
+                ->findChild<WidgetPreviewView*>();
+        };
+        QPointer<WidgetPreviewView> top = previewOf(0);
+        QPointer<WidgetPreviewView> edited = previewOf(1);
+        QPointer<QWidget> row = list.findChild<QWidget*>(QStringLiteral("layerRow1"));
+        QVERIFY(h.logic->editSelected([](Widgets& w) { w.opacity = 0.4; }, DynamicBoxLogic::Edit::step));
+        QVERIFY(h.takeSteps() > 0);
+        QVERIFY(previewOf(1) != edited.data());
+        QCOMPARE(previewOf(0), top.data());
+        QCOMPARE(list.findChild<QWidget*>(QStringLiteral("layerRow1")), row.data()); // in place
+        QCOMPARE(list.selectedRow(), 1);
+        // a lock set by a command reaches its toggle the same way
+        QVERIFY(h.logic->editSelected([](Widgets& w) { w.isLock = true; }, DynamicBoxLogic::Edit::step));
+        h.takeSteps();
+        QVERIFY(list.findChildren<OrderCellButton*>("lock")[1]->property("strong").toBool());
+        QVERIFY(!list.findChildren<OrderCellButton*>("lock")[0]->property("strong").toBool());
+    }
+
     void clickSelectsAndClickAgainDrops() {
         boxtest::Harness h(layerCard());
         LayerListWidget list(*h.logic);

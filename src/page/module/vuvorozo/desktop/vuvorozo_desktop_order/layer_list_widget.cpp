@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 
+#include "common/base/host_rebuild.h"
 #include "common/base/task_guard.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/order_cell_button.h"
 #include "page/module/vuvorozo/desktop/widget_rows.h"
@@ -91,15 +92,72 @@ std::vector<std::pair<qint64, std::uint64_t>> LayerListWidget::rowSources() cons
     return out;
 }
 
+bool LayerListWidget::rebuildsOn(const QStringList& ids) const {
+    return EditOrderPanel::rebuildsOn(ids) ||
+           (m_logic && ids.contains(m_logic->dynamicBoxState().historyKey));
+}
+
 bool LayerListWidget::refreshInPlace() {
-    if (!m_logic || showsEnableToggle() != m_builtEnableToggle || rowSources() != m_rowSources ||
-        m_rowWidgets.size() != m_rows.size())
+    if (!m_logic || showsEnableToggle() != m_builtEnableToggle || m_rowWidgets.size() != m_rows.size())
         return false;
+    // The same elements in the same order: the rows of changed elements take a new preview and
+    // toggles in place; the others stay as they are.
+    const auto now = rowSources();
+    if (now.size() != m_rowSources.size())
+        return false;
+    for (std::size_t r = 0; r < now.size(); ++r)
+        if (now[r].first != m_rowSources[r].first)
+            return false;
+    for (std::size_t r = 0; r < now.size(); ++r)
+        if (now[r].second != m_rowSources[r].second && !refreshRow(r))
+            return false;
+    m_rowSources = now;
     const int selected = selectedRow();
     for (std::size_t r = 0; r < m_rowWidgets.size(); ++r)
         if (auto* row = static_cast<LayerRow*>(m_rowWidgets[r].data()))
             row->setSelected(int(r) == selected);
     return true;
+}
+
+bool LayerListWidget::refreshRow(std::size_t r) {
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    const int at = s.indexOfId(m_rows[r]);
+    QWidget* row = m_rowWidgets[r].data();
+    auto* h = row ? qobject_cast<QHBoxLayout*>(row->layout()) : nullptr;
+    auto* old = row ? row->findChild<WidgetPreviewView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (at < 0 || !h || !old)
+        return false;
+    const WidgetRef& ref = s.widgetList()[std::size_t(at)];
+    const Widgets& e = *ref;
+    QWidget* fresh = preview(e, ref.revision(), row);
+    if (fresh != old) {
+        h->replaceWidget(old, fresh);
+        discardWidget(old);
+        fresh->show();
+    }
+    const auto strong = [row](const QString& name, bool on) {
+        if (auto* b = row->findChild<OrderCellButton*>(name)) {
+            b->setProperty("strong", on);
+            if (auto* fx = qobject_cast<QGraphicsOpacityEffect*>(b->graphicsEffect()))
+                fx->setOpacity(on ? 1.0 : 0.1);
+        }
+    };
+    strong(QStringLiteral("lock"), e.isLock);
+    strong(QStringLiteral("enable"), !e.isEnable);
+    strong(QStringLiteral("visible"), e.isVisible);
+    return true;
+}
+
+QWidget* LayerListWidget::preview(const Widgets& e, std::uint64_t revision, QWidget* row) {
+    // a preview is drawn again only when its element changed: rebuilds of a long list stay cheap
+    DynamicBoxLogic* box = m_logic;
+    return keep(QStringLiteral("preview:%1:%2").arg(e.id).arg(revision), row,
+                [&e, box](QWidget* p) -> QWidget* {
+                    WidgetPreviewView* v = WidgetPreviewView::builderContent(e, *box);
+                    v->setParent(p);
+                    v->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    return v;
+                });
 }
 
 void LayerListWidget::build() {
@@ -141,17 +199,8 @@ void LayerListWidget::build() {
             connect(en, &QAbstractButton::clicked, this, on(&LayerListWidget::toggleEnable));
             h->addWidget(en);
         }
-        // a preview is drawn again only when its element changed: rebuilds of a long list stay cheap
         const WidgetRef& ref = list[std::size_t(s.indexOfId(m_rows[r]))];
-        DynamicBoxLogic* box = m_logic;
-        QWidget* preview = keep(QStringLiteral("preview:%1:%2").arg(e.id).arg(ref.revision()), row,
-                                [&e, box](QWidget* p) -> QWidget* {
-                                    WidgetPreviewView* v = WidgetPreviewView::builderContent(e, *box);
-                                    v->setParent(p);
-                                    v->setAttribute(Qt::WA_TransparentForMouseEvents);
-                                    return v;
-                                });
-        h->addWidget(preview, 1);
+        h->addWidget(preview(e, ref.revision(), row), 1);
         OrderCellButton* show = layerToggle(kLayerShowIcon, e.isVisible, QStringLiteral("visible"), row);
         connect(show, &QAbstractButton::clicked, this, on(&LayerListWidget::toggleVisible));
         h->addWidget(show);

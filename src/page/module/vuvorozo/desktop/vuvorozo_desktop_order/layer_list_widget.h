@@ -31,7 +31,10 @@ public:
 
 protected:
     void build() override;
-    // The same rows (ids, revisions, toggles) only move the selection's outline.
+    // Also after an undo step: the rows show the elements it changed, selected or not.
+    bool rebuildsOn(const QStringList& ids) const override;
+    // The same elements in the same order: changed rows refresh in place, the selection's outline
+    // moves.
     bool refreshInPlace() override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -39,6 +42,10 @@ protected:
 
 private:
     int rowAt(const QPoint& pos) const;
+    // Row r's preview and toggles from its element as it is now; false when the row cannot.
+    bool refreshRow(std::size_t r);
+    // The element's preview at that revision, kept across builds.
+    QWidget* preview(const Widgets& e, std::uint64_t revision, QWidget* row);
     QWidget* rowWidget(int row) const;
     // The element index of a row; -1 when the row or its element is gone.
     int widgetIndexOfRow(int row) const;
