@@ -14,6 +14,11 @@ CardTemplateEntity layerCard() {
                               boxtest::element(4, WidgetType::text, 0, 0, 50, 20)});
 }
 
+// The preview shown in a row of the list.
+WidgetPreviewView* rowPreview(const LayerListWidget& list, int row) {
+    return list.findChild<QWidget*>(QStringLiteral("layerRow%1").arg(row))->findChild<WidgetPreviewView*>();
+}
+
 std::vector<qint64> layerOrder(boxtest::Harness& h) {
     std::vector<qint64> ids;
     for (const WidgetRef& w : h.s().widgetList())
@@ -120,10 +125,7 @@ private slots:
     void previewsAreDrawnAgainOnlyForChangedElements() {
         boxtest::Harness h(layerCard());
         LayerListWidget list(*h.logic);
-        const auto previewOf = [&list](int row) {
-            return list.findChild<QWidget*>(QStringLiteral("layerRow%1").arg(row))
-                ->findChild<WidgetPreviewView*>();
-        };
+        const auto previewOf = [&list](int row) { return rowPreview(list, row); };
         QPointer<WidgetPreviewView> top = previewOf(0);
         QPointer<WidgetPreviewView> second = previewOf(1);
         QVERIFY(top && second);
@@ -141,10 +143,7 @@ private slots:
         h.tap(2); // C, row 1
         h.takeSteps();
         LayerListWidget list(*h.logic);
-        const auto previewOf = [&list](int row) {
-            return list.findChild<QWidget*>(QStringLiteral("layerRow%1").arg(row))
-                ->findChild<WidgetPreviewView*>();
-        };
+        const auto previewOf = [&list](int row) { return rowPreview(list, row); };
         QPointer<WidgetPreviewView> top = previewOf(0);
         QPointer<WidgetPreviewView> edited = previewOf(1);
         QPointer<QWidget> row = list.findChild<QWidget*>(QStringLiteral("layerRow1"));
