@@ -26,6 +26,7 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_text_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_video_desktop_preview_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
@@ -40,6 +41,7 @@
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
 #include "widget/dialog/vuvorozo/video_trim_dialog.h"
+#include "widget/dialog/vuvorozo/widget_preview_view.h"
 #include "widget/dynamic_box/view/dynamic_box_canvas.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 #include "widget/ui_cupertino_sliding_segmented_control.h"
@@ -411,6 +413,24 @@ private Q_SLOTS:
                      EditOrderTextWidget::sizeText(t.fontSize));
         }
 
+        // 图层调整 opens the layer list with the title's row marked; the 字间距 drag below gives that
+        // row a new preview once its undo step is taken, the title still selected
+        QVERIFY(m_win->click(editor->findChild<DeskTopButton*>("rail:图层调整")));
+        QPointer<LayerListWidget> layers;
+        QVERIFY(testkit::waitUntil([&] {
+            layers = editor->findChild<LayerListWidget*>();
+            return layers && m_win->reachable(layers);
+        }));
+        const int titleRow = layers->selectedRow();
+        QVERIFY(titleRow >= 0);
+        const auto titlePreview = [&]() -> WidgetPreviewView* {
+            QWidget* row =
+                layers ? layers->findChild<QWidget*>(QStringLiteral("layerRow%1").arg(titleRow)) : nullptr;
+            return row ? row->findChild<WidgetPreviewView*>() : nullptr;
+        };
+        QPointer<WidgetPreviewView> previewBefore = titlePreview();
+        QVERIFY(previewBefore);
+
         // the title's 字间距 slider dragged to its start: the letters close up as it moves (the
         // title keeps one line, so a press at its centre still lands on it), and the row shows the
         // value written
@@ -431,6 +451,14 @@ private Q_SLOTS:
             QVERIFY2(qAbs(row->field()->text().toDouble() - spacingOf()) < 0.051,
                      qPrintable(row->field()->text()));
         }
+        QVERIFY(testkit::waitUntil([&] {
+            WidgetPreviewView* now = titlePreview();
+            return now && now != previewBefore.data() && now->isVisible();
+        }));
+        QCOMPARE(layers->selectedRow(), titleRow);
+        // the drawer's tab closes the list again
+        QVERIFY(m_win->click(editor->findChild<QWidget*>("drawerTab")));
+        QVERIFY(testkit::waitUntil([&] { return !layers || !m_win->reachable(layers); }));
 
         // the title's 阴影 row (the panel scrolled to it, as a wheel does) opens the shadow page,
         // made as it first shows, with the title's one shadow; its ← brings the rows back
