@@ -616,8 +616,8 @@ private:
         // The next layer for a worker to draw: one put aside for its picture once the picture is
         // made, else the next in order, else (nothing else left) one still waiting for its picture;
         // -1 when every layer is taken. A layer whose picture another worker is decoding is put
-        // aside rather than waited for, so a card of many copies of one picture keeps every worker
-        // drawing while one decodes.
+        // aside rather than waited for: the workers that come to a shared picture once its decode
+        // has begun draw other layers meanwhile.
         int claim(const std::vector<LayerRequest>& requests, const RenderContext& ctx, int n) {
             const auto waitsForPicture = [&](int i) {
                 const QString path = pictureOf(*requests[std::size_t(i)].element);
