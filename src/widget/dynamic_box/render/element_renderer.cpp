@@ -184,10 +184,14 @@ QRectF mirroredBounds(const Widgets& e, const QSizeF& box, const QRectF& b) {
     return m.mapRect(b);
 }
 
+// Whether this thread has laid a text out before, and so holds font engines of its own.
+thread_local bool t_laidOutText = false;
+
 std::optional<WidgetTextUtil::Prepared> layOut(const Widgets& e, const RenderContext& ctx,
                                                const ElementPaintOptions& opts) {
     if (e.type != WidgetType::text || !e.textWidget)
         return std::nullopt;
+    t_laidOutText = true;
     return WidgetTextUtil::prepare(*e.textWidget, ElementRenderer::boxSize(e), ctx, opts.zoom);
 }
 
@@ -652,10 +656,13 @@ private:
         }
 
         // Request i's layout: laid out here when no lane has taken it yet, else once the lane is done.
+        // A thread that has never laid a text out waits for the lane instead: opening font faces of
+        // its own would queue it behind every other thread doing the same.
         std::optional<WidgetTextUtil::Prepared> layoutOf(int i, const LayerRequest& r,
                                                          const RenderContext& ctx) {
             int free = kFree;
-            if (r.element->type != WidgetType::text || state[i].compare_exchange_strong(free, kLayingOut))
+            if (r.element->type != WidgetType::text ||
+                (t_laidOutText && state[i].compare_exchange_strong(free, kLayingOut)))
                 return layOut(*r.element, ctx, r.options);
             QMutexLocker lock(&mutex);
             while (state[i] != kLaidOut)
