@@ -3,7 +3,9 @@
 #include "widget/dynamic_box/render/png_encoder.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace rendertest;
 
@@ -65,6 +67,12 @@ private slots:
         }
         RenderContext ctx;
         ctx.scale = 2;
+        // The lanes need more workers than a small machine has; threads new to the pool have
+        // never laid a text out and wait for the lanes' layouts.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int was = pool->maxThreadCount();
+        const auto restore = qScopeGuard([pool, was] { pool->setMaxThreadCount(was); });
+        pool->setMaxThreadCount(std::max(was, 8));
         QCOMPARE(CardRenderer::render(doc, ctx), serialRender(doc, ctx));
     }
 
