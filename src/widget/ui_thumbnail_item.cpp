@@ -264,9 +264,8 @@ void UiThumbnailItem::paintOver(QPainter& p) {
         draw(p);
 }
 
-QString UiThumbnailItem::composedKey(const QString& overlay, const QImage& base) const {
-    return overlay + QLatin1Char('#') + QString::number(base.cacheKey()) + QLatin1Char('@') +
-           QString::number(width()) + QLatin1Char('x') + QString::number(height());
+UiThumbnailItem::ComposedKey UiThumbnailItem::composedKey(const QString& overlay, const QImage& base) const {
+    return {overlay, base.cacheKey(), size()};
 }
 
 void UiThumbnailItem::adopt(const QImage& plain, const QImage& composed, const QString& overlay) {
@@ -374,7 +373,7 @@ void UiThumbnailItem::prepare() {
     });
 }
 
-bool UiThumbnailItem::composeAway(const QImage& base, const QString& key) {
+bool UiThumbnailItem::composeAway(const QImage& base, const ComposedKey& key) {
     if (m_composingKey == key)
         return true;
     if (base.isNull())
@@ -392,7 +391,7 @@ bool UiThumbnailItem::composeAway(const QImage& base, const QString& key) {
             [composed = std::move(composed), key, self] {
                 if (!self || self->m_composingKey != key)
                     return; // the overlay changed meanwhile: a newer drawing is on its way
-                self->m_composingKey.clear();
+                self->m_composingKey = {};
                 if (self->m_phase == Phase::loaded)
                     return; // the picture came first, with its own overlay
                 self->m_composed = composed;
@@ -416,7 +415,7 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
             drawInBands(p, base);
         return;
     }
-    const QString key = composedKey(overlay, base);
+    const ComposedKey key = composedKey(overlay, base);
     if (!loaded && m_phase != Phase::placeholder && key != m_composedKey && composeAway(base, key)) {
         // the picture is on its way with the overlay drawn in; until a worker has drawn the overlay
         // over the placeholder too, the placeholder shows bare (texts stay off this thread)

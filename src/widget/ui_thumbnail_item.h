@@ -50,14 +50,21 @@ private:
     void request();
     void prepare(); // decodes m_bytes for the current size
     QString cacheKey() const;
-    QString composedKey(const QString& overlay, const QImage& base) const;
+    // What a composed picture was drawn from: compared at every paint, so plain values, no text.
+    struct ComposedKey {
+        QString overlay;
+        qint64 base = 0; // the base picture's cache key
+        QSize size;
+        bool operator==(const ComposedKey&) const = default;
+    };
+    ComposedKey composedKey(const QString& overlay, const QImage& base) const;
     // Shows a cut picture, with the overlay the worker drew into it if that still is the one to show.
     void adopt(const QImage& plain, const QImage& composed, const QString& overlay);
     // A worker's cut for job: shown while job is the one the item wants (null: no picture).
     void takeCut(const QImage& plain, const QImage& composed, const QString& overlay, int job);
     // Has a worker draw the overlay over the placeholder while the picture loads; false when the
     // overlay is only drawn on this thread.
-    bool composeAway(const QImage& base, const QString& key);
+    bool composeAway(const QImage& base, const ComposedKey& key);
 
     double m_ratio = 1;
     double m_columnWidth = 187;
@@ -67,8 +74,8 @@ private:
     QByteArray m_bytes;
     QImage m_picture;  // at the item's device size, corners rounded and outline drawn
     QImage m_composed; // the picture (or the final placeholder) with the overlay drawn in it
-    QString m_composedKey;
-    QString m_composingKey; // the placeholder overlay a worker is drawing
+    ComposedKey m_composedKey;
+    ComposedKey m_composingKey; // the placeholder overlay a worker is drawing (none: empty overlay)
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
     // it started is skipped.
