@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QThread>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -57,7 +58,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render_card <document.json> <out.png> [--scale S] [--fonts DIR]\n");
         return 2;
     }
-    // The document is read while Qt starts: neither needs the other.
+    // The document is read while Qt starts: neither needs the other. Qt takes the first thread that
+    // makes a QObject for its main thread; the reader's QFile must not win that race.
+    QThread::currentThread();
     bool readable = false;
     std::optional<decltype(CardDocumentReader::read(QByteArray()))> doc;
     std::thread reader([&] {
