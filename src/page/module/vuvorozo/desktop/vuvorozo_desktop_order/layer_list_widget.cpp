@@ -54,15 +54,22 @@ private:
     bool m_selected;
 };
 
+// A toggle that is off is drawn at 10 %.
+void setToggleStrong(OrderCellButton* b, bool strong) {
+    b->setProperty("strong", strong);
+    auto* fx = qobject_cast<QGraphicsOpacityEffect*>(b->graphicsEffect());
+    if (!fx) {
+        fx = new QGraphicsOpacityEffect(b);
+        b->setGraphicsEffect(fx);
+    }
+    fx->setOpacity(strong ? 1.0 : 0.1);
+}
+
 OrderCellButton* layerToggle(const QString& icon, bool strong, const QString& name, QWidget* parent) {
     auto* b = new OrderCellButton(OrderCellButton::Kind::cell, icon, QString(), parent);
     b->setObjectName(name);
     b->setFixedSize(Wi(24), Wi(24));
-    b->setProperty("strong", strong);
-    // a toggle that is off is drawn at 10 %
-    auto* fx = new QGraphicsOpacityEffect(b);
-    fx->setOpacity(strong ? 1.0 : 0.1);
-    b->setGraphicsEffect(fx);
+    setToggleStrong(b, strong);
     return b;
 }
 } // namespace
@@ -136,11 +143,8 @@ bool LayerListWidget::refreshRow(std::size_t r) {
         fresh->show();
     }
     const auto strong = [row](const QString& name, bool on) {
-        if (auto* b = row->findChild<OrderCellButton*>(name)) {
-            b->setProperty("strong", on);
-            if (auto* fx = qobject_cast<QGraphicsOpacityEffect*>(b->graphicsEffect()))
-                fx->setOpacity(on ? 1.0 : 0.1);
-        }
+        if (auto* b = row->findChild<OrderCellButton*>(name))
+            setToggleStrong(b, on);
     };
     strong(QStringLiteral("lock"), e.isLock);
     strong(QStringLiteral("enable"), !e.isEnable);
