@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtMath>
 #include <algorithm>
 
@@ -65,6 +66,11 @@ void drawOutline(QPainter& p, const Frame& f) {
     p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(f.size)).adjusted(0.5, 0.5, -0.5, -0.5), f.radius,
                       f.radius);
 }
+
+// A picture that comes this soon after its request replaces the bare placeholder directly: the
+// overlay is drawn over the placeholder only for pictures slower than that, which saves a worker's
+// drawing and a repaint for each card a page brings into view.
+constexpr int kPlaceholderOverlayWaitMs = 100;
 
 // Decodes a thumbnail straight at the size it is shown (the decoder scales as it reads), cuts its
 // centre to the item, rounds the corners and draws the outline; runs on a worker thread.
@@ -291,6 +297,8 @@ void UiThumbnailItem::request() {
         return;
     }
     m_phase = Phase::loading;
+    m_loadingSince.start();
+    m_overlayWaitArmed = false;
     // cut for the present size by a worker as soon as the bytes arrive, with no stop on this
     // thread between the download and the cut
     const int job = ++m_job;
@@ -300,6 +308,7 @@ void UiThumbnailItem::request() {
     OverlayDraw draw = overlay.isEmpty() ? OverlayDraw() : overlayDraw();
     if (!draw)
         overlay.clear();
+    m_workerOverlay = bool(draw);
     QPointer<UiThumbnailItem> self(this);
     NetworkImageCache::instance().fetchThen(
         QUrl(m_url), this,
@@ -416,6 +425,19 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
         return;
     }
     const ComposedKey key = composedKey(overlay, base);
+    if (!loaded && m_phase == Phase::loading && m_workerOverlay && key != m_composedKey &&
+        m_loadingSince.isValid() && m_loadingSince.elapsed() < kPlaceholderOverlayWaitMs) {
+        if (!m_overlayWaitArmed) {
+            m_overlayWaitArmed = true;
+            const int left = int(kPlaceholderOverlayWaitMs - m_loadingSince.elapsed());
+            QTimer::singleShot(std::max(1, left), this, [this] {
+                if (m_phase == Phase::loading)
+                    update();
+            });
+        }
+        drawInBands(p, base);
+        return;
+    }
     if (!loaded && m_phase != Phase::placeholder && key != m_composedKey && composeAway(base, key)) {
         // the picture is on its way with the overlay drawn in; until a worker has drawn the overlay
         // over the placeholder too, the placeholder shows bare (texts stay off this thread)

@@ -5,6 +5,7 @@
 // included, so a frame only copies it), and kept by address and size for the next time it shows.
 // Subclasses draw what lies over the picture in paintOver(), or hand overlayDraw() a drawing that
 // the worker puts into the picture as it cuts it.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -75,7 +76,10 @@ private:
     QImage m_picture;  // at the item's device size, corners rounded and outline drawn
     QImage m_composed; // the picture (or the final placeholder) with the overlay drawn in it
     ComposedKey m_composedKey;
-    ComposedKey m_composingKey; // the placeholder overlay a worker is drawing (none: empty overlay)
+    ComposedKey m_composingKey;   // the placeholder overlay a worker is drawing (none: empty overlay)
+    QElapsedTimer m_loadingSince; // the picture's request, for the placeholder overlay's wait
+    bool m_overlayWaitArmed = false;
+    bool m_workerOverlay = false; // the loading picture's overlay is drawn by a worker
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
     // it started is skipped.

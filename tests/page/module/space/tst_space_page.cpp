@@ -186,8 +186,9 @@ private Q_SLOTS:
         StringUtil::setPixelRatioSource(nullptr);
     }
 
-    // While the picture loads, a worker draws the overlay over the placeholder: the first frame
-    // shows the bare placeholder, then the card looks as if drawn on screen.
+    // While the picture loads (longer than the short wait for a quick one), a worker draws the
+    // overlay over the placeholder: the first frames show the bare placeholder, then the card looks
+    // as if drawn on screen.
     void loadingCardGetsItsOverlayFromTheWorker() {
         std::atomic<bool> release{false};
         TestServer server([&release](const httplib::Request&, httplib::Response& res) {
