@@ -298,7 +298,6 @@ void UiThumbnailItem::request() {
     }
     m_phase = Phase::loading;
     m_loadingSince.start();
-    m_overlayWaitArmed = false;
     // cut for the present size by a worker as soon as the bytes arrive, with no stop on this
     // thread between the download and the cut
     const int job = ++m_job;
@@ -309,6 +308,13 @@ void UiThumbnailItem::request() {
     if (!draw)
         overlay.clear();
     m_workerOverlay = bool(draw);
+    if (m_workerOverlay) {
+        // still loading by then: the placeholder gets the overlay (precise, so never before the wait)
+        QTimer::singleShot(kPlaceholderOverlayWaitMs, Qt::PreciseTimer, this, [this] {
+            if (m_phase == Phase::loading)
+                update();
+        });
+    }
     QPointer<UiThumbnailItem> self(this);
     NetworkImageCache::instance().fetchThen(
         QUrl(m_url), this,
@@ -426,15 +432,7 @@ void UiThumbnailItem::paintEvent(QPaintEvent*) {
     }
     const ComposedKey key = composedKey(overlay, base);
     if (!loaded && m_phase == Phase::loading && m_workerOverlay && key != m_composedKey &&
-        m_loadingSince.isValid() && m_loadingSince.elapsed() < kPlaceholderOverlayWaitMs) {
-        if (!m_overlayWaitArmed) {
-            m_overlayWaitArmed = true;
-            const int left = int(kPlaceholderOverlayWaitMs - m_loadingSince.elapsed());
-            QTimer::singleShot(std::max(1, left), this, [this] {
-                if (m_phase == Phase::loading)
-                    update();
-            });
-        }
+        m_loadingSince.elapsed() < kPlaceholderOverlayWaitMs) {
         drawInBands(p, base);
         return;
     }

@@ -78,7 +78,6 @@ private:
     ComposedKey m_composedKey;
     ComposedKey m_composingKey;   // the placeholder overlay a worker is drawing (none: empty overlay)
     QElapsedTimer m_loadingSince; // the picture's request, for the placeholder overlay's wait
-    bool m_overlayWaitArmed = false;
     bool m_workerOverlay = false; // the loading picture's overlay is drawn by a worker
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
