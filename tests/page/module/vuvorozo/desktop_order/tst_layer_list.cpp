@@ -125,14 +125,13 @@ private slots:
     void previewsAreDrawnAgainOnlyForChangedElements() {
         boxtest::Harness h(layerCard());
         LayerListWidget list(*h.logic);
-        const auto previewOf = [&list](int row) { return rowPreview(list, row); };
-        QPointer<WidgetPreviewView> top = previewOf(0);
-        QPointer<WidgetPreviewView> second = previewOf(1);
+        QPointer<WidgetPreviewView> top = rowPreview(list, 0);
+        QPointer<WidgetPreviewView> second = rowPreview(list, 1);
         QVERIFY(top && second);
         QVERIFY(h.logic->editElement(3, [](Widgets& w) { w.width = 80; }));
         h.logic->announce(DynamicBoxLogic::Refresh::document);
-        QCOMPARE(previewOf(0), top.data());
-        QVERIFY(previewOf(1) != second.data());
+        QCOMPARE(rowPreview(list, 0), top.data());
+        QVERIFY(rowPreview(list, 1) != second.data());
         QTRY_VERIFY(!second);
     }
 
@@ -143,14 +142,13 @@ private slots:
         h.tap(2); // C, row 1
         h.takeSteps();
         LayerListWidget list(*h.logic);
-        const auto previewOf = [&list](int row) { return rowPreview(list, row); };
-        QPointer<WidgetPreviewView> top = previewOf(0);
-        QPointer<WidgetPreviewView> edited = previewOf(1);
+        QPointer<WidgetPreviewView> top = rowPreview(list, 0);
+        QPointer<WidgetPreviewView> edited = rowPreview(list, 1);
         QPointer<QWidget> row = list.findChild<QWidget*>(QStringLiteral("layerRow1"));
         QVERIFY(h.logic->editSelected([](Widgets& w) { w.opacity = 0.4; }, DynamicBoxLogic::Edit::step));
         QVERIFY(h.takeSteps() > 0);
-        QVERIFY(previewOf(1) != edited.data());
-        QCOMPARE(previewOf(0), top.data());
+        QVERIFY(rowPreview(list, 1) != edited.data());
+        QCOMPARE(rowPreview(list, 0), top.data());
         QCOMPARE(list.findChild<QWidget*>(QStringLiteral("layerRow1")), row.data()); // in place
         QCOMPARE(list.selectedRow(), 1);
         // a lock set by a command reaches its toggle the same way
