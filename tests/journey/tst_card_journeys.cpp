@@ -17,6 +17,11 @@
 #include "page/module/space/select_source/source_list_dialog_logic.h"
 #include "page/module/space/select_source/source_list_dialog_view.h"
 #include "page/module/space/space_group/space_group_bar.h"
+#include "page/module/space/space_home/space_home_desktop_page.h"
+#include "page/module/space/space_list/space_asset_cards.h"
+#include "page/module/space/space_list/space_asset_list_desktop_view.h"
+#include "page/module/space/space_list/space_asset_list_logic.h"
+#include "page/module/space/space_list/space_asset_tab_desktop_page.h"
 #include "page/module/space/space_template/space_template_card.h"
 #include "page/module/space/space_template_home/space_template_home_desktop_page.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
@@ -804,6 +809,46 @@ private Q_SLOTS:
     }
     // h. The editor's cloud picker: "图库" on the card's panel, the 纹理 group of the starter space,
     // a picture pressed; the picker closes and the picture is the card's background.
+    // 我的素材: the pictures of "全部" come from the service with their badge and title drawn in;
+    // 批量编辑 puts the marks over them, a press selects a card, 退出管理 takes the marks off.
+    void theAssetSpaceShowsItsPicturesAndMarksThemInEditMode() {
+        QVERIFY(startLoggedIn());
+        auto* space = openMenu<SpaceHomeDesktopPage>("space_source");
+        QVERIFY(space);
+        SpaceAssetListDesktopView* all = nullptr;
+        const auto firstCard = [&]() -> SpaceMediaCard* {
+            SpaceAssetTabDesktopPage* tab = space->tabPage(0);
+            all = tab ? tab->listView(-1) : nullptr;
+            UiLazyItemsView* items = all ? all->itemsView() : nullptr;
+            auto* card = items ? qobject_cast<SpaceMediaCard*>(items->itemWidget(0)) : nullptr;
+            return card && card->isVisible() ? card : nullptr;
+        };
+        QVERIFY(testkit::waitUntil([&] { return firstCard() != nullptr; }));
+        QVERIFY(testkit::waitUntil([&] {
+            for (int i : all->itemsView()->liveIndexes()) {
+                auto* card = qobject_cast<SpaceMediaCard*>(all->itemsView()->itemWidget(i));
+                if (card && card->isVisible() && card->phase() != UiThumbnailItem::Phase::loaded)
+                    return false;
+            }
+            return true;
+        }));
+        const QImage plain = firstCard()->grab().toImage();
+
+        QVERIFY(m_win->click(space->findChild<QWidget*>(QStringLiteral("批量编辑"))));
+        QVERIFY(testkit::waitUntil([&] {
+            SpaceMediaCard* card = firstCard();
+            return card && all->listLogic()->isEdit() && card->grab().toImage() != plain;
+        }));
+        QVERIFY(m_win->click(firstCard()));
+        QVERIFY(testkit::waitUntil([&] { return all->listLogic()->isSelected(firstCard()->item()); }));
+
+        QVERIFY(m_win->click(space->findChild<QWidget*>(QStringLiteral("退出管理"))));
+        QVERIFY(testkit::waitUntil([&] {
+            SpaceMediaCard* card = firstCard();
+            return card && !all->listLogic()->isEdit() && card->grab().toImage() == plain;
+        }));
+    }
+
     void aCloudPictureBecomesTheCardsBackground() {
         QVERIFY(startLoggedIn());
         VuvoRozoEditDeskTopPage* editor = useTemplate("card", "夏夜歌词卡");
