@@ -468,7 +468,10 @@ private Q_SLOTS:
         // the title's 阴影 row (the panel scrolled to it, as a wheel does) opens the shadow page,
         // made as it first shows, with the title's one shadow; its ← brings the rows back
         {
-            QPointer<QWidget> shadowRow = editor->findChild<QWidget*>("shadowRow");
+            // the text panel's row: the picture panel, parked beside it, has one too
+            QWidget* textPanel = editor->findChild<QWidget*>("EditOrderTextWidget");
+            QVERIFY(textPanel && textPanel->isVisible());
+            QPointer<QWidget> shadowRow = textPanel->findChild<QWidget*>("shadowRow");
             QVERIFY(shadowRow);
             QScrollArea* area = nullptr;
             for (QWidget* w = shadowRow->parentWidget(); w && !area; w = w->parentWidget())
@@ -476,7 +479,7 @@ private Q_SLOTS:
             QVERIFY(area);
             area->ensureWidgetVisible(shadowRow);
             QVERIFY(m_win->click(shadowRow));
-            QPointer<QWidget> page = editor->findChild<QWidget*>("EditOrder2ShadowWidget");
+            QPointer<QWidget> page = textPanel->findChild<QWidget*>("EditOrder2ShadowWidget");
             QVERIFY(page);
             QVERIFY(testkit::waitUntil(
                 [&] { return page && m_win->reachable(page->findChild<QWidget*>("shadowBack")); }));

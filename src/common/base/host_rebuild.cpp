@@ -12,6 +12,21 @@ void discardWidget(QWidget* w) {
     w->setParent(nullptr);
 }
 
+void parkWidget(QWidget* w, bool parked) {
+    if (w->property(kParkedProperty).toBool() == parked && w->isHidden() == parked)
+        return;
+    // the property first: a view hears of its parking before it hides
+    w->setProperty(kParkedProperty, parked);
+    w->setVisible(!parked);
+}
+
+bool isParked(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->property(kParkedProperty).toBool())
+            return true;
+    return false;
+}
+
 void settleBuiltHost(QWidget* host) {
     if (host->isVisible())
         for (QWidget* w : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

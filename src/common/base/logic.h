@@ -20,7 +20,13 @@ public:
     // Called once when the controller is removed (with its route or dialog).
     virtual void onClose() {}
 
-    void update(const QStringList& ids = {}) { Q_EMIT updated(ids); }
+    void update(const QStringList& ids = {}) {
+        ++m_updates;
+        Q_EMIT updated(ids);
+    }
+    // How many updates were announced; a view that brought itself up to date while one is being
+    // announced can tell the announcement reaching it is the same one.
+    quint64 updateCount() const { return m_updates; }
 
     // Makes sure onReady runs once, however often the page shows.
     void markReady() {
@@ -43,6 +49,7 @@ Q_SIGNALS:
 private:
     friend class Get;
     void setScope(Get::Scope* scope) { m_scope = scope; }
+    quint64 m_updates = 0;
 
     bool m_ready = false;
     Get::Scope* m_scope = nullptr;

@@ -1,5 +1,6 @@
 #include "page/module/vuvorozo/desktop/vuvo_rozo_desk_top_page_base.h"
 
+#include "common/base/host_rebuild.h"
 #include "common/base/overlay_host.h"
 #include "common/base/task_guard.h"
 #include "page/module/vuvorozo/desktop/add_cloud_source_widget.h"
@@ -13,6 +14,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -259,7 +261,8 @@ void VuvoRozoDeskTopPageBase::build() {
     });
     // The first click on an element shows its menu, whose small font, glyphs and icons nothing
     // on screen has loaded yet: the first editor loads them right after its canvas is painted.
-    if (!g_menusWarm)
+    // Each editor makes the panels of the kinds on its card then, one per event-loop turn.
+    if (!m_warmed)
         m_canvas->installEventFilter(this);
     m_canvas->setOnEmptyTap([self] {
         if (!self || !self->m_logic)
@@ -302,16 +305,20 @@ void VuvoRozoDeskTopPageBase::build() {
 bool VuvoRozoDeskTopPageBase::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_canvas && event->type() == QEvent::Paint) {
         m_canvas->removeEventFilter(this);
+        m_warmed = true;
         QPointer<VuvoRozoDeskTopPageBase> self(this);
         QMetaObject::invokeMethod(
             this,
             [self] {
-                if (!self || !self->m_logic || g_menusWarm)
+                if (!self || !self->m_logic)
                     return;
-                g_menusWarm = true;
-                const DynamicBoxState& s = self->m_logic->dynamicBoxState();
-                warmEditMenus({&s.textEditMenu, &s.imageEditMenu, &s.videoEditMenu, &s.groupEditMenu},
-                              *self->m_logic);
+                if (!g_menusWarm) {
+                    g_menusWarm = true;
+                    const DynamicBoxState& s = self->m_logic->dynamicBoxState();
+                    warmEditMenus({&s.textEditMenu, &s.imageEditMenu, &s.videoEditMenu, &s.groupEditMenu},
+                                  *self->m_logic);
+                }
+                self->warmNextPanel();
             },
             Qt::QueuedConnection);
     }
@@ -538,24 +545,89 @@ void VuvoRozoDeskTopPageBase::builderModeHint(QWidget* host) {
     layoutCanvasArea();
 }
 
+QWidget* VuvoRozoDeskTopPageBase::keptPanel(QWidget* host, const QString& name) {
+    VuvoRozoDesktopLogicMixin* logic = m_logic;
+    return keep(QStringLiteral("desk.panel:") + name, host, [logic, name](QWidget* p) -> QWidget* {
+        QWidget* made = panelFactory()(name, *logic);
+        if (made)
+            made->setParent(p);
+        return made;
+    });
+}
+
+void VuvoRozoDeskTopPageBase::warmNextPanel() {
+    if (!m_logic || !m_right || !panelFactory())
+        return;
+    VuvoRozoDesktopState& s = m_logic->deskState();
+    const auto& list = s.widgetList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QString name;
+        switch (list[i]->type) {
+        case WidgetType::text:
+            name = QStringLiteral("EditOrderTextWidget");
+            break;
+        case WidgetType::image:
+            name = QStringLiteral("EditOrderImageWidget");
+            break;
+        case WidgetType::shape:
+            name = QStringLiteral("EditOrderShapeWidget");
+            break;
+        default:
+            break; // a video's panel starts loading its cover: it waits for its selection
+        }
+        if (name.isEmpty() || m_panelsMade.contains(name))
+            continue;
+        // A panel builds its rows from the selected element: it is pointed at this one while the
+        // panel is made, with nothing announced and nothing painted in between.
+        const int selected = s.selectIndex;
+        s.selectIndex = int(i);
+        QWidget* w = keptPanel(m_right, name);
+        s.selectIndex = selected;
+        if (w) {
+            parkWidget(w, true);
+            // drawn once off screen, so its icons and glyphs are ready when it first shows
+            w->resize(m_right->size());
+            const qreal dpr = m_right->devicePixelRatioF();
+            QImage scratch(w->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            scratch.setDevicePixelRatio(dpr);
+            w->render(&scratch);
+        }
+        m_panelsMade << name;
+        QPointer<VuvoRozoDeskTopPageBase> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->warmNextPanel();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+}
+
 void VuvoRozoDeskTopPageBase::builderRightContent(QWidget* host) {
     const QString panel = rightPanelFor(m_logic->deskState(), hasVideoPanel());
     host->setProperty("panel", panel);
     auto* col = new QVBoxLayout(host);
     col->setContentsMargins(0, 0, 0, 0);
-    // one panel per kind while it shows: a refresh of the column keeps it, and its fields
-    VuvoRozoDesktopLogicMixin* logic = m_logic;
-    QWidget* w = panelFactory() ? keep(QStringLiteral("desk.panel:") + panel, host,
-                                       [logic, panel](QWidget* p) -> QWidget* {
-                                           QWidget* made = panelFactory()(panel, *logic);
-                                           if (made)
-                                               made->setParent(p);
-                                           return made;
-                                       })
-                                : nullptr;
-    if (w) {
-        col->addWidget(w);
-    } else {
+    if (!panelFactory()) {
         col->addStretch(1);
+        return;
     }
+    // One panel per kind for the editor's life: a refresh of the column keeps it, and its fields
+    // with it; another kind's panel is parked rather than dropped, so a change of kind shows the
+    // panel already made with the new element's values instead of building one.
+    for (const QString& name : std::as_const(m_panelsMade))
+        if (name != panel)
+            if (QWidget* w = keptPanel(host, name))
+                parkWidget(w, true);
+    QWidget* w = keptPanel(host, panel);
+    if (!w) {
+        col->addStretch(1);
+        return;
+    }
+    if (!m_panelsMade.contains(panel))
+        m_panelsMade << panel;
+    col->addWidget(w);
+    parkWidget(w, false);
 }

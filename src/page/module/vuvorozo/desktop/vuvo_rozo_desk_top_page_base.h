@@ -6,6 +6,7 @@
 #include "model/vuvorozo/menu_entity.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class DeskTopButton;
@@ -90,6 +91,11 @@ private:
     void builderLeftOrder(QWidget* host);
     void builderModeHint(QWidget* host);
     void builderRightContent(QWidget* host);
+    // The right column's panel of that name, made the first time.
+    QWidget* keptPanel(QWidget* host, const QString& name);
+    // Makes and parks the panel of the next element kind on the card that has none yet, then
+    // queues the next; the first selection of a kind then shows rows already built.
+    void warmNextPanel();
     void layoutCanvasArea();
     void slideDrawer();
     void pressRail(const MenuEntity& entry);
@@ -101,6 +107,10 @@ private:
     QPointer<QWidget> m_drawer;
     QPointer<QWidget> m_hint;
     QPointer<QWidget> m_right;
+    // The right column's panels made so far, by name (kept while the editor lives).
+    QStringList m_panelsMade;
+    // Whether the first paint of the canvas has set the warming going.
+    bool m_warmed = false;
     QPointer<QPropertyAnimation> m_slide;
     bool m_drawerShown = false;
 };

@@ -4,14 +4,19 @@
 #include "common/service/sp_service.h"
 #include "common/utils/flash_click.h"
 #include "model/vuvorozo/card_document_reader.h"
+#include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/quick_edit_widget.h"
 #include "page/module/vuvorozo/desktop/text_import_widget.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_shadow_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_canvas_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_image_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_text_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/sub_page_host.h"
 #include "page/module/vuvorozo/drafts/drafts_logic.h"
 #include "page/module/vuvorozo/drafts/drafts_page.h"
 #include "page/module/vuvorozo/logic/vuvorozo_add_desk_top_logic.h"
@@ -319,8 +324,9 @@ private slots:
         QTRY_VERIFY(!leaving);
     }
 
-    // The right column keeps its panel across refreshes; the layer rail fills the drawer with the
-    // layer list; the element menu's layer command opens its popover beside the cell.
+    // The right column keeps its panel across refreshes, and parks it while another kind shows;
+    // the layer rail fills the drawer with the layer list; the element menu's layer command opens
+    // its popover beside the cell.
     void panelsLayerListAndPopoverAreWired() {
         CardTemplateEntity doc;
         doc.width = 1000;
@@ -349,12 +355,106 @@ private slots:
         settle();
         QCOMPARE(logic->dynamicBoxState().selectIndex, 1);
         QCOMPARE(layers->selectedRow(), 0);
-        QTRY_VERIFY(!panel);
+        QVERIFY(panel && panel->isHidden());
+        QCOMPARE(page->rightPanelName(), QString("EditOrderTextWidget"));
 
         logic->clickMenuLevel2(MenuEntity(BottomMenu::layer), page->findChild<QWidget*>("rightColumn"));
         settle();
         QCOMPARE(m_host->popoverCount(), 1);
         QTRY_VERIFY(page->window()->findChild<LayerSettingWidget*>() != nullptr);
+    }
+
+    // A change of kind shows the panel made before, not a new one: text, picture, then another
+    // text brings back the same text panel, which shows the new text's values and has closed the
+    // sub-page that was open when it was parked; a card edit while parked builds it again on show.
+    void aPanelOfAnotherKindWaitsParkedForTheNextElementOfItsKind() {
+        CardTemplateEntity doc;
+        doc.width = 1000;
+        doc.height = 1000;
+        doc.widgets.push_back(pagesText(1, 10, 10, false));
+        Widgets picture(2, WidgetType::image);
+        picture.imageWidget = ImageWidget();
+        picture.x = 300;
+        picture.y = 300;
+        picture.width = picture.height = 200;
+        doc.widgets.push_back(picture);
+        doc.widgets.push_back(pagesText(3, 600, 600, false));
+        SpaceDetailEntity record;
+        record.type = TemplateType::song;
+        record.structureData = doc;
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        QVERIFY(page);
+        settle();
+        VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
+        const auto select = [logic](int i) {
+            testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[std::size_t(i)]));
+        };
+        const auto content = [](EditOrderTextWidget* p) {
+            return p->findChild<InputWidget*>("contentField")->text();
+        };
+
+        select(0);
+        QPointer<EditOrderTextWidget> text = page->findChild<EditOrderTextWidget*>();
+        QVERIFY(text && text->isVisible());
+        QCOMPARE(content(text), QString("文字1"));
+        text->setShowShadow(true);
+        settle(SubPageHost::kSlideMs + 50);
+
+        select(1);
+        auto* image = page->findChild<EditOrderImageWidget*>();
+        QVERIFY(image && image->isVisible());
+        QVERIFY(text && text->isHidden());
+        const int builds = text->buildCount();
+
+        select(2);
+        QCOMPARE(page->findChild<EditOrderTextWidget*>(), text.data());
+        QVERIFY(text->isVisible() && image->isHidden());
+        QCOMPARE(content(text), QString("文字3"));
+        QVERIFY(!text->isShowShadow());
+        QVERIFY(!text->shadowPage()->isVisible());
+        QCOMPARE(text->buildCount(), builds); // the same rows, new values
+
+        select(1);
+        QVERIFY(logic->editElement(3, [](Widgets& w) { w.textWidget->content = QStringLiteral("改过"); }));
+        logic->announce(DynamicBoxLogic::Refresh::document);
+        QCOMPARE(text->buildCount(), builds); // parked: nothing built for a picture's selection
+        select(2);
+        QVERIFY(text->buildCount() > builds);
+        QCOMPARE(content(text), QString("改过"));
+    }
+
+    // After the editor's first frame, the panels of the kinds on the card are made, parked, with
+    // the rows of an element of their kind: the first selection of a text shows that panel with
+    // the text's values and builds nothing. The selection itself is left alone.
+    void theFirstFrameIsFollowedByThePanelsOfTheCardsKinds() {
+        CardTemplateEntity doc;
+        doc.width = 1000;
+        doc.height = 1000;
+        Widgets picture(1, WidgetType::image);
+        picture.imageWidget = ImageWidget();
+        picture.width = picture.height = 200;
+        doc.widgets.push_back(picture);
+        doc.widgets.push_back(pagesText(2, 300, 300, false));
+        doc.widgets.push_back(pagesText(3, 600, 600, false));
+        SpaceDetailEntity record;
+        record.type = TemplateType::song;
+        record.structureData = doc;
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        QVERIFY(page);
+        QTRY_VERIFY(page->findChild<EditOrderTextWidget*>() && page->findChild<EditOrderImageWidget*>());
+        VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
+        QCOMPARE(logic->dynamicBoxState().selectIndex, -1);
+        QCOMPARE(page->rightPanelName(), QString("EditOrderCanvasWidget"));
+        QPointer<EditOrderTextWidget> text = page->findChild<EditOrderTextWidget*>();
+        QVERIFY(text->isHidden() && page->findChild<EditOrderImageWidget*>()->isHidden());
+        QVERIFY(text->findChild<InputWidget*>("contentField"));
+        const int builds = text->buildCount();
+
+        testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[2]));
+        QCOMPARE(page->findChild<EditOrderTextWidget*>(), text.data());
+        QVERIFY(text->isVisible());
+        QCOMPARE(text->findChild<InputWidget*>("contentField")->text(), QString("文字3"));
+        QCOMPARE(text->buildCount(), builds);
     }
 
     void aForeignArgumentLeavesTheEditor() {

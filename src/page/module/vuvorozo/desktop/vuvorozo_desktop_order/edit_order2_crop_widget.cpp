@@ -180,7 +180,7 @@ EditOrder2CropWidget::EditOrder2CropWidget(VuvoRozoDesktopLogicMixin& logic, Edi
     DynamicBoxState& s = logic.dynamicBoxState();
     m_oldRotationAngle = s.imageRotation.value();
     s.isImageCrop.listen(this, [this] { cropModeChanged(); });
-    s.imageRotation.listen(this, [this] { rebuild(); });
+    s.imageRotation.listen(this, [this] { rebuildWhenShown(); });
     rebuild();
 }
 

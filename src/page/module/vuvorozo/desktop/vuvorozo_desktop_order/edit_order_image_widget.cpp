@@ -25,7 +25,7 @@ EditOrderImageWidget::EditOrderImageWidget(VuvoRozoDesktopLogicMixin& logic, Edi
                                            MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderImageWidget"));
-    logic.dynamicBoxState().isImageCrop.listen(this, [this] { rebuild(); });
+    logic.dynamicBoxState().isImageCrop.listen(this, [this] { rebuildWhenShown(); });
     rebuild();
 }
 
@@ -128,6 +128,11 @@ void EditOrderImageWidget::showShadow(bool on) {
         return; // no shadow page to show
     m_isShowShadow = on;
     rebuild();
+}
+
+void EditOrderImageWidget::onParked() {
+    MediaOrderPanel::onParked();
+    m_isShowShadow = false;
 }
 
 void EditOrderImageWidget::build() {

@@ -27,6 +27,7 @@ public:
 
 protected:
     void build() override;
+    void onParked() override;
 
 private:
     void addSubPages();

@@ -9,6 +9,9 @@
 #include "widget/dialog/vuvorozo/filter_desk_top_dialog.h"
 #include "widget/ui_button.h" // the dialog header keeps pointers to it
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 // The panels' icons live in the editor's resources, which a static library registers on demand.
@@ -96,7 +99,7 @@ bool EditOrderPanel::rebuildsOn(const QStringList& ids) const {
 void EditOrderPanel::onUpdated(const QStringList& ids) {
     if (!m_logic || !rebuildsOn(ids))
         return;
-    // a panel taken down (another kind selected) waits for its deletion without building
+    // a panel taken down waits for its deletion without building
     for (const QWidget* w = this; w; w = w->parentWidget())
         if (w->property(kDiscardedProperty).toBool())
             return;
@@ -104,7 +107,17 @@ void EditOrderPanel::onUpdated(const QStringList& ids) {
     // panel can (refreshInPlace checks the rows are still the same); a change of the card builds
     // them again
     const DynamicBoxState& s = m_logic->dynamicBoxState();
-    if (!ids.contains(s.documentKey))
+    const bool rows = ids.contains(s.documentKey);
+    // a parked panel (another kind selected) builds once it shows again
+    if (isParked(this)) {
+        m_catchUp = rows ? CatchUp::rebuild : std::max(m_catchUp, CatchUp::renew);
+        return;
+    }
+    // the column showed the panel in this same announcement, and it caught up then
+    if (m_caughtUpWith != CatchUp::none && m_caughtUpAt == m_logic->updateCount() &&
+        (m_caughtUpWith == CatchUp::rebuild || !rows))
+        return;
+    if (!rows)
         renew();
     else
         rebuild();
@@ -113,6 +126,43 @@ void EditOrderPanel::onUpdated(const QStringList& ids) {
 void EditOrderPanel::renew() {
     if (!refreshInPlace())
         rebuild();
+}
+
+void EditOrderPanel::rebuildWhenShown() {
+    if (isParked(this))
+        m_catchUp = CatchUp::rebuild;
+    else
+        rebuild();
+}
+
+void EditOrderPanel::onParked() {
+    for (QScrollArea* scroll : findChildren<QScrollArea*>())
+        scroll->verticalScrollBar()->setValue(0);
+}
+
+void EditOrderPanel::showEvent(QShowEvent* e) {
+    Page::showEvent(e);
+    const CatchUp missed = m_catchUp;
+    m_catchUp = CatchUp::none;
+    if (missed == CatchUp::none || !m_logic || isParked(this))
+        return;
+    if (missed == CatchUp::rebuild)
+        rebuild();
+    else
+        renew();
+    m_caughtUpAt = m_logic->updateCount();
+    m_caughtUpWith = missed;
+}
+
+bool EditOrderPanel::event(QEvent* e) {
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == kParkedProperty &&
+        property(kParkedProperty).toBool()) {
+        onParked();
+        // whatever builds while parked (a picture's late rebuild) shows another element
+        m_catchUp = std::max(m_catchUp, CatchUp::renew);
+    }
+    return Page::event(e);
 }
 
 QVBoxLayout* EditOrderPanel::column(QWidget* host, double margin) {

@@ -65,6 +65,13 @@ protected:
     virtual bool refreshInPlace() { return false; }
     // refreshInPlace(), or a rebuild when that cannot show the element.
     void renew();
+    // rebuild(), or once the panel shows again when the column has parked it.
+    void rebuildWhenShown();
+    // The column parked the panel: what a fresh panel would not show (an open sub-page, a
+    // scrolled column) goes back to the start.
+    virtual void onParked();
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     const EditOrderPanelActions& deps() const { return m_deps; }
     // A new column layout on the panel with the panel's margins.
     QVBoxLayout* column(QWidget* host, double margin = 16);
@@ -73,4 +80,10 @@ protected:
 
 private:
     EditOrderPanelActions m_deps;
+    // What a parked panel missed: nothing, new values, or new rows.
+    enum class CatchUp { none, renew, rebuild };
+    CatchUp m_catchUp = CatchUp::none;
+    // The announcement during which the panel last caught up on showing, and how.
+    quint64 m_caughtUpAt = 0;
+    CatchUp m_caughtUpWith = CatchUp::none;
 };

@@ -886,6 +886,16 @@ void EditOrderTextWidget::placeShadowPage(bool animate) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void EditOrderTextWidget::onParked() {
+    EditOrderPanel::onParked();
+    m_isShowShadow = false;
+    if (m_shadowPage)
+        for (QPropertyAnimation* slide :
+             m_shadowPage->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+            slide->stop();
+    placeShadowPage(false);
+}
+
 void EditOrderTextWidget::resizeEvent(QResizeEvent* e) {
     EditOrderPanel::resizeEvent(e);
     if (m_shadowPage) {

@@ -62,6 +62,7 @@ protected:
     bool rebuildsOn(const QStringList& ids) const override;
     bool refreshInPlace() override;
     void resizeEvent(QResizeEvent* e) override;
+    void onParked() override;
 
     QWidget* buildTextStyle(QWidget* parent);
     QWidget* buildTextAlign(QWidget* parent);

@@ -14,7 +14,7 @@ EditOrderVideoWidget::EditOrderVideoWidget(VuvoRozoDesktopLogicMixin& logic, Edi
                                            MediaPanelActions media, QWidget* parent)
     : MediaOrderPanel(logic, std::move(deps), std::move(media), parent) {
     setObjectName(QStringLiteral("EditOrderVideoWidget"));
-    logic.dynamicBoxState().isVideoCrop.listen(this, [this] { rebuild(); });
+    logic.dynamicBoxState().isVideoCrop.listen(this, [this] { rebuildWhenShown(); });
     rebuild();
 }
 

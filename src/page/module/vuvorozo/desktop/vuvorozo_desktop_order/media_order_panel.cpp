@@ -462,6 +462,18 @@ QWidget* MediaOrderPanel::subPageLayer(const QString& key, const std::function<Q
     return layer;
 }
 
+void MediaOrderPanel::onParked() {
+    EditOrderPanel::onParked();
+    // sub-pages wait out to the right, as in a panel just made
+    for (QObject* c : children())
+        if (auto* w = qobject_cast<QWidget*>(c); w && w->property("subPage").toBool()) {
+            for (QPropertyAnimation* slide : w->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+                slide->stop();
+            w->setProperty("shownAt", false);
+            w->move(width(), 0);
+        }
+}
+
 void MediaOrderPanel::resizeEvent(QResizeEvent* e) {
     EditOrderPanel::resizeEvent(e);
     for (QObject* c : children())

@@ -106,6 +106,7 @@ protected:
     // decoded it already.
     QImage previewPicture(const QString& file, QSize size) const;
     void resizeEvent(QResizeEvent* e) override;
+    void onParked() override;
 
     bool m_maskHover = false;
 
