@@ -33,6 +33,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 QVariantMap pagesBlankCanvas(TemplateType type) {
@@ -455,6 +458,53 @@ private slots:
         QVERIFY(text->isVisible());
         QCOMPARE(text->findChild<InputWidget*>("contentField")->text(), QString("文字3"));
         QCOMPARE(text->buildCount(), builds);
+    }
+
+    // A picture's crop confirmed leaves the focus on the crop page's button; once the picture
+    // panel has been parked for a text and shows again, its rows are where a new panel has them,
+    // not scrolled after a focus handed along the rows by the build.
+    void aPanelParkedAfterACropComesBackUnscrolled() {
+        CardTemplateEntity doc;
+        doc.width = 1000;
+        doc.height = 1000;
+        doc.widgets.push_back(pagesText(1, 10, 10, false));
+        Widgets picture(2, WidgetType::image);
+        picture.imageWidget = ImageWidget();
+        picture.x = 300;
+        picture.y = 300;
+        picture.width = picture.height = 200;
+        doc.widgets.push_back(picture);
+        SpaceDetailEntity record;
+        record.type = TemplateType::song;
+        record.structureData = doc;
+        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        QVERIFY(page);
+        settle();
+        VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
+        const auto select = [logic](int i) {
+            testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[std::size_t(i)]));
+        };
+        select(1);
+        logic->dynamicBoxState().isImageCrop = true;
+        settle(SubPageHost::kSlideMs + 100);
+        QPushButton* ok = nullptr;
+        for (auto* b : page->findChildren<QPushButton*>())
+            if (b->text() == QString("确定并返回") && b->isVisible())
+                ok = b;
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        settle(SubPageHost::kSlideMs + 100);
+        QVERIFY(!logic->dynamicBoxState().isImageCrop.value());
+
+        select(0);
+        select(1);
+        settle();
+        auto* image = page->findChild<EditOrderImageWidget*>();
+        QVERIFY(image && image->isVisible());
+        for (QScrollArea* area : image->findChildren<QScrollArea*>()) {
+            QCOMPARE(area->horizontalScrollBar()->value(), 0);
+            QCOMPARE(area->verticalScrollBar()->value(), 0);
+        }
     }
 
     void aForeignArgumentLeavesTheEditor() {

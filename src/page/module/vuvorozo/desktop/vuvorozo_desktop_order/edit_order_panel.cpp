@@ -9,6 +9,7 @@
 #include "widget/dialog/vuvorozo/filter_desk_top_dialog.h"
 #include "widget/ui_button.h" // the dialog header keeps pointers to it
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,8 +137,14 @@ void EditOrderPanel::rebuildWhenShown() {
 }
 
 void EditOrderPanel::onParked() {
-    for (QScrollArea* scroll : findChildren<QScrollArea*>())
+    // A parked panel keeps no keyboard focus: a focused row dropped by its build on showing again
+    // would hand the focus along the rows, and the scroll area would follow it.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
         scroll->verticalScrollBar()->setValue(0);
+        scroll->horizontalScrollBar()->setValue(0);
+    }
 }
 
 void EditOrderPanel::showEvent(QShowEvent* e) {
