@@ -56,6 +56,32 @@ Widgets pagesText(qint64 id, double x, double y, bool quick) {
     e.isQuickEdit = quick;
     return e;
 }
+Widgets pagesPicture(qint64 id, double x, double y) {
+    Widgets e(id, WidgetType::image);
+    e.imageWidget = ImageWidget();
+    e.x = x;
+    e.y = y;
+    e.width = e.height = 200;
+    return e;
+}
+
+// The editor's route argument: a 1000 × 1000 song card of these elements.
+QVariant pagesCard(const std::vector<Widgets>& elements) {
+    CardTemplateEntity doc;
+    doc.width = 1000;
+    doc.height = 1000;
+    for (const Widgets& e : elements)
+        doc.widgets.push_back(e);
+    SpaceDetailEntity record;
+    record.type = TemplateType::song;
+    record.structureData = doc;
+    return QVariant::fromValue(record);
+}
+
+void pagesSelect(VuvoRozoEditDeskTopPage* page, int index) {
+    VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
+    testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[std::size_t(index)]));
+}
 } // namespace
 
 class TstVuvoRozoPages : public QObject {
@@ -371,27 +397,13 @@ private slots:
     // text brings back the same text panel, which shows the new text's values and has closed the
     // sub-page that was open when it was parked; a card edit while parked builds it again on show.
     void aPanelOfAnotherKindWaitsParkedForTheNextElementOfItsKind() {
-        CardTemplateEntity doc;
-        doc.width = 1000;
-        doc.height = 1000;
-        doc.widgets.push_back(pagesText(1, 10, 10, false));
-        Widgets picture(2, WidgetType::image);
-        picture.imageWidget = ImageWidget();
-        picture.x = 300;
-        picture.y = 300;
-        picture.width = picture.height = 200;
-        doc.widgets.push_back(picture);
-        doc.widgets.push_back(pagesText(3, 600, 600, false));
-        SpaceDetailEntity record;
-        record.type = TemplateType::song;
-        record.structureData = doc;
-        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        auto* page = open<VuvoRozoEditDeskTopPage>(
+            "/vuvoRozoEditPage", pagesCard({pagesText(1, 10, 10, false), pagesPicture(2, 300, 300),
+                                            pagesText(3, 600, 600, false)}));
         QVERIFY(page);
         settle();
         VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
-        const auto select = [logic](int i) {
-            testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[std::size_t(i)]));
-        };
+        const auto select = [page](int i) { pagesSelect(page, i); };
         const auto content = [](EditOrderTextWidget* p) {
             return p->findChild<InputWidget*>("contentField")->text();
         };
@@ -430,19 +442,9 @@ private slots:
     // the rows of an element of their kind: the first selection of a text shows that panel with
     // the text's values and builds nothing. The selection itself is left alone.
     void theFirstFrameIsFollowedByThePanelsOfTheCardsKinds() {
-        CardTemplateEntity doc;
-        doc.width = 1000;
-        doc.height = 1000;
-        Widgets picture(1, WidgetType::image);
-        picture.imageWidget = ImageWidget();
-        picture.width = picture.height = 200;
-        doc.widgets.push_back(picture);
-        doc.widgets.push_back(pagesText(2, 300, 300, false));
-        doc.widgets.push_back(pagesText(3, 600, 600, false));
-        SpaceDetailEntity record;
-        record.type = TemplateType::song;
-        record.structureData = doc;
-        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        auto* page = open<VuvoRozoEditDeskTopPage>(
+            "/vuvoRozoEditPage",
+            pagesCard({pagesPicture(1, 0, 0), pagesText(2, 300, 300, false), pagesText(3, 600, 600, false)}));
         QVERIFY(page);
         QTRY_VERIFY(page->findChild<EditOrderTextWidget*>() && page->findChild<EditOrderImageWidget*>());
         VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
@@ -453,7 +455,7 @@ private slots:
         QVERIFY(text->findChild<InputWidget*>("contentField"));
         const int builds = text->buildCount();
 
-        testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[2]));
+        pagesSelect(page, 2);
         QCOMPARE(page->findChild<EditOrderTextWidget*>(), text.data());
         QVERIFY(text->isVisible());
         QCOMPARE(text->findChild<InputWidget*>("contentField")->text(), QString("文字3"));
@@ -464,26 +466,12 @@ private slots:
     // panel has been parked for a text and shows again, its rows are where a new panel has them,
     // not scrolled after a focus handed along the rows by the build.
     void aPanelParkedAfterACropComesBackUnscrolled() {
-        CardTemplateEntity doc;
-        doc.width = 1000;
-        doc.height = 1000;
-        doc.widgets.push_back(pagesText(1, 10, 10, false));
-        Widgets picture(2, WidgetType::image);
-        picture.imageWidget = ImageWidget();
-        picture.x = 300;
-        picture.y = 300;
-        picture.width = picture.height = 200;
-        doc.widgets.push_back(picture);
-        SpaceDetailEntity record;
-        record.type = TemplateType::song;
-        record.structureData = doc;
-        auto* page = open<VuvoRozoEditDeskTopPage>("/vuvoRozoEditPage", QVariant::fromValue(record));
+        auto* page = open<VuvoRozoEditDeskTopPage>(
+            "/vuvoRozoEditPage", pagesCard({pagesText(1, 10, 10, false), pagesPicture(2, 300, 300)}));
         QVERIFY(page);
         settle();
         VuvoRozoDesktopLogicMixin* logic = page->deskLogic();
-        const auto select = [logic](int i) {
-            testkit::waitFor(logic->selectItem(*logic->dynamicBoxState().widgetList()[std::size_t(i)]));
-        };
+        const auto select = [page](int i) { pagesSelect(page, i); };
         select(1);
         logic->dynamicBoxState().isImageCrop = true;
         settle(SubPageHost::kSlideMs + 100);
