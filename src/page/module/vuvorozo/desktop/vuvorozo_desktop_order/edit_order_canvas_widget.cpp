@@ -427,7 +427,7 @@ void EditOrderCanvasWidget::selectFilter(int index) {
     QPointer<EditOrderCanvasWidget> self(this);
     deps().selectFilter(m_logic, index, [self] {
         if (self)
-            self->rebuild();
+            self->rebuildWhenShown();
     });
 }
 

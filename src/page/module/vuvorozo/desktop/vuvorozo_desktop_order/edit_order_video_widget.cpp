@@ -118,7 +118,7 @@ void EditOrderVideoWidget::build() {
             player.get(), &VideoEditorController::coverChanged, body,
             [self] {
                 if (self)
-                    self->rebuild();
+                    self->rebuildWhenShown();
             },
             Qt::QueuedConnection);
     col->addWidget(sectionLabel(QStringLiteral("替换素材"), body));

@@ -299,7 +299,7 @@ void MediaOrderPanel::maskSection(QWidget* body, QVBoxLayout* col, const Widgets
         if (QObject* chooser = self->m_media.openMaskDialog(*self->m_desk))
             connect(chooser, &QObject::destroyed, self, [self] {
                 if (self)
-                    self->rebuild();
+                    self->rebuildWhenShown();
             });
     });
     col->addWidget(maskButton);
@@ -380,7 +380,7 @@ QCoro::Task<void> MediaOrderPanel::replaceFromFile(bool fromImagePanel) {
             self->m_desk->updateImage(asset);
             m.later(100, self, [self] {
                 if (self)
-                    self->rebuild();
+                    self->rebuildWhenShown();
             });
             co_return;
         }
