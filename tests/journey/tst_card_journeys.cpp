@@ -30,6 +30,8 @@
 #include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_edit_desk_top_page.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_crop_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_image_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_text_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/layer_list_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_video_desktop_preview_page.h"
@@ -62,6 +64,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 using testkit::PageWindow;
@@ -195,6 +198,16 @@ class TstCardJourneys : public QObject {
         return m_win->waitForPage<VuvoRozoEditDeskTopPage>(kEditor);
     }
 
+    // A press at the centre of the element at index on the canvas.
+    bool pressElement(VuvoRozoEditDeskTopPage* editor, int index) {
+        const Widgets& element = *editor->editLogic()->state().widgetList()[size_t(index)];
+        DynamicBoxCanvas* canvas = editor->canvas();
+        const QPoint centre =
+            canvas->toView(QPointF(element.x + element.width / 2, element.y + element.height / 2)).toPoint();
+        // the canvas drops a tap that follows the last one within its debounce, as a user's never does
+        QTest::qWait(DynamicBoxCanvas::kTapDebounceMs + 50);
+        return m_win->click(canvas, centre);
+    }
     // Selects the text on the canvas with a press; its index once the text panel shows it, -1 on
     // failure.
     int selectText(VuvoRozoEditDeskTopPage* editor, const QString& prefix) {
@@ -204,13 +217,7 @@ class TstCardJourneys : public QObject {
             qWarning().noquote() << "no text starting with" << prefix;
             return -1;
         }
-        const Widgets& element = *logic->state().widgetList()[size_t(index)];
-        DynamicBoxCanvas* canvas = editor->canvas();
-        const QPoint centre =
-            canvas->toView(QPointF(element.x + element.width / 2, element.y + element.height / 2)).toPoint();
-        // the canvas drops a tap that follows the last one within its debounce, as a user's never does
-        QTest::qWait(DynamicBoxCanvas::kTapDebounceMs + 50);
-        if (!m_win->click(canvas, centre))
+        if (!pressElement(editor, index))
             return -1;
         const bool shown = testkit::waitUntil([&] {
             auto* field = editor->findChild<InputWidget*>("contentField");
@@ -571,6 +578,55 @@ private Q_SLOTS:
         QVERIFY(!m_win->topDialog());
     }
 
+    // b2. A picture cropped, then a text, then the picture again: the right column shows the panel
+    // of each kind made once, and the picture's comes back at its top with the crop page gone.
+    void aCroppedPictureLeftForATextComesBackAtItsTop() {
+        QVERIFY(startLoggedIn());
+        VuvoRozoEditDeskTopPage* editor = useTemplate("card", "夏夜歌词卡");
+        QVERIFY(editor);
+        VuvorozoEditDeskTopLogic* logic = editor->editLogic();
+        const auto& list = logic->state().widgetList();
+        const auto heart = std::find_if(list.begin(), list.end(),
+                                        [](const WidgetRef& w) { return w->type == WidgetType::image; });
+        QVERIFY(heart != list.end());
+        const int picture = int(heart - list.begin());
+
+        QVERIFY(pressElement(editor, picture));
+        QPointer<EditOrderImageWidget> panel;
+        QVERIFY(testkit::waitUntil([&] {
+            panel = editor->findChild<EditOrderImageWidget*>();
+            return panel && m_win->reachable(panel->findChild<QWidget*>("menu:crop"));
+        }));
+        QVERIFY(m_win->click(panel->findChild<QWidget*>("menu:crop")));
+        // the crop page once it has slid in
+        QWidget* confirm = nullptr;
+        QVERIFY(testkit::waitUntil([&] {
+            confirm = panel->findChild<QWidget*>("确定并返回");
+            return confirm && panel->cropPage() && panel->cropPage()->x() == 0 && m_win->reachable(confirm);
+        }));
+        QVERIFY(m_win->click(confirm));
+        QVERIFY(testkit::waitUntil([&] { return !logic->state().isImageCrop.value(); }));
+
+        QVERIFY(selectText(editor, "晚风吹过") >= 0);
+        QVERIFY(panel && panel->isHidden());
+        QVERIFY(pressElement(editor, picture));
+        QVERIFY(testkit::waitUntil([&] { return logic->state().selectIndex == picture; }));
+        QCOMPARE(editor->findChild<EditOrderImageWidget*>(), panel.data());
+        QVERIFY(testkit::waitUntil([&] { return panel->isVisible(); }));
+        for (QScrollArea* area : panel->findChildren<QScrollArea*>()) {
+            QCOMPARE(area->horizontalScrollBar()->value(), 0);
+            QCOMPARE(area->verticalScrollBar()->value(), 0);
+        }
+        QVERIFY(
+            testkit::waitUntil([&] { return !m_win->reachable(panel->findChild<QWidget*>("确定并返回")); }));
+        QVERIFY(m_win->reachable(panel->findChild<QWidget*>("menu:crop")));
+
+        NormalDialog* ask = pressBack(editor);
+        QVERIFY(ask);
+        QVERIFY(m_win->click(ask->cancelButton()));
+        QVERIFY(m_win->waitForPage<HomeDesktopPage>(kTabBar));
+    }
+
     // c. A saved work reopened from 我的空间: the editor opens over its dialog, which waits beneath;
     // "保存退出" updates that very work and the dialog comes back with its new cover.
     void aSavedWorkIsEditedOverItsDialogAndUpdated() {
@@ -622,10 +678,7 @@ private Q_SLOTS:
                                         [](const WidgetRef& w) { return w->type == WidgetType::video; });
         QVERIFY(video != list.end());
         const Widgets element = **video;
-        QVERIFY(m_win->click(editor->canvas(), editor->canvas()
-                                                   ->toView(QPointF(element.x + element.width / 2,
-                                                                    element.y + element.height / 2))
-                                                   .toPoint()));
+        QVERIFY(pressElement(editor, int(video - list.begin())));
         auto* trim = editor->findChild<QWidget*>("menu:videoTrim");
         QVERIFY(testkit::waitUntil(
             [&] { return (trim = editor->findChild<QWidget*>("menu:videoTrim")) && trim->isVisible(); }));
