@@ -90,6 +90,21 @@ QWidget* deskHintBox(const QString& text, QWidget* parent) {
     box->setFont(f);
     return box;
 }
+// The right column's panel for a selected element of this kind; empty for a kind without one.
+QString elementPanel(WidgetType type, bool hasVideoPanel) {
+    switch (type) {
+    case WidgetType::text:
+        return QStringLiteral("EditOrderTextWidget");
+    case WidgetType::image:
+        return QStringLiteral("EditOrderImageWidget");
+    case WidgetType::shape:
+        return QStringLiteral("EditOrderShapeWidget");
+    case WidgetType::video:
+        return hasVideoPanel ? QStringLiteral("EditOrderVideoWidget") : QString();
+    default:
+        return {};
+    }
+}
 } // namespace
 
 std::function<QWidget*(const QString&, VuvoRozoDesktopLogicMixin&)>& VuvoRozoDeskTopPageBase::panelFactory() {
@@ -134,20 +149,9 @@ QString VuvoRozoDeskTopPageBase::rightPanelFor(const VuvoRozoDesktopState& s, bo
         return QStringLiteral("EditTextAreaListWidget");
     const int i = s.validSelectIndex();
     if (i >= 0) {
-        switch (s.widgetList()[std::size_t(i)]->type) {
-        case WidgetType::text:
-            return QStringLiteral("EditOrderTextWidget");
-        case WidgetType::image:
-            return QStringLiteral("EditOrderImageWidget");
-        case WidgetType::shape:
-            return QStringLiteral("EditOrderShapeWidget");
-        case WidgetType::video:
-            if (hasVideoPanel)
-                return QStringLiteral("EditOrderVideoWidget");
-            break;
-        default:
-            break;
-        }
+        const QString panel = elementPanel(s.widgetList()[std::size_t(i)]->type, hasVideoPanel);
+        if (!panel.isEmpty())
+            return panel;
     } else if (!s.groupList.empty()) {
         return QStringLiteral("EditOrderGroupWidget");
     }
@@ -561,20 +565,9 @@ void VuvoRozoDeskTopPageBase::warmNextPanel() {
     VuvoRozoDesktopState& s = m_logic->deskState();
     const auto& list = s.widgetList();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        QString name;
-        switch (list[i]->type) {
-        case WidgetType::text:
-            name = QStringLiteral("EditOrderTextWidget");
-            break;
-        case WidgetType::image:
-            name = QStringLiteral("EditOrderImageWidget");
-            break;
-        case WidgetType::shape:
-            name = QStringLiteral("EditOrderShapeWidget");
-            break;
-        default:
-            break; // a video's panel starts loading its cover: it waits for its selection
-        }
+        // a video's panel starts loading its cover: it waits for its selection
+        const QString name =
+            list[i]->type == WidgetType::video ? QString() : elementPanel(list[i]->type, hasVideoPanel());
         if (name.isEmpty() || m_panelsMade.contains(name))
             continue;
         // A panel builds its rows from the selected element: it is pointed at this one while the
