@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 Widgets mediaShape(double w, double h) {
@@ -179,6 +180,47 @@ private slots:
         mediaType(&panel, "borderWidth", typed);
         QCOMPARE(h.at(0).imageWidget->borderWidth, after);
         QCOMPARE(h.takeSteps(), steps);
+    }
+
+    // A picture after a picture shows its own values in the same rows, drawn as a panel built for
+    // it; one without a mask where the last had one gets rows of its own.
+    void aPictureAfterAPictureShowsItsValuesInTheSameRows() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("b.png");
+        QImage pixels(80, 40, QImage::Format_RGB32);
+        pixels.fill(QColor("#3366cc"));
+        QVERIFY(pixels.save(file));
+        Widgets a = mediatest::picture(1, 400, 300, 400, 300);
+        a.clipPath = std::vector<QString>{"M0 0 H10 V10 H0 Z"};
+        Widgets b = mediatest::picture(2, 400, 300, 80, 40);
+        b.imageWidget->imgLocalFile = file;
+        b.opacity = 0.4;
+        b.imageWidget->sigmaX = 7;
+        b.imageWidget->sigmaY = 3;
+        b.imageWidget->borderWidth = 2.5;
+        b.imageWidget->borderColor = QStringLiteral("#ff0000");
+        b.clipPath = std::vector<QString>{"M0 0 L10 0 L5 10 Z"};
+        Widgets c = mediatest::picture(3, 400, 300, 400, 300);
+        auto h = mediatest::editor({a, b, c});
+        h.tap(0);
+        EditOrderImageWidget panel(*h.logic);
+        panel.resize(Wi(240), Wi(900));
+        const int builds = panel.buildCount();
+
+        h.tap(1);
+        QCOMPARE(panel.buildCount(), builds);
+        QCOMPARE(ordertest::child<SuffixInputWidget>(&panel, "blurX")->text(), QString("7"));
+        QCOMPARE(ordertest::child<SuffixInputWidget>(&panel, "blurY")->text(), QString("3"));
+        QCOMPARE(mediaShown(&panel, "borderWidth"), QString("2.5"));
+        QCOMPARE(ordertest::child<ProgressInputWidget>(&panel, "opacity")->slider()->value(), 40.0);
+        EditOrderImageWidget fresh(*h.logic);
+        fresh.resize(panel.size());
+        QCOMPARE(panel.grab().toImage(), fresh.grab().toImage());
+
+        h.tap(2);
+        QVERIFY(panel.buildCount() > builds);
+        QVERIFY(!panel.findChild<QWidget*>("maskPreview"));
+        QCOMPARE(ordertest::child<SuffixInputWidget>(&panel, "blurX")->text(), QString("0"));
     }
 
     void maskDeleteRefitsToThePicture_data() {

@@ -49,6 +49,14 @@ QWidget* editMenuWidget(const std::vector<MenuEntity>& menus, const Widgets* ele
     return box;
 }
 
+QString editMenuShape(const std::vector<MenuEntity>& menus, const Widgets* element) {
+    QString shape = element && element->isLock ? QStringLiteral("L") : QStringLiteral("-");
+    for (const MenuEntity& m : menus)
+        shape += QLatin1Char(';') + QString::fromLatin1(json::enumName(m.menuType)) + QLatin1Char(',') +
+                 m.menuName.value_or(QString()) + QLatin1Char(',') + m.menuIcon.value_or(QString());
+    return shape;
+}
+
 void warmEditMenus(const std::vector<const std::vector<MenuEntity>*>& menus,
                    VuvoRozoDesktopLogicMixin& logic) {
     QImage scratch;

@@ -19,6 +19,10 @@ inline constexpr unsigned kUnlockTint = 0xDF0000;
 QWidget* editMenuWidget(const std::vector<MenuEntity>& menus, const Widgets* element,
                         VuvoRozoDesktopLogicMixin& logic, QWidget* parent);
 
+// What the grid editMenuWidget makes shows for these menus and element: the items, and whether
+// the lock item reads "解锁". Equal strings, equal grids.
+QString editMenuShape(const std::vector<MenuEntity>& menus, const Widgets* element);
+
 // Paints the menus once out of sight, so the first panel that shows one finds its font, glyphs
 // and icons ready.
 void warmEditMenus(const std::vector<const std::vector<MenuEntity>*>& menus,

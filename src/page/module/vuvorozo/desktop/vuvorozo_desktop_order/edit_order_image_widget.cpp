@@ -6,6 +6,7 @@
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
+#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_crop_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
@@ -136,6 +137,7 @@ void EditOrderImageWidget::onParked() {
 }
 
 void EditOrderImageWidget::build() {
+    m_builtShape.clear();
     QWidget* body = nullptr;
     const std::vector<MenuEntity> menu =
         m_logic ? m_logic->dynamicBoxState().imageEditMenu : std::vector<MenuEntity>{};
@@ -171,6 +173,32 @@ void EditOrderImageWidget::build() {
     col->addWidget(shadowEntry(body));
     col->addWidget(orderDivider(body));
     col->addStretch(1);
+    m_body = body;
+    m_builtShape = shapeOf(element);
+}
+
+QString EditOrderImageWidget::shapeOf(const Widgets& element) const {
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    // the page (geometry section), the menu and its lock item ("解锁" on a locked picture), and
+    // whether the mask preview is there
+    const bool masked = element.clipPath && !element.clipPath->empty();
+    return QStringLiteral("%1:%2:%3:").arg(s.pageType).arg(int(s.templateType)).arg(masked) +
+           editMenuShape(s.imageEditMenu, &element);
+}
+
+bool EditOrderImageWidget::refreshInPlace() {
+    const Widgets* e = selected();
+    if (!m_logic || !e || !e->imageWidget || m_builtShape.isEmpty() || !m_body || !m_replacePreview ||
+        !m_borderSwatch || shapeOf(*e) != m_builtShape || !showMask(*e))
+        return false;
+    const ImageWidget& img = *e->imageWidget;
+    if (desk())
+        addSubPages();
+    m_replacePreview->setImage(replacePicture(img));
+    opacityRow(m_body);
+    blurRow(m_body, img);
+    showBorder(m_body, img);
+    return true;
 }
 
 // The crop page and, above it, the shadow page: made after it, raised at every build.
@@ -195,15 +223,19 @@ void EditOrderImageWidget::addSubPages() {
             m_isShowShadow);
 }
 
-QWidget* EditOrderImageWidget::replaceSection(QWidget* body, const ImageWidget& img) {
-    QPointer<EditOrderImageWidget> self(this);
+const QImage& EditOrderImageWidget::replacePicture(const ImageWidget& img) {
     const QString file = img.imgLocalFile.value_or(QString());
     if (file != m_previewFile || m_previewImage.isNull()) {
         m_previewFile = file;
         m_previewImage = previewPicture(file, QSize(Wi(212) * 2, Wi(124) * 2));
     }
-    return replaceBox(
-        body, m_previewImage,
+    return m_previewImage;
+}
+
+QWidget* EditOrderImageWidget::replaceSection(QWidget* body, const ImageWidget& img) {
+    QPointer<EditOrderImageWidget> self(this);
+    FittedPicture* box = replaceBox(
+        body, replacePicture(img),
         [self] {
             if (self)
                 startDetached(self->replaceFromFile(true), QStringLiteral("replace image"));
@@ -212,6 +244,8 @@ QWidget* EditOrderImageWidget::replaceSection(QWidget* body, const ImageWidget& 
             if (self)
                 self->replaceFromGallery(1);
         });
+    m_replacePreview = box;
+    return box;
 }
 
 QWidget* EditOrderImageWidget::blurRow(QWidget* body, const ImageWidget& img) {
@@ -251,9 +285,22 @@ QWidget* EditOrderImageWidget::blurRow(QWidget* body, const ImageWidget& img) {
 }
 
 QHBoxLayout* EditOrderImageWidget::borderRow(QWidget* body, const ImageWidget& img) {
-    QPointer<EditOrderImageWidget> self(this);
     auto* row = new QHBoxLayout;
     row->addWidget(sectionLabel(QStringLiteral("粗细"), body));
+    auto* swatch = new ColorSwatchWidget(body);
+    swatch->setObjectName(QStringLiteral("borderSwatch"));
+    swatch->setFixedSize(Wi(84), Wi(33));
+    swatch->opensPopover(this, &EditOrderImageWidget::setBorderColor);
+    m_borderSwatch = swatch;
+    row->addWidget(showBorder(body, img));
+    row->addStretch(1);
+    row->addWidget(swatch);
+    return row;
+}
+
+// The thickness field, kept across builds, and the colour of the border row the last build made.
+QWidget* EditOrderImageWidget::showBorder(QWidget* body, const ImageWidget& img) {
+    QPointer<EditOrderImageWidget> self(this);
     auto* thickness = keep(QStringLiteral("image.border"), body, [](QWidget* p) {
         auto* w = new InputWidget(InputWidget::Keyboard::number, p);
         w->setProperty("kept", true);
@@ -273,16 +320,10 @@ QHBoxLayout* EditOrderImageWidget::borderRow(QWidget* body, const ImageWidget& i
             self->commitBorderWidth(t);
     };
     thickness->setValues(std::move(tv));
-    row->addWidget(thickness);
-    row->addStretch(1);
-    auto* swatch = new ColorSwatchWidget(body);
-    swatch->setObjectName(QStringLiteral("borderSwatch"));
-    swatch->setFixedSize(Wi(84), Wi(33));
-    swatch->setFill(img.borderColor ? ColorSwatchWidget::Fill::solid(*img.borderColor, 1)
-                                    : ColorSwatchWidget::Fill{});
-    swatch->opensPopover(this, &EditOrderImageWidget::setBorderColor);
-    row->addWidget(swatch);
-    return row;
+    if (m_borderSwatch)
+        m_borderSwatch->setFill(img.borderColor ? ColorSwatchWidget::Fill::solid(*img.borderColor, 1)
+                                                : ColorSwatchWidget::Fill{});
+    return thickness;
 }
 
 // The row that opens the shadow page.

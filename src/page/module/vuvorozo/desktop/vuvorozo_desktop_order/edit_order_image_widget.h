@@ -4,6 +4,7 @@
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/media_order_panel.h"
 
 class EditOrder2CropWidget;
+class ColorSwatchWidget;
 
 class EditOrderImageWidget : public MediaOrderPanel {
     Q_OBJECT
@@ -27,16 +28,27 @@ public:
 
 protected:
     void build() override;
+    // Another picture with the same rows (page, menu, lock, with or without a mask) shows its
+    // values in them.
+    bool refreshInPlace() override;
     void onParked() override;
 
 private:
     void addSubPages();
+    QString shapeOf(const Widgets& element) const;
+    const QImage& replacePicture(const ImageWidget& img);
     QWidget* replaceSection(QWidget* body, const ImageWidget& img);
     QWidget* blurRow(QWidget* body, const ImageWidget& img);
     class QHBoxLayout* borderRow(QWidget* body, const ImageWidget& img);
+    QWidget* showBorder(QWidget* body, const ImageWidget& img);
     QWidget* shadowEntry(QWidget* body);
 
     bool m_isShowShadow = false;
     QString m_previewFile;
     QImage m_previewImage;
+    // what the last build made for a picture: its rows' shape and the widgets that show values
+    QString m_builtShape;
+    QPointer<QWidget> m_body;
+    QPointer<FittedPicture> m_replacePreview;
+    QPointer<ColorSwatchWidget> m_borderSwatch;
 };

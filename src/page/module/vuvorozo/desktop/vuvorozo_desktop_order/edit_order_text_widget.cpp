@@ -201,12 +201,8 @@ QString EditOrderTextWidget::shapeOf(const Widgets& shown) const {
     // the rows: the page (geometry, import switch); the header: the element's menus, whose lock
     // item reads "解锁" on a locked text
     QString shape = QStringLiteral("%1:%2:%3:").arg(s.pageType).arg(int(s.templateType)).arg(m_isBatch);
-    if (!m_isBatch) {
-        shape += shown.isLock ? QLatin1Char('L') : QLatin1Char('-');
-        for (const MenuEntity& m : s.textEditMenu)
-            shape += QLatin1Char(';') + QString::fromLatin1(json::enumName(m.menuType)) + QLatin1Char(',') +
-                     m.menuName.value_or(QString()) + QLatin1Char(',') + m.menuIcon.value_or(QString());
-    }
+    if (!m_isBatch)
+        shape += editMenuShape(s.textEditMenu, &shown);
     return shape;
 }
 

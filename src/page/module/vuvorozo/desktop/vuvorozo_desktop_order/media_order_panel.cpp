@@ -55,6 +55,12 @@ public:
         setAttribute(Qt::WA_Hover);
     }
     std::function<void(bool)> onHover;
+    void setPaths(std::optional<std::vector<QString>> paths) {
+        if (paths == m_paths)
+            return;
+        m_paths = std::move(paths);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -241,8 +247,8 @@ ProgressInputWidget* MediaOrderPanel::opacityRow(QWidget* body) {
         });
 }
 
-QWidget* MediaOrderPanel::replaceBox(QWidget* body, const QImage& picture, std::function<void()> onLocal,
-                                     std::function<void()> onGallery) {
+FittedPicture* MediaOrderPanel::replaceBox(QWidget* body, const QImage& picture,
+                                           std::function<void()> onLocal, std::function<void()> onGallery) {
     auto* box = new FittedPicture(picture, true, body);
     box->setObjectName(QStringLiteral("replacePreview"));
     box->setFixedSize(Wi(212), Wi(124));
@@ -305,6 +311,17 @@ void MediaOrderPanel::maskSection(QWidget* body, QVBoxLayout* col, const Widgets
     col->addWidget(maskButton);
 }
 
+bool MediaOrderPanel::showMask(const Widgets& element) {
+    // the class has no meta-object of its own: found by name, then checked
+    auto* preview = dynamic_cast<MediaMaskPreview*>(findChild<QWidget*>(QStringLiteral("maskPreview")));
+    const bool masked = element.clipPath && !element.clipPath->empty();
+    if (masked != (preview != nullptr))
+        return false;
+    if (preview)
+        preview->setPaths(element.clipPath);
+    return true;
+}
+
 void MediaOrderPanel::geometrySection(QWidget* body, QVBoxLayout* col, bool isShape) {
     if (!m_logic)
         return;
@@ -326,6 +343,13 @@ FittedPicture::FittedPicture(QImage image, bool veil, QWidget* parent)
     : QWidget(parent)
     , m_image(std::move(image))
     , m_veil(veil) {}
+
+void FittedPicture::setImage(QImage image) {
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
+    m_image = std::move(image);
+    update();
+}
 
 QImage FittedPicture::readScaled(const QString& path, QSize size) {
     if (path.isEmpty())

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class FittedPicture;
 class ImageCropEditor;
 class VideoCropEditor;
 class VuvoRozoDesktopLogicMixin;
@@ -91,10 +92,13 @@ protected:
     // The opacity row: no step while dragging, one at the end.
     ProgressInputWidget* opacityRow(QWidget* body);
     // The 212 × 124 replace box with "替换" and "图库"; picture may be null.
-    QWidget* replaceBox(QWidget* body, const QImage& picture, std::function<void()> onLocal,
-                        std::function<void()> onGallery);
+    FittedPicture* replaceBox(QWidget* body, const QImage& picture, std::function<void()> onLocal,
+                              std::function<void()> onGallery);
     // The mask preview (hover shows "删除蒙版") and the button "图片蒙版".
     void maskSection(QWidget* body, QVBoxLayout* col, const Widgets& element, std::function<void()> onDelete);
+    // Shows element's mask in the preview the last build made; false when the element has a mask
+    // and the build made none, or the other way round.
+    bool showMask(const Widgets& element);
     // The geometry section on the authoring and bare-document pages.
     void geometrySection(QWidget* body, QVBoxLayout* col, bool isShape);
     static QLabel* sectionLabel(const QString& text, QWidget* parent);
@@ -121,6 +125,7 @@ class FittedPicture : public QWidget {
     Q_OBJECT
 public:
     FittedPicture(QImage image, bool veil, QWidget* parent);
+    void setImage(QImage image);
     // Reads a local picture at about size (device pixels); null when it cannot be read.
     static QImage readScaled(const QString& path, QSize size);
 
