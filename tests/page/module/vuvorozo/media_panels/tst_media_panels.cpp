@@ -38,6 +38,13 @@ QString mediaShown(QWidget* panel, const char* name) {
     auto* field = ordertest::child<InputWidget>(panel, name);
     return field->text();
 }
+
+// The panel draws what a panel built for the selected element draws.
+template <class Panel> bool drawsAsBuiltAfresh(Panel& panel, VuvoRozoDesktopLogicMixin& logic) {
+    Panel fresh(logic);
+    fresh.resize(panel.size());
+    return panel.grab().toImage() == fresh.grab().toImage();
+}
 } // namespace
 
 class TstMediaPanels : public QObject {
@@ -110,6 +117,25 @@ private slots:
             QCOMPARE(video.findChild<CommonOrderEditWidget*>() != nullptr, authoring);
             QVERIFY(video.findChild<QWidget*>("loop"));
         }
+    }
+
+    void aShapeAfterAShapeShowsItsValuesInTheSameRows() {
+        Widgets b = mediaShape(300, 200);
+        b.id = 2;
+        b.opacity = 0.5;
+        b.shapeWidget->color = QStringLiteral("#00aa00");
+        b.shapeWidget->centerSlice = std::vector<double>{10, 20, 250, 160};
+        auto h = mediatest::editor({mediaShape(300, 200), b});
+        h.tap(0);
+        EditOrderShapeWidget panel(*h.logic);
+        panel.resize(Wi(240), Wi(900));
+        const int builds = panel.buildCount();
+        h.tap(1);
+        QCOMPARE(panel.buildCount(), builds);
+        QCOMPARE(mediaShown(&panel, "insetLeft"), QString("10.0"));
+        QCOMPARE(mediaShown(&panel, "insetBottom"), QString("40.0"));
+        QCOMPARE(ordertest::child<ProgressInputWidget>(&panel, "opacity")->slider()->value(), 50.0);
+        QVERIFY(drawsAsBuiltAfresh(panel, *h.logic));
     }
 
     void opacityDragTakesOneStepAtTheEnd() {
@@ -213,9 +239,7 @@ private slots:
         QCOMPARE(ordertest::child<SuffixInputWidget>(&panel, "blurY")->text(), QString("3"));
         QCOMPARE(mediaShown(&panel, "borderWidth"), QString("2.5"));
         QCOMPARE(ordertest::child<ProgressInputWidget>(&panel, "opacity")->slider()->value(), 40.0);
-        EditOrderImageWidget fresh(*h.logic);
-        fresh.resize(panel.size());
-        QCOMPARE(panel.grab().toImage(), fresh.grab().toImage());
+        QVERIFY(drawsAsBuiltAfresh(panel, *h.logic));
 
         h.tap(2);
         QVERIFY(panel.buildCount() > builds);

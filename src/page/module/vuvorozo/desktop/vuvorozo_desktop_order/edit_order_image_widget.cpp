@@ -6,7 +6,6 @@
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/color_swatch_widget.h"
-#include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_menu_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_crop_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_group_widget.h"
 #include "page/module/vuvorozo/logic/vuvo_rozo_desktop_logic_mixin.h"
@@ -178,12 +177,10 @@ void EditOrderImageWidget::build() {
 }
 
 QString EditOrderImageWidget::shapeOf(const Widgets& element) const {
-    const DynamicBoxState& s = m_logic->dynamicBoxState();
-    // the page (geometry section), the menu and its lock item ("解锁" on a locked picture), and
-    // whether the mask preview is there
+    // with or without the mask preview
     const bool masked = element.clipPath && !element.clipPath->empty();
-    return QStringLiteral("%1:%2:%3:").arg(s.pageType).arg(int(s.templateType)).arg(masked) +
-           editMenuShape(s.imageEditMenu, &element);
+    return rowsShape(m_logic->dynamicBoxState().imageEditMenu, element,
+                     masked ? QStringLiteral("M") : QString());
 }
 
 bool EditOrderImageWidget::refreshInPlace() {
@@ -194,7 +191,7 @@ bool EditOrderImageWidget::refreshInPlace() {
     const ImageWidget& img = *e->imageWidget;
     if (desk())
         addSubPages();
-    m_replacePreview->setImage(replacePicture(img));
+    m_replacePreview->setImage(previewPicture(img.imgLocalFile.value_or(QString())));
     opacityRow(m_body);
     blurRow(m_body, img);
     showBorder(m_body, img);
@@ -223,19 +220,10 @@ void EditOrderImageWidget::addSubPages() {
             m_isShowShadow);
 }
 
-const QImage& EditOrderImageWidget::replacePicture(const ImageWidget& img) {
-    const QString file = img.imgLocalFile.value_or(QString());
-    if (file != m_previewFile || m_previewImage.isNull()) {
-        m_previewFile = file;
-        m_previewImage = previewPicture(file, QSize(Wi(212) * 2, Wi(124) * 2));
-    }
-    return m_previewImage;
-}
-
 QWidget* EditOrderImageWidget::replaceSection(QWidget* body, const ImageWidget& img) {
     QPointer<EditOrderImageWidget> self(this);
     FittedPicture* box = replaceBox(
-        body, replacePicture(img),
+        body, previewPicture(img.imgLocalFile.value_or(QString())),
         [self] {
             if (self)
                 startDetached(self->replaceFromFile(true), QStringLiteral("replace image"));

@@ -36,7 +36,6 @@ protected:
 private:
     void addSubPages();
     QString shapeOf(const Widgets& element) const;
-    const QImage& replacePicture(const ImageWidget& img);
     QWidget* replaceSection(QWidget* body, const ImageWidget& img);
     QWidget* blurRow(QWidget* body, const ImageWidget& img);
     class QHBoxLayout* borderRow(QWidget* body, const ImageWidget& img);
@@ -44,8 +43,6 @@ private:
     QWidget* shadowEntry(QWidget* body);
 
     bool m_isShowShadow = false;
-    QString m_previewFile;
-    QImage m_previewImage;
     // what the last build made for a picture: its rows' shape and the widgets that show values
     QString m_builtShape;
     QPointer<QWidget> m_body;

@@ -163,15 +163,22 @@ QWidget* EditOrderShapeWidget::colorPreview(const ShapeWidget& shape, QWidget* p
     auto* swatch = new ColorSwatchWidget(parent);
     swatch->setObjectName(QStringLiteral("shapeSwatch"));
     swatch->setFixedSize(Wi(84), Wi(33));
-    if (shape.gradient && !shape.gradient->empty())
-        swatch->setFill(ColorSwatchWidget::Fill::gradient(*shape.gradient, shape.gradientDegree,
-                                                          shape.opacityList.value_or(std::vector<double>{})));
-    else if (shape.color)
-        swatch->setFill(ColorSwatchWidget::Fill::solid(*shape.color, 1)); // the colour opacity is not shown
-    else
-        swatch->setFill({});
     swatch->opensPopover(this, &EditOrderShapeWidget::setShapeColor);
+    m_swatch = swatch;
+    showColor(shape);
     return swatch;
+}
+
+void EditOrderShapeWidget::showColor(const ShapeWidget& shape) {
+    if (!m_swatch)
+        return;
+    if (shape.gradient && !shape.gradient->empty())
+        m_swatch->setFill(ColorSwatchWidget::Fill::gradient(
+            *shape.gradient, shape.gradientDegree, shape.opacityList.value_or(std::vector<double>{})));
+    else if (shape.color)
+        m_swatch->setFill(ColorSwatchWidget::Fill::solid(*shape.color, 1)); // the colour opacity is not shown
+    else
+        m_swatch->setFill({});
 }
 
 QWidget* EditOrderShapeWidget::patch9SettingWidget(const ShapeWidget& shape, QWidget* parent) {
@@ -216,6 +223,7 @@ QWidget* EditOrderShapeWidget::patch9SettingWidget(const ShapeWidget& shape, QWi
 }
 
 void EditOrderShapeWidget::build() {
+    m_builtShape.clear();
     QWidget* body = nullptr;
     const std::vector<MenuEntity> menu =
         m_logic ? m_logic->dynamicBoxState().editMenu : std::vector<MenuEntity>{};
@@ -226,19 +234,16 @@ void EditOrderShapeWidget::build() {
         return;
     }
     const ShapeWidget shape = *e->shapeWidget;
+    const QString rows = rowsShape(m_logic->dynamicBoxState().editMenu, *e, QString());
     const int pageType = m_logic->dynamicBoxState().pageType;
     geometrySection(body, col, true);
 
     col->addWidget(sectionLabel(QStringLiteral("预览"), body));
-    const QString file = shape.imgLocalFile.value_or(QString());
-    if (file != m_previewFile || m_previewImage.isNull()) {
-        m_previewFile = file;
-        m_previewImage = previewPicture(file, QSize(Wi(212) * 2, Wi(124) * 2));
-    }
-    auto* preview = new FittedPicture(m_previewImage, false, body);
+    auto* preview = new FittedPicture(previewPicture(shape.imgLocalFile.value_or(QString())), false, body);
     preview->setObjectName(QStringLiteral("shapePreview"));
     preview->setFixedSize(Wi(212), Wi(124));
     col->addWidget(preview);
+    m_preview = preview;
     col->addWidget(orderDivider(body));
 
     col->addWidget(opacityRow(body));
@@ -256,4 +261,21 @@ void EditOrderShapeWidget::build() {
         col->addWidget(patch9SettingWidget(shape, body));
     }
     col->addStretch(1);
+    m_body = body;
+    m_builtShape = rows;
+}
+
+bool EditOrderShapeWidget::refreshInPlace() {
+    const Widgets* e = selected();
+    if (!m_logic || !e || !e->shapeWidget || m_builtShape.isEmpty() || !m_body || !m_preview || !m_swatch ||
+        rowsShape(m_logic->dynamicBoxState().editMenu, *e, QString()) != m_builtShape)
+        return false;
+    const ShapeWidget& shape = *e->shapeWidget;
+    m_preview->setImage(previewPicture(shape.imgLocalFile.value_or(QString())));
+    opacityRow(m_body);
+    showColor(shape);
+    const int pageType = m_logic->dynamicBoxState().pageType;
+    if (pageType == 0 || pageType == 2)
+        patch9SettingWidget(shape, m_body);
+    return true;
 }

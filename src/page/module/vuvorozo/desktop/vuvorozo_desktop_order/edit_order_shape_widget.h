@@ -5,6 +5,8 @@
 #include "model/vuvorozo/shape_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/media_order_panel.h"
 
+class ColorSwatchWidget;
+
 class EditOrderShapeWidget : public MediaOrderPanel {
     Q_OBJECT
 public:
@@ -26,11 +28,17 @@ public:
 
 protected:
     void build() override;
+    // Another shape on the same page with the same menu shows its values in the same rows.
+    bool refreshInPlace() override;
 
 private:
     QWidget* patch9SettingWidget(const ShapeWidget& shape, QWidget* parent);
     QWidget* colorPreview(const ShapeWidget& shape, QWidget* parent);
+    void showColor(const ShapeWidget& shape);
 
-    QString m_previewFile;
-    QImage m_previewImage;
+    // what the last build made for a shape: its rows' shape and the widgets that show values
+    QString m_builtShape;
+    QPointer<QWidget> m_body;
+    QPointer<FittedPicture> m_preview;
+    QPointer<ColorSwatchWidget> m_swatch;
 };

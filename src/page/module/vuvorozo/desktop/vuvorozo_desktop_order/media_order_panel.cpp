@@ -362,12 +362,24 @@ QImage FittedPicture::readScaled(const QString& path, QSize size) {
     return reader.read();
 }
 
-QImage MediaOrderPanel::previewPicture(const QString& file, QSize size) const {
+const QImage& MediaOrderPanel::previewPicture(const QString& file) {
+    const QSize size(Wi(212) * 2, Wi(124) * 2);
+    if (file == m_previewFile && size == m_previewSize && !m_previewImage.isNull())
+        return m_previewImage;
+    m_previewFile = file;
+    m_previewSize = size;
     const QImage decoded = m_logic && !file.isEmpty() ? m_logic->renderContext().picture(file) : QImage();
-    if (decoded.isNull())
-        return FittedPicture::readScaled(file, size);
-    return decoded.scaled(decoded.size().scaled(size, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation);
+    m_previewImage = decoded.isNull() ? FittedPicture::readScaled(file, size)
+                                      : decoded.scaled(decoded.size().scaled(size, Qt::KeepAspectRatio),
+                                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return m_previewImage;
+}
+
+QString MediaOrderPanel::rowsShape(const std::vector<MenuEntity>& menu, const Widgets& element,
+                                   const QString& extra) const {
+    const DynamicBoxState& s = m_logic->dynamicBoxState();
+    return QStringLiteral("%1:%2:%3:").arg(s.pageType).arg(int(s.templateType)).arg(extra) +
+           editMenuShape(menu, &element);
 }
 
 void FittedPicture::paintEvent(QPaintEvent*) {

@@ -106,9 +106,13 @@ protected:
     // sliding 200 ms on a change.
     // A sub-page is made the first time it shows (null until then).
     QWidget* subPageLayer(const QString& key, const std::function<QWidget*(QWidget*)>& make, bool shown);
-    // The card's picture at file fitted into size (device pixels) for a preview: the canvas has
-    // decoded it already.
-    QImage previewPicture(const QString& file, QSize size) const;
+    // The card's picture at file fitted into the 212 × 124 preview box at twice its pixels: the
+    // canvas has decoded it already. The last one is kept for the next build.
+    const QImage& previewPicture(const QString& file);
+    // A panel's rows for an element are the same when this is: the page (geometry section) and
+    // the element's menu (its lock item), with extra for what else a panel's rows depend on.
+    QString rowsShape(const std::vector<MenuEntity>& menu, const Widgets& element,
+                      const QString& extra) const;
     void resizeEvent(QResizeEvent* e) override;
     void onParked() override;
 
@@ -118,6 +122,9 @@ private:
     QPointer<VuvoRozoDesktopLogicMixin> m_desk;
     MediaPanelActions m_media;
     QStringList m_subPagesMade;
+    QString m_previewFile;
+    QSize m_previewSize;
+    QImage m_previewImage;
 };
 
 // A picture fitted whole inside the widget (placeholder grey without one), under an optional veil.
