@@ -1,11 +1,10 @@
 // A generated card of 500 elements (texts and shapes) with one text selected, the colour dialog
 // open for its fill: 200 palette moves, each timed from the move to the canvas frame that shows
 // the new colour. The floor is the rasterisation of that text alone (ElementRenderer::layer) for
-// the same colours, in the same run.
+// the same colours, each timed right after its move.
 #include "../canvas_drag/drag_card.h"
 #include "../common/editor_kit.h"
 
-#include "common/utils/string_util.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/dialog/vuvorozo/color_receivers.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
@@ -66,8 +65,15 @@ int main(int argc, char** argv) {
     ColorPalette* palette = dialog->palette();
     dragbench::PaintCounter paints(&canvas);
 
-    std::vector<double> ours, handling;
-    std::vector<QColor> colours;
+    // The floor: the same text rasterised with the colour each move gave it, nothing else, timed
+    // right after that move so that a change of load on the machine falls on both alike. Without
+    // the layer cache: the canvas already holds a raster for each of these colours.
+    RenderContext ctx = logic.renderContext();
+    ctx.layers.reset();
+    const QTransform toDevice = QTransform::fromScale(canvas.devicePixelRatioF(), canvas.devicePixelRatioF());
+    Widgets text = *s.widgetList()[selected];
+
+    std::vector<double> ours, handling, floor;
     dragbench::send(palette, QEvent::MouseButtonPress, colourBenchPath(0, palette->size()));
     dragbench::settle();
     QElapsedTimer t;
@@ -77,26 +83,14 @@ int main(int argc, char** argv) {
         handling.push_back(t.nsecsElapsed() / 1e6);
         dragbench::settle();
         ours.push_back(t.nsecsElapsed() / 1e6);
-        colours.push_back(
-            StringUtil::hexToColor(s.widgetList()[selected]->textWidget->fontColor.value_or("")));
-    }
-    dragbench::send(palette, QEvent::MouseButtonRelease, colourBenchPath(200, palette->size()));
-    dragbench::settle();
-
-    // The floor: the same text rasterised with the same colours, nothing else. Without the layer
-    // cache: the canvas already holds a raster for each of these colours.
-    std::vector<double> floor;
-    RenderContext ctx = logic.renderContext();
-    ctx.layers.reset();
-    const QTransform toDevice = QTransform::fromScale(canvas.devicePixelRatioF(), canvas.devicePixelRatioF());
-    Widgets text = *s.widgetList()[selected];
-    for (const QColor& c : colours) {
-        text.textWidget->fontColor = c.name();
+        text.textWidget->fontColor = s.widgetList()[selected]->textWidget->fontColor;
         t.start();
         const ElementLayer layer = ElementRenderer::layer(text, toDevice, ctx);
         floor.push_back(t.nsecsElapsed() / 1e6);
         (void)layer;
     }
+    dragbench::send(palette, QEvent::MouseButtonRelease, colourBenchPath(200, palette->size()));
+    dragbench::settle();
     // What the window's frame costs when nothing changed: the text's place on the canvas repainted.
     std::vector<double> repaint;
     const Widgets& shown = *s.widgetList()[selected];
