@@ -1,5 +1,7 @@
 #include "test_server.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -30,7 +32,18 @@ TestServer::TestServer(Handler h)
     d->server.Patch(".*", route);
     d->server.Delete(".*", route);
     d->server.set_keep_alive_max_count(1);
+    // The library listens with a queue of 5: a flow that opens more connections at once has the
+    // rest dropped, and the client tries again a second later. The socket is caught as it is made
+    // and listens again, deeper, once bound.
+    int listening = -1;
+    d->server.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->server.set_socket_options(httplib::default_socket_options);
+    if (listening >= 0)
+        ::listen(listening, 128);
     d->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     while (!d->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
