@@ -274,6 +274,9 @@ QWidget* EditOrderImageWidget::blurRow(QWidget* body, const ImageWidget& img) {
 
 QHBoxLayout* EditOrderImageWidget::borderRow(QWidget* body, const ImageWidget& img) {
     auto* row = new QHBoxLayout;
+    // the column's spacing, which a nested row takes by default, would push the swatch past the
+    // column's right edge
+    row->setSpacing(Wi(4));
     row->addWidget(sectionLabel(QStringLiteral("粗细"), body));
     auto* swatch = new ColorSwatchWidget(body);
     swatch->setObjectName(QStringLiteral("borderSwatch"));
