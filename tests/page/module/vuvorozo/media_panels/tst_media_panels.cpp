@@ -3,6 +3,7 @@
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
+#include "page/module/vuvorozo/desktop/vuvo_rozo_desk_top_page_base.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/common_order_edit_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order2_image_shadow_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_image_widget.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 namespace {
@@ -136,6 +138,30 @@ private slots:
         QCOMPARE(mediaShown(&panel, "insetBottom"), QString("40.0"));
         QCOMPARE(ordertest::child<ProgressInputWidget>(&panel, "opacity")->slider()->value(), 50.0);
         QVERIFY(drawsAsBuiltAfresh(panel, *h.logic));
+    }
+
+    // In the editor's right column every row fits: a row wider than the column widens the
+    // scrolled body, and every row's right edge is cut off.
+    void rowsFitTheColumn() {
+        Widgets masked = mediatest::picture(2, 100, 100, 100, 100);
+        masked.clipPath = std::vector<QString>{"M0 0 H10 V10 H0 Z"};
+        auto h = mediatest::editor({mediaShape(300, 200), masked, mediatest::video(3, 160, 90, 160, 90)});
+        const auto fits = [](EditOrderPanel& panel) {
+            panel.resize(Wi(VuvoRozoDeskTopPageBase::kRightWidth), Wi(900));
+            panel.show();
+            QCoreApplication::processEvents();
+            auto* scroll = panel.findChild<QScrollArea*>();
+            return scroll && scroll->widget() && scroll->widget()->width() <= scroll->viewport()->width();
+        };
+        h.tap(0);
+        EditOrderShapeWidget shape(*h.logic);
+        QVERIFY(fits(shape));
+        h.tap(1);
+        EditOrderImageWidget image(*h.logic);
+        QVERIFY(fits(image));
+        h.tap(2);
+        EditOrderVideoWidget video(*h.logic);
+        QVERIFY(fits(video));
     }
 
     void opacityDragTakesOneStepAtTheEnd() {

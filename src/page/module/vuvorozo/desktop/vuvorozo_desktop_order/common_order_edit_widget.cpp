@@ -36,9 +36,10 @@ void geometryCorners(Widgets& w) {
 } // namespace
 
 CommonOrderEditWidget::CommonOrderEditWidget(DynamicBoxLogic& logic, bool isShape, EditOrderPanelActions deps,
-                                             QWidget* parent)
+                                             QWidget* parent, double sideMargin)
     : EditOrderPanel(logic, std::move(deps), parent)
-    , m_isShape(isShape) {
+    , m_isShape(isShape)
+    , m_sideMargin(sideMargin) {
     setObjectName(QStringLiteral("CommonOrderEditWidget"));
     rebuild();
 }
@@ -148,7 +149,7 @@ void CommonOrderEditWidget::build() {
     if (scope->layout())
         return; // laid out at the first build; the kept children stay in it
     auto* col = new QVBoxLayout(scope);
-    col->setContentsMargins(Wi(12), Wi(12), Wi(12), Wi(12));
+    col->setContentsMargins(Wi(m_sideMargin), Wi(12), Wi(m_sideMargin), Wi(12));
     col->setSpacing(Wi(12));
     col->addWidget(geometryLabel(QStringLiteral("选区"), scope, true));
     const auto pair = [&](const QString& title, QWidget* a, QWidget* b) {

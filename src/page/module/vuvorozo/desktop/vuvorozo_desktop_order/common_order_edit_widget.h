@@ -13,8 +13,10 @@ public:
     static constexpr double kMaxPosition = 10000;
     static constexpr double kMinSide = 10;
 
+    // sideMargin: left and right of the rows; 0 in a panel whose column has margins of its own,
+    // where the label and the two 84 wide fields of a row take the column's whole width.
     CommonOrderEditWidget(DynamicBoxLogic& logic, bool isShape, EditOrderPanelActions deps = {},
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, double sideMargin = 12);
 
     // Commits of the fields, as the fields call them.
     void commitX(const QString& text) { commitPosition(text, true); }
@@ -42,4 +44,5 @@ private:
     void commitSide(const QString& text, bool isWidth);
 
     bool m_isShape;
+    double m_sideMargin;
 };

@@ -331,7 +331,8 @@ void MediaOrderPanel::geometrySection(QWidget* body, QVBoxLayout* col, bool isSh
     DynamicBoxLogic* logic = m_logic;
     const EditOrderPanelActions d = deps();
     auto* geometry = keep(QStringLiteral("media.geometry"), body, [logic, isShape, d](QWidget* p) {
-        auto* w = new CommonOrderEditWidget(*logic, isShape, d, p);
+        // the column's margins are the panel's: the section's own would make its rows too wide
+        auto* w = new CommonOrderEditWidget(*logic, isShape, d, p, 0);
         w->setProperty("kept", true);
         return w;
     });
