@@ -172,7 +172,6 @@ void EditOrderImageWidget::build() {
     col->addWidget(shadowEntry(body));
     col->addWidget(orderDivider(body));
     col->addStretch(1);
-    m_body = body;
     m_builtShape = shapeOf(element);
 }
 
@@ -185,16 +184,16 @@ QString EditOrderImageWidget::shapeOf(const Widgets& element) const {
 
 bool EditOrderImageWidget::refreshInPlace() {
     const Widgets* e = selected();
-    if (!m_logic || !e || !e->imageWidget || m_builtShape.isEmpty() || !m_body || !m_replacePreview ||
+    if (!m_logic || !e || !e->imageWidget || m_builtShape.isEmpty() || !body() || !m_replacePreview ||
         !m_borderSwatch || shapeOf(*e) != m_builtShape || !showMask(*e))
         return false;
     const ImageWidget& img = *e->imageWidget;
     if (desk())
         addSubPages();
     m_replacePreview->setImage(previewPicture(img.imgLocalFile.value_or(QString())));
-    opacityRow(m_body);
-    blurRow(m_body, img);
-    showBorder(m_body, img);
+    opacityRow(body());
+    blurRow(body(), img);
+    showBorder(body(), img);
     return true;
 }
 

@@ -45,7 +45,6 @@ private:
     bool m_isShowShadow = false;
     // what the last build made for a picture: its rows' shape and the widgets that show values
     QString m_builtShape;
-    QPointer<QWidget> m_body;
     QPointer<FittedPicture> m_replacePreview;
     QPointer<ColorSwatchWidget> m_borderSwatch;
 };

@@ -261,21 +261,20 @@ void EditOrderShapeWidget::build() {
         col->addWidget(patch9SettingWidget(shape, body));
     }
     col->addStretch(1);
-    m_body = body;
     m_builtShape = rows;
 }
 
 bool EditOrderShapeWidget::refreshInPlace() {
     const Widgets* e = selected();
-    if (!m_logic || !e || !e->shapeWidget || m_builtShape.isEmpty() || !m_body || !m_preview || !m_swatch ||
+    if (!m_logic || !e || !e->shapeWidget || m_builtShape.isEmpty() || !body() || !m_preview || !m_swatch ||
         rowsShape(m_logic->dynamicBoxState().editMenu, *e, QString()) != m_builtShape)
         return false;
     const ShapeWidget& shape = *e->shapeWidget;
     m_preview->setImage(previewPicture(shape.imgLocalFile.value_or(QString())));
-    opacityRow(m_body);
+    opacityRow(body());
     showColor(shape);
     const int pageType = m_logic->dynamicBoxState().pageType;
     if (pageType == 0 || pageType == 2)
-        patch9SettingWidget(shape, m_body);
+        patch9SettingWidget(shape, body());
     return true;
 }

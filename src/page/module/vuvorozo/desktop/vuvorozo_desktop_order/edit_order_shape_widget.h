@@ -38,7 +38,6 @@ private:
 
     // what the last build made for a shape: its rows' shape and the widgets that show values
     QString m_builtShape;
-    QPointer<QWidget> m_body;
     QPointer<FittedPicture> m_preview;
     QPointer<ColorSwatchWidget> m_swatch;
 };

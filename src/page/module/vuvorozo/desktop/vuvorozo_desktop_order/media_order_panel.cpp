@@ -208,6 +208,7 @@ QVBoxLayout* MediaOrderPanel::beginBuild(const QString& title, const std::vector
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, Wi(4), 0, Wi(16));
     col->setSpacing(Wi(12));
+    m_body = body;
     *bodyOut = body;
     return col;
 }

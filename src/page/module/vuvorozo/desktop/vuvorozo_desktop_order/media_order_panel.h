@@ -85,6 +85,8 @@ public:
 protected:
     // Lays out title and menu; gives the body's column (children of body are remade every build).
     QVBoxLayout* beginBuild(const QString& title, const std::vector<MenuEntity>& menu, QWidget** body);
+    // The scrolling body the last build laid out; null before the first.
+    QWidget* body() const { return m_body; }
     // The slider row kept under key: v is its shown value.
     ProgressInputWidget* keptSlider(const QString& key, QWidget* body, const QString& title, double max,
                                     double value, std::function<void(double)> onChanged,
@@ -122,6 +124,7 @@ private:
     QPointer<VuvoRozoDesktopLogicMixin> m_desk;
     MediaPanelActions m_media;
     QStringList m_subPagesMade;
+    QPointer<QWidget> m_body;
     QString m_previewFile;
     QSize m_previewSize;
     QImage m_previewImage;
