@@ -26,6 +26,7 @@
 #include "page/module/space/space_template_home/space_template_home_desktop_page.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
+#include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
 #include "page/module/vuvorozo/desktop/desk_top_controls.h"
 #include "page/module/vuvorozo/desktop/export_menu_popover.h"
 #include "page/module/vuvorozo/desktop/vuvo_rozo_add_desk_top_page.h"
@@ -201,12 +202,32 @@ class TstCardJourneys : public QObject {
     // A press at the centre of the element at index on the canvas.
     bool pressElement(VuvoRozoEditDeskTopPage* editor, int index) {
         const Widgets& element = *editor->editLogic()->state().widgetList()[size_t(index)];
+        return pressCard(editor, QPointF(element.x + element.width / 2, element.y + element.height / 2));
+    }
+    // The index of the card's first picture, -1 when it has none.
+    static int firstPicture(VuvoRozoEditDeskTopPage* editor) {
+        const auto& list = editor->editLogic()->state().widgetList();
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [](const WidgetRef& w) { return w->type == WidgetType::image; });
+        return it == list.end() ? -1 : int(it - list.begin());
+    }
+    // Presses the picture at index; its panel once the menu item named item can be pressed.
+    EditOrderImageWidget* pressPicture(VuvoRozoEditDeskTopPage* editor, int index, const char* item) {
+        if (!pressElement(editor, index))
+            return nullptr;
+        EditOrderImageWidget* panel = nullptr;
+        const bool shown = testkit::waitUntil([&] {
+            panel = editor->findChild<EditOrderImageWidget*>();
+            return panel && m_win->reachable(panel->findChild<QWidget*>(item));
+        });
+        return shown ? panel : nullptr;
+    }
+    // A press on the canvas at a point of the card.
+    bool pressCard(VuvoRozoEditDeskTopPage* editor, const QPointF& at) {
         DynamicBoxCanvas* canvas = editor->canvas();
-        const QPoint centre =
-            canvas->toView(QPointF(element.x + element.width / 2, element.y + element.height / 2)).toPoint();
         // the canvas drops a tap that follows the last one within its debounce, as a user's never does
         QTest::qWait(DynamicBoxCanvas::kTapDebounceMs + 50);
-        return m_win->click(canvas, centre);
+        return m_win->click(canvas, canvas->toView(at).toPoint());
     }
     // Selects the text on the canvas with a press; its index once the text panel shows it, -1 on
     // failure.
@@ -585,18 +606,10 @@ private Q_SLOTS:
         VuvoRozoEditDeskTopPage* editor = useTemplate("card", "夏夜歌词卡");
         QVERIFY(editor);
         VuvorozoEditDeskTopLogic* logic = editor->editLogic();
-        const auto& list = logic->state().widgetList();
-        const auto heart = std::find_if(list.begin(), list.end(),
-                                        [](const WidgetRef& w) { return w->type == WidgetType::image; });
-        QVERIFY(heart != list.end());
-        const int picture = int(heart - list.begin());
-
-        QVERIFY(pressElement(editor, picture));
-        QPointer<EditOrderImageWidget> panel;
-        QVERIFY(testkit::waitUntil([&] {
-            panel = editor->findChild<EditOrderImageWidget*>();
-            return panel && m_win->reachable(panel->findChild<QWidget*>("menu:crop"));
-        }));
+        const int picture = firstPicture(editor);
+        QVERIFY(picture >= 0);
+        QPointer<EditOrderImageWidget> panel = pressPicture(editor, picture, "menu:crop");
+        QVERIFY(panel);
         QVERIFY(m_win->click(panel->findChild<QWidget*>("menu:crop")));
         // the crop page once it has slid in
         QWidget* confirm = nullptr;
@@ -620,6 +633,61 @@ private Q_SLOTS:
         QVERIFY(
             testkit::waitUntil([&] { return !m_win->reachable(panel->findChild<QWidget*>("确定并返回")); }));
         QVERIFY(m_win->reachable(panel->findChild<QWidget*>("menu:crop")));
+
+        NormalDialog* ask = pressBack(editor);
+        QVERIFY(ask);
+        QVERIFY(m_win->click(ask->cancelButton()));
+        QVERIFY(m_win->waitForPage<HomeDesktopPage>(kTabBar));
+    }
+
+    // The heart copied with 复制, the copy blurred in its panel's field; pressing the original and
+    // the copy in turn shows each one's blur in the same rows, built once.
+    void aPictureAfterAPictureShowsItsOwnValuesInTheSameRows() {
+        QVERIFY(startLoggedIn());
+        VuvoRozoEditDeskTopPage* editor = useTemplate("card", "夏夜歌词卡");
+        QVERIFY(editor);
+        VuvorozoEditDeskTopLogic* logic = editor->editLogic();
+        const auto& list = logic->state().widgetList();
+        const int heart = firstPicture(editor);
+        QVERIFY(heart >= 0);
+        const qint64 originalId = list[size_t(heart)]->id;
+        const size_t before = list.size();
+        const auto pictureAt = [&](bool theOriginal) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i]->type == WidgetType::image && (list[i]->id == originalId) == theOriginal)
+                    return int(i);
+            return -1;
+        };
+        const auto copyAt = [&] { return pictureAt(false); };
+        const auto original = [&] { return pictureAt(true); };
+
+        QPointer<EditOrderImageWidget> panel = pressPicture(editor, heart, "menu:copy");
+        QVERIFY(panel);
+        QVERIFY(m_win->click(panel->findChild<QWidget*>("menu:copy")));
+        QVERIFY(testkit::waitUntil([&] { return list.size() == before + 1; }));
+        QVERIFY(testkit::waitUntil([&] { return copyAt() >= 0 && logic->state().selectIndex == copyAt(); }));
+
+        auto* blur = panel->findChild<SuffixInputWidget*>("blurX");
+        QVERIFY(blur && m_win->click(blur));
+        m_win->key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(m_win->type("5"));
+        m_win->key(Qt::Key_Return);
+        QVERIFY(testkit::waitUntil([&] { return list[size_t(copyAt())]->imageWidget->sigmaX == 5; }));
+        QVERIFY(testkit::waitUntil([&] { return logic->pendingSteps() == 0; }));
+        const int builds = panel->buildCount();
+
+        // the copy lies over the original, moved right and down: the original's left edge is its own
+        const Widgets& first = *list[size_t(original())];
+        QVERIFY(pressCard(editor, QPointF(first.x + 4, first.y + first.height / 2)));
+        QVERIFY(testkit::waitUntil([&] { return logic->state().selectIndex == original(); }));
+        QCOMPARE(editor->findChild<EditOrderImageWidget*>(), panel.data());
+        QVERIFY(
+            testkit::waitUntil([&] { return panel->findChild<SuffixInputWidget*>("blurX")->text() == "0"; }));
+        QVERIFY(pressElement(editor, copyAt()));
+        QVERIFY(testkit::waitUntil([&] { return logic->state().selectIndex == copyAt(); }));
+        QVERIFY(
+            testkit::waitUntil([&] { return panel->findChild<SuffixInputWidget*>("blurX")->text() == "5"; }));
+        QCOMPARE(panel->buildCount(), builds);
 
         NormalDialog* ask = pressBack(editor);
         QVERIFY(ask);
