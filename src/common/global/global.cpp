@@ -1,8 +1,13 @@
 #include "common/global/global.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 
 QString Global::setting(const QString& key, const QString& envName, const QString& fallback) {
     const QByteArray env = qgetenv(envName.toLatin1().constData());
@@ -10,8 +15,33 @@ QString Global::setting(const QString& key, const QString& envName, const QStrin
         return QString::fromUtf8(env);
     const QString file =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/mivora.ini");
-    QSettings ini(file, QSettings::IniFormat);
-    const QString v = ini.value(key).toString();
+    // Every request reads two settings: the file is parsed again only when it changed, not at
+    // each call (one stat instead of opening and reading it on the user-interface thread).
+    struct Read {
+        QString file;
+        QDateTime modified;
+        qint64 size = -1;
+        bool exists = false;
+        QHash<QString, QString> values;
+    };
+    static QMutex lock;
+    static std::optional<Read> last;
+    const QFileInfo info(file);
+    const bool exists = info.exists();
+    const QDateTime modified = exists ? info.lastModified() : QDateTime();
+    const qint64 size = exists ? info.size() : -1;
+    QMutexLocker guard(&lock);
+    if (!last || last->file != file || last->exists != exists || last->modified != modified ||
+        last->size != size) {
+        Read read{file, modified, size, exists, {}};
+        if (exists) {
+            QSettings ini(file, QSettings::IniFormat);
+            for (const QString& k : ini.allKeys())
+                read.values.insert(k, ini.value(k).toString());
+        }
+        last = std::move(read);
+    }
+    const QString v = last->values.value(key);
     return v.isEmpty() ? fallback : v;
 }
 

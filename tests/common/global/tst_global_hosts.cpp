@@ -73,6 +73,25 @@ private slots:
         }
         QCOMPARE(Global::assetHost(), asset);
     }
+
+    // The file is read once and again only after it changed: a value written while the app runs is
+    // the one the next request reads.
+    void aChangedIniIsReadAgain() {
+        QDir().mkpath(QFileInfo(iniPath()).absolutePath());
+        {
+            QSettings ini(iniPath(), QSettings::IniFormat);
+            ini.setValue("apiHost", "https://a.example.com");
+        }
+        QCOMPARE(Global::apiHost(), QStringLiteral("https://a.example.com"));
+        QCOMPARE(Global::apiHost(), QStringLiteral("https://a.example.com"));
+        {
+            QSettings ini(iniPath(), QSettings::IniFormat);
+            ini.setValue("apiHost", "https://another.example.com");
+        }
+        QCOMPARE(Global::apiHost(), QStringLiteral("https://another.example.com"));
+        QFile::remove(iniPath());
+        QCOMPARE(Global::apiHost(), QStringLiteral("http://127.0.0.1:8787"));
+    }
 };
 MIVORA_TEST(TstGlobalHosts)
 #include "tst_global_hosts.moc"
