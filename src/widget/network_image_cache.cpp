@@ -44,6 +44,8 @@ void NetworkImageCache::stop() {
     m_thread->wait();
     m_worker = nullptr; // deleted as the thread ended
     m_pending.clear();
+    QMutexLocker guard(&m_queueLock);
+    m_queue.clear();
 }
 
 QString NetworkImageCache::diskCacheDir() const {
@@ -117,9 +119,25 @@ void NetworkImageCache::request(const QUrl& url, bool decode, QObject* receiver,
         answer(id, {});
         return;
     }
-    QMetaObject::invokeMethod(
-        m_worker, [this, url, decode, id, work = std::move(work)] { get(url, decode, id, work); },
-        Qt::QueuedConnection);
+    bool first = false;
+    {
+        QMutexLocker guard(&m_queueLock);
+        first = m_queue.empty();
+        m_queue.push_back(Get{url, decode, id, std::move(work)});
+    }
+    if (first)
+        QMetaObject::invokeMethod(
+            m_worker, [this] { drain(); }, Qt::QueuedConnection);
+}
+
+void NetworkImageCache::drain() {
+    std::vector<Get> gets;
+    {
+        QMutexLocker guard(&m_queueLock);
+        gets.swap(m_queue);
+    }
+    for (const Get& g : gets)
+        get(g.url, g.decode, g.id, g.work);
 }
 
 void NetworkImageCache::get(const QUrl& url, bool decode, quint64 id, const Work& work) {

@@ -6,10 +6,12 @@
 #include <QCache>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QThread;
@@ -55,6 +57,8 @@ private:
     // On the user-interface thread: asks the worker for url, decoded there when decode is set.
     void request(const QUrl& url, bool decode, QObject* receiver, std::function<void(const Answer&)> done,
                  Work work = {});
+    // On the worker thread: the gets queued since the last drain.
+    void drain();
     // On the worker thread.
     void get(const QUrl& url, bool decode, quint64 id, const Work& work);
     // From any thread: hands answer to the request's receiver on the user-interface thread.
@@ -65,6 +69,15 @@ private:
     QObject* m_worker;            // lives on m_thread and owns m_nam
     QNetworkAccessManager* m_nam; // used on m_thread only
     QHash<quint64, Pending> m_pending;
+    // A grid asks for a dozen pictures in one go: they reach the worker in one wake-up, not one each.
+    struct Get {
+        QUrl url;
+        bool decode = false;
+        quint64 id = 0;
+        Work work;
+    };
+    QMutex m_queueLock;
+    std::vector<Get> m_queue; // under m_queueLock
     quint64 m_nextId = 0;
     QCache<QString, QImage> m_memory{64 * 1024}; // cost in KiB
     QString m_dir;

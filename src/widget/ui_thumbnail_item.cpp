@@ -247,8 +247,9 @@ QSize UiThumbnailItem::sizeHint() const {
 }
 
 QString UiThumbnailItem::cacheKey() const {
+    // the ratio in thousandths: formatting it as a double took longer than the rest of the key
     return m_url + QLatin1Char('@') + QString::number(width()) + QLatin1Char('x') +
-           QString::number(height()) + QLatin1Char('@') + QString::number(devicePixelRatioF());
+           QString::number(height()) + QLatin1Char('@') + QString::number(qRound(devicePixelRatioF() * 1000));
 }
 
 void UiThumbnailItem::showEvent(QShowEvent* e) {
