@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -21,8 +22,11 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QWaitCondition>
 #include <QtConcurrent>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace {
 std::atomic<int> g_inactivityMs{30 * 1000};
@@ -45,6 +49,74 @@ DownloadResult failed(DioErrorType type, const QString& message, const QString& 
 struct FetchState {
     bool timedOut = false;
     bool writeFailed = false;
+};
+
+// An archive's bytes handed to its entry stream on the io pool, in the order they came: writing
+// the font out while the rest arrives takes nothing from the thread that receives the download.
+class StreamFeed : public std::enable_shared_from_this<StreamFeed> {
+public:
+    explicit StreamFeed(std::shared_ptr<ZipEntryStream> stream)
+        : m_stream(std::move(stream)) {}
+
+    // On the receiving thread.
+    void push(const QByteArray& chunk) {
+        QMutexLocker guard(&m_lock);
+        if (m_closed)
+            return;
+        m_chunks.push_back(chunk);
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        guard.unlock();
+        const std::shared_ptr<StreamFeed> self = shared_from_this();
+        WorkPools::io()->start([self] { self->drain(); });
+    }
+
+    // Once nothing more comes, on any thread: feeds what is left here, after a drain under way.
+    void finish() {
+        QMutexLocker guard(&m_lock);
+        m_closed = true;
+        while (m_draining)
+            m_idle.wait(&m_lock);
+        std::vector<QByteArray> rest;
+        rest.swap(m_chunks);
+        guard.unlock();
+        for (const QByteArray& c : rest)
+            m_stream->feed(c.constData(), c.size());
+    }
+
+    // The download failed: what is queued is dropped.
+    void cancel() {
+        QMutexLocker guard(&m_lock);
+        m_closed = true;
+        m_chunks.clear();
+    }
+
+private:
+    void drain() {
+        QMutexLocker guard(&m_lock);
+        m_draining = true;
+        // closed: finish takes the rest, in order, once this batch is written
+        while (!m_closed && !m_chunks.empty()) {
+            std::vector<QByteArray> batch;
+            batch.swap(m_chunks);
+            guard.unlock();
+            for (const QByteArray& c : batch)
+                m_stream->feed(c.constData(), c.size());
+            guard.relock();
+        }
+        m_draining = false;
+        m_scheduled = false;
+        m_idle.wakeAll();
+    }
+
+    std::shared_ptr<ZipEntryStream> m_stream;
+    QMutex m_lock;
+    QWaitCondition m_idle;
+    std::vector<QByteArray> m_chunks;
+    bool m_scheduled = false; // a drain is queued or running
+    bool m_draining = false;  // a drain is running
+    bool m_closed = false;
 };
 
 // Every download of a thread goes through one client: its connections stay open between files and
@@ -246,21 +318,26 @@ QCoro::Task<DownloadResult> DownloadUtil::downloadFontFile(QString url, QString 
     // an archive's font is written while the rest arrives; the bytes stay too, for a font the
     // archive turns out not to name first
     std::shared_ptr<ZipEntryStream> ahead = FileUtils::fontZipStream(dir, family);
-    const std::function<bool(const QByteArray&)> keepChunk = [body, ahead](const QByteArray& chunk) {
+    const auto feed = std::make_shared<StreamFeed>(ahead);
+    const std::function<bool(const QByteArray&)> keepChunk = [body, feed](const QByteArray& chunk) {
         if (body->size() + chunk.size() > kMaxFontBytes)
             return false;
         body->append(chunk);
-        ahead->feed(chunk.constData(), chunk.size());
+        if (!chunk.isEmpty())
+            feed->push(chunk);
         return true;
     };
     DownloadResult r = co_await fetch(url, cancelToken, progress, keepChunk, true);
-    if (!r.ok())
+    if (!r.ok()) {
+        feed->cancel();
         co_return r;
+    }
 
     // an archive by its bytes or by the extension of the address's path
     const bool archive = ZipUnpacker::isZipData(*body) ||
                          QUrl(url).path().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-    const std::function<QString()> place = [body, ahead, archive, dir, family]() -> QString {
+    const std::function<QString()> place = [body, ahead, feed, archive, dir, family]() -> QString {
+        feed->finish();
         if (archive) {
             QBuffer buffer(body.get());
             buffer.open(QIODevice::ReadOnly);

@@ -525,12 +525,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("archive");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("zip without .zip") << QByteArray("/fonts/a") << "" << true << false << true;
-        QTest::newRow("stored zip") << QByteArray("/fonts/a.zip") << "" << true << true << true;
+        QTest::addColumn<int>("fontBytes");
+        QTest::newRow("zip without .zip") << QByteArray("/fonts/a") << "" << true << false << true << 80;
+        QTest::newRow("stored zip") << QByteArray("/fonts/a.zip") << "" << true << true << true << 80;
+        // written out while it arrives, in many pieces: every byte in its place
+        QTest::newRow("large stored zip")
+            << QByteArray("/fonts/a.zip") << "" << true << true << true << 6 * 1024 * 1024;
         QTest::newRow("ttf with zip in the query")
-            << QByteArray("/fonts/a.ttf") << "?fmt=zip" << false << false << true;
+            << QByteArray("/fonts/a.ttf") << "?fmt=zip" << false << false << true << 80;
         QTest::newRow(".zip that is no archive")
-            << QByteArray("/fonts/a.zip") << "" << false << false << false;
+            << QByteArray("/fonts/a.zip") << "" << false << false << false << 80;
     }
     void downloadFontFileUnpacksArchivesByTheirBytes() {
         QFETCH(QByteArray, path);
@@ -538,7 +542,15 @@ private Q_SLOTS:
         QFETCH(bool, archive);
         QFETCH(bool, stored);
         QFETCH(bool, ok);
-        const QByteArray font = QByteArray("TTF-").repeated(20);
+        QFETCH(int, fontBytes);
+        QByteArray font(fontBytes, Qt::Uninitialized);
+        quint32 x = 2463534242u; // no two pieces alike, so a piece out of order shows
+        for (char& c : font) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
         m_server->files[path] =
             archive ? zipOf({{QStringLiteral("config.json"), "{}"}, {QStringLiteral("x.ttf"), font}}, stored)
                     : font;
@@ -553,6 +565,27 @@ private Q_SLOTS:
             QCOMPARE(r.message(), ZipUnpacker::kCorrupt);
             QCOMPARE(filesUnder(dir), QStringList());
         }
+    }
+
+    // Cancelled while the archive is being written out: no font and no part of one is left.
+    void aCancelledFontDownloadLeavesNothing() {
+        const QByteArray zip = zipOf(
+            {{QStringLiteral("config.json"), "{}"}, {QStringLiteral("x.ttf"), QByteArray(64 * 1024, 'f')}},
+            true);
+        m_server->trickle.insert("/fonts/slow.zip");
+        m_server->files["/fonts/slow.zip"] = zip;
+        CancellationToken token;
+        const DownloadResult r = testkit::waitFor(DownloadUtil::downloadFontFile(
+            m_server->url("/fonts/slow.zip"), QStringLiteral("slow.zip"), QStringLiteral("Fam"),
+            [&token](qint64 received, qint64) {
+                if (received > 8 * 1024)
+                    token.cancel();
+            },
+            token));
+        QVERIFY(!r.ok());
+        QCOMPARE(int(r.error->type), int(DioErrorType::cancel));
+        QTest::qWait(100); // a write under way when it stopped
+        QCOMPARE(filesUnder(FileUtils::getFontDirectoryPath()), QStringList());
     }
 
     void themeFontsDownloadOnceAndRegister() {
