@@ -368,6 +368,13 @@ class TstCardJourneys : public QObject {
         return ask && ask->values().title == QStringLiteral("退出编辑") ? ask : nullptr;
     }
 
+    // ← and "仅退出" in the dialog it opens: the editor closes on the home page, nothing saved.
+    bool leaveWithoutSaving(VuvoRozoDeskTopPageBase* editor) {
+        NormalDialog* ask = pressBack(editor);
+        return ask && ask->cancelButton()->text() == QStringLiteral("仅退出") &&
+               m_win->click(ask->cancelButton()) && m_win->waitForPage<HomeDesktopPage>(kTabBar);
+    }
+
     // The saved work of the starter space with that title, pressed in 我的空间: its dialog.
     SpaceDetailDesktopDialog* openWork(const QString& title) {
         auto* space = openMenu<SpaceTemplateHomeDesktopPage>("space");
@@ -587,11 +594,7 @@ private Q_SLOTS:
         QCOMPARE(m_win->router()->currentRoute(), kEditor);
         QVERIFY(storedDraft().contains("夏夜晚风 · 不留"));
 
-        ask = pressBack(editor);
-        QVERIFY(ask);
-        QCOMPARE(ask->cancelButton()->text(), QString("仅退出"));
-        QVERIFY(m_win->click(ask->cancelButton()));
-        QVERIFY(m_win->waitForPage<HomeDesktopPage>(kTabBar));
+        QVERIFY(leaveWithoutSaving(editor));
         QCOMPARE(m_win->router()->stackNames(), QStringList{kTabBar});
         QVERIFY(testkit::waitUntil([] { return storedDraft().isEmpty(); }));
         QCOMPARE(int(works().size()), before);
@@ -634,10 +637,7 @@ private Q_SLOTS:
             testkit::waitUntil([&] { return !m_win->reachable(panel->findChild<QWidget*>("确定并返回")); }));
         QVERIFY(m_win->reachable(panel->findChild<QWidget*>("menu:crop")));
 
-        NormalDialog* ask = pressBack(editor);
-        QVERIFY(ask);
-        QVERIFY(m_win->click(ask->cancelButton()));
-        QVERIFY(m_win->waitForPage<HomeDesktopPage>(kTabBar));
+        QVERIFY(leaveWithoutSaving(editor));
     }
 
     // The heart copied with 复制, the copy blurred in its panel's field; pressing the original and
@@ -689,10 +689,7 @@ private Q_SLOTS:
             testkit::waitUntil([&] { return panel->findChild<SuffixInputWidget*>("blurX")->text() == "5"; }));
         QCOMPARE(panel->buildCount(), builds);
 
-        NormalDialog* ask = pressBack(editor);
-        QVERIFY(ask);
-        QVERIFY(m_win->click(ask->cancelButton()));
-        QVERIFY(m_win->waitForPage<HomeDesktopPage>(kTabBar));
+        QVERIFY(leaveWithoutSaving(editor));
     }
 
     // c. A saved work reopened from 我的空间: the editor opens over its dialog, which waits beneath;
@@ -812,10 +809,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QVERIFY(textIndex(editor->editLogic()->state(), "夏夜晚风 · 上次") >= 0);
 
-        NormalDialog* ask = pressBack(editor);
-        QVERIFY2(ask, "leaving a recovered draft must ask");
-        QVERIFY(m_win->click(ask->cancelButton()));
-        QVERIFY(m_win->waitForPage<HomeDesktopPage>(kTabBar));
+        QVERIFY2(leaveWithoutSaving(editor), "leaving a recovered draft must ask");
         QVERIFY(testkit::waitUntil([] { return storedDraft().isEmpty(); }));
         QVERIFY(!m_win->topDialog());
     }
