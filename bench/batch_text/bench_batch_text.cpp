@@ -8,6 +8,7 @@
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 
+#include "common/base/allocator_tuning.h"
 #include "page/module/vuvorozo/common_widget/commit_line_edit.h"
 #include "page/module/vuvorozo/common_widget/input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/edit_order_batch_edit_text_widget.h"
@@ -55,6 +56,7 @@ void pause(int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     // the real 100 ms step delay, left out of the times

@@ -1,10 +1,13 @@
 // Ours: the editor canvas with a card of plain shape elements; the top one selected and dragged.
 #include "drag_card.h"
 
+#include "common/base/allocator_tuning.h"
+
 #include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     for (int count : {100, 300, 1000}) {

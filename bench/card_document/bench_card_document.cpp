@@ -2,6 +2,7 @@
 // time of one read + write. With --out FILE it also saves the document for the peer measurement.
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
+#include "common/base/allocator_tuning.h"
 #include "model/vuvorozo/card_document_reader.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 using benchkit::median;
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QCoreApplication app(argc, argv);
     QString out;
     int runs = 100;

@@ -7,6 +7,7 @@
 #include "../common/frame_stats.h"
 #include "../common/paging_bench.h"
 
+#include "common/base/allocator_tuning.h"
 #include "common/base/overlay_host.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
 #include "res/screen_util.h"
@@ -48,6 +49,7 @@ long long heapKiB() {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));

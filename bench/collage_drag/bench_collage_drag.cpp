@@ -2,6 +2,7 @@
 // its picture panned.
 #include "drag_timing.h"
 
+#include "common/base/allocator_tuning.h"
 #include "common/base/get.h"
 #include "model/collage/collage_template_helper.h"
 #include "page/tool/collage/render/collage_renderer.h"
@@ -51,6 +52,7 @@ template <class F> std::vector<double> timed(int times, F&& f) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "../canvas_drag/drag_card.h"
 #include "../common/editor_kit.h"
 
+#include "common/base/allocator_tuning.h"
 #include "widget/dialog/vuvorozo/color_picker_slider.h"
 #include "widget/dialog/vuvorozo/color_receivers.h"
 #include "widget/dialog/vuvorozo/color_select_desktop_dialog.h"
@@ -25,6 +26,7 @@ QPointF colourBenchPath(int k, const QSize& area) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     DynamicBoxLogic logic(nullptr, benchkit::offlineEditorDeps(QSizeF(1000, 1000)));

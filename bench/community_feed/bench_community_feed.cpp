@@ -4,6 +4,8 @@
 // (GET /v1/moment_posts/latest, 10 a page as the app asks) for S seconds, and the same clients read random
 // catalogue pages (GET /v1/templates, 40 a page) for S seconds. Prints both and the ratio of mean page times.
 // Usage: bench_community_feed [clients=50] [seconds=10] [posts=10000]
+#include "common/base/allocator_tuning.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -214,6 +216,7 @@ Phase run(int port, int clients, int seconds, const std::string& pathPrefix, int
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QCoreApplication app(argc, argv);
     const int clients = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;

@@ -5,6 +5,7 @@
 #include "../common/editor_kit.h"
 #include "../common/frame_stats.h"
 
+#include "common/base/allocator_tuning.h"
 #include "common/base/task_guard.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "widget/dynamic_box/render/element_renderer.h"
@@ -55,6 +56,7 @@ double editorOpenP95(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const CardTemplateEntity doc = editorOpenCard(dir);

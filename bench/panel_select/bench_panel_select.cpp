@@ -6,6 +6,7 @@
 
 #include "../common/editor_kit.h"
 
+#include "common/base/allocator_tuning.h"
 #include "common/base/task_guard.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 
@@ -83,6 +84,7 @@ void settle() {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 4;

@@ -7,6 +7,7 @@
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 
+#include "common/base/allocator_tuning.h"
 #include "page/module/vuvorozo/common_widget/progress_input_widget.h"
 #include "page/module/vuvorozo/common_widget/suffix_input_widget.h"
 #include "page/module/vuvorozo/desktop/vuvorozo_desktop_order/common_order_edit_widget.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     // the real 100 ms step delay

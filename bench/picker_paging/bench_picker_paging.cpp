@@ -8,6 +8,7 @@
 #include "../common/paging_bench.h"
 
 #include "common/api/api_service.h"
+#include "common/base/allocator_tuning.h"
 #include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
 #include "page/module/space/api/api_space_provider.h"
@@ -52,6 +53,7 @@ bool cellsShown(UiLazyItemsView* view) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));

@@ -3,6 +3,7 @@
 // bench_pip_video --ours DIR    : composes them through FFmpegUtil::imagesPlacePipVideo and prints
 //                                 "ours ms: <wall> cpu ms: <tool's processor time>"
 // bench_pip_video --print DIR   : prints the arguments ours runs with, each ended by a NUL
+#include "common/base/allocator_tuning.h"
 #include "common/utils/ffmpeg_util.h"
 
 #include <QCoro/QCoroTask>
@@ -147,6 +148,7 @@ int ours(const QString& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));

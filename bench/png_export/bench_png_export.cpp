@@ -1,6 +1,7 @@
 // bench_png_export --prepare DIR: writes DIR/card.json, a 2000 × 2000 card with 200 texts (stroke,
 // shadow, gradient). bench_png_export --ours DIR RUNS: exports it as the editor's "超清保存" does
 // (the capture at ×1.5, then the file written) and prints the median in ms.
+#include "common/base/allocator_tuning.h"
 #include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/card_capture.h"
 
@@ -45,6 +46,7 @@ CardTemplateEntity pngExportCard() {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

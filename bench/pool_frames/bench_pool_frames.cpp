@@ -4,6 +4,7 @@
 // their p95 and the slowest.
 #include "drag_card.h"
 
+#include "common/base/allocator_tuning.h"
 #include "common/base/work_pools.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ std::vector<double> dragFor(QWidget* canvas, QPointF start, int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     dragbench::ShapeCanvas card(300);

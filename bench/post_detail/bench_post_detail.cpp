@@ -2,6 +2,7 @@
 // answered at once from memory (no network), and its first load is started right after the push
 // instead of after the paging base's delay, so the figure is the page's own work. The peer builds
 // a QScrollArea holding one plain QLabel per comment with the same text, and paints it.
+#include "common/base/allocator_tuning.h"
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
 #include "common/router/router.h"
@@ -81,6 +82,7 @@ double benchMedian(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const std::vector<CommentEntity> comments = benchComments(count);

@@ -4,6 +4,7 @@
 // which makes a post's card as it comes near the screen and drops it once it is far behind. The
 // peer is a QListView with a QStyledItemDelegate painting each post's text plainly at the height
 // of its card. Both scroll the same distance in the same steps.
+#include "common/base/allocator_tuning.h"
 #include "page/tabbar/tabbar_community/content_list/community_content_list_view.h"
 #include "page/tabbar/tabbar_community/widget/community_parts.h"
 #include "page/tabbar/tabbar_community/widget/content_item_widget.h"
@@ -83,6 +84,7 @@ std::vector<double> benchScroll(QAbstractScrollArea* area, int step) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const QSize size(qRound(W(375)), qRound(W(720)));

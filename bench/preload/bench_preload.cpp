@@ -4,6 +4,7 @@
 #include "test_wait.h"
 
 #include "common/api/api_service.h"
+#include "common/base/allocator_tuning.h"
 #include "common/base/get.h"
 #include "common/base/overlay_host.h"
 #include "common/global/global_bloc.h"
@@ -152,6 +153,7 @@ void clearPreloadCaches() {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_preload <mivora-service> [runs]\n");

@@ -1,6 +1,7 @@
 // Previews of the 500 elements of a generated card, as the layer list builds them (plan, then the
 // picture at the row's scale), against the floor: ElementRenderer::layer of the same elements once,
 // same scale, nothing cached. Then the same previews rebuilt with nothing changed.
+#include "common/base/allocator_tuning.h"
 #include "widget/dialog/vuvorozo/widget_preview_mixin.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 
@@ -60,6 +61,7 @@ double previewBenchMs(const std::function<void()>& fn) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;

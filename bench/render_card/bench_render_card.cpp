@@ -4,6 +4,7 @@
 // encoding alone, and the repaint after one element moved. Also writes the landscape card of the
 // render_card tool comparison (wide.json) and the same card empty (wide_empty.json).
 #include "../common/frame_stats.h"
+#include "common/base/allocator_tuning.h"
 #include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
@@ -160,6 +161,7 @@ void writePicture(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

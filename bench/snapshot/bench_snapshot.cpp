@@ -3,6 +3,8 @@
 // median time of each, the heap taken by 100 steps of each kind and the ratio of the times.
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
+#include "common/base/allocator_tuning.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -66,6 +68,7 @@ void printKb(const char* what, long long bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QCoreApplication app(argc, argv);
     int runs = 200;
     const QStringList args = app.arguments();

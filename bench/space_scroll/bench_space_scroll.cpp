@@ -7,6 +7,7 @@
 #include "../common/paging_bench.h"
 
 #include "common/api/api_service.h"
+#include "common/base/allocator_tuning.h"
 #include "common/base/overlay_host.h"
 #include "page/module/space/api/api_space_provider.h"
 #include "page/module/space/space_home/space_home_desktop_page.h"
@@ -40,6 +41,7 @@ public:
 using benchkit::ScrollRun;
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));

@@ -8,6 +8,7 @@
 #include "../common/event_pump.h"
 
 #include "common/api/api_service.h"
+#include "common/base/allocator_tuning.h"
 #include "common/utils/file_utils.h"
 #include "page/module/space/space_upload/space_upload_flow.h"
 
@@ -33,6 +34,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mivora-bench"));

@@ -3,6 +3,7 @@
 // caller measures the whole process from its start.
 #include "app/app_start.h"
 #include "app/my_app.h"
+#include "common/base/allocator_tuning.h"
 #include "common/base/task_guard.h"
 #include "common/global/global.h"
 #include "page/tabbar/tabbar_home/desktop/home_desktop_page.h"
@@ -36,6 +37,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     clock_.start();
     const bool bare = argc > 1 && QByteArray(argv[1]) == "bare";
     QStandardPaths::setTestModeEnabled(true); // never the user's folders

@@ -2,6 +2,7 @@
 // controller, waits for its cover, then opens the trim popover over it and times the strip until
 // its eighth picture is on the slider. Prints "wall_ms cpu_ms duration_ms" (processor time of this
 // process and its tool runs, from the popover's opening to the eighth picture).
+#include "common/base/allocator_tuning.h"
 #include "widget/dialog/vuvorozo/video_trim_dialog.h"
 #include "widget/dynamic_box/video/qt_video_editor_controller.h"
 
@@ -40,6 +41,7 @@ bool trimBenchSpin(const std::function<bool()>& done, int timeoutMs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

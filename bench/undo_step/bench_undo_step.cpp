@@ -6,6 +6,7 @@
 #include "../common/frame_stats.h"
 #include "../common/generated_card.h"
 
+#include "common/base/allocator_tuning.h"
 #include "common/service/sp_service.h"
 #include "widget/dynamic_box/draft_writer.h"
 #include "widget/dynamic_box/dynamic_box_logic.h"
@@ -52,6 +53,7 @@ template <class F> double medianMs(int runs, F&& body) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     int runs = 40;

@@ -2,6 +2,7 @@
 // card: a picture, a 10 s video from DIR/clip.mp4, a picture and a text) for the hand-written peer
 // and prints the video's place. bench_video_export --ours DIR: exports the card as the editor's
 // "高清保存" does and prints "wall_ms cpu_ms" (this process and its tool runs).
+#include "common/base/allocator_tuning.h"
 #include "page/module/vuvorozo/logic/vuvorozo_edit_desk_top_logic.h"
 #include "page/module/vuvorozo/logic/vuvorozo_video_export_logic.h"
 #include "widget/dynamic_box/card_capture.h"
@@ -76,6 +77,7 @@ bool writePng(const QImage& image, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply(); // as the app starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -2,6 +2,7 @@
 #include "app/media_library_log.h"
 #include "app/my_app.h"
 #include "app/web_view_environment_setup.h"
+#include "common/base/allocator_tuning.h"
 #include "common/base/get.h"
 #include "common/base/log_categories.h"
 #include "common/base/task_guard.h"
@@ -49,6 +50,7 @@ QCoro::Task<void> startUp() {
 } // namespace
 
 int main(int argc, char** argv) {
+    AllocatorTuning::apply();
     // Debug lines only when asked for (QT_LOGGING_RULES), also those of the media libraries.
     LogRules::installDefaults();
     MediaLibraryLog::install();
