@@ -348,7 +348,9 @@ public:
             // the room the controller made for the pages to come, so they append without a move
             if (m_shown->capacity() < list.capacity())
                 m_shown->reserve(list.capacity());
-            m_shown->append(list.sliced(m_shown->size()));
+            // copied once, straight into place (a slice first would copy, then move, every item)
+            for (auto it = list.cbegin() + m_shown->size(); it != list.cend(); ++it)
+                m_shown->append(*it);
         }
         list_builders::fillViewShared<T>(view, m_shown, m_config.itemBuilder, m_config.onItemClick,
                                          m_config.kind == Kind::list ? m_config.separatorBuilder

@@ -329,6 +329,13 @@ private Q_SLOTS:
         QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
         QVERIFY(onTop());
         QCOMPARE(pillText(), QStringLiteral("1.50MB/1024.00MB"));
+
+        // measured once per text: a longer one widens it, still in its corner
+        const int narrow = pill->width();
+        m_home->state.spaceText = QStringLiteral("1000.50MB/1024.00MB");
+        QCoreApplication::processEvents();
+        QVERIFY(pill->width() > narrow);
+        QCOMPARE(pill->mapTo(m_page, QPoint()), corner());
     }
 
     void videoTabShowsTheNoticeWithTheChips() {

@@ -48,14 +48,22 @@ public:
         m_text = t;
         setAccessibleName(t);
         m_cache = QPixmap();
+        m_hint = QSize();
         adjustSize();
         update();
     }
     QString text() const { return m_text; }
     QSize sizeHint() const override {
-        const QFontMetrics fm(m_font);
-        return QSize(Wi(12) + Wi(kIcon) + Wi(6) + fm.horizontalAdvance(m_text) + Wi(14),
-                     qMax(Wi(kIcon), fm.height()) + 2 * Wi(6));
+        // the pill is placed again with every page of the list under it: the text is measured
+        // once per text and scale
+        const int scale = Wi(100);
+        if (m_hint.isEmpty() || m_hintScale != scale) {
+            const QFontMetrics fm(m_font);
+            m_hint = QSize(Wi(12) + Wi(kIcon) + Wi(6) + fm.horizontalAdvance(m_text) + Wi(14),
+                           qMax(Wi(kIcon), fm.height()) + 2 * Wi(6));
+            m_hintScale = scale;
+        }
+        return m_hint;
     }
 
 protected:
@@ -95,6 +103,8 @@ private:
     QFont m_font;
     QString m_text;
     QPixmap m_cache;
+    mutable QSize m_hint;
+    mutable int m_hintScale = 0;
 };
 
 // One kind tab of the header: the title over a theme-coloured line when selected.
@@ -267,7 +277,8 @@ void SpaceHomeDesktopPage::placePill() {
         if (list)
             host->installEventFilter(this);
     }
-    m_pill->adjustSize();
+    if (m_pill->size() != m_pill->sizeHint())
+        m_pill->adjustSize();
     const QPoint at(width() - Wi(20) - m_pill->width(), height() - Wi(60) - m_pill->height());
     m_pill->move(host == this ? at : host->mapFrom(this, at));
     m_pill->raise();
