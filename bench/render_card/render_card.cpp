@@ -2,6 +2,7 @@
 // Draws a card document with the same painters as the editor and its exports. Relative picture
 // paths are read from the document's folder; --fonts registers every font file of DIR under its
 // file name (the name the documents use as fontFamily).
+#include "common/base/allocator_tuning.h"
 #include "model/vuvorozo/card_document_reader.h"
 #include "widget/dynamic_box/render/element_renderer.h"
 #include "widget/dynamic_box/render/png_encoder.h"
@@ -20,19 +21,10 @@
 #include <optional>
 #include <thread>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // A card's element rasters (a few hundred KB each) come and go by the hundred. By default glibc
-    // maps each one afresh and unmaps it on free, so the kernel faults in and zeroes every page of
-    // every raster; kept in the heap instead, the next raster reuses the pages of the last. Set
-    // before any thread starts: the thresholds are process-wide.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-#endif
+    // A card's element rasters (a few hundred KB each) come and go by the hundred: kept in the heap,
+    // the next raster reuses the pages of the last, as in the app.
+    AllocatorTuning::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStringList positional;
