@@ -79,6 +79,13 @@ constexpr int kPlaceholderOverlayWaitMs = 100;
 constexpr qint64 kMaxSourcePixels = 100'000'000;
 constexpr int kAllocationLimitMiB = 128;
 
+// A painter leaves its engine on the picture it drew until that picture dies, and a cut picture
+// dies on the user-interface thread (evicted, or its card gone): the copy handed over carries no
+// engine, so the one that drew it is freed here, on the worker.
+QImage handOver(const QImage& painted) {
+    return painted.copy();
+}
+
 QImage cutPicture(const QByteArray& bytes, const Frame& f) {
     if (f.size.isEmpty())
         return {};
@@ -123,7 +130,7 @@ QImage cutPicture(const QByteArray& bytes, const Frame& f) {
                 picture);
     drawOutline(p, f);
     p.end();
-    return out;
+    return handOver(out);
 }
 
 // A placeholder's look. Every paint of an item still loading looks its placeholder up: a key of
@@ -179,7 +186,7 @@ QImage withOverlay(const QImage& base, const std::function<void(QPainter&)>& dra
     QPainter p(&out);
     draw(p);
     p.end();
-    return out;
+    return handOver(out);
 }
 
 // A picture cut for an item with its overlay drawn in; runs on a worker thread.
