@@ -279,6 +279,34 @@ private Q_SLOTS:
         QTRY_COMPARE(item.phase(), UiThumbnailItem::Phase::loaded);
     }
 
+    // Each receiver still alive gets its own answer once, in the order the answers come and never
+    // from inside the request; one gone by then gets none (its callback would use a freed object).
+    void everyAnswerReachesItsReceiverOnce() {
+        LocalHttpServer server;
+        server.files["/a.png"] = LocalHttpServer::png(QSize(4, 2), Qt::blue);
+        NetworkImageCache& cache = NetworkImageCache::instance();
+        cache.clearMemory();
+        QObject receiver;
+        QStringList got;
+        auto ask = [&](const QString& name, const QUrl& url, QObject* to) {
+            cache.load(url, to, [&got, name](const QImage& img) {
+                got << name + QLatin1Char(':') + QString::number(img.width());
+            });
+        };
+        auto* gone = new QObject;
+        ask(QStringLiteral("refused"), QUrl(QStringLiteral("ftp://127.0.0.1:1/a.png")), &receiver);
+        ask(QStringLiteral("gone"), QUrl(QStringLiteral("ftp://127.0.0.1:1/b.png")), gone);
+        ask(QStringLiteral("missing"), QUrl(server.url("/none.png")), &receiver);
+        delete gone;
+        QCOMPARE(got, QStringList()); // never from inside the call
+        QTRY_COMPARE(got, QStringList({QStringLiteral("refused:0"), QStringLiteral("missing:0")}));
+        got.clear();
+        ask(QStringLiteral("picture"), QUrl(server.url("/a.png")), &receiver);
+        QTRY_COMPARE(got, QStringList({QStringLiteral("picture:4")}));
+        QTest::qWait(50);
+        QCOMPARE(got.size(), 1);
+    }
+
     // The same through the network: the small picture arrives, the huge one is refused.
     void aServedPictureKeepsToTheBudget() {
         LocalHttpServer server;
