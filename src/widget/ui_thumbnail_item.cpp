@@ -43,6 +43,46 @@ QObject* thumbnailInbox() {
     return inbox;
 }
 
+// Pictures come back one by one, a turn of the event loop apart, a dozen of them in the frame after
+// a page arrives: a repaint each would paint the window a dozen times between two scroll steps.
+// An item takes its picture at once, and the items that got one are repainted together, once the
+// answers pause or at the latest kRepaintBatchMs after the first.
+constexpr int kRepaintQuietMs = 2;
+constexpr int kRepaintBatchMs = 8;
+
+class RepaintBatch : public QObject {
+public:
+    static RepaintBatch& instance() {
+        static auto* batch = new RepaintBatch(qApp);
+        return *batch;
+    }
+    void add(QWidget* item) {
+        m_items.emplace_back(item);
+        if (!m_since.isValid())
+            m_since.start();
+        const qint64 left = kRepaintBatchMs - m_since.elapsed();
+        m_quiet.start(int(std::clamp<qint64>(left, 0, kRepaintQuietMs)));
+    }
+
+private:
+    explicit RepaintBatch(QObject* parent)
+        : QObject(parent) {
+        m_quiet.setSingleShot(true);
+        m_quiet.setTimerType(Qt::PreciseTimer);
+        connect(&m_quiet, &QTimer::timeout, this, [this] {
+            const std::vector<QPointer<QWidget>> items = std::move(m_items);
+            m_items.clear();
+            m_since.invalidate();
+            for (const QPointer<QWidget>& item : items)
+                if (item)
+                    item->update();
+        });
+    }
+    QTimer m_quiet;
+    QElapsedTimer m_since;
+    std::vector<QPointer<QWidget>> m_items;
+};
+
 struct Frame {
     QSize size; // logical
     double dpr = 1;
@@ -290,7 +330,13 @@ void UiThumbnailItem::adopt(const QImage& plain, const QImage& composed, const Q
         m_composed = composed;
         m_composedKey = composedKey(overlay, plain);
     }
-    update();
+}
+
+void UiThumbnailItem::repaintSoon() {
+    if (m_repaintsTogether)
+        RepaintBatch::instance().add(this);
+    else
+        update();
 }
 
 void UiThumbnailItem::request() {
@@ -302,6 +348,7 @@ void UiThumbnailItem::request() {
     const QString key = cacheKey();
     if (const ThumbCut* hit = pictureCache().object(key)) {
         adopt(hit->plain, hit->composed, hit->overlay);
+        update();
         return;
     }
     m_phase = Phase::loading;
@@ -336,7 +383,7 @@ void UiThumbnailItem::request() {
                     return;
                 if (bytes.isEmpty()) {
                     self->m_phase = Phase::placeholder;
-                    self->update();
+                    self->repaintSoon();
                     return;
                 }
                 self->m_bytes = bytes;
@@ -353,10 +400,11 @@ void UiThumbnailItem::takeCut(const QImage& plain, const QImage& composed, const
         return; // a newer size is on its way
     if (plain.isNull()) {
         m_phase = Phase::placeholder;
-        update();
+        repaintSoon();
         return;
     }
     adopt(plain, composed, overlay);
+    repaintSoon();
     if (plain.deviceIndependentSize().toSize() != size())
         prepare(); // resized while it was cut
 }
@@ -369,6 +417,7 @@ void UiThumbnailItem::prepare() {
     const QString key = cacheKey();
     if (const ThumbCut* hit = pictureCache().object(key)) {
         adopt(hit->plain, hit->composed, hit->overlay);
+        update();
         return;
     }
     const Frame frame{size(), devicePixelRatioF(), W(m_radius), outlineColor()};
@@ -419,7 +468,7 @@ bool UiThumbnailItem::composeAway(const QImage& base, const ComposedKey& key) {
                     return; // the picture came first, with its own overlay
                 self->m_composed = composed;
                 self->m_composedKey = key;
-                self->update();
+                self->repaintSoon();
             },
             Qt::QueuedConnection);
     });

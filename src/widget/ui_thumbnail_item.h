@@ -46,6 +46,10 @@ protected:
     // the item's size. Empty: the overlay is drawn by paintOver on this thread only.
     using OverlayDraw = std::function<void(QPainter&)>;
     virtual OverlayDraw overlayDraw() const { return {}; }
+    // A grid that is scrolled repaints the pictures that come close together in one go (the default),
+    // so a page's pictures do not each repaint the window between two scroll steps; where the user
+    // waits for a screen of pictures instead, each shows the moment it comes.
+    void setRepaintsTogether(bool together) { m_repaintsTogether = together; }
 
 private:
     void request();
@@ -59,8 +63,11 @@ private:
         bool operator==(const ComposedKey&) const = default;
     };
     ComposedKey composedKey(const QString& overlay, const QImage& base) const;
-    // Shows a cut picture, with the overlay the worker drew into it if that still is the one to show.
+    // Takes a cut picture, with the overlay the worker drew into it if that still is the one to
+    // show; the caller repaints.
     void adopt(const QImage& plain, const QImage& composed, const QString& overlay);
+    // A repaint for what came from a worker, shared with the other items whose pictures come now.
+    void repaintSoon();
     // A worker's cut for job: shown while job is the one the item wants (null: no picture).
     void takeCut(const QImage& plain, const QImage& composed, const QString& overlay, int job);
     // Has a worker draw the overlay over the placeholder while the picture loads; false when the
@@ -79,6 +86,7 @@ private:
     ComposedKey m_composingKey;   // the placeholder overlay a worker is drawing (none: empty overlay)
     QElapsedTimer m_loadingSince; // the picture's request, for the placeholder overlay's wait
     bool m_workerOverlay = false; // the loading picture's overlay is drawn by a worker
+    bool m_repaintsTogether = true;
     int m_job = 0;
     // The job the item still wants (-1 once it is gone): a decode whose item scrolled away before
     // it started is skipped.

@@ -121,6 +121,22 @@ private:
     std::thread m_thread;
 };
 
+// A thumbnail that notes what it showed at each paint.
+class PaintedThumbnail : public UiThumbnailItem {
+public:
+    PaintedThumbnail(const QString& url, QWidget* parent, bool together)
+        : UiThumbnailItem(url, 1, 100, 4, parent) {
+        setRepaintsTogether(together);
+    }
+    bool paintedLoaded = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        UiThumbnailItem::paintEvent(e);
+        paintedLoaded = paintedLoaded || phase() == Phase::loaded;
+    }
+};
+
 // The most a TCP connection's receive and send buffers may grow to on this machine (their third
 // figure); machines differ by tens of megabytes.
 qint64 socketBuffersMax() {
@@ -305,6 +321,28 @@ private Q_SLOTS:
         QTRY_COMPARE(got, QStringList({QStringLiteral("picture:4")}));
         QTest::qWait(50);
         QCOMPARE(got.size(), 1);
+    }
+
+    // Pictures that come close together repaint their items in one go: every item still there
+    // shows its picture with nothing else asking for a repaint, whether it repaints with the others
+    // or at once, and one deleted while its repaint waits is simply left out.
+    void everyArrivedPictureIsPainted() {
+        LocalHttpServer server;
+        QWidget window;
+        window.resize(400, 120);
+        std::vector<PaintedThumbnail*> items;
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray path = "/p" + QByteArray::number(i) + ".png";
+            server.files[path] = LocalHttpServer::png(QSize(40, 40), Qt::blue);
+            items.push_back(new PaintedThumbnail(server.url(path.constData()), &window, i != 3));
+            items.back()->setGeometry(i * 100, 0, 100, 100);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(items[0]->phase() == UiThumbnailItem::Phase::loaded);
+        delete items[0]; // its repaint may still be waiting
+        for (size_t i = 1; i < items.size(); ++i)
+            QTRY_VERIFY2(items[i]->paintedLoaded, qPrintable(QString::number(i)));
     }
 
     // The same through the network: the small picture arrives, the huge one is refused.

@@ -32,6 +32,7 @@ SourceAssetCell::SourceAssetCell(const AssetsEntity& item, bool video, double co
     , m_item(item)
     , m_video(video) {
     setObjectName(video ? QStringLiteral("sourceVideoCell") : QStringLiteral("sourceImageCell"));
+    setRepaintsTogether(false); // the picker is paged a screen at a time, and its user waits for it
 }
 
 double SourceAssetCell::imageRatio(const AssetsEntity& item) {
