@@ -86,16 +86,11 @@ void NetworkImageCache::load(const QUrl& url, QObject* receiver, std::function<v
 void NetworkImageCache::fetchThen(const QUrl& url, QObject* receiver, Work work) {
     request(
         url, false, receiver,
-        [work](const Answer& a) {
-            if (a.then) {
+        [](const Answer& a) {
+            if (a.then)
                 a.then();
-            } else if (work) {
-                // refused before any fetch: nothing for the pool to do
-                if (const std::function<void()> then = work({}))
-                    then();
-            }
         },
-        work);
+        std::move(work));
 }
 
 void NetworkImageCache::answer(quint64 id, Answer a) {
@@ -112,11 +107,15 @@ void NetworkImageCache::answer(quint64 id, Answer a) {
 void NetworkImageCache::request(const QUrl& url, bool decode, QObject* receiver,
                                 std::function<void(const Answer&)> done, Work work) {
     const quint64 id = ++m_nextId;
-    m_pending.insert(id, Pending{receiver, std::move(done)});
+    m_pending.emplace(id, Pending{receiver, std::move(done)});
     const QString scheme = url.scheme().toLower();
     if (!m_worker || !url.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        answer(id, {});
+        // refused before any fetch: the work gets no bytes, and there is nothing for the pool to do
+        Answer refused;
+        if (work)
+            refused.then = work({});
+        answer(id, std::move(refused));
         return;
     }
     bool first = false;

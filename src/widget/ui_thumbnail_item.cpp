@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QtMath>
 #include <algorithm>
 
@@ -313,6 +314,16 @@ void UiThumbnailItem::resizeEvent(QResizeEvent* e) {
         prepare();
 }
 
+void UiThumbnailItem::timerEvent(QTimerEvent* e) {
+    if (e->timerId() != m_overlayWait.timerId()) {
+        QWidget::timerEvent(e);
+        return;
+    }
+    m_overlayWait.stop();
+    if (m_phase == Phase::loading)
+        update();
+}
+
 void UiThumbnailItem::paintOver(QPainter& p) {
     if (const OverlayDraw draw = overlayDraw())
         draw(p);
@@ -365,10 +376,7 @@ void UiThumbnailItem::request() {
     m_workerOverlay = bool(draw);
     if (m_workerOverlay) {
         // still loading by then: the placeholder gets the overlay (precise, so never before the wait)
-        QTimer::singleShot(kPlaceholderOverlayWaitMs, Qt::PreciseTimer, this, [this] {
-            if (m_phase == Phase::loading)
-                update();
-        });
+        m_overlayWait.start(kPlaceholderOverlayWaitMs, Qt::PreciseTimer, this);
     }
     QPointer<UiThumbnailItem> self(this);
     NetworkImageCache::instance().fetchThen(

@@ -5,6 +5,7 @@
 // included, so a frame only copies it), and kept by address and size for the next time it shows.
 // Subclasses draw what lies over the picture in paintOver(), or hand overlayDraw() a drawing that
 // the worker puts into the picture as it cuts it.
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
@@ -36,6 +37,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
     // Draws the overlay on this thread; by default what overlayDraw() hands out.
     virtual void paintOver(QPainter& p);
     // Names what paintOver draws now; while it stays the same the item draws one image with the
@@ -85,6 +87,7 @@ private:
     ComposedKey m_composedKey;
     ComposedKey m_composingKey;   // the placeholder overlay a worker is drawing (none: empty overlay)
     QElapsedTimer m_loadingSince; // the picture's request, for the placeholder overlay's wait
+    QBasicTimer m_overlayWait;    // ends that wait: the placeholder then gets the overlay
     bool m_workerOverlay = false; // the loading picture's overlay is drawn by a worker
     bool m_repaintsTogether = true;
     int m_job = 0;

@@ -128,12 +128,12 @@ public:
         : UiThumbnailItem(url, 1, 100, 4, parent) {
         setRepaintsTogether(together);
     }
-    bool paintedLoaded = false;
+    Phase painted = Phase::idle; // at the last paint
 
 protected:
     void paintEvent(QPaintEvent* e) override {
         UiThumbnailItem::paintEvent(e);
-        paintedLoaded = paintedLoaded || phase() == Phase::loaded;
+        painted = phase();
     }
 };
 
@@ -325,24 +325,28 @@ private Q_SLOTS:
 
     // Pictures that come close together repaint their items in one go: every item still there
     // shows its picture with nothing else asking for a repaint, whether it repaints with the others
-    // or at once, and one deleted while its repaint waits is simply left out.
+    // or at once, and one deleted while its repaint waits is simply left out. An address that is
+    // never fetched ends in the placeholder the same way.
     void everyArrivedPictureIsPainted() {
         LocalHttpServer server;
         QWidget window;
-        window.resize(400, 120);
+        window.resize(500, 120);
         std::vector<PaintedThumbnail*> items;
         for (int i = 0; i < 4; ++i) {
             const QByteArray path = "/p" + QByteArray::number(i) + ".png";
             server.files[path] = LocalHttpServer::png(QSize(40, 40), Qt::blue);
             items.push_back(new PaintedThumbnail(server.url(path.constData()), &window, i != 3));
-            items.back()->setGeometry(i * 100, 0, 100, 100);
         }
+        items.push_back(new PaintedThumbnail(QStringLiteral("ftp://127.0.0.1:1/p.png"), &window, true));
+        for (size_t i = 0; i < items.size(); ++i)
+            items[i]->setGeometry(int(i) * 100, 0, 100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(items[0]->phase() == UiThumbnailItem::Phase::loaded);
         delete items[0]; // its repaint may still be waiting
-        for (size_t i = 1; i < items.size(); ++i)
-            QTRY_VERIFY2(items[i]->paintedLoaded, qPrintable(QString::number(i)));
+        for (size_t i = 1; i < 4; ++i)
+            QTRY_VERIFY2(items[i]->painted == UiThumbnailItem::Phase::loaded, qPrintable(QString::number(i)));
+        QTRY_VERIFY(items[4]->painted == UiThumbnailItem::Phase::placeholder);
     }
 
     // The same through the network: the small picture arrives, the huge one is refused.
