@@ -34,7 +34,8 @@ public:
     void load(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
     // The raw bytes of url (empty on failure) handed to work on the cpu pool straight from the
     // loader's thread, and what work returns run on the user-interface thread while receiver
-    // lives: a picture to be cut or decoded makes one stop fewer than fetch and a pool job.
+    // lives: a picture to be cut or decoded makes one stop fewer than fetch and a pool job. An
+    // address that is never fetched hands work its empty bytes at once, on this thread.
     using Work = std::function<std::function<void()>(const QByteArray& bytes)>;
     void fetchThen(const QUrl& url, QObject* receiver, Work work);
     // A picture already decoded in this run, without a fetch.
