@@ -143,9 +143,9 @@ protected:
     // One page; nullopt means the load failed.
     virtual QCoro::Task<std::optional<PagingData<T>>> loadData(PagingParams params) = 0;
 
-    // Loads state().pageIndex and applies it; gives the page's items, or nullopt when the load
-    // failed or was overtaken by a refresh, a retry or the close of the controller.
-    QCoro::Task<std::optional<QList<T>>> loadPage() {
+    // Loads state().pageIndex and applies it. A load that failed or was overtaken by a refresh, a
+    // retry or the close of the controller changes nothing.
+    QCoro::Task<void> loadPage() {
         QPointer<PagingController> self(this);
         const quint64 generation = m_generation;
         const PagingParams request = PagingParams::create(state().pageIndex);
@@ -162,7 +162,7 @@ protected:
 
         std::optional<PagingData<T>> result = co_await loadData(request);
         if (!self || generation != m_generation)
-            co_return std::nullopt;
+            co_return;
 
         std::optional<QList<T>> items;
         if (result && result->ok() && result->list)
@@ -180,13 +180,14 @@ protected:
             if (request.offset == 1) {
                 if (room > items->size())
                     items->reserve(room);
-                s.list = *items;
+                s.list = std::move(*items);
             } else {
-                // in place: the views keep lists of their own, so the items are not copied
+                // in place, and the page moved in: the views keep lists of their own, so nothing
+                // is copied
                 s.list.modify([&items, room](QList<T>& all) {
                     if (room > all.size() + items->size() && all.capacity() < room)
                         all.reserve(room);
-                    all.append(*items);
+                    all.append(std::move(*items));
                 });
             }
             s.pageIndex += 1;
@@ -211,7 +212,6 @@ protected:
                 refreshController.loadNoData();
         }
         update({s.refreshId});
-        co_return items;
     }
 
 private:

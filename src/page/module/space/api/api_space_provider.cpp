@@ -4,8 +4,9 @@
 #include "page/module/space/api/space_rest_client.h"
 
 namespace {
-template <class T> std::optional<T> dataOf(const RestResult<T>& r) {
-    return r.ok() ? r.resp->data : std::nullopt;
+// Moved out of the reply: a page of a list is not copied on its way to the controller.
+template <class T> std::optional<T> dataOf(RestResult<T>& r) {
+    return r.ok() ? std::move(r.resp->data) : std::nullopt;
 }
 template <class T> std::vector<T> listOf(RestResult<std::vector<T>>& r) {
     return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<T>{};

@@ -20,7 +20,7 @@ Json TemplateBody::toJson() const {
 
 QCoro::Task<std::optional<PagingData<TemplateEntity>>> RestCardProvider::getTemplatesList(Json query) {
     auto r = co_await cardRequest().getTemplatesList(std::move(query));
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return r.ok() ? std::move(r.resp->data) : std::nullopt;
 }
 
 QCoro::Task<std::optional<TemplateDetailEntity>> RestCardProvider::getTemplateDetail(qint64 id) {
