@@ -58,4 +58,10 @@ template <class T> bool succeeded(const RestResult<T>& r) {
     return r.ok() && r.resp->code == 0;
 }
 
+// The envelope's data, moved out of the reply (a page of a list is not copied on its way); for the
+// reply's last use.
+template <class T> std::optional<T> takeData(RestResult<T>& r) {
+    return r.ok() ? std::move(r.resp->data) : std::nullopt;
+}
+
 } // namespace rest

@@ -4,10 +4,6 @@
 #include "page/module/space/api/space_rest_client.h"
 
 namespace {
-// Moved out of the reply: a page of a list is not copied on its way to the controller.
-template <class T> std::optional<T> dataOf(RestResult<T>& r) {
-    return r.ok() ? std::move(r.resp->data) : std::nullopt;
-}
 template <class T> std::vector<T> listOf(RestResult<std::vector<T>>& r) {
     return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<T>{};
 }
@@ -31,12 +27,12 @@ Json typeQuery(SpaceEnum type) {
 
 QCoro::Task<std::optional<PagingData<SpaceEntity>>> RestSpaceProvider::getSpacesList(Json query) {
     auto r = co_await spaceRequest().getSpacesList(std::move(query));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<SpaceDetailEntity>> RestSpaceProvider::getSpaces(qint64 id) {
     auto r = co_await spaceRequest().getSpaces(id);
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<SpaceDetailEntity>>
@@ -56,7 +52,7 @@ RestSpaceProvider::createSpaces(qint64 collectionId, qint64 templateId, Template
     body["width"] = width;
     body["height"] = height;
     auto r = co_await spaceRequest().createSpaces(std::move(body));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<SpaceDetailEntity>>
@@ -87,7 +83,7 @@ RestSpaceProvider::updateSpaces(qint64 id, std::optional<CardTemplateEntity> str
     // The overlay also ends on failure: the error toast does not replace it, and a page that is no
     // longer on screen gets no toast at all.
     UiHooks::dismiss();
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<bool> RestSpaceProvider::deleteSpaces(std::vector<qint64> ids) {
@@ -103,23 +99,23 @@ QCoro::Task<bool> RestSpaceProvider::moveSpaceTemplates(std::vector<qint64> temp
 
 QCoro::Task<std::optional<SpaceTemplateStatsEntity>> RestSpaceProvider::getSpaceTemplateStats() {
     auto r = co_await spaceRequest().getSpacesStats();
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<StatsEntity>>
 RestSpaceProvider::getUserTemplateStats(std::optional<QString> userId) {
     auto r = co_await spaceRequest().getUserSpacesStats(std::move(userId));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<PagingData<SpaceEntity>>> RestSpaceProvider::getSpacesPreviewList(Json query) {
     auto r = co_await spaceRequest().getSpacesPreviewList(std::move(query));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<PagingData<AssetsEntity>>> RestSpaceProvider::getSpaceAssetsList(Json query) {
     auto r = co_await spaceRequest().getSpaceAssetsList(std::move(query));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<AssetsEntity>>
@@ -135,7 +131,7 @@ RestSpaceProvider::uploadSpaceAssets(qint64 collectionId, QString coverUrl, QStr
     body["description"] = "";
     body["extension"] = Json::object();
     auto r = co_await spaceRequest().uploadSpaceAssets(std::move(body));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<AssetsEntity>> RestSpaceProvider::updateSpaceAsset(AssetsEntity asset,
@@ -145,7 +141,7 @@ QCoro::Task<std::optional<AssetsEntity>> RestSpaceProvider::updateSpaceAsset(Ass
     body["description"] = asset.description.value_or(QString());
     body["extension"] = asset.extension.value_or(Json::object());
     auto r = co_await spaceRequest().updateSpaceAsset(asset.id.value_or(0), std::move(body));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<bool> RestSpaceProvider::deleteSpaceAsset(std::vector<qint64> ids) {
@@ -160,7 +156,7 @@ QCoro::Task<bool> RestSpaceProvider::moveSpaceAssets(std::vector<qint64> assetId
 
 QCoro::Task<std::optional<SpaceStatsEntity>> RestSpaceProvider::getSpaceStats() {
     auto r = co_await spaceRequest().getSpaceAssetsStats(std::nullopt);
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::vector<SpaceCollectionsEntity>> RestSpaceProvider::getSpaceCollectionsList(SpaceEnum type) {
@@ -174,7 +170,7 @@ QCoro::Task<std::optional<SpaceCollectionsEntity>> RestSpaceProvider::createSpac
     body["title"] = title;
     body["description"] = "";
     auto r = co_await spaceRequest().createSpaceCollections(std::move(body));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<SpaceCollectionsEntity>> RestSpaceProvider::updateSpaceCollection(qint64 id,
@@ -183,7 +179,7 @@ QCoro::Task<std::optional<SpaceCollectionsEntity>> RestSpaceProvider::updateSpac
     body["title"] = title;
     body["description"] = "";
     auto r = co_await spaceRequest().updateSpaceCollection(id, std::move(body));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<bool> RestSpaceProvider::updateSpaceCollectionSortOrder(std::vector<qint64> collectionIds) {
@@ -210,7 +206,7 @@ RestSpaceProvider::createSpaceShares(int expiredDay, qint64 relationId, SpaceEnu
     body["relationId"] = relationId;
     body["expiredDay"] = expiredDay;
     auto r = co_await spaceRequest().createSpaceShares(std::move(body));
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<bool> RestSpaceProvider::deleteSpaceShares(std::vector<qint64> ids) {

@@ -4,13 +4,9 @@
 #include "page/tabbar/tabbar_community/api/community_rest_client.h"
 
 namespace {
-// Moved out of the reply: a page of a list is not copied on its way to the controller.
-template <class T> std::optional<T> dataOf(RestResult<T>& r) {
-    return r.ok() ? std::move(r.resp->data) : std::nullopt;
-}
 template <class T> QCoro::Task<std::optional<T>> dataOf(QCoro::Task<RestResult<T>> call) {
     auto r = co_await std::move(call);
-    co_return dataOf(r);
+    co_return rest::takeData(r);
 }
 QCoro::Task<bool> succeeded(QCoro::Task<RestResult<Json>> call) {
     auto r = co_await std::move(call);

@@ -20,12 +20,12 @@ Json TemplateBody::toJson() const {
 
 QCoro::Task<std::optional<PagingData<TemplateEntity>>> RestCardProvider::getTemplatesList(Json query) {
     auto r = co_await cardRequest().getTemplatesList(std::move(query));
-    co_return r.ok() ? std::move(r.resp->data) : std::nullopt;
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<TemplateDetailEntity>> RestCardProvider::getTemplateDetail(qint64 id) {
     auto r = co_await cardRequest().getTemplate(id);
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<BaseResp<Json>>> RestCardProvider::createTemplates(TemplateBody values) {
