@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <numeric>
+#include <string>
 
 using benchkit::p95;
 
@@ -146,8 +148,36 @@ int main(int argc, char** argv) {
         std::printf("%s: %d frames with a page arrival; p95 of the others %.2f ms\n", name, arrivals,
                     p95(others));
     };
+    // Which frame each p95 is: the space's 19 arrivals against the catalogue's 14 put its p95 among
+    // the few frames just below the arrivals, where the catalogue's lies among ordinary frames.
+    auto where = [](const char* name, const ScrollRun& r) {
+        const std::size_t n = r.frames.size();
+        if (n == 0)
+            return;
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&r](std::size_t a, std::size_t b) { return r.frames[a] < r.frames[b]; });
+        const std::size_t at = benchkit::p95Index(n);
+        int slowerArrivals = 0;
+        for (std::size_t k = at + 1; k < n; ++k)
+            slowerArrivals += r.arrival[order[k]] ? 1 : 0;
+        std::size_t since = 0;
+        const std::size_t frame = order[at];
+        while (since <= frame && !r.arrival[frame - since])
+            ++since;
+        const std::string after = since > frame ? std::string("before the first arrival")
+                                  : since == 0  ? std::string("a frame with a page arrival")
+                                  : since == 1  ? std::string("the frame right after an arrival")
+                                                : std::to_string(since) + " frames after an arrival";
+        std::printf("%s: the p95 is the frame ranked %zu of %zu from the slowest, below %d with a page "
+                    "arrival; it is %s\n",
+                    name, n - at, n, slowerArrivals, after.c_str());
+    };
     split("space", ours);
     split("catalogue", peer);
+    where("space", ours);
+    where("catalogue", peer);
     std::printf("ratio space/catalogue: %.2f (target <= 1.2)\n",
                 catalogueP95 > 0 ? spaceP95 / catalogueP95 : 0.0);
     return 0;
