@@ -4,8 +4,9 @@
 #include "page/module/space/api/space_rest_client.h"
 
 namespace {
+// a list that failed to load reads as empty
 template <class T> std::vector<T> listOf(RestResult<std::vector<T>>& r) {
-    return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<T>{};
+    return rest::takeData(r).value_or(std::vector<T>{});
 }
 Json idsBody(const char* key, const std::vector<qint64>& ids) {
     Json body = Json::object();
