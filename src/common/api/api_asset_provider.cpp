@@ -9,7 +9,7 @@ namespace {
 template <class R>
 QCoro::Task<std::optional<PagingData<R>>> pageOf(QCoro::Task<RestResult<PagingData<R>>> call) {
     auto r = co_await std::move(call);
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }
 } // namespace
 
@@ -55,7 +55,7 @@ QStringList ApiAssetProvider::svgPathData(const QString& svg) {
 
 QCoro::Task<std::vector<TagEntity>> RestAssetProvider::tags(QString resource) {
     auto r = co_await commonRequest().getTagList(resource);
-    co_return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<TagEntity>{};
+    co_return rest::takeData(r).value_or(std::vector<TagEntity>{});
 }
 
 QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getMaskTags() {

@@ -4,15 +4,15 @@
 
 QCoro::Task<std::optional<MattingImageEntity>> RestToolProvider::matting(Json body) {
     auto r = co_await toolRequest().matting(std::move(body));
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<ImageToTextEntity>> RestToolProvider::ocrImage(Json body) {
     auto r = co_await toolRequest().ocrImage(std::move(body));
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<std::optional<ExtractResult>> RestToolProvider::extractVideo(Json body) {
     auto r = co_await toolRequest().extractVideo(std::move(body));
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }

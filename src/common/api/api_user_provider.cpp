@@ -1,5 +1,6 @@
 #include "common/api/api_user_provider.h"
 
+#include "common/api/rest_readers.h"
 #include "common/api/user_rest_client.h"
 #include "common/base/task_guard.h"
 #include "common/global/global_bloc.h"
@@ -35,7 +36,7 @@ QCoro::Task<std::optional<Json>> RestUserProvider::getUserInfo() {
 
 QCoro::Task<std::optional<UserModelEntity>> RestUserProvider::getUserInfoById(qint64 id) {
     auto r = co_await userClient().getUserInfoById(id);
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }
 
 namespace {
@@ -106,7 +107,7 @@ QCoro::Task<std::optional<InvitesEntity>> RestUserProvider::submitInvites(QStrin
     Json body = Json::object();
     body["inviteCode"] = inviteCode;
     auto r = co_await userClient().submitInvites(std::move(body));
-    co_return r.ok() ? r.resp->data : std::nullopt;
+    co_return rest::takeData(r);
 }
 
 QCoro::Task<qint64> RestUserProvider::getInviteCount() {

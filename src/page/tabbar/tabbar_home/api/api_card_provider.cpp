@@ -49,7 +49,7 @@ QCoro::Task<std::vector<TagEntity>> RestCardProvider::getLabelTags(QString resou
     Json query = Json::object();
     query["resource"] = resource;
     auto r = co_await cardRequest().getTagList(std::move(query), rest::silent());
-    co_return r.ok() && r.resp->data ? std::move(*r.resp->data) : std::vector<TagEntity>{};
+    co_return rest::takeData(r).value_or(std::vector<TagEntity>{});
 }
 
 QCoro::Task<std::vector<TagEntity>> RestCardProvider::getStyleTags() {
