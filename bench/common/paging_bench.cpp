@@ -3,7 +3,7 @@
 #include "common/api/api_service.h"
 #include "common/base/overlay_host.h"
 #include "common/utils/string_util.h"
-#include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
+#include "page/tabbar/tabbar_home/desktop/catalogue_desktop/catalogue_desktop_page.h"
 #include "res/screen_util.h"
 #include "widget/network_image_cache.h"
 #include "widget/refresh/ui_lazy_items_view.h"
@@ -99,7 +99,7 @@ QVBoxLayout* desktopWindow(QWidget& window) {
     return col;
 }
 
-UiLazyItemsView* firstCatalogueGrid(CardDesktopPage* page, const char* missing) {
+UiLazyItemsView* firstCatalogueGrid(CatalogueDesktopPage* page, const char* missing) {
     CatalogueDesktopLogic* logic = page->catalogueLogic();
     if (!QTest::qWaitFor([logic] { return logic->pagingState().status == EmptyPageType::normal; }, 15000)) {
         std::fprintf(stderr, "%s\n", missing);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class CardDesktopPage;
+class CatalogueDesktopPage;
 class QImage;
 class QVBoxLayout;
 class QWidget;
@@ -77,7 +77,7 @@ ScrollRun scrollToEnd(UiLazyItemsView* view, QWidget* window, const std::functio
 
 // The catalogue page's grid once its first page is shown and has settled for 300 ms; null, with
 // missing said on stderr, when the page does not come within 15 s.
-UiLazyItemsView* firstCatalogueGrid(CardDesktopPage* page, const char* missing);
+UiLazyItemsView* firstCatalogueGrid(CatalogueDesktopPage* page, const char* missing);
 
 // Lays out window as the 1280 × 812 desktop window (the logical size too) with an overlay host;
 // the page goes into the column returned.

@@ -1,7 +1,12 @@
-// Scrolls the asset space's "全部" image grid and the card catalogue's grid over the same number of
+// Scrolls the asset space's "全部" image grid and the song-list catalogue's grid over the same number of
 // pictures of the same sizes, served by one local server (list pages and thumbnails), and times each
 // frame at 60 Hz: the scroll step and the event-loop turn it causes (pages, pictures, new items, the
 // repaint) plus the work done between frames. Prints the p95 of both and their ratio.
+//
+// Both lists page by 30, so both have as many page arrivals. Against the card catalogue, which
+// pages by 40, the space has 19 arrivals to its 14: the p95 (the 21st slowest of some 400 frames)
+// then falls among the space's arrival frames and among the catalogue's ordinary ones, so it compares
+// unlike frames. That comparison is printed too, for reference.
 #include "../common/bench_args.h"
 #include "../common/frame_stats.h"
 #include "../common/paging_bench.h"
@@ -15,6 +20,7 @@
 #include "page/module/space/space_list/space_asset_list_desktop_view.h"
 #include "page/module/space/space_list/space_asset_tab_desktop_page.h"
 #include "page/tabbar/tabbar_home/desktop/card_desktop/card_desktop_page.h"
+#include "page/tabbar/tabbar_home/desktop/song_desktop/song_desktop_page.h"
 #include "res/screen_util.h"
 #include "widget/refresh/ui_lazy_items_view.h"
 
@@ -58,10 +64,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string run = benchkit::runStamp();
-    // Each side gets its own picture addresses, so neither finds the other's pictures cached.
+    // Each list gets its own picture addresses, so none finds another's pictures cached.
     benchkit::PagingServer server(pictures, encoded, [&run](int id, const httplib::Request& req) {
         const bool space = req.path.find("space_assets") != std::string::npos;
-        const std::string url = "/thumbs/" + std::to_string(id) + "/" + run + (space ? "/s" : "/c") + ".jpg";
+        const std::string side = space ? "s" : req.get_param_value("type") == "song" ? "g" : "c";
+        const std::string url = "/thumbs/" + std::to_string(id) + "/" + run + "/" + side + ".jpg";
         const int height = qRound(561 * benchkit::kPictureRatios[id % 6]);
         if (space)
             return Json{{"id", id},
@@ -111,31 +118,43 @@ int main(int argc, char** argv) {
         });
     delete spacePage;
 
-    // the peer: the card catalogue over templates of the same sizes
-    auto* cardPage = new CardDesktopPage(&window);
-    col->addWidget(cardPage);
-    cardPage->show();
-    CatalogueDesktopLogic* logic = cardPage->catalogueLogic();
-    UiLazyItemsView* grid =
-        benchkit::firstCatalogueGrid(cardPage, "the first page of templates did not arrive");
-    if (!grid)
+    // A catalogue page over templates of the same sizes, scrolled the same way.
+    auto scrollCatalogue = [&](CatalogueDesktopPage* page, ScrollRun& out) {
+        col->addWidget(page);
+        page->show();
+        CatalogueDesktopLogic* logic = page->catalogueLogic();
+        UiLazyItemsView* grid =
+            benchkit::firstCatalogueGrid(page, "the first page of templates did not arrive");
+        if (!grid)
+            return false;
+        out = benchkit::scrollToEnd(
+            grid, &window, [logic] { return logic->pagingState().list.value().size(); },
+            [logic, pictures] {
+                return !logic->pagingState().hasMore && logic->pagingState().list.value().size() >= pictures;
+            });
+        delete page;
+        return true;
+    };
+    // the peer: the song lists, paged by 30 like the space
+    ScrollRun peer;
+    if (!scrollCatalogue(new SongDesktopPage(&window), peer))
         return 1;
-    const ScrollRun peer = benchkit::scrollToEnd(
-        grid, &window, [logic] { return logic->pagingState().list.value().size(); },
-        [logic, pictures] {
-            return !logic->pagingState().hasMore && logic->pagingState().list.value().size() >= pictures;
-        });
-    delete cardPage;
+    // for reference: the card catalogue, paged by 40
+    ScrollRun cards;
+    if (!scrollCatalogue(new CardDesktopPage(&window), cards))
+        return 1;
     benchkit::clearBenchCache();
 
-    const double spaceP95 = p95(ours.frames), catalogueP95 = p95(peer.frames);
-    std::printf("space:     %zu frames, %lld of %d pictures listed, last offset %.0f px, p95 %.2f ms\n",
-                ours.frames.size(), static_cast<long long>(ours.listed), pictures, ours.lastOffset, spaceP95);
-    std::printf("catalogue: %zu frames, %lld of %d templates listed, last offset %.0f px, p95 %.2f ms\n",
-                peer.frames.size(), static_cast<long long>(peer.listed), pictures, peer.lastOffset,
-                catalogueP95);
-    // Page arrivals are the slowest frames of both grids, and the space's pages are smaller (30
-    // against 40), so more of them fall among the slowest 5 %: the split shows how much.
+    const double spaceP95 = p95(ours.frames), catalogueP95 = p95(peer.frames), cardsP95 = p95(cards.frames);
+    auto line = [pictures](const char* name, const ScrollRun& r, double at) {
+        std::printf("%s%zu frames, %lld of %d listed, last offset %.0f px, p95 %.2f ms\n", name,
+                    r.frames.size(), static_cast<long long>(r.listed), pictures, r.lastOffset, at);
+    };
+    line("space:     ", ours, spaceP95);
+    line("catalogue: ", peer, catalogueP95);
+    line("cards:     ", cards, cardsP95);
+    // Page arrivals are the slowest frames of every grid: the split shows how many there were and
+    // what the others cost.
     auto split = [](const char* name, const ScrollRun& r) {
         std::vector<double> others;
         int arrivals = 0;
@@ -148,8 +167,8 @@ int main(int argc, char** argv) {
         std::printf("%s: %d frames with a page arrival; p95 of the others %.2f ms\n", name, arrivals,
                     p95(others));
     };
-    // Which frame each p95 is: the space's 19 arrivals against the catalogue's 14 put its p95 among
-    // the few frames just below the arrivals, where the catalogue's lies among ordinary frames.
+    // Which frame each p95 is: its rank from the slowest, the arrivals above it and how long after
+    // an arrival it came.
     auto where = [](const char* name, const ScrollRun& r) {
         const std::size_t n = r.frames.size();
         if (n == 0)
@@ -176,8 +195,11 @@ int main(int argc, char** argv) {
     };
     split("space", ours);
     split("catalogue", peer);
+    split("cards", cards);
     where("space", ours);
     where("catalogue", peer);
+    where("cards", cards);
+    std::printf("for reference, space/cards (pages of 40): %.2f\n", cardsP95 > 0 ? spaceP95 / cardsP95 : 0.0);
     std::printf("ratio space/catalogue: %.2f (target <= 1.2)\n",
                 catalogueP95 > 0 ? spaceP95 / catalogueP95 : 0.0);
     return 0;

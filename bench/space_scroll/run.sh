@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scrolls the asset space's "全部" image grid through 600 pictures top to bottom at 60 Hz, pages
-# loading as it goes, and the card catalogue's grid through 600 templates of the same picture sizes
-# in the same run, both served by one local server. Prints the p95 frame times and their ratio.
+# loading as it goes, and the song-list catalogue's grid (pages of 30 like the space) through 600
+# templates of the same picture sizes in the same run, all served by one local server; then the card
+# catalogue's grid (pages of 40) for reference. Prints the p95 frame times and their ratio.
 # Target: ratio at most 1.2.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
