@@ -55,7 +55,7 @@ QStringList ApiAssetProvider::svgPathData(const QString& svg) {
 
 QCoro::Task<std::vector<TagEntity>> RestAssetProvider::tags(QString resource) {
     auto r = co_await commonRequest().getTagList(resource);
-    co_return rest::takeData(r).value_or(std::vector<TagEntity>{});
+    co_return rest::takeList(r);
 }
 
 QCoro::Task<std::vector<TagEntity>> RestAssetProvider::getMaskTags() {

@@ -64,4 +64,9 @@ template <class T> std::optional<T> takeData(RestResult<T>& r) {
     return r.ok() ? std::move(r.resp->data) : std::nullopt;
 }
 
+// A list's data, moved out of the reply; a call that failed reads as an empty list.
+template <class T> std::vector<T> takeList(RestResult<std::vector<T>>& r) {
+    return takeData(r).value_or(std::vector<T>{});
+}
+
 } // namespace rest

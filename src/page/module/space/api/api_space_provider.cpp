@@ -4,10 +4,6 @@
 #include "page/module/space/api/space_rest_client.h"
 
 namespace {
-// a list that failed to load reads as empty
-template <class T> std::vector<T> listOf(RestResult<std::vector<T>>& r) {
-    return rest::takeData(r).value_or(std::vector<T>{});
-}
 Json idsBody(const char* key, const std::vector<qint64>& ids) {
     Json body = Json::object();
     body[key] = ids;
@@ -162,7 +158,7 @@ QCoro::Task<std::optional<SpaceStatsEntity>> RestSpaceProvider::getSpaceStats() 
 
 QCoro::Task<std::vector<SpaceCollectionsEntity>> RestSpaceProvider::getSpaceCollectionsList(SpaceEnum type) {
     auto r = co_await spaceRequest().getSpaceCollectionsList(typeQuery(type));
-    co_return listOf(r);
+    co_return rest::takeList(r);
 }
 
 QCoro::Task<std::optional<SpaceCollectionsEntity>> RestSpaceProvider::createSpaceCollections(SpaceEnum type,
@@ -198,7 +194,7 @@ QCoro::Task<std::vector<SpaceShareEntity>> RestSpaceProvider::getSpaceSharesList
     Json query = typeQuery(type);
     query["relationId"] = relationId;
     auto r = co_await spaceRequest().getSpaceSharesList(std::move(query));
-    co_return listOf(r);
+    co_return rest::takeList(r);
 }
 
 QCoro::Task<std::optional<SpaceShareEntity>>

@@ -49,7 +49,7 @@ QCoro::Task<std::vector<TagEntity>> RestCardProvider::getLabelTags(QString resou
     Json query = Json::object();
     query["resource"] = resource;
     auto r = co_await cardRequest().getTagList(std::move(query), rest::silent());
-    co_return rest::takeData(r).value_or(std::vector<TagEntity>{});
+    co_return rest::takeList(r);
 }
 
 QCoro::Task<std::vector<TagEntity>> RestCardProvider::getStyleTags() {
